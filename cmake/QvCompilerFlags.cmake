@@ -1,0 +1,8 @@
+# Warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra)
+
+if(QV_SANITIZE)
+    set(QV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${QV_SANITIZER_FLAGS})
+    add_link_options(${QV_SANITIZER_FLAGS})
+endif()

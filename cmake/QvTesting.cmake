@@ -1,0 +1,33 @@
+# Helpers for the test programs under tests/.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(Qt5 REQUIRED COMPONENTS Test)
+
+# Sanitizer reports end the run with a failure.
+set(QV_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "QT_QPA_PLATFORM=offscreen")
+
+# qv_add_gtest(<name> SOURCES <files...> LIBRARIES <targets...>)
+# Builds a GoogleTest program and registers each of its tests with CTest.
+function(qv_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
+endfunction()
+
+# qv_add_qtest(<name> SOURCES <files...> LIBRARIES <targets...>)
+# Builds a QtTest program (widgets, dialogs) that runs on the offscreen platform.
+function(qv_add_qtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt5::Test Qt5::Widgets)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
+endfunction()
