@@ -1,0 +1,106 @@
+#include "io/IStreamFile.h"
+
+#include "io/IoCodes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nimbral::io {
+
+IStreamFile::~IStreamFile()
+{
+    m_fd.with([](int& fd) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    });
+    m_options.set({});
+}
+
+bool IStreamFile::isOpen() const
+{
+    // Descriptor 0 is a valid descriptor (it is handed out when standard input is closed).
+    return m_fd.get() >= 0;
+}
+
+gen::Result IStreamFile::open(char const* path)
+{
+    if (path == nullptr || *path == '\0')
+        return codes::InvalidArgument;
+    if (isOpen())
+        return codes::AlreadyOpen;
+    m_lastError.set({});
+
+    int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return codes::fromErrno(errno);
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        int err = errno;
+        ::close(fd);
+        return codes::fromErrno(err);
+    }
+    m_options.set({static_cast<std::int64_t>(info.st_size), 0});
+    m_fd.set(fd);
+    return {};
+}
+
+bool IStreamFile::isBegin()
+{
+    return isOpen() && m_options.get().position == 0;
+}
+
+bool IStreamFile::isEnd()
+{
+    if (!isOpen())
+        return true;
+    SFileOptions options = m_options.get();
+    return options.position >= options.size;
+}
+
+bool IStreamFile::read(char* buf, long len, long& outLen)
+{
+    m_lastError.set({});
+    if (len < 1) {
+        outLen = 0;
+        return true;
+    }
+    if (buf == nullptr) {
+        m_lastError.set(codes::InvalidArgument);
+        return false;
+    }
+    if (!isOpen()) {
+        m_lastError.set(codes::NotOpen);
+        return false;
+    }
+    if (isEnd())
+        return false;
+
+    SFileOptions options = m_options.get();
+    auto wanted = static_cast<size_t>(std::min<std::int64_t>(len, options.size - options.position));
+    ssize_t count = ::read(m_fd.get(), buf, wanted);
+    if (count < 0) {
+        m_lastError.set(codes::fromErrno(errno));
+        return false;
+    }
+    m_options.with([count](SFileOptions& o) { o.position += count; });
+    outLen = static_cast<long>(count);
+    return true;
+}
+
+long IStreamFile::size()
+{
+    return static_cast<long>(m_options.get().size);
+}
+
+gen::Result IStreamFile::lastError()
+{
+    return m_lastError.get();
+}
+
+} // namespace nimbral::io

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "io/Stream.h"
+#include "sync/Locker.h"
+#include "sync/SafeData.h"
+
+#include <cstdint>
+
+namespace nimbral::io {
+
+// Reads a file through a POSIX descriptor, never past the size it had when it was opened.
+// There is no close: the destructor closes the file.
+class IStreamFile : public internal::IIStream<char>
+{
+public:
+    struct SFileOptions
+    {
+        std::int64_t size = 0;
+        std::int64_t position = 0;
+    };
+
+    IStreamFile() = default;
+    ~IStreamFile() override;
+    IStreamFile(IStreamFile const&) = delete;
+    IStreamFile& operator=(IStreamFile const&) = delete;
+
+    // {5,5} null or empty path, {5,7} already open, {3,errno} when open or fstat fails.
+    gen::Result open(char const* path);
+
+    bool isBegin() override;
+    bool isEnd() override;
+    // At most min(len, size - position) bytes in one read(2) call; callers loop.
+    bool read(char* buf, long len, long& outLen) override;
+    long size() override;
+    gen::Result lastError() override;
+
+private:
+    bool isOpen() const;
+
+    sync::internal::SafeData<sync::Locker, int> m_fd{-1};
+    sync::internal::SafeData<sync::Locker, SFileOptions> m_options;
+    sync::internal::SafeData<sync::Locker, gen::Result> m_lastError;
+};
+
+} // namespace nimbral::io

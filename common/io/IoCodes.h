@@ -1,0 +1,21 @@
+#pragma once
+
+#include "err/Result.h"
+
+namespace nimbral::io::codes {
+
+// Program codes (category 5) returned by the streams.
+constexpr gen::Result EndOfUtf8File{5, 3};
+constexpr gen::Result InvalidArgument{5, 5};
+constexpr gen::Result AlreadyOpen{5, 7};
+constexpr gen::Result OpenFailed{5, 42};
+constexpr gen::Result ReadFailed{5, 45};
+constexpr gen::Result NotOpen{5, 104};
+constexpr gen::Result SeekFailed{5, 204};
+
+inline gen::Result fromErrno(int err)
+{
+    return {3, err};
+}
+
+} // namespace nimbral::io::codes

@@ -1,0 +1,77 @@
+#include "io/OStreamFile.h"
+
+#include "io/IoCodes.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nimbral::io {
+
+OStreamFile::~OStreamFile()
+{
+    m_fd.with([](int& fd) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    });
+}
+
+gen::Result OStreamFile::open(char const* path, bool truncate)
+{
+    if (path == nullptr || *path == '\0')
+        return codes::InvalidArgument;
+    // Descriptor 0 is a valid descriptor (it is handed out when standard input is closed).
+    if (m_fd.get() >= 0)
+        return codes::AlreadyOpen;
+    m_lastError.set({});
+
+    int flags = O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0);
+    int fd = ::open(path, flags, 0660);
+    if (fd < 0)
+        return codes::fromErrno(errno);
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        int err = errno;
+        ::close(fd);
+        return codes::fromErrno(err);
+    }
+    m_fd.set(fd);
+    return {};
+}
+
+long OStreamFile::write(char const* data, long len)
+{
+    m_lastError.set({});
+    if (len <= 0)
+        return 0;
+    if (data == nullptr) {
+        m_lastError.set(codes::InvalidArgument);
+        return 0;
+    }
+    int fd = m_fd.get();
+    if (fd < 0) {
+        m_lastError.set(codes::NotOpen);
+        return 0;
+    }
+    long written = 0;
+    while (written < len) {
+        ssize_t count = ::write(fd, data + written, static_cast<size_t>(len - written));
+        if (count < 0) {
+            m_lastError.set(codes::fromErrno(errno));
+            return written;
+        }
+        written += static_cast<long>(count);
+    }
+    return written;
+}
+
+gen::Result OStreamFile::lastError()
+{
+    return m_lastError.get();
+}
+
+} // namespace nimbral::io

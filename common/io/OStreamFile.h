@@ -1,0 +1,32 @@
+#pragma once
+
+#include "io/Stream.h"
+#include "sync/Locker.h"
+#include "sync/SafeData.h"
+
+namespace nimbral::io {
+
+// Appends to a file through a POSIX descriptor. There is no close: the destructor closes the file.
+class OStreamFile : public internal::IOStream<char>
+{
+public:
+    OStreamFile() = default;
+    ~OStreamFile() override;
+    OStreamFile(OStreamFile const&) = delete;
+    OStreamFile& operator=(OStreamFile const&) = delete;
+
+    // Creates the file when missing (mode 0660 before the umask); truncate empties an existing one.
+    // {5,5} null or empty path, {5,7} already open, {3,errno} when open or fstat fails.
+    gen::Result open(char const* path, bool truncate);
+
+    // Writes every byte unless a write(2) call fails; then the count so far is returned and
+    // lastError() holds {3,errno}.
+    long write(char const* data, long len) override;
+    gen::Result lastError() override;
+
+private:
+    sync::internal::SafeData<sync::Locker, int> m_fd{-1};
+    sync::internal::SafeData<sync::Locker, gen::Result> m_lastError;
+};
+
+} // namespace nimbral::io
