@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace nimbral::str {
+
+// UTF-8 to wide characters (one code point each, up to 0x10FFFF). Malformed UTF-8 (bad or truncated
+// sequences, overlong forms, surrogates, values above 0x10FFFF) gives an empty string, never an exception.
+std::wstring utf8ToWide(std::string const& s);
+// The reverse; a string holding a surrogate or a value above 0x10FFFF gives an empty string.
+std::string wideToUtf8(std::wstring const& s);
+
+// Removes leading and trailing space, tab, line feed, vertical tab, form feed and carriage return in place.
+void trim(std::string& s);
+void trim(std::wstring& s);
+
+// With value true: whether text is one of "1", "ok", "yes", "ofcouse", "true"; with false: one of "0",
+// "not", "no", "never", "false". Case is ignored; text counts up to its first NUL.
+bool isBoolWord(std::wstring const& text, bool value);
+
+// Case-sensitive suffix test; an empty suffix gives false.
+bool endsWith(std::string const& text, std::string const& suffix);
+
+} // namespace nimbral::str
