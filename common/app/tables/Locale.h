@@ -22,8 +22,7 @@ struct Locale
         , tag(tag_)
         , isoLanguage(isoLanguage_)
         , isoCountry(isoCountry_)
-    {
-    }
+    { }
 
     Locale(Locale const&) = default;
     Locale& operator=(Locale const&) = default;

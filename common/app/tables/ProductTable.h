@@ -13,7 +13,8 @@ namespace nimbral {
 // data folder; start-up also gives it to the toolkit as the organisation domain.
 inline constexpr char kMakerDomain[] = "quorvane.example";
 
-inline const SProductInfo<char> kQuorvaneProductInfo{10, 0, 1, "Quorvane", "{715C9764-6579-40EE-8FE6-9988DF1A928A}", 100};
+inline const SProductInfo<char> kQuorvaneProductInfo{
+    10, 0, 1, "Quorvane", "{715C9764-6579-40EE-8FE6-9988DF1A928A}", 100};
 
 // Only this product's row: nothing here looks up another product, and a parent id of 0 needs no parent row.
 inline const SProductInfo<char> kProducts[] = {kQuorvaneProductInfo};

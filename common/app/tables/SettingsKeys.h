@@ -3,27 +3,27 @@
 // Names of the settings keys and the defaults of the options they hold. The key texts are what stands in every
 // user's settings file: renaming one loses the stored value.
 
-#include "app/tables/LocaleTable.h"
-
 #include <QString>
 
 namespace thisapp {
 
 inline const QString kKeyLocaleId = QStringLiteral("LocaleId");
 inline const QString kKeyShowConfirmDialog = QStringLiteral("ShowConfirmDialog");
-inline const QString kKeyPlaySoundWhenComplete = QStringLiteral("PlaySoundWhenComplete");  // no option uses this key
-inline const QString kKeyShowAlertWhenComplete = QStringLiteral("ShowAlertWhenComplete");  // no option uses this key
+inline const QString kKeyPlaySoundWhenComplete = QStringLiteral("PlaySoundWhenComplete"); // no option uses this key
+inline const QString kKeyShowAlertWhenComplete = QStringLiteral("ShowAlertWhenComplete"); // no option uses this key
 inline const QString kKeyIntegrateToShellContextMenu = QStringLiteral("IntegrateToShellContextMenu");
-inline const QString kKeyShowToolTipOnElements = QStringLiteral("ShowToolTipOnElements");  // no option uses this key
-inline const QString kKeyShowIconOnButton = QStringLiteral("ShowIconOnButton");  // no option uses this key
+inline const QString kKeyShowToolTipOnElements = QStringLiteral("ShowToolTipOnElements"); // no option uses this key
+inline const QString kKeyShowIconOnButton = QStringLiteral("ShowIconOnButton"); // no option uses this key
 inline const QString kKeyUseLogFile = QStringLiteral("UseLogFile");
 inline const QString kKeyLogLevel = QStringLiteral("LogLevel");
-inline const QString kKeyLogFileMaxSize = QStringLiteral("LogFileMaxSize");  // no option uses this key
+inline const QString kKeyLogFileMaxSize = QStringLiteral("LogFileMaxSize"); // no option uses this key
 inline const QString kKeyDefaultCryptoLibrary = QStringLiteral("DefaultCryptoLibrary");
 inline const QString kKeyDefaultCryptoAlgorithm = QStringLiteral("DefaultCryptoAlgorithm");
 inline const QString kKeyUseDefaultAlgorithmAtStarting = QStringLiteral("UseDefaultAlgorithmAtStarting");
-inline const QString kKeyApplicationGenericFontName = QStringLiteral("ApplicationGenericFontName");  // no option uses this key
-inline const QString kKeyApplicationGenericFontSize = QStringLiteral("ApplicationGenericFontSize");  // no option uses this key
+inline const QString kKeyApplicationGenericFontName
+    = QStringLiteral("ApplicationGenericFontName"); // no option uses this key
+inline const QString kKeyApplicationGenericFontSize
+    = QStringLiteral("ApplicationGenericFontSize"); // no option uses this key
 inline const QString kKeyUseSalt = QStringLiteral("UseSalt");
 inline const QString kKeyRewriteOutputFile = QStringLiteral("RewriteOutputFile");
 inline const QString kKeyShowAdvancedPasswordOptions = QStringLiteral("ShowAdvancedPasswordOptions");
@@ -34,7 +34,8 @@ inline const QString kKeyUseDefaultOutputDir = QStringLiteral("UseDefaultOutputD
 inline const QString kKeyUseOutputFileAutogenerator = QStringLiteral("UseOutputFileAutogenerator");
 inline const QString kKeyAddToSendMenu = QStringLiteral("AddToSendMenu");
 inline const QString kKeyDeleteSourceFileAfterEncryption = QStringLiteral("DeleteSourceFileAfterEncryption");
-inline const QString kKeyConfirmDeleteSourceFileAfterEncryption = QStringLiteral("ConfirmDeleteSourceFileAfterEncryption");
+inline const QString kKeyConfirmDeleteSourceFileAfterEncryption
+    = QStringLiteral("ConfirmDeleteSourceFileAfterEncryption");
 inline const QString kKeyEncFileNameAddExt = QStringLiteral("EncFileNameAddExt");
 inline const QString kKeyEncFileNameAddSuffix = QStringLiteral("EncFileNameAddSuffix");
 inline const QString kKeyEncFileNameAddPrefix = QStringLiteral("EncFileNameAddPrefix");
@@ -51,7 +52,8 @@ inline const QString kKeyDecFileNameSuffix = QStringLiteral("DecFileNameSuffix")
 inline const QString kKeyDecFileNamePrefix = QStringLiteral("DecFileNamePrefix");
 
 // The default algorithm (keys DefaultCryptoLibrary, DefaultCryptoAlgorithm) is kDefaultCryptoAlg in OfferedAlgs.h.
-inline const unsigned long long kDefaultLocaleId = nimbral::i18n::internal::kDefaultLocale.lcid;
+// The identifier of nimbral::i18n::internal::kDefaultLocale, English (United States).
+inline constexpr unsigned long long kDefaultLocaleId = 1033;
 inline const QString kDefaultOutputDirPath;
 inline const QString kDefaultEncFileNameExt = QStringLiteral("enc");
 inline const QString kDefaultEncFileNameSuffix;
