@@ -1,0 +1,157 @@
+#include "io/IStreamHexText.h"
+
+#include "io/IoCodes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace nimbral::io::internal {
+
+namespace {
+
+template <class C>
+bool isSpace(C c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The value of a hex digit, or -1.
+template <class C>
+int hexValue(C c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Counts the bytes of a hex text; false when a complete pair is not two hex digits.
+template <class C>
+bool countBytes(C const* text, long length, long& byteCount)
+{
+    byteCount = 0;
+    C high{};
+    bool haveHigh = false;
+    for (long i = 0; i < length; ++i) {
+        if (isSpace(text[i]))
+            continue;
+        if (!haveHigh) {
+            high = text[i];
+            haveHigh = true;
+            continue;
+        }
+        if (hexValue(high) < 0 || hexValue(text[i]) < 0)
+            return false;
+        ++byteCount;
+        haveHigh = false;
+    }
+    return true;
+}
+
+// Takes the next character that is not white space; false at the end of the text.
+template <class C>
+bool nextDigit(C const* text, long length, long& position, C& digit)
+{
+    while (position < length && isSpace(text[position]))
+        ++position;
+    if (position >= length)
+        return false;
+    digit = text[position++];
+    return true;
+}
+
+template <class C>
+bool decodeByte(C const* text, long length, long& position, C& byte)
+{
+    C high{};
+    C low{};
+    if (!nextDigit(text, length, position, high) || !nextDigit(text, length, position, low))
+        return false;
+    int h = hexValue(high);
+    int l = hexValue(low);
+    if (h < 0 || l < 0)
+        return false;
+    byte = static_cast<C>(h * 16 + l);
+    return true;
+}
+
+} // namespace
+
+template <class C>
+gen::Result IStreamHexText<C>::setText(C const* hexText)
+{
+    if (hexText == nullptr) {
+        m_options.set({});
+        return {};
+    }
+    auto length = static_cast<long>(std::char_traits<C>::length(hexText));
+    long byteCount = 0;
+    if (!countBytes(hexText, length, byteCount)) {
+        m_options.set({});
+        return codes::InvalidArgument;
+    }
+    m_options.set({hexText, length, 0, byteCount});
+    return {};
+}
+
+template <class C>
+bool IStreamHexText<C>::isBegin()
+{
+    STextOpt o = m_options.get();
+    return o.text != nullptr && o.length != 0 && o.position == 0;
+}
+
+template <class C>
+bool IStreamHexText<C>::isEnd()
+{
+    STextOpt o = m_options.get();
+    return o.text == nullptr || o.length == 0 || o.position >= o.length;
+}
+
+template <class C>
+bool IStreamHexText<C>::read(C* buf, long len, long& outLen)
+{
+    m_lastError.set({});
+    if (len <= 0) {
+        outLen = 0;
+        return true;
+    }
+    if (buf == nullptr) {
+        m_lastError.set(codes::InvalidArgument);
+        return false;
+    }
+    return m_options.with([&](STextOpt& o) {
+        if (o.text == nullptr || o.length == 0)
+            return false;
+        if (o.position >= o.length) {
+            outLen = 0;
+            return false;
+        }
+        long wanted = std::min(len, o.length - o.position);
+        long stored = 0;
+        while (stored < wanted && decodeByte(o.text, o.length, o.position, buf[stored]))
+            ++stored;
+        outLen = stored;
+        return stored == wanted;
+    });
+}
+
+template <class C>
+long IStreamHexText<C>::size()
+{
+    return m_options.get().byteCount;
+}
+
+template <class C>
+gen::Result IStreamHexText<C>::lastError()
+{
+    return m_lastError.get();
+}
+
+template class IStreamHexText<char>;
+
+} // namespace nimbral::io::internal
