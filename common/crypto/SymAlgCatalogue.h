@@ -100,14 +100,21 @@ inline constexpr SSymAlgRow kSymAlgCatalogue[] = {
 inline constexpr std::size_t kSymAlgCount = sizeof(kSymAlgCatalogue) / sizeof(kSymAlgCatalogue[0]);
 static_assert(kSymAlgCount == 68, "the catalogue has 68 algorithms");
 
+// The position of an algorithm in the catalogue, or kSymAlgCount when it is not there.
+constexpr std::size_t findSymAlgIndex(ESymAlg alg)
+{
+    for (std::size_t i = 0; i < kSymAlgCount; ++i) {
+        if (kSymAlgCatalogue[i].alg == alg)
+            return i;
+    }
+    return kSymAlgCount;
+}
+
 // The catalogue row of an algorithm, or nullptr when it is not in the catalogue.
 constexpr const SSymAlgRow* findSymAlgRow(ESymAlg alg)
 {
-    for (const SSymAlgRow& row : kSymAlgCatalogue) {
-        if (row.alg == alg)
-            return &row;
-    }
-    return nullptr;
+    const std::size_t index = findSymAlgIndex(alg);
+    return index < kSymAlgCount ? &kSymAlgCatalogue[index] : nullptr;
 }
 
 // The pre-standard SHA-3 size whose digest is at least as long as the key, so one digest keys the cipher.
@@ -130,15 +137,16 @@ constexpr EHash passwordHashFor(std::int32_t keySize, std::int32_t ivSize)
 template <ESymAlg A>
 struct SymAlgTraits
 {
-    static constexpr const SSymAlgRow* row = findSymAlgRow(A);
-    static_assert(row != nullptr, "identifier outside the catalogue");
+    static constexpr std::size_t index = findSymAlgIndex(A);
+    static_assert(index < kSymAlgCount, "identifier outside the catalogue");
+    static constexpr const SSymAlgRow& row = kSymAlgCatalogue[index];
 
     static constexpr ESymAlg alg = A;
-    static constexpr std::int32_t keySize = row->keySize;
-    static constexpr std::int32_t ivSize = row->ivSize;
-    static constexpr std::uint64_t blockSize = row->blockSize;
-    static constexpr bool isStream = isStreamRow(*row);
-    static constexpr EHash passwordHash = passwordHashFor(row->keySize, row->ivSize);
+    static constexpr std::int32_t keySize = row.keySize;
+    static constexpr std::int32_t ivSize = row.ivSize;
+    static constexpr std::uint64_t blockSize = row.blockSize;
+    static constexpr bool isStream = isStreamRow(row);
+    static constexpr EHash passwordHash = passwordHashFor(row.keySize, row.ivSize);
 };
 
 } // namespace nimbral::crypto
