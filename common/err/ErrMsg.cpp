@@ -1,0 +1,66 @@
+#include "err/ErrMsg.h"
+
+#include "err/SystemErrorText.h"
+
+#include <QObject>
+#include <QString>
+
+namespace thisapp {
+
+namespace {
+
+struct SCodeText
+{
+    int code;
+    char const* text;
+};
+
+// Translation context "QObject", as QObject::tr looks them up.
+constexpr SCodeText CodeTexts[] = {
+    {8, QT_TRANSLATE_NOOP("QObject", "Object busy")},
+    {17, QT_TRANSLATE_NOOP("QObject", "Data stream not defined")},
+    {40, QT_TRANSLATE_NOOP("QObject", "File name not defined")},
+    {41, QT_TRANSLATE_NOOP("QObject", "File not found")},
+    {42, QT_TRANSLATE_NOOP("QObject", "Open file failed")},
+    {43, QT_TRANSLATE_NOOP("QObject", "Get file size failed")},
+    {45, QT_TRANSLATE_NOOP("QObject", "Reading file failed")},
+    {60, QT_TRANSLATE_NOOP("QObject", "Reading data stream failed")},
+    {200, QT_TRANSLATE_NOOP("QObject", "Input file name not defined")},
+    {201, QT_TRANSLATE_NOOP("QObject", "Input file not found")},
+    {202, QT_TRANSLATE_NOOP("QObject", "Output file name not defined")},
+    {203, QT_TRANSLATE_NOOP("QObject", "Output file not found")},
+    {206, QT_TRANSLATE_NOOP("QObject", "Output file name matches the name of the input file")},
+    {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
+    {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
+    {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
+    {4002, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
+    {4003, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
+    {4004, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
+    {4005, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
+    {4006, QT_TRANSLATE_NOOP("QObject", "Cryptographic engine is not initialized")},
+};
+
+constexpr int CategoryErrno = 1;
+constexpr int CategoryProgram = 5;
+
+} // namespace
+
+bool CErrMsg::message(int category, int code, std::string& out) const
+{
+    if (category == CategoryProgram) {
+        for (auto const& entry : CodeTexts) {
+            if (entry.code == code) {
+                out = QObject::tr(entry.text).toUtf8().toStdString();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (category == CategoryErrno) {
+        out = nimbral::err::systemErrorText(code);
+        return !out.empty();
+    }
+    return false;
+}
+
+} // namespace thisapp

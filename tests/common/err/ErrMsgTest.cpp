@@ -1,0 +1,121 @@
+#include "err/ErrMsg.h"
+#include "err/SystemErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+using nimbral::gen::Result;
+using thisapp::CErrMsg;
+
+namespace {
+
+// A table with chosen texts, to drive the builder's choice of source.
+class FakeMessages : public nimbral::err::internal::CErrMsgBuilder<char>
+{
+public:
+    bool message(int category, int code, std::string& out) const override
+    {
+        auto it = texts.find({category, code});
+        if (it == texts.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    std::map<std::pair<int, int>, std::string> texts;
+};
+
+std::string build(nimbral::err::internal::CErrMsgBuilder<char> const& builder, std::string const& defaultText,
+    Result r1, Result r2 = {}, Result r3 = {})
+{
+    std::string out = "stale";
+    builder.buildMessage(defaultText, r1, r2, r3, out);
+    return out;
+}
+
+} // namespace
+
+TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
+{
+    CErrMsg messages;
+    struct Case
+    {
+        int code;
+        char const* text;
+    };
+    for (auto const& c : {Case{8, "Object busy"}, Case{17, "Data stream not defined"}, Case{41, "File not found"},
+             Case{206, "Output file name matches the name of the input file"}, Case{1004, "Operation was stopped"},
+             Case{4000, "Failed to calculate data hash"}, Case{4001, "Failed to calculate data hash"},
+             Case{4005, "Corrupted data"}, Case{4006, "Cryptographic engine is not initialized"}}) {
+        std::string out;
+        EXPECT_TRUE(messages.message(5, c.code, out)) << c.code;
+        EXPECT_EQ(c.text, out);
+    }
+}
+
+TEST(ErrMsgTest, CodesAndCategoriesWithoutText)
+{
+    CErrMsg messages;
+    for (auto const& r : {Result{5, 44}, Result{5, 204}, Result{5, 205}, Result{5, 9}, Result{3, 2}, Result{0, 0},
+             Result{50, 7}, Result{53, 6}}) {
+        std::string out = "unchanged";
+        EXPECT_FALSE(messages.message(r.category, r.code, out)) << r.category << "/" << r.code;
+        EXPECT_EQ("unchanged", out);
+    }
+}
+
+TEST(ErrMsgTest, ErrnoCategoryGivesTheSystemDescription)
+{
+    CErrMsg messages;
+    std::string out;
+    EXPECT_TRUE(messages.message(1, ENOENT, out));
+    EXPECT_EQ(std::strerror(ENOENT), out);
+}
+
+TEST(ErrMsgTest, StrerrorAdaptersForBothLibraryShapes)
+{
+    using nimbral::err::internal::strerrorText;
+    char buffer[16] = "filled by posix";
+    EXPECT_EQ("filled by posix", strerrorText(0, buffer));
+    EXPECT_EQ("", strerrorText(EINVAL, buffer));
+    char const* gnuOwnText = "static text";
+    char empty[4] = {};
+    EXPECT_EQ("static text", strerrorText(gnuOwnText, empty));
+    EXPECT_EQ("", strerrorText(static_cast<char const*>(nullptr), empty));
+    EXPECT_FALSE(nimbral::err::systemErrorText(EACCES).empty());
+}
+
+TEST(ErrMsgBuilderTest, WorkedExamples)
+{
+    CErrMsg messages;
+    std::string failed = "Failed to encrypt file.";
+    EXPECT_EQ("Cryptographic engine is not initialized (error: 5/4006)", build(messages, failed, {5, 4006}));
+    EXPECT_EQ("File not found (error: 3/2,5/41)", build(messages, failed, {3, 2}, {5, 41}));
+    EXPECT_EQ("Failed to encrypt file. (error: 53/6)", build(messages, failed, {53, 6}));
+    EXPECT_EQ("Failed to encrypt file. (error: 53/6,5/4020)", build(messages, failed, {53, 6}, {5, 4020}));
+}
+
+TEST(ErrMsgBuilderTest, CodesPartFollowsWhichRecordsAreSet)
+{
+    FakeMessages none;
+    EXPECT_EQ("", build(none, "default", {}, {}, {}));
+    EXPECT_EQ("(error: 0/0,5/41)", build(none, "", {}, {5, 41}));
+    EXPECT_EQ("(error: 5/1,3/13)", build(none, "  ", {5, 1}, {}, {3, 13}));
+    EXPECT_EQ("(error: -1/5)", build(none, "", {-1, 5}));
+    EXPECT_EQ("trimmed (error: 0/0,5/2)", build(none, " trimmed\n", {}, {}, {5, 2}));
+}
+
+TEST(ErrMsgBuilderTest, BlankTextFallsThroughToTheNextSource)
+{
+    FakeMessages fake;
+    fake.texts[{5, 1}] = " \t\n";
+    fake.texts[{5, 2}] = "";
+    fake.texts[{5, 3}] = "  third  ";
+    EXPECT_EQ("third (error: 5/1,5/2,5/3)", build(fake, "default", {5, 1}, {5, 2}, {5, 3}));
+    EXPECT_EQ("default (error: 5/1,5/2)", build(fake, "default", {5, 1}, {5, 2}));
+    fake.texts[{0, 0}] = "never asked";
+    EXPECT_EQ("third (error: 0/0,5/3)", build(fake, "default", {}, {}, {5, 3}));
+}
