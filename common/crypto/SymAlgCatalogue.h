@@ -117,8 +117,8 @@ constexpr const SSymAlgRow* findSymAlgRow(ESymAlg alg)
     return index < kSymAlgCount ? &kSymAlgCatalogue[index] : nullptr;
 }
 
-// The pre-standard SHA-3 size whose digest is at least as long as the key, so one digest keys the cipher.
-// An algorithm without a key or IV has no password hash.
+// The pre-standard SHA-3 size whose digest covers the key (one digest keys the cipher; keys over 64 bytes take
+// extension steps). An algorithm without a key or IV has no password hash.
 constexpr EHash passwordHashFor(std::int32_t keySize, std::int32_t ivSize)
 {
     if (keySize < 1 || ivSize < 1)
