@@ -1,0 +1,164 @@
+#include "crypto/engine/cryptopp/EncryptJob.h"
+
+#include "crypto/EncryptedDataHeader.h"
+#include "crypto/engine/EngineCodes.h"
+#include "crypto/engine/cryptopp/JobSupport.h"
+
+#include <algorithm>
+
+namespace nimbral::cryptopp::internal {
+
+namespace codes = crypto::codes;
+
+namespace {
+
+constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(kEncryptedDataHeaderSize);
+
+gen::Result2 checkRequest(crypto::ISymmetricEncryptorEngine const& engine, EncryptRequest const& request)
+{
+    if (request.in == nullptr)
+        return codes::failure(codes::NoInputStream);
+    if (request.out == nullptr)
+        return codes::failure(codes::NoOutputStream);
+    if (request.bufferSize <= 7)
+        return codes::failure(codes::BufferSizeTooSmall);
+    if (request.key->size() != engine.keySize())
+        return codes::failure(codes::WrongKeyLength);
+    if (request.iv->size() != engine.ivSize())
+        return codes::failure(codes::WrongIvLength);
+    return {};
+}
+
+class EncryptLoop
+{
+public:
+    EncryptLoop(crypto::ISymmetricEncryptorEngine& engine, JobState& state, EncryptRequest const& request)
+        : m_engine(engine)
+        , m_state(state)
+        , m_request(request)
+        , m_blockLen(engine.blockSize())
+    { }
+
+    // Runs the job up to its last write; sets stopped when a stop request ended it.
+    gen::Result2 run(bool& stopped)
+    {
+        std::int64_t const plainSize = m_request.in->size();
+        if (plainSize <= 0)
+            return {};
+
+        gen::Result2 r = m_engine.setKeyWithIv(
+            m_request.key->data(), m_request.key->size(), m_request.iv->data(), m_request.iv->size());
+        if (r.isSet())
+            return r;
+
+        std::uint64_t const bufferLen = chunkLength(m_request.bufferSize, m_blockLen);
+        m_plain.assign(bufferLen, 0);
+        m_cipher.assign(bufferLen, 0);
+        std::int64_t const capacity = static_cast<std::int64_t>(bufferLen);
+
+        SEncryptedDataHeader header;
+        r = buildEncryptedDataHeader(header, static_cast<std::uint32_t>(m_engine.symAlg()),
+            static_cast<std::uint64_t>(plainSize), m_request.randomHeader);
+        if (r.isSet())
+            return r;
+
+        if (m_state.isStopped()) {
+            stopped = true;
+            return {};
+        }
+
+        // The first chunk carries the header and as much plaintext as fits behind it.
+        encodeEncryptedDataHeader(header, m_plain.data());
+        std::int64_t consumed = std::min(capacity - kHeaderSize, plainSize);
+        r = encryptChunk(kHeaderSize, consumed);
+        if (r.isSet())
+            return r;
+
+        ProgressThrottle throttle(m_request.progressIntervalMs);
+        while (consumed < plainSize) {
+            if (m_state.isStopped()) {
+                stopped = true;
+                return {};
+            }
+            std::int64_t const length = std::min(capacity, plainSize - consumed);
+            r = encryptChunk(0, length);
+            if (r.isSet())
+                return r;
+            consumed += length;
+            reportProgress(throttle, consumed, plainSize);
+        }
+        return {};
+    }
+
+private:
+    // Reads length plaintext bytes behind offset bytes already in the plain buffer, zero-fills the chunk to whole
+    // blocks, enciphers and writes it.
+    gen::Result2 encryptChunk(std::int64_t offset, std::int64_t length)
+    {
+        std::int64_t got = 0;
+        gen::Result2 r = readExactly(*m_request.in, m_plain.data() + offset, length, got);
+        if (r.isSet())
+            return r;
+        std::uint64_t const filled = static_cast<std::uint64_t>(offset + length);
+        std::uint64_t const chunk = roundUpToBlock(filled, m_blockLen);
+        std::fill(m_plain.begin() + filled, m_plain.begin() + chunk, 0);
+
+        r = m_engine.process(m_plain.data(), static_cast<std::int64_t>(chunk), m_cipher.data(),
+            static_cast<std::int64_t>(m_cipher.size()), nullptr);
+        if (r.isSet())
+            return r;
+        return writeAll(*m_request.out, m_cipher.data(), static_cast<std::int64_t>(chunk));
+    }
+
+    void reportProgress(ProgressThrottle& throttle, std::int64_t consumed, std::int64_t plainSize)
+    {
+        if (m_request.callback == nullptr || m_state.isStopped() || !throttle.due())
+            return;
+        auto const processed = static_cast<std::uint64_t>(consumed);
+        m_request.callback->onEncryptProgressChanged(
+            processed, percentOf(processed, static_cast<std::uint64_t>(plainSize)), m_request.userData);
+    }
+
+    crypto::ISymmetricEncryptorEngine& m_engine;
+    JobState& m_state;
+    EncryptRequest const& m_request;
+    std::uint64_t const m_blockLen;
+    std::vector<std::uint8_t> m_plain;
+    std::vector<std::uint8_t> m_cipher;
+};
+
+} // namespace
+
+gen::Result2 runEncryptJob(crypto::ISymmetricEncryptorEngine& engine, JobState& state, EncryptRequest const& request)
+{
+    gen::Result2 result = checkRequest(engine, request);
+    if (result.isSet())
+        return result;
+    if (!state.tryBegin())
+        return codes::failure(codes::Busy);
+
+    bool stopped = false;
+    try {
+        if (request.callback != nullptr)
+            request.callback->onEncryptStarted(request.userData);
+        EncryptLoop loop(engine, state, request);
+        result = loop.run(stopped);
+    } catch (...) {
+        // Nothing the library or a callback throws may leave the job: it becomes the job's result.
+        result = resultOfCurrentException(codes::EncryptionException);
+        stopped = false;
+    }
+    engine.reset();
+
+    if (request.callback != nullptr) {
+        try {
+            request.callback->onEncryptFinished(stopped, result, request.userData);
+        } catch (...) {
+            // The result is already decided; a throwing callback must not keep the object busy.
+        }
+    }
+    state.end(stopped);
+    return result;
+}
+
+} // namespace nimbral::cryptopp::internal
