@@ -1,0 +1,80 @@
+#include "settings/AppSettings.h"
+
+#include "app/tables/ProductTable.h"
+#include "file/PathUtils.h"
+#include "settings/HomeDir.h"
+
+#include <cctype>
+
+#include <sys/stat.h>
+
+namespace nimbral {
+
+namespace {
+
+// The folder shared by all of the maker's products under ~/.config.
+std::string vendorFolder()
+{
+    std::string folder = kMakerDomain;
+    for (char& c : folder)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folder;
+}
+
+bool isDirectory(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+AppSettings::AppSettings(unsigned long productId)
+    : QSettings(settingsFilePath(productId), QSettings::NativeFormat, nullptr)
+    , m_productId(productId)
+{ }
+
+std::string AppSettings::settingsDir(unsigned long parentProductId, unsigned long productId, bool createDirs)
+{
+    std::string dir = settings::internal::homeDir();
+    if (dir.empty())
+        return dir;
+    const std::string name = productNameById(productId);
+    if (name.empty())
+        return dir;
+
+    path::join(dir, ".config");
+    path::join(dir, vendorFolder());
+    if (parentProductId != 0) {
+        const std::string parentName = productNameById(parentProductId);
+        if (!parentName.empty())
+            path::join(dir, parentName);
+    }
+    path::join(dir, name);
+
+    if (createDirs && !isDirectory(dir))
+        path::createDirs(dir.c_str());
+    return dir;
+}
+
+QString AppSettings::settingsFilePath(unsigned long productId)
+{
+    std::string productName = "Unknown";
+    unsigned long parentId = 0;
+    SProductInfo<char> info;
+    if (findProductInfo(info, productId)) {
+        productName = info.name;
+        parentId = static_cast<unsigned long>(info.parentId);
+    }
+
+    std::string dir = settingsDir(parentId, productId, false);
+    if (!dir.empty()) {
+        path::join(dir, productName);
+        dir += ".conf";
+    }
+    return QString::fromStdString(dir);
+}
+
+} // namespace nimbral

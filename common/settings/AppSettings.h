@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace nimbral {
+
+// The persistent key-value store of one product: a QSettings in native format bound to
+// ~/.config/<maker domain>/[<parent product>/]<product>/<product>.conf.
+// The file and its folders are made by QSettings when it first writes; a write that fails shows in status()
+// after sync() or at destruction.
+class AppSettings : public QSettings
+{
+public:
+    explicit AppSettings(unsigned long productId);
+    ~AppSettings() override = default;
+
+    std::uint64_t productId() const { return m_productId; }
+
+    // The settings file of a product; "Unknown.conf" in the home folder for an id the product table does not
+    // hold; empty when no home folder is known.
+    static QString settingsFilePath(unsigned long productId);
+
+    // The product's settings folder; the bare home folder for an id without a name; empty without a home folder.
+    // With createDirs, a missing folder chain is created (a failure is not reported; the path is returned anyway).
+    static std::string settingsDir(unsigned long parentProductId, unsigned long productId, bool createDirs);
+
+private:
+    const std::uint64_t m_productId;
+};
+
+} // namespace nimbral
