@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace nimbral::i18n::internal {
+
+// Whether path names a regular file (after following links); folders, devices, pipes and sockets are not.
+bool isRegularFile(const std::string& path);
+
+// The canonical form of an existing path; empty when it cannot be resolved. No fixed-size buffer is involved.
+std::string canonicalPath(const std::string& path);
+
+// Resolves a relative name that a translation list or a translation file gives, inside folder.
+// Empty when the name is empty, absolute, has a ".." component, does not exist, or leads (also through a
+// link) out of folder: names in those files must not reach other parts of the file system.
+std::string resolveInside(const std::string& folder, const std::string& name);
+
+} // namespace nimbral::i18n::internal
