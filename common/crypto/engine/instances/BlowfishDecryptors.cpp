@@ -11,6 +11,10 @@ using Cipher = CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Decryption;
 
 // clang-format off
 constexpr SDecryptorRow kRows[] = {
+    decryptorRow<Cipher, crypto::ESymAlg::Blowfish128>(),
+    decryptorRow<Cipher, crypto::ESymAlg::Blowfish192>(),
+    decryptorRow<Cipher, crypto::ESymAlg::Blowfish256>(),
+    decryptorRow<Cipher, crypto::ESymAlg::Blowfish384>(),
     decryptorRow<Cipher, crypto::ESymAlg::Blowfish448>(),
 };
 // clang-format on

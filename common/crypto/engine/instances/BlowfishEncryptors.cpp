@@ -11,6 +11,10 @@ using Cipher = CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Encryption;
 
 // clang-format off
 constexpr SEncryptorRow kRows[] = {
+    encryptorRow<Cipher, crypto::ESymAlg::Blowfish128>(),
+    encryptorRow<Cipher, crypto::ESymAlg::Blowfish192>(),
+    encryptorRow<Cipher, crypto::ESymAlg::Blowfish256>(),
+    encryptorRow<Cipher, crypto::ESymAlg::Blowfish384>(),
     encryptorRow<Cipher, crypto::ESymAlg::Blowfish448>(),
 };
 // clang-format on

@@ -55,13 +55,53 @@ using SDecryptorTable = SInstanceTable<crypto::ISymmetricDecryptor>;
 // Families, one function per family and direction.
 SEncryptorTable blowfishEncryptors();
 SDecryptorTable blowfishDecryptors();
+SEncryptorTable streamCipherEncryptors();
+SDecryptorTable streamCipherDecryptors();
+SEncryptorTable rijndaelRc6Encryptors();
+SDecryptorTable rijndaelRc6Decryptors();
+SEncryptorTable marsTwofishEncryptors();
+SDecryptorTable marsTwofishDecryptors();
+SEncryptorTable serpentCastIdeaDesEncryptors();
+SDecryptorTable serpentCastIdeaDesDecryptors();
+SEncryptorTable camelliaSeedRc5Encryptors();
+SDecryptorTable camelliaSeedRc5Decryptors();
+SEncryptorTable skipjackShacal2Encryptors();
+SDecryptorTable skipjackShacal2Decryptors();
+SEncryptorTable teaXteaGostEncryptors();
+SDecryptorTable teaXteaGostDecryptors();
+SEncryptorTable threefishSm4Encryptors();
+SDecryptorTable threefishSm4Decryptors();
+SEncryptorTable ariaSimonEncryptors();
+SDecryptorTable ariaSimonDecryptors();
+SEncryptorTable speckKalynaEncryptors();
+SDecryptorTable speckKalynaDecryptors();
 
 // Every family, in the order the factories search them.
 inline constexpr SEncryptorTable (*kEncryptorFamilies[])() = {
     &blowfishEncryptors,
+    &streamCipherEncryptors,
+    &rijndaelRc6Encryptors,
+    &marsTwofishEncryptors,
+    &serpentCastIdeaDesEncryptors,
+    &camelliaSeedRc5Encryptors,
+    &skipjackShacal2Encryptors,
+    &teaXteaGostEncryptors,
+    &threefishSm4Encryptors,
+    &ariaSimonEncryptors,
+    &speckKalynaEncryptors,
 };
 inline constexpr SDecryptorTable (*kDecryptorFamilies[])() = {
     &blowfishDecryptors,
+    &streamCipherDecryptors,
+    &rijndaelRc6Decryptors,
+    &marsTwofishDecryptors,
+    &serpentCastIdeaDesDecryptors,
+    &camelliaSeedRc5Decryptors,
+    &skipjackShacal2Decryptors,
+    &teaXteaGostDecryptors,
+    &threefishSm4Decryptors,
+    &ariaSimonDecryptors,
+    &speckKalynaDecryptors,
 };
 
 // The row of an algorithm over all families; nullptr when none has it.
