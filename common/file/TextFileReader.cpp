@@ -1,0 +1,125 @@
+#include "file/TextFileReader.h"
+
+#include "file/DetectEncoding.h"
+#include "file/FileCodes.h"
+#include "io/ByteOrderMark.h"
+
+namespace nimbral::file::internal {
+
+namespace {
+
+// The byte taken as the code point with the same number, written as UTF-8.
+void appendLatin1AsUtf8(unsigned char byte, std::string& out)
+{
+    if (byte < 0x80) {
+        out += static_cast<char>(byte);
+    } else {
+        out += static_cast<char>(0xC0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+}
+
+int textEncodingFor(int markCode, int defaultEncoding)
+{
+    if (markCode == io::encoding::None)
+        return defaultEncoding;
+    if (markCode == io::encoding::Utf16BigEndian || markCode == io::encoding::Utf16LittleEndian)
+        return markCode;
+    return io::encoding::Utf8;
+}
+
+} // namespace
+
+TextFileReader<char>::~TextFileReader()
+{
+    close();
+}
+
+gen::Result TextFileReader<char>::open(std::string const& path, int defaultEncoding)
+{
+    m_lastError = {};
+    if (isOpen())
+        return codes::AlreadyOpen;
+    if (path.empty())
+        return codes::EmptyFileName;
+    if (!passesFileTest(path))
+        return codes::NotAFile;
+    int markCode = io::encoding::None;
+    detectEncoding(path, markCode);
+    m_stream.open(path, std::ios::in | std::ios::binary);
+    if (!m_stream.is_open())
+        return codes::OpenFailed;
+    m_path = path;
+    m_encoding = markCode;
+    m_textEncoding = textEncodingFor(markCode, defaultEncoding);
+    // The bytes are handed out one by one as described above; no conversion facet is installed.
+    return rewind();
+}
+
+void TextFileReader<char>::close()
+{
+    if (m_stream.is_open())
+        m_stream.close();
+    m_path.clear();
+    m_encoding = 0;
+    m_lastError = {};
+}
+
+gen::Result TextFileReader<char>::rewind()
+{
+    if (!isOpen())
+        return codes::NotOpen;
+    m_stream.clear();
+    m_stream.seekg(io::markLength(m_encoding), std::ios::beg);
+    if (m_stream.fail())
+        return codes::SeekFailed;
+    return {};
+}
+
+bool TextFileReader<char>::readLine(std::string& line)
+{
+    m_lastError = {};
+    if (!isOpen()) {
+        m_lastError = codes::NotOpen;
+        return false;
+    }
+    if (m_stream.eof())
+        return false;
+    line.clear();
+    std::istream::int_type c;
+    while ((c = m_stream.get()) != std::istream::traits_type::eof()) {
+        if (c == '\n')
+            break;
+        appendLatin1AsUtf8(static_cast<unsigned char>(c), line);
+    }
+    if (m_stream.bad())
+        m_lastError = codes::ReadFailed;
+    return true;
+}
+
+std::string TextFileReader<char>::readAll()
+{
+    m_lastError = {};
+    if (!isOpen()) {
+        m_lastError = codes::NotOpen;
+        return {};
+    }
+    gen::Result rewound = rewind();
+    if (rewound.isSet()) {
+        m_lastError = rewound;
+        return {};
+    }
+    std::string text;
+    char chunk[4096];
+    while (m_stream.read(chunk, sizeof chunk) || m_stream.gcount() > 0) {
+        for (std::streamsize i = 0; i < m_stream.gcount(); ++i)
+            appendLatin1AsUtf8(static_cast<unsigned char>(chunk[i]), text);
+        if (m_stream.eof())
+            break;
+    }
+    if (m_stream.bad())
+        m_lastError = codes::ReadFailed;
+    return text;
+}
+
+} // namespace nimbral::file::internal

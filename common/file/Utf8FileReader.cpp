@@ -1,0 +1,101 @@
+#include "file/Utf8FileReader.h"
+
+#include "file/DetectEncoding.h"
+#include "file/FileCodes.h"
+#include "io/ByteOrderMark.h"
+
+#include <cstring>
+
+namespace nimbral::file {
+
+Utf8FileReader::~Utf8FileReader()
+{
+    close();
+}
+
+gen::Result Utf8FileReader::open(std::string const& path, int /*defaultEncoding*/)
+{
+    m_lastError = {};
+    if (isOpen())
+        return codes::AlreadyOpen;
+    if (path.empty())
+        return codes::EmptyFileName;
+    if (!internal::passesFileTest(path))
+        return codes::NotAFile;
+    int markCode = io::encoding::None;
+    detectEncoding(path, markCode);
+    // Plain bytes: the C library's encoding suffix would make the stream wide-oriented on glibc.
+    m_file = std::fopen(path.c_str(), "rb");
+    if (m_file == nullptr)
+        return codes::OpenFailed;
+    m_path = path;
+    m_encoding = markCode;
+    gen::Result rewound = rewind();
+    if (rewound.isSet())
+        close();
+    return rewound;
+}
+
+void Utf8FileReader::close()
+{
+    if (m_file != nullptr)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_path.clear();
+    m_encoding = 0;
+    m_lastError = {};
+}
+
+gen::Result Utf8FileReader::rewind()
+{
+    if (!isOpen())
+        return codes::NotOpen;
+    std::clearerr(m_file);
+    if (std::fseek(m_file, io::markLength(m_encoding), SEEK_SET) != 0)
+        return codes::SeekFailed;
+    return {};
+}
+
+std::string Utf8FileReader::readAll()
+{
+    m_lastError = {};
+    if (!isOpen()) {
+        m_lastError = codes::NotOpen;
+        return {};
+    }
+    gen::Result rewound = rewind();
+    if (rewound.isSet()) {
+        m_lastError = rewound;
+        return {};
+    }
+    std::string text;
+    char chunk[1024];
+    while (std::fgets(chunk, sizeof chunk, m_file) != nullptr)
+        text.append(chunk, std::strlen(chunk));
+    if (std::ferror(m_file))
+        m_lastError = codes::ReadFailed;
+    return text;
+}
+
+bool Utf8FileReader::readLine(std::string& line)
+{
+    m_lastError = {};
+    if (!isOpen()) {
+        m_lastError = codes::NotOpen;
+        return false;
+    }
+    if (std::feof(m_file))
+        return false;
+    line.clear();
+    int c;
+    while ((c = std::fgetc(m_file)) != EOF) {
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    if (std::ferror(m_file))
+        m_lastError = codes::ReadFailed;
+    return true;
+}
+
+} // namespace nimbral::file

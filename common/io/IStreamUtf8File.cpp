@@ -1,0 +1,132 @@
+#include "io/IStreamUtf8File.h"
+
+#include "io/ByteOrderMark.h"
+#include "io/IoCodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace nimbral::io {
+
+namespace {
+
+constexpr long WorkBufferSize = 2048;
+
+gen::Result closeWith(std::FILE* file, gen::Result result)
+{
+    std::fclose(file);
+    return result;
+}
+
+} // namespace
+
+IStreamUtf8File::~IStreamUtf8File()
+{
+    m_options.with([](SFileOptions& o) {
+        if (o.file != nullptr)
+            std::fclose(o.file);
+        o = {};
+    });
+}
+
+gen::Result IStreamUtf8File::open(char const* path)
+{
+    if (path == nullptr || *path == '\0')
+        return codes::InvalidArgument;
+    if (m_options.get().file != nullptr)
+        return codes::AlreadyOpen;
+    m_lastError.set({});
+
+    // Plain bytes: the C library's encoding suffix would make the stream wide-oriented on glibc.
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return codes::OpenFailed;
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return closeWith(file, codes::SeekFailed);
+    long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
+        return closeWith(file, codes::SeekFailed);
+
+    unsigned char mark[4] = {};
+    std::size_t count = std::fread(mark, 1, sizeof mark, file);
+    if (std::ferror(file))
+        return closeWith(file, codes::ReadFailed);
+    int code = encodingOfMark(mark, count);
+    if (std::fseek(file, markLength(code), SEEK_SET) != 0)
+        return closeWith(file, codes::SeekFailed);
+
+    m_options.set({size, 0, file, code});
+    return {};
+}
+
+bool IStreamUtf8File::isBegin()
+{
+    SFileOptions o = m_options.get();
+    return o.file != nullptr && o.position == 0;
+}
+
+bool IStreamUtf8File::isEnd()
+{
+    SFileOptions o = m_options.get();
+    return o.file == nullptr || o.position >= o.size;
+}
+
+bool IStreamUtf8File::read(char* buf, long len, long& outLen)
+{
+    m_lastError.set({});
+    if (len < 1) {
+        outLen = 0;
+        return true;
+    }
+    if (buf == nullptr) {
+        m_lastError.set(codes::InvalidArgument);
+        return false;
+    }
+    SFileOptions o = m_options.get();
+    if (o.file == nullptr) {
+        m_lastError.set(codes::NotOpen);
+        return false;
+    }
+    if (isEnd())
+        return false;
+
+    long n = std::min(len, o.size - o.position);
+    char* got = nullptr;
+    long length = 0;
+    if (n > WorkBufferSize - 1) {
+        std::memset(buf, 0, static_cast<size_t>(len));
+        got = std::fgets(buf, static_cast<int>(std::min<long>(n - 1, std::numeric_limits<int>::max())), o.file);
+        if (got != nullptr)
+            length = static_cast<long>(::strnlen(buf, static_cast<size_t>(len)));
+    } else {
+        char work[WorkBufferSize] = {};
+        got = std::fgets(work, static_cast<int>(n + 1), o.file);
+        if (got != nullptr) {
+            length = static_cast<long>(std::strlen(work));
+            std::memcpy(buf, work, static_cast<size_t>(length));
+        }
+    }
+    if (got == nullptr) {
+        if (std::ferror(o.file))
+            m_lastError.set(codes::ReadFailed);
+        else if (std::feof(o.file))
+            m_lastError.set(codes::EndOfUtf8File);
+        return false;
+    }
+    outLen = length;
+    m_options.with([&](SFileOptions& opts) { opts.position += outLen; });
+    return true;
+}
+
+long IStreamUtf8File::size()
+{
+    return m_options.get().size;
+}
+
+gen::Result IStreamUtf8File::lastError()
+{
+    return m_lastError.get();
+}
+
+} // namespace nimbral::io
