@@ -1,0 +1,246 @@
+#include "i18n/StrBundleTrMgr.h"
+#include "app/tables/LocaleTable.h"
+#include "i18n/FindLocale.h"
+#include "i18n/LocaleResLoaderFactory.h"
+#include "i18n/TranslationListLoader.h"
+
+#include "I18nFixtures.h"
+
+#include <gtest/gtest.h>
+
+using nimbral::gen::Result;
+using nimbral::i18n::internal::findLocale;
+using nimbral::i18n::internal::Locale;
+using nimbral::i18n::internal::LocaleResLoaderFactory;
+using nimbral::i18n::internal::StrBundleTrMgr;
+using nimbral::i18n::internal::Translation;
+using nimbral::i18n::internal::TranslationListLoaderFactory;
+
+namespace {
+
+using Manager = StrBundleTrMgr<char>;
+
+std::unique_ptr<Manager> makeManager()
+{
+    return std::make_unique<Manager>(new TranslationListLoaderFactory<char>(), new LocaleResLoaderFactory<char>());
+}
+
+struct LookupCase
+{
+    const char* name;
+    std::vector<std::array<const char*, 3>> strings; // context, source, translation
+    const char* context;
+    const char* source;
+    std::string expected;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LookupCase kLookups[] = {
+    {"WildcardServesNamedContext", {{"*", "Open", "Ouvrir"}}, "CMainWindow", "Open", "Ouvrir"},
+    {"WildcardServesNoContext", {{"*", "Open", "Ouvrir"}}, "", "Open", "Ouvrir"},
+    {"WildcardServesNullContext", {{"*", "Open", "Ouvrir"}}, nullptr, "Open", "Ouvrir"},
+    {"NamedContextDoesNotServeEmpty", {{"CMainWindow", "Open", "Ouvrir"}}, "", "Open", "Open"},
+    {"NamedContextDoesNotServeNull", {{"CMainWindow", "Open", "Ouvrir"}}, nullptr, "Open", "Open"},
+    {"NamedContextDoesNotServeOther", {{"CMainWindow", "Open", "Ouvrir"}}, "COptionsDialog", "Open", "Open"},
+    {"WildcardBeforeEmptyForNamed", {{"*", "Open", "W"}, {"", "Open", "E"}}, "COptionsDialog", "Open", "W"},
+    {"EmptyContextOwnEntry", {{"*", "Open", "W"}, {"", "Open", "E"}}, "", "Open", "E"},
+    {"EmptyIsLastResortForNamed", {{"", "Open", "E"}}, "CMainWindow", "Open", "E"},
+    {"OwnContextFirst", {{"*", "Open", "W"}, {"CMainWindow", "Open", "M"}}, "CMainWindow", "Open", "M"},
+    {"CaseIgnored", {{"CMainWindow", "Open File", "Ouvrir"}}, "cmainwindow", "OPEN FILE", "Ouvrir"},
+    {"LastTranslationWins", {{"C", "Open", "first"}, {"c", "open", "second"}}, "C", "Open", "second"},
+    {"StoredEmptyTranslation", {{"C", "Open", ""}}, "C", "Open", ""},
+    {"EmptySourceWithoutEntry", {{"C", "Open", "x"}}, "C", "", ""},
+    {"EmptySourceWithEntry", {{"C", "", "x"}}, "C", "", "x"},
+    {"NullSource", {{"C", "Open", "x"}}, "C", nullptr, ""},
+    {"EmptyBundle", {}, "C", "Open", "Open"},
+};
+
+class Lookups : public testing::TestWithParam<LookupCase>
+{
+};
+
+} // namespace
+
+TEST_P(Lookups, FindsContextThenWildcardThenEmpty)
+{
+    auto manager = makeManager();
+    for (const auto& s : GetParam().strings)
+        manager->addString(s[0], s[1], s[2]);
+    EXPECT_EQ(manager->translate(GetParam().context, GetParam().source), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundle, Lookups, testing::ValuesIn(kLookups),
+    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+TEST(StrBundleTrMgrTest, SourceTextLimit)
+{
+    auto manager = makeManager();
+    for (std::size_t i = 0; i < Manager::kMaxSourceTexts; ++i)
+        manager->addString("", "s" + std::to_string(i), "t");
+    manager->addString("", "one more", "x");
+    EXPECT_EQ(manager->bundleSize(), Manager::kMaxSourceTexts);
+    EXPECT_EQ(manager->translate("", "one more"), "one more");
+    manager->addString("C", "s0", "context added");
+    EXPECT_EQ(manager->translate("C", "s0"), "context added");
+}
+
+TEST(StrBundleTrMgrTest, MissingFactories)
+{
+    Manager manager(nullptr, nullptr);
+    std::vector<Translation<char>> list;
+    EXPECT_EQ(manager.setLocale("en", "US", true), (Result{5, 630}));
+    EXPECT_EQ(manager.loadTranslationList(list), (Result{5, 630}));
+}
+
+TEST(StrBundleTrMgrTest, FindLocaleFollowsTableOrder)
+{
+    Locale<char> row = nimbral::i18n::internal::kDefaultLocale;
+    ASSERT_TRUE(findLocale(row, "en", ""));
+    EXPECT_EQ(row.tag, "en-AU");
+    ASSERT_TRUE(findLocale(row, "EN", "us"));
+    EXPECT_EQ(row.lcid, 1033u);
+    ASSERT_TRUE(findLocale(row, "sr", "BA"));
+    EXPECT_EQ(row.lcid, 7194u);
+    ASSERT_TRUE(findLocale(row, "ZH", "HANS"));
+    EXPECT_EQ(row.lcid, 4u);
+    EXPECT_FALSE(findLocale(row, "zh", "CN"));
+    EXPECT_EQ(row.lcid, 4u) << "a failed lookup leaves the row alone";
+}
+
+// A bundle named Quorvane in a temporary folder with German and French translations, an Italian entry whose
+// file is missing, and an entry for a locale the table does not know.
+class LanguageSwitch : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeList("<locales>"
+                  "<locale displayname='Deutsch' language='de' country='DE' file='de.tr' filetype='translations'/>"
+                  "<locale displayname='Fran\xC3\xA7"
+                  "ais' language='fr' country='FR' file='fr.tr'/>"
+                  "<locale language='it' country='IT' file='missing.tr'/>"
+                  "<locale language='xx' country='YY' file='de.tr'/>"
+                  "<locale language='es' country='ES' file='/etc/passwd'/>"
+                  "<locale language='pt' country='PT' file='../outside.tr'/>"
+                  "</locales>");
+        i18ntest::writeFile(m_bundle.language("de.tr"),
+            "@include \"common.tr\"\n@begin @context CMainWindow @src Open @tr \xC3\x96"
+            "ffnen @end\n");
+        i18ntest::writeFile(m_bundle.language("common.tr"), "@begin @context * @src Cancel @tr Abbrechen @end\n");
+        i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context CMainWindow @src Open @tr Ouvrir @end\n");
+        i18ntest::writeFile(m_bundle.dir() / "Quorvane.app/Contents/Resources/outside.tr",
+            "@begin @context CMainWindow @src Open @tr Outside @end\n");
+        m_manager->setBundleName("Quorvane");
+    }
+
+    void writeList(const std::string& xml) { i18ntest::writeFile(m_bundle.language("quorvane.langs.xml"), xml); }
+
+    std::vector<std::string> listedLanguages()
+    {
+        std::vector<std::string> languages;
+        Translation<char> entry;
+        for (int i = 0; m_manager->translationAt(entry, i); ++i)
+            languages.push_back(entry.language + "-" + entry.country);
+        return languages;
+    }
+
+    i18ntest::FakeBundle m_bundle{"Quorvane"};
+    std::unique_ptr<Manager> m_manager = makeManager();
+};
+
+TEST_F(LanguageSwitch, TextsFollowTheLanguage)
+{
+    ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{0, 0}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"),
+        "\xC3\x96"
+        "ffnen");
+    EXPECT_EQ(m_manager->translate("COptionsDialog", "Cancel"), "Abbrechen") << "from the included file";
+    EXPECT_EQ(m_manager->language(), "de");
+    EXPECT_EQ(
+        listedLanguages(), (std::vector<std::string>{"de-DE", "fr-FR", "it-IT", "xx-YY", "es-ES", "pt-PT", "en-US"}))
+        << "the list gains the English entry at its end";
+
+    ASSERT_EQ(m_manager->setLocale("FR", "fr", true), (Result{0, 0}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
+    EXPECT_EQ(m_manager->translate("COptionsDialog", "Cancel"), "Cancel") << "nothing of German is left";
+    EXPECT_EQ(m_manager->country(), "fr");
+}
+
+TEST_F(LanguageSwitch, AFailedSwitchKeepsTheCurrentLanguage)
+{
+    ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
+    const struct
+    {
+        const char* language;
+        const char* country;
+    } failing[] = {{"it", "IT"}, {"xx", "YY"}, {"es", "ES"}, {"pt", "PT"}, {"ru", "RU"}};
+    for (const auto& f : failing) {
+        EXPECT_TRUE(m_manager->setLocale(f.language, f.country, true).isSet()) << f.language;
+        EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir") << f.language;
+        EXPECT_EQ(m_manager->language(), "fr") << f.language;
+        EXPECT_EQ(m_manager->country(), "FR") << f.language;
+    }
+
+    // A broken list, then a list that is gone: still French.
+    writeList("<locales><locale language='de'");
+    EXPECT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 22112}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
+    std::filesystem::remove(m_bundle.language("quorvane.langs.xml"));
+    EXPECT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 41}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
+    EXPECT_EQ(m_manager->translationCount(), 7) << "the list of the last good reading stays";
+}
+
+TEST_F(LanguageSwitch, EnglishNeedsNoFileAndStaysListed)
+{
+    ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{0, 0}));
+    ASSERT_EQ(m_manager->setLocale("en", "US", true), (Result{0, 0}));
+    EXPECT_EQ(m_manager->bundleSize(), 0u);
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Open");
+    EXPECT_EQ(m_manager->language(), "en");
+
+    std::filesystem::remove(m_bundle.language("quorvane.langs.xml"));
+    ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 41}));
+    ASSERT_EQ(m_manager->setLocale("en", "US", true), (Result{0, 0})) << "English works without a list";
+    EXPECT_EQ(listedLanguages(), (std::vector<std::string>{"en-US"}));
+}
+
+TEST_F(LanguageSwitch, ListWithEnglishInOtherCaseGainsNoEntry)
+{
+    writeList("<locales><locale displayname='E' language='EN' country='us'/></locales>");
+    std::vector<Translation<char>> list;
+    ASSERT_EQ(m_manager->loadTranslationList(list), (Result{0, 0}));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].displayName, "E");
+    EXPECT_EQ(m_manager->translationCount(), 1);
+    Translation<char> entry;
+    EXPECT_FALSE(m_manager->translationAt(entry, -1));
+    EXPECT_FALSE(m_manager->translationAt(entry, 1));
+}
+
+TEST_F(LanguageSwitch, NotForcedSwitchReloadsOnlyWhenNeeded)
+{
+    ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
+    i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context CMainWindow @src Open @tr Ouvrir2 @end\n");
+    ASSERT_EQ(m_manager->setLocale("fr", "FR", false), (Result{0, 0}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir") << "loaded already, not read again";
+    ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir2");
+}
+
+TEST_F(LanguageSwitch, BundleNameChanges)
+{
+    ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
+    EXPECT_EQ(m_manager->setBundleName("QUORVANE"), (Result{0, 0}));
+    EXPECT_EQ(m_manager->bundleSize(), 1u) << "the same name in other case keeps the bundle";
+    EXPECT_EQ(m_manager->bundleName(), "Quorvane");
+    EXPECT_EQ(m_manager->setBundleName("Other"), (Result{0, 0}));
+    EXPECT_EQ(m_manager->bundleSize(), 0u);
+    EXPECT_EQ(m_manager->translationCount(), 0);
+    EXPECT_EQ(m_manager->language(), "fr");
+    EXPECT_EQ(m_manager->setLocale("fr", "FR", true), (Result{5, 41})) << "Other.app has no languages";
+}
