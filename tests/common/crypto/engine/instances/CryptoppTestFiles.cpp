@@ -54,8 +54,8 @@ std::optional<Bytes> decodeValue(const std::string& raw)
 
     auto parts = tokens(value);
     std::size_t repeat = 1;
-    if (!parts.empty() && parts[0].size() > 1 && parts[0][0] == 'r' &&
-        std::isdigit(static_cast<unsigned char>(parts[0][1]))) {
+    if (!parts.empty() && parts[0].size() > 1 && parts[0][0] == 'r'
+        && std::isdigit(static_cast<unsigned char>(parts[0][1]))) {
         repeat = std::stoul(parts[0].substr(1));
         parts.erase(parts.begin());
     }
@@ -105,11 +105,9 @@ std::optional<KnownAnswer> makeRecord(const std::map<std::string, std::string>& 
 {
     KnownAnswer record;
     record.test = test;
-    const std::map<std::string, Bytes*> decoded = {{"Key", &record.key},
-                                                   {"IV", &record.iv},
-                                                   {"Plaintext", &record.plaintext},
-                                                   {"Ciphertext", &record.ciphertext},
-                                                   {"CiphertextXorDigest", &record.ciphertextXorDigest}};
+    const std::map<std::string, Bytes*> decoded
+        = {{"Key", &record.key}, {"IV", &record.iv}, {"Plaintext", &record.plaintext},
+            {"Ciphertext", &record.ciphertext}, {"CiphertextXorDigest", &record.ciphertextXorDigest}};
     for (const auto& [field, value] : fields) {
         if (field == "Name") {
             record.name = trim(value);
@@ -133,7 +131,9 @@ std::optional<KnownAnswer> makeRecord(const std::map<std::string, std::string>& 
 std::optional<std::string> cryptoppDataDir()
 {
     const std::string dir = "/usr/share/crypto++";
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat((dir + "/TestVectors").c_str(), &st) != 0 || ::stat((dir + "/TestData").c_str(), &st) != 0)
         return std::nullopt;
     return dir;

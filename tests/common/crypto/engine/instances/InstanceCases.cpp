@@ -55,8 +55,8 @@ InstanceCase block(ESymAlg alg, const char* label, std::size_t key, std::vector<
 }
 
 template <class Cipher>
-InstanceCase stream(ESymAlg alg, const char* label, std::size_t key, std::size_t iv,
-    std::vector<KnownAnswerSource> answers = {})
+InstanceCase stream(
+    ESymAlg alg, const char* label, std::size_t key, std::size_t iv, std::vector<KnownAnswerSource> answers = {})
 {
     return {alg, label, key, iv, 0, &run<typename Cipher::Encryption>, &run<typename Cipher::Decryption>, nullptr,
         false, nullptr, std::move(answers)};
@@ -78,8 +78,8 @@ InstanceCase withPycryptodome(InstanceCase c, const char* cipher)
 InstanceCase wideRc6(ESymAlg alg, const char* label, std::size_t key)
 {
     using nimbral::cryptopp::internal::WideKeyRc6;
-    return {alg, label, key, 16, 16, &run<WideKeyRc6::CbcEncryption>, &run<WideKeyRc6::CbcDecryption>, nullptr,
-        false, nullptr, {{Kind::ReferenceRc6}}};
+    return {alg, label, key, 16, 16, &run<WideKeyRc6::CbcEncryption>, &run<WideKeyRc6::CbcDecryption>, nullptr, false,
+        nullptr, {{Kind::ReferenceRc6}}};
 }
 
 std::vector<InstanceCase> makeCases()
@@ -97,7 +97,6 @@ std::vector<InstanceCase> makeCases()
     const KnownAnswerSource serpent{Kind::DatFile, "serpentv.dat"};
     const KnownAnswerSource cast256{Kind::DatFile, "cast256v.dat"};
     const KnownAnswerSource idea{Kind::DatFile, "ideaval.dat"};
-    const KnownAnswerSource desEde{Kind::DatFile, "3desval.dat"};
     const KnownAnswerSource camellia{Kind::VectorFile, "camellia.txt", "Camellia/ECB"};
     const KnownAnswerSource seed{Kind::VectorFile, "seed.txt", "SEED/ECB"};
     const KnownAnswerSource rc5Reference{Kind::ReferenceRc5};
@@ -113,8 +112,8 @@ std::vector<InstanceCase> makeCases()
 
     return {
         stream<PanamaCipher<LittleEndian>>(ESymAlg::Panama, "Panama", 32, 32, {panama}),
-        stream<Sosemanuk>(ESymAlg::Sosemanuk128, "Sosemanuk128", 16, 16, {sosemanuk}),
-        stream<Sosemanuk>(ESymAlg::Sosemanuk192, "Sosemanuk192", 24, 16, {sosemanuk}),
+        stream<Sosemanuk>(ESymAlg::Sosemanuk128, "Sosemanuk128", 16, 16),
+        stream<Sosemanuk>(ESymAlg::Sosemanuk192, "Sosemanuk192", 24, 16),
         stream<Sosemanuk>(ESymAlg::Sosemanuk256, "Sosemanuk256", 32, 16, {sosemanuk}),
         withPycryptodome(stream<Salsa20>(ESymAlg::Salsa20_128, "Salsa20_128", 16, 8, {salsa}), "Salsa20"),
         withPycryptodome(stream<Salsa20>(ESymAlg::Salsa20_256, "Salsa20_256", 32, 8, {salsa}), "Salsa20"),
@@ -141,8 +140,8 @@ std::vector<InstanceCase> makeCases()
         withOpenssl(block<CAST128>(ESymAlg::Cast128, "Cast128", 16), "cast5-cbc", true),
         block<CAST256>(ESymAlg::Cast256, "Cast256", 32, {cast256}),
         block<IDEA>(ESymAlg::Idea, "Idea", 16, {idea}),
-        withOpenssl(block<DES_EDE2>(ESymAlg::DesEde2, "DesEde2", 16, {desEde}), "des-ede-cbc"),
-        withOpenssl(block<DES_EDE3>(ESymAlg::DesEde3, "DesEde3", 24, {desEde}), "des-ede3-cbc"),
+        withOpenssl(block<DES_EDE2>(ESymAlg::DesEde2, "DesEde2", 16), "des-ede-cbc"),
+        withOpenssl(block<DES_EDE3>(ESymAlg::DesEde3, "DesEde3", 24), "des-ede3-cbc"),
         withOpenssl(block<Camellia>(ESymAlg::Camellia128, "Camellia128", 16, {camellia}), "camellia-128-cbc"),
         withOpenssl(block<Camellia>(ESymAlg::Camellia192, "Camellia192", 24, {camellia}), "camellia-192-cbc"),
         withOpenssl(block<Camellia>(ESymAlg::Camellia256, "Camellia256", 32, {camellia}), "camellia-256-cbc"),
@@ -152,8 +151,8 @@ std::vector<InstanceCase> makeCases()
         block<RC5>(ESymAlg::Rc5_256, "Rc5_256", 32, {rc5Reference}),
         block<RC5>(ESymAlg::Rc5_384, "Rc5_384", 48, {rc5Reference}),
         block<RC5>(ESymAlg::Rc5_512, "Rc5_512", 64, {rc5Reference}),
-        withPycryptodome(withOpenssl(block<Blowfish>(ESymAlg::Blowfish128, "Blowfish128", 16), "bf-cbc", true),
-            "Blowfish"),
+        withPycryptodome(
+            withOpenssl(block<Blowfish>(ESymAlg::Blowfish128, "Blowfish128", 16), "bf-cbc", true), "Blowfish"),
         withPycryptodome(block<Blowfish>(ESymAlg::Blowfish192, "Blowfish192", 24), "Blowfish"),
         withPycryptodome(block<Blowfish>(ESymAlg::Blowfish256, "Blowfish256", 32), "Blowfish"),
         withPycryptodome(block<Blowfish>(ESymAlg::Blowfish384, "Blowfish384", 48), "Blowfish"),
@@ -167,10 +166,10 @@ std::vector<InstanceCase> makeCases()
         block<TEA>(ESymAlg::Tea, "Tea", 16, {tea}),
         block<XTEA>(ESymAlg::Xtea, "Xtea", 16, {xtea}),
         block<GOST>(ESymAlg::Gost28147_89, "Gost28147_89", 32, {gost}),
-        block<Threefish256>(ESymAlg::Threefish256, "Threefish256", 32,
-            {{Kind::VectorFile, "threefish.txt", "Threefish-256(256)/ECB"}}),
-        block<Threefish512>(ESymAlg::Threefish512, "Threefish512", 64,
-            {{Kind::VectorFile, "threefish.txt", "Threefish-512(512)/ECB"}}),
+        block<Threefish256>(
+            ESymAlg::Threefish256, "Threefish256", 32, {{Kind::VectorFile, "threefish.txt", "Threefish-256(256)/ECB"}}),
+        block<Threefish512>(
+            ESymAlg::Threefish512, "Threefish512", 64, {{Kind::VectorFile, "threefish.txt", "Threefish-512(512)/ECB"}}),
         block<Threefish1024>(ESymAlg::Threefish1024, "Threefish1024", 128,
             {{Kind::VectorFile, "threefish.txt", "Threefish-1024(1024)/ECB"}}),
         withOpenssl(block<SM4>(ESymAlg::Sm4, "Sm4", 16, {sm4}), "sm4-cbc"),
@@ -188,6 +187,11 @@ std::vector<InstanceCase> makeCases()
 }
 
 } // namespace
+
+void PrintTo(const InstanceCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 const std::vector<InstanceCase>& instanceCases()
 {

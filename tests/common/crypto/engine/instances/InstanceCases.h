@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ struct KnownAnswerSource
 {
     enum class Kind
     {
-        DatFile,     // TestData/<file>: key, plaintext, ciphertext triples
-        VectorFile,  // TestVectors/<file>: records named recordName
+        DatFile, // TestData/<file>: key, plaintext, ciphertext triples
+        VectorFile, // TestVectors/<file>: records named recordName
         ReferenceRc5, // RC5-32/16 reference on generated keys and blocks
         ReferenceRc6, // RC6-32/20 reference on generated keys and blocks
     };
@@ -51,5 +52,8 @@ struct InstanceCase
 };
 
 const std::vector<InstanceCase>& instanceCases();
+
+// Test parameters print as their label.
+void PrintTo(const InstanceCase& c, std::ostream* os);
 
 } // namespace qvtest

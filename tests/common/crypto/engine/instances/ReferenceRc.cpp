@@ -17,8 +17,7 @@ std::uint32_t rotl(std::uint32_t value, std::uint32_t shift)
 
 std::uint32_t loadLe(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 void storeLe(std::uint32_t value, std::uint8_t* p)

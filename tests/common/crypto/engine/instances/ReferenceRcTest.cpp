@@ -1,5 +1,5 @@
-#include "CryptoppTestFiles.h"
 #include "ReferenceRc.h"
+#include "CryptoppTestFiles.h"
 
 #include <gtest/gtest.h>
 
