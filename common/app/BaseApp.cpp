@@ -1,0 +1,197 @@
+#include "app/BaseApp.h"
+
+#include "app/AppDataDir.h"
+#include "app/tables/LocaleTable.h"
+#include "app/tables/ProductTable.h"
+#include "app/tables/SettingsKeys.h"
+#include "file/PathUtils.h"
+#include "file/StringUtils.h"
+#include "i18n/FindLocale.h"
+#include "i18n/I18nTrMgr.h"
+#include "logger/LogSender.h"
+#include "settings/AppSettings.h"
+
+#include <QTextStream>
+
+#include <cctype>
+#include <sstream>
+
+namespace nimbral {
+
+using i18n::internal::AppTrMgr;
+using i18n::internal::equalsNoCase;
+using i18n::internal::findLocale;
+using i18n::internal::kDefaultLocale;
+using i18n::internal::kLocales;
+
+namespace {
+
+struct DefaultCountry
+{
+    const char* language;
+    const char* country;
+};
+
+// Languages whose first row in the locale table is not the country they are usually meant with.
+const DefaultCountry kDefaultCountries[] = {
+    {"en", "US"},
+    {"el", "GR"},
+    {"de", "DE"},
+    {"fr", "FR"},
+    {"es", "ES"},
+    {"it", "IT"},
+    {"pt", "PT"},
+    {"ru", "RU"},
+};
+
+} // namespace
+
+CBaseAppWithoutActivation::CBaseAppWithoutActivation()
+    : m_locale(kDefaultLocale)
+    , m_proxySelectType(web::NoProxy)
+{
+    logger::internal::LogSender<char>::instance()->setLevel(0);
+}
+
+CBaseAppWithoutActivation::~CBaseAppWithoutActivation()
+{
+    logger::internal::LogSender<char>::instance()->setLevel(0);
+    logger::internal::LogSender<char>::instance()->appenders().clear();
+    logger::internal::LogSender<char>::instance()->release();
+}
+
+// Start-up and the options handler switch the manager directly, so the locale follows the manager's
+// language whenever it names a row of the table.
+CBaseAppWithoutActivation::Locale CBaseAppWithoutActivation::locale() const
+{
+    Locale current = m_locale.get();
+    i18n::internal::IStrBundleMgr<char>* manager = AppTrMgr::instance();
+    if (manager == nullptr)
+        return current;
+    const std::string language = manager->language();
+    const std::string country = manager->country();
+    if (language.empty() || (equalsNoCase(language, current.isoLanguage) && equalsNoCase(country, current.isoCountry)))
+        return current;
+    if (findLocale(current, language, country))
+        m_locale.set(current);
+    return current;
+}
+
+std::string CBaseAppWithoutActivation::translate(const char* context, const char* sourceText) const
+{
+    return AppTrMgr::instance()->translate(context, sourceText);
+}
+
+int CBaseAppWithoutActivation::translationCount() const
+{
+    return AppTrMgr::instance()->translationCount();
+}
+
+bool CBaseAppWithoutActivation::translationAt(i18n::internal::Translation<char>& out, int index) const
+{
+    return AppTrMgr::instance()->translationAt(out, index);
+}
+
+bool CBaseAppWithoutActivation::onGetApplicationSettings(const char* /*key*/, QVariant /*value*/, QVariant& /*out*/)
+{
+    return false;
+}
+
+bool CBaseAppWithoutActivation::onSetApplicationSettings(const char* /*key*/, QVariant /*value*/, QVariant& /*out*/)
+{
+    return false;
+}
+
+void CBaseAppWithoutActivation::onLocaleChanged(
+    const std::string& isoLanguage, const std::string& isoCountry, std::int64_t param)
+{
+    i18n::internal::IStrBundleMgr<char>* manager = AppTrMgr::instance();
+    if (manager == nullptr || isCurrentLocale(isoLanguage, isoCountry))
+        return;
+    std::string country = isoCountry;
+    completeCountry(isoLanguage, country);
+
+    Locale row = kDefaultLocale;
+    const bool isDefault
+        = equalsNoCase(isoLanguage, kDefaultLocale.isoLanguage) && equalsNoCase(country, kDefaultLocale.isoCountry);
+    if (!isDefault && !findLocale(row, isoLanguage, country))
+        return;
+    // The default language goes through the manager too, so that its language and its translation list
+    // (with the English entry) stay in step with this locale.
+    if (manager->setLocale(row.isoLanguage, row.isoCountry, true).isSet())
+        return;
+    m_locale.set(row);
+
+    AppSettings settings(productId());
+    settings.setValue(thisapp::kKeyLocaleId, QVariant(static_cast<qulonglong>(row.lcid)));
+    notify(i18n::internal::LocaleChange<char>(row.isoLanguage, row.isoCountry, param));
+}
+
+bool CBaseAppWithoutActivation::isCurrentLocale(const std::string& isoLanguage, const std::string& isoCountry) const
+{
+    std::string country = isoCountry;
+    completeCountry(isoLanguage, country);
+    Locale current = locale();
+    return equalsNoCase(current.isoLanguage, isoLanguage) && equalsNoCase(current.isoCountry, country);
+}
+
+bool CBaseAppWithoutActivation::completeCountry(const std::string& isoLanguage, std::string& isoCountry)
+{
+    str::trim(isoCountry);
+    if (!isoCountry.empty())
+        return false;
+    for (const DefaultCountry& entry : kDefaultCountries) {
+        if (equalsNoCase(isoLanguage, entry.language)) {
+            isoCountry = entry.country;
+            return true;
+        }
+    }
+    for (const Locale* row : kLocales) {
+        if (equalsNoCase(isoLanguage, row->isoLanguage)) {
+            isoCountry = row->isoCountry;
+            return true;
+        }
+    }
+    return false;
+}
+
+web::internal::NetProxy<char> CBaseAppWithoutActivation::netProxy() const
+{
+    return m_netProxy.get();
+}
+
+QString CBaseAppWithoutActivation::productName() const
+{
+    return QString::fromStdString(productNameById(productId()));
+}
+
+QString CBaseAppWithoutActivation::productVersionText() const
+{
+    std::uint64_t major = 0, minor = 0, patch = 0, build = 0;
+    productVersion(major, minor, patch, build);
+    std::ostringstream text;
+    text << major << '.' << minor << '.' << patch << '.' << build;
+    return QString::fromStdString(text.str());
+}
+
+QString CBaseAppWithoutActivation::appTitle() const
+{
+    QString name = productName();
+    if (name.isEmpty())
+        return {};
+    return name + QStringLiteral(" v") + productVersionText();
+}
+
+QString CBaseAppWithoutActivation::logFilePath() const
+{
+    std::string path = appDataDir(0, productId(), false);
+    if (path.empty())
+        return {};
+    std::string fileName = productNameById(productId());
+    for (char& c : fileName)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    path::join(path, fileName + ".log");
+    return QString::fromStdString(path);
+}
+
+} // namespace nimbral
