@@ -157,3 +157,14 @@ TEST(TranslationListLoaderTest, FactoryMakesXmlLoaders)
     std::unique_ptr<ITranslationListLoader<char>> owned(created);
     EXPECT_NE(dynamic_cast<TranslationListLoaderXml<char>*>(created), nullptr);
 }
+
+TEST(TranslationListLoaderTest, ShippedListOffersEnglish)
+{
+    TranslationListLoaderXml<char> loader;
+    ASSERT_EQ(loader.load("Quorvane", QV_SHIPPED_LANGUAGE_LIST), (Result{0, 0}));
+    std::vector<Translation<char>> list;
+    loader.translations(list);
+    EXPECT_EQ(describe(list), "16:en-US:");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].displayName, "English (United States)");
+}
