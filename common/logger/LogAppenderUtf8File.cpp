@@ -1,0 +1,174 @@
+#include "logger/LogAppenderUtf8File.h"
+
+#include "file/PathUtils.h"
+#include "logger/LogLineFormat.h"
+
+#include <mutex>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nimbral::logger {
+
+namespace {
+
+constexpr gen::Result kOpenFailed{5, 42};
+// The writer looks at the queue at least this often even when nobody signals it.
+constexpr unsigned long kWriterWakeUpMs = 10000;
+
+bool isDirectory(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string parentFolder(std::string const& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+LogAppenderUtf8File::LogAppenderUtf8File(unsigned long long id, std::string const& filePath)
+    : internal::LogAppender<char>(id)
+    , m_filePath(filePath)
+{
+    m_thread.setId(kWriterThreadId);
+    m_thread.setRunnable(this);
+}
+
+LogAppenderUtf8File::~LogAppenderUtf8File()
+{
+    {
+        std::lock_guard<sync::Locker> guard(m_stoppedLock);
+        m_stopped = true;
+    }
+    m_signal.set();
+    m_thread.wait();
+    // The writer has written the queue before it ended; this catches lines of an appender never started.
+    writeQueued();
+
+    std::lock_guard<sync::Locker> guard(m_fileLock);
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+gen::Result LogAppenderUtf8File::start()
+{
+    if (m_thread.isRunning())
+        return {0, 0};
+    {
+        // Opening here lets the caller hear about a log file that cannot be written at all.
+        std::lock_guard<sync::Locker> guard(m_fileLock);
+        if (m_file == nullptr)
+            openFile(isOverSize());
+        if (m_file == nullptr)
+            return kOpenFailed;
+    }
+    {
+        std::lock_guard<sync::Locker> guard(m_stoppedLock);
+        m_stopped = false;
+    }
+    m_signal.reset();
+    return m_thread.start(0);
+}
+
+void LogAppenderUtf8File::append(
+    std::time_t time, unsigned long long pid, unsigned long long threadId, int level, char const* tag, char const* text)
+{
+    if (isStopped())
+        return;
+    if (m_queue.with([](Batch const& queue) { return queue.size(); }) >= kMaxQueuedLines)
+        return;
+
+    internal::LogLine<char> line;
+    line.time = time;
+    line.pid = pid;
+    line.threadId = threadId;
+    line.level = level;
+    line.tag = tag != nullptr ? tag : "";
+    line.text = text != nullptr ? text : "";
+    m_queue.with([&line](Batch& queue) { queue.push_back(std::move(line)); });
+    m_signal.set();
+}
+
+gen::Result LogAppenderUtf8File::run(unsigned long, long long)
+{
+    while (!isStopped()) {
+        m_signal.waitFor(kWriterWakeUpMs);
+        m_signal.reset();
+        while (!isStopped() && writeQueued()) { }
+    }
+    // Lines queued before the stop are still written.
+    writeQueued();
+    return {0, 0};
+}
+
+bool LogAppenderUtf8File::isStopped()
+{
+    std::lock_guard<sync::Locker> guard(m_stoppedLock);
+    return m_stopped;
+}
+
+bool LogAppenderUtf8File::writeQueued()
+{
+    Batch batch;
+    m_queue.with([&batch](Batch& queue) { batch.swap(queue); });
+    if (batch.empty())
+        return false;
+    writeBatch(batch);
+    return true;
+}
+
+void LogAppenderUtf8File::writeBatch(Batch const& batch)
+{
+    std::lock_guard<sync::Locker> guard(m_fileLock);
+    const bool overSize = isOverSize();
+    if (m_file != nullptr && overSize) {
+        std::fclose(m_file);
+        m_file = std::fopen(m_filePath.c_str(), "wb");
+    } else if (m_file == nullptr) {
+        openFile(overSize);
+    }
+    if (m_file == nullptr)
+        return;
+
+    for (auto const& line : batch) {
+        m_lineBuffer.clear();
+        internal::formatLogLine(
+            m_lineBuffer, line.time, line.pid, line.threadId, line.level, line.tag.c_str(), line.text.c_str());
+        m_lineBuffer += '\n';
+        if (std::fwrite(m_lineBuffer.data(), 1, m_lineBuffer.size(), m_file) != m_lineBuffer.size())
+            break;
+    }
+    std::fflush(m_file);
+    m_lineBuffer.clear();
+}
+
+bool LogAppenderUtf8File::isOverSize() const
+{
+    struct stat info
+    {
+    };
+    return ::stat(m_filePath.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && static_cast<std::uint64_t>(info.st_size) > m_maxFileSize;
+}
+
+void LogAppenderUtf8File::openFile(bool overSize)
+{
+    const std::string folder = parentFolder(m_filePath);
+    if (!folder.empty() && !isDirectory(folder))
+        path::createDirs(folder.c_str());
+    if (overSize)
+        ::unlink(m_filePath.c_str());
+    // Plain byte mode: the lines are UTF-8 already and go to the file unchanged.
+    m_file = std::fopen(m_filePath.c_str(), "ab");
+}
+
+} // namespace nimbral::logger

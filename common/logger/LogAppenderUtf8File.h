@@ -1,0 +1,69 @@
+#pragma once
+
+#include "err/Result.h"
+#include "logger/LogAppender.h"
+#include "logger/LogLine.h"
+#include "sync/Locker.h"
+#include "sync/SafeData.h"
+#include "sync/Signal.h"
+#include "thread/Runnable.h"
+#include "thread/Thread.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace nimbral::logger {
+
+// The log file: records are queued by the logging threads and written by a writer thread of its own (id 100),
+// which looks at the queue about 100 ms after a line arrives and at least every 10 seconds. The bytes of the
+// UTF-8 lines are written as they are, one line per record. A file that has grown beyond maxFileSize is started
+// afresh before the next batch (no backup is kept). Nothing here reports a failed write to the code that logs:
+// lines that cannot be written are dropped.
+class LogAppenderUtf8File : public internal::LogAppender<char>, private thread::IRunnable
+{
+public:
+    static constexpr std::uint64_t kMaxFileSize = 20000000;
+    static constexpr std::size_t kMaxQueuedLines = 10000;
+    static constexpr unsigned long kWriterThreadId = 100;
+
+    LogAppenderUtf8File(unsigned long long id, std::string const& filePath);
+    // Stops the writer after it has written what is queued, then closes the file.
+    ~LogAppenderUtf8File() override;
+
+    // Opens the file (making its folder when missing) and launches the writer: {0,0}, also when it already runs.
+    // {5,42} when the file cannot be opened (the writer is not launched), or the thread's own start failure.
+    gen::Result start();
+
+    // Queues the record; dropped once stopped or while kMaxQueuedLines lines are waiting.
+    void append(std::time_t time, unsigned long long pid, unsigned long long threadId, int level, char const* tag,
+        char const* text) override;
+    bool autoDelete() override { return true; }
+
+private:
+    using Batch = std::vector<internal::LogLine<char>>;
+
+    gen::Result run(unsigned long threadId, long long param) override;
+
+    bool isStopped();
+    // Writes whatever is queued; false when the queue was empty.
+    bool writeQueued();
+    void writeBatch(Batch const& batch);
+    // With the file lock held.
+    bool isOverSize() const;
+    void openFile(bool overSize);
+
+    sync::Locker m_stoppedLock;
+    bool m_stopped = false;
+    sync::Signal m_signal;
+    thread::Thread m_thread;
+    sync::internal::SafeData<sync::Locker, Batch> m_queue;
+    std::FILE* m_file = nullptr;
+    sync::Locker m_fileLock;
+    const std::string m_filePath;
+    const std::uint64_t m_maxFileSize = kMaxFileSize;
+    std::string m_lineBuffer;
+};
+
+} // namespace nimbral::logger

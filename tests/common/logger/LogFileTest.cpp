@@ -1,0 +1,311 @@
+#include "logger/LogAppenderUtf8File.h"
+#include "logger/LogLevel.h"
+#include "logger/LogLineFormat.h"
+#include "logger/LogRec.h"
+#include "logger/LogSender.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using nimbral::gen::Result;
+using nimbral::logger::ELogLevel;
+using nimbral::logger::LogAppenderUtf8File;
+using nimbral::logger::internal::formatLogLine;
+using nimbral::logger::internal::LogRec;
+using nimbral::logger::internal::LogSender;
+
+namespace {
+
+std::string formatted(
+    std::time_t time, unsigned long long pid, unsigned long long threadId, int level, char const* tag, char const* text)
+{
+    std::string line;
+    formatLogLine(line, time, pid, threadId, level, tag, text);
+    return line;
+}
+
+std::vector<std::string> readLines(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string readAll(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+long long fileSize(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// Waits, in the writer's own 100 ms steps, until the condition holds; false after 20 seconds.
+bool pollUntil(std::function<bool()> const& condition)
+{
+    for (int step = 0; step < 200; ++step) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+// Log files go under a temporary folder that also stands in as HOME.
+class LogFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        if (const char* old = std::getenv("HOME"))
+            m_oldHome = old;
+        ::setenv("HOME", home().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_oldHome)
+            ::setenv("HOME", m_oldHome->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+    std::string home() const { return m_home.path().toStdString(); }
+    std::string logPath() const { return home() + "/.quorvane.example/Quorvane/quorvane.log"; }
+
+    static void appendLines(LogAppenderUtf8File& appender, int count, char const* text = "line")
+    {
+        for (int i = 0; i < count; ++i)
+            appender.append(0, 1, 2, ELogLevel::Information, "test", text);
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::optional<std::string> m_oldHome;
+};
+
+} // namespace
+
+TEST(LogLineFormat, FieldsInTheirPlaces)
+{
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 12;
+    local.tm_hour = 9;
+    local.tm_min = 15;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    const std::time_t time = std::mktime(&local);
+
+    struct Case
+    {
+        std::time_t time;
+        unsigned long long pid;
+        unsigned long long threadId;
+        int level;
+        char const* tag;
+        char const* text;
+        char const* expected;
+    };
+    const Case cases[] = {
+        {time, 812, 123145302839296ull, 2, "mainwindow", "Failed to encrypt/decrypt. Error: 5/4006",
+            "[2026.12.12 09:15:07:000] [ERROR] [00812] [123145302839296] [mainwindow] Failed to encrypt/decrypt. "
+            "Error: 5/4006"},
+        {0, 7, 42, 3, "tag", "text", "[WARNG] [00007] [00000042] [tag] text"},
+        {-1, 123456, 123456789, 6, "t", "x", "[TRACE] [123456] [123456789] [t] x"},
+        {0, 1, 1, 4, "", "text", "[INFRM] [00001] [00000001] [] text"},
+        {0, 1, 1, 1, nullptr, nullptr, "[FATAL] [00001] [00000001] [] "},
+        {0, 1, 1, 9, "t", "x", "[00009] [00001] [00000001] [t] x"},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(formatted(c.time, c.pid, c.threadId, c.level, c.tag, c.text), c.expected);
+}
+
+TEST_F(LogFile, LoggedRecordsReadBackInTheLineFormat)
+{
+    auto* sender = LogSender<char>::instance();
+    sender->setLevel(ELogLevel::Debug);
+    auto* appender = new LogAppenderUtf8File(1, logPath());
+    ASSERT_EQ(sender->appenders().add(appender), (Result{0, 0}));
+    ASSERT_EQ(appender->start(), (Result{0, 0}));
+    EXPECT_EQ(appender->start(), (Result{0, 0})); // already running
+
+    const std::time_t before = std::time(nullptr);
+    unsigned long long workerThread = 0;
+    {
+        LogRec<char> rec(sender, ELogLevel::Error, "mainwindow");
+        rec << "Failed to encrypt/decrypt. Error: " << nimbral::gen::Result2{{5, 4006}, {0, 0}};
+    }
+    std::thread worker([&] {
+        workerThread = static_cast<unsigned long long>(pthread_self());
+        LogRec<char> rec(sender, ELogLevel::Warning, "startEncrypt");
+        rec << "UTF-8 text: \xc3\xa9t\xc3\xa9";
+    });
+    worker.join();
+    {
+        LogRec<char>(sender, ELogLevel::Trace, "hidden") << "above the threshold";
+    }
+
+    // Shut down as the application does: level off, registry cleared, creation reference given back.
+    sender->setLevel(0);
+    sender->appenders().clear();
+    sender->release();
+    const std::time_t after = std::time(nullptr);
+
+    const std::vector<std::string> lines = readLines(logPath());
+    ASSERT_EQ(lines.size(), 2u) << readAll(logPath());
+
+    const std::regex form(
+        R"(^\[(\d{4})\.(\d{2})\.(\d{2}) (\d{2}):(\d{2}):(\d{2}):000\] \[([A-Z]{5})\] \[(\d{5,})\] \[(\d{8,})\] \[([^\]]*)\] (.*)$)");
+    struct Expected
+    {
+        char const* level;
+        unsigned long long threadId;
+        char const* tag;
+        char const* text;
+    };
+    const Expected expected[] = {
+        {"ERROR", static_cast<unsigned long long>(pthread_self()), "mainwindow",
+            "Failed to encrypt/decrypt. Error: 5/4006,0/0"},
+        {"WARNG", workerThread, "startEncrypt", "UTF-8 text: \xc3\xa9t\xc3\xa9"},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
+        std::tm stamp{};
+        stamp.tm_year = std::stoi(m[1]) - 1900;
+        stamp.tm_mon = std::stoi(m[2]) - 1;
+        stamp.tm_mday = std::stoi(m[3]);
+        stamp.tm_hour = std::stoi(m[4]);
+        stamp.tm_min = std::stoi(m[5]);
+        stamp.tm_sec = std::stoi(m[6]);
+        stamp.tm_isdst = -1;
+        const std::time_t written = std::mktime(&stamp);
+        EXPECT_GE(written, before) << lines[i];
+        EXPECT_LE(written, after) << lines[i];
+        EXPECT_EQ(m[7], expected[i].level);
+        EXPECT_EQ(std::stoull(m[8]), static_cast<unsigned long long>(getpid()));
+        EXPECT_EQ(std::stoull(m[9]), expected[i].threadId);
+        EXPECT_EQ(m[10], expected[i].tag);
+        EXPECT_EQ(m[11], expected[i].text);
+    }
+}
+
+TEST_F(LogFile, QueuedLinesAreWrittenAtShutDown)
+{
+    {
+        LogAppenderUtf8File appender(1, logPath());
+        ASSERT_EQ(appender.start(), (Result{0, 0}));
+        appendLines(appender, 500);
+    }
+    EXPECT_EQ(readLines(logPath()).size(), 500u);
+
+    // Also when the writer was never started.
+    {
+        LogAppenderUtf8File appender(1, logPath());
+        appendLines(appender, 3);
+    }
+    EXPECT_EQ(readLines(logPath()).size(), 503u);
+}
+
+TEST_F(LogFile, MissingFolderIsCreatedBeforeTheFirstWrite)
+{
+    struct stat info
+    {
+    };
+    ASSERT_NE(::stat((home() + "/.quorvane.example").c_str(), &info), 0);
+    {
+        LogAppenderUtf8File appender(1, logPath());
+        ASSERT_EQ(appender.start(), (Result{0, 0}));
+        appendLines(appender, 1);
+    }
+    EXPECT_EQ(readLines(logPath()), (std::vector<std::string>{"[INFRM] [00001] [00000002] [test] line"}));
+}
+
+TEST_F(LogFile, StartReportsAFileThatCannotBeOpened)
+{
+    // A plain file where the log folder should be.
+    std::ofstream(home() + "/.quorvane.example") << "in the way";
+    LogAppenderUtf8File appender(1, logPath());
+    EXPECT_EQ(appender.start(), (Result{5, 42}));
+    appendLines(appender, 1); // dropped quietly at shut-down
+}
+
+TEST_F(LogFile, QueueHoldsAtMostTenThousandLines)
+{
+    LogAppenderUtf8File appender(1, logPath());
+    appendLines(appender, 10001, "early"); // the writer is not running, so they all wait
+    ASSERT_EQ(appender.start(), (Result{0, 0}));
+    ASSERT_TRUE(pollUntil([&] { return readLines(logPath()).size() == 10000u; }));
+
+    appendLines(appender, 1, "late"); // room again once the writer took its batch
+    ASSERT_TRUE(pollUntil([&] { return readLines(logPath()).size() == 10001u; }));
+    EXPECT_EQ(readLines(logPath()).back(), "[INFRM] [00001] [00000002] [test] late");
+}
+
+TEST_F(LogFile, FileOverTheLimitIsStartedAfresh)
+{
+    const std::string path = home() + "/quorvane.log";
+    const std::string line = "[INFRM] [00001] [00000002] [test] line\n";
+    struct Case
+    {
+        long long existingSize;
+        long long expectedSize;
+    };
+    const Case cases[] = {
+        {20000000, 20000000 + static_cast<long long>(line.size())},
+        {20000001, static_cast<long long>(line.size())},
+    };
+    for (Case const& c : cases) {
+        ::unlink(path.c_str());
+        std::ofstream(path).close();
+        ASSERT_EQ(::truncate(path.c_str(), c.existingSize), 0);
+        {
+            LogAppenderUtf8File appender(1, path);
+            appendLines(appender, 1);
+        }
+        EXPECT_EQ(fileSize(path), c.expectedSize) << "from " << c.existingSize;
+    }
+}
+
+TEST_F(LogFile, OpenFileGrownOverTheLimitIsTruncatedAtTheNextBatch)
+{
+    const std::string path = home() + "/quorvane.log";
+    const std::string line = "[INFRM] [00001] [00000002] [test] line\n";
+    LogAppenderUtf8File appender(1, path);
+    ASSERT_EQ(appender.start(), (Result{0, 0}));
+    appendLines(appender, 1);
+    ASSERT_TRUE(pollUntil([&] { return fileSize(path) == static_cast<long long>(line.size()); }));
+
+    ASSERT_EQ(::truncate(path.c_str(), 20000001), 0);
+    appendLines(appender, 1);
+    ASSERT_TRUE(pollUntil([&] { return fileSize(path) == static_cast<long long>(line.size()); }));
+    EXPECT_EQ(readAll(path), line);
+}
