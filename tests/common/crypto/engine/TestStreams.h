@@ -67,6 +67,7 @@ public:
     long room = -1; // bytes accepted before the device is full; -1: no limit
     std::function<void()> afterWrite;
     int writes = 0;
+    int writesAfterShortOne = 0;
 
     long write(char const* data, long len) override
     {
@@ -74,12 +75,16 @@ public:
         if (len <= 0)
             return 0;
         ++writes;
+        if (m_short)
+            ++writesAfterShortOne;
         long count = len;
         if (room >= 0) {
             count = std::min(len, room);
             room -= count;
-            if (count < len)
+            if (count < len) {
                 m_lastError = {3, ENOSPC};
+                m_short = true;
+            }
         }
         bytes.insert(bytes.end(), data, data + count);
         if (afterWrite)
@@ -92,4 +97,5 @@ public:
 
 private:
     nimbral::gen::Result m_lastError;
+    bool m_short = false;
 };
