@@ -1,6 +1,6 @@
 #include "app/BaseApp.h"
-#include "file/PathUtils.h"
 #include "app/AppDataDir.h"
+#include "file/PathUtils.h"
 #include "i18n/I18nTrMgr.h"
 #include "logger/LogSender.h"
 #include "settings/AppSettings.h"

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using nimbral::gen::Result;
 using nimbral::i18n::internal::findLocale;
 using nimbral::i18n::internal::Locale;
@@ -243,4 +246,35 @@ TEST_F(LanguageSwitch, BundleNameChanges)
     EXPECT_EQ(m_manager->translationCount(), 0);
     EXPECT_EQ(m_manager->language(), "fr");
     EXPECT_EQ(m_manager->setLocale("fr", "FR", true), (Result{5, 41})) << "Other.app has no languages";
+}
+
+// Readers on other threads see one language or the other while it switches, never an empty bundle.
+TEST_F(LanguageSwitch, TranslateWhileSwitchingSeesWholeBundles)
+{
+    ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!done) {
+                std::string text = m_manager->translate("CMainWindow", "Open");
+                if (text != "Ouvrir"
+                    && text
+                        != "\xC3\x96"
+                           "ffnen")
+                    ++wrong;
+                Translation<char> entry;
+                m_manager->translationAt(entry, 0);
+            }
+        });
+    }
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(m_manager->setLocale(i % 2 ? "fr" : "de", i % 2 ? "FR" : "DE", true), (Result{0, 0}));
+        EXPECT_TRUE(m_manager->setLocale("it", "IT", true).isSet());
+    }
+    done = true;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(wrong, 0);
 }
