@@ -1,0 +1,32 @@
+#pragma once
+
+#include "crypto/Alg.h"
+#include "err/Result.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace thisapp {
+
+// One job as the window fills it; the window copies it whole under its lock before the job starts.
+struct SEncryptData
+{
+    bool encrypt = true;
+    std::string inputPath; // UTF-8
+    std::string outputPath; // UTF-8
+    nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg> alg;
+    bool passwordMode = true; // false: key and IV given
+    bool randomHeader = false; // encryption only
+    bool rewriteOutput = false;
+    bool outputReplaced = false;
+    std::string password;
+    std::vector<std::uint8_t> key;
+    std::vector<std::uint8_t> iv;
+    float progressPercent = 0.0f;
+    std::uint64_t processedBytes = 0;
+    bool stopped = false;
+    nimbral::gen::Result2 result;
+};
+
+} // namespace thisapp

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace thisapp::internal {
+
+// Logs a refused job or engine request at the Error level under tag (the function's name); the text is built only
+// when that level is enabled. Never put a password or key into text.
+void logJobError(char const* tag, std::string const& text);
+
+} // namespace thisapp::internal
