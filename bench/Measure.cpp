@@ -1,0 +1,82 @@
+#include "Measure.h"
+
+#include "crypto/SymAlgCatalogue.h"
+#include "crypto/engine/instances/Instances.h"
+#include "err/ErrMsg.h"
+#include "thisapp/JobDriver.h"
+
+#include <cryptopp/cryptlib.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace qvbench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+constexpr std::size_t kChunk = 32768;
+// The raw input cycles through a buffer larger than the caches, so it comes from memory as a file's pages do.
+constexpr std::size_t kRawBuffer = 16u << 20;
+
+} // namespace
+
+Timed runJob(thisapp::SEncryptData const& data)
+{
+    Timed timed;
+    Clock::time_point const start = Clock::now();
+    if (data.encrypt)
+        timed.result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), nullptr);
+    else
+        timed.result = thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), nullptr);
+    timed.seconds = secondsSince(start);
+    return timed;
+}
+
+double rawSeconds(nimbral::crypto::ESymAlg alg, bool encrypt, std::uint64_t totalBytes)
+{
+    using namespace nimbral::cryptopp::internal;
+    nimbral::crypto::SSymAlgRow const* row = nimbral::crypto::findSymAlgRow(alg);
+    std::unique_ptr<CryptoPP::SymmetricCipher> cipher(
+        encrypt ? findEncryptorRow(alg)->createCipher() : findDecryptorRow(alg)->createCipher());
+    std::vector<std::uint8_t> const key(static_cast<std::size_t>(row->keySize), 0x5a);
+    std::vector<std::uint8_t> const iv(static_cast<std::size_t>(row->ivSize), 0xa5);
+    std::vector<std::uint8_t> in(kRawBuffer);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+    std::vector<std::uint8_t> out(kChunk);
+
+    Clock::time_point const start = Clock::now();
+    cipher->SetKeyWithIV(key.data(), key.size(), iv.data(), iv.size());
+    std::uint64_t done = 0;
+    std::size_t offset = 0;
+    while (done < totalBytes) {
+        std::size_t const length = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, totalBytes - done));
+        cipher->ProcessData(out.data(), in.data() + offset, length);
+        done += length;
+        offset = (offset + kChunk) % kRawBuffer;
+    }
+    return secondsSince(start);
+}
+
+double megabytesPerSecond(std::uint64_t bytes, double seconds)
+{
+    return seconds > 0.0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;
+}
+
+std::string describe(nimbral::gen::Result2 const& result, bool encrypt)
+{
+    std::string text;
+    thisapp::CErrMsg().buildMessage(
+        encrypt ? "Failed to encrypt file." : "Failed to decrypt file.", result.primary, result.secondary, {}, text);
+    return text;
+}
+
+} // namespace qvbench

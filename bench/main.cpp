@@ -1,0 +1,21 @@
+// qv-bench: measures the cipher engine through the job driver, as the application runs it, against the same
+// ciphers through Crypto++ alone. A developer tool; not installed with the program.
+
+#include "BenchOptions.h"
+#include "JobCommand.h"
+#include "Suite.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qvbench::BenchOptions options;
+    std::string error;
+    if (!qvbench::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "qv-bench: %s\n%s", error.c_str(), qvbench::usage().c_str());
+        return 2;
+    }
+    if (options.command == qvbench::Command::Suite)
+        return qvbench::runSuite(options);
+    return qvbench::runJobCommand(options);
+}
