@@ -3,15 +3,15 @@
 #include "../RecordingCallback.h"
 
 #include "crypto/EncryptedDataHeader.h"
-#include "crypto/engine/cryptopp/DecryptorFactory.h"
-#include "crypto/engine/cryptopp/EncryptorFactory.h"
-#include "io/IStreamFile.h"
-#include "io/OStreamFile.h"
+#include "thisapp/JobDriver.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -65,18 +65,28 @@ std::string JobOutcome::codes() const
 
 namespace {
 
-template <class Job>
-JobOutcome runJob(const std::string& input, const std::string& output, Job&& job)
+thisapp::SEncryptData jobRecord(
+    ESymAlg alg, const std::string& input, const std::string& output, const Secret& secret, bool encrypt)
+{
+    thisapp::SEncryptData data;
+    data.encrypt = encrypt;
+    data.inputPath = input;
+    data.outputPath = output;
+    data.alg = {ECryptoLib::CryptoPP, alg};
+    data.passwordMode = secret.passwordMode;
+    data.password = secret.password;
+    data.key = secret.key;
+    data.iv = secret.iv;
+    return data;
+}
+
+template <class Engine, class Start>
+JobOutcome runJob(const std::shared_ptr<Engine>& engine, Start&& start)
 {
     JobOutcome outcome;
-    nimbral::io::IStreamFile in;
-    nimbral::io::OStreamFile out;
-    if (in.open(input.c_str()).isSet() || out.open(output.c_str(), true).isSet()) {
-        outcome.result = {{5, 5}, {}};
-        return outcome;
-    }
+    outcome.engineCreated = engine != nullptr;
     RecordingCallback callback;
-    outcome.result = job(in, out, callback);
+    outcome.result = start(engine, &callback);
     outcome.started = callback.started;
     outcome.finished = callback.finished;
     return outcome;
@@ -87,33 +97,17 @@ JobOutcome runJob(const std::string& input, const std::string& output, Job&& job
 JobOutcome encryptFile(
     ESymAlg alg, const std::string& input, const std::string& output, const Secret& secret, bool randomHeader)
 {
-    nimbral::crypto::ISymmetricEncryptor* raw = nullptr;
-    nimbral::cryptopp::CEncryptorFactory().createEncryptor(ECryptoLib::CryptoPP, alg, &raw);
-    std::unique_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor(raw);
-    if (!encryptor)
-        return {};
-    JobOutcome outcome = runJob(input, output, [&](auto& in, auto& out, RecordingCallback& callback) {
-        return secret.passwordMode
-            ? encryptor->encryptWithPassword(&in, &out, secret.password.c_str(), randomHeader, &callback, 0)
-            : encryptor->encryptWithKey(&in, &out, secret.key, secret.iv, randomHeader, &callback, 0);
-    });
-    outcome.engineCreated = true;
-    return outcome;
+    thisapp::SEncryptData data = jobRecord(alg, input, output, secret, true);
+    data.randomHeader = randomHeader;
+    return runJob(thisapp::getEncryptor(data.alg),
+        [&](auto engine, RecordingCallback* callback) { return thisapp::startEncrypt(data, engine, callback); });
 }
 
 JobOutcome decryptFile(ESymAlg alg, const std::string& input, const std::string& output, const Secret& secret)
 {
-    nimbral::crypto::ISymmetricDecryptor* raw = nullptr;
-    nimbral::cryptopp::CDecryptorFactory().createDecryptor(ECryptoLib::CryptoPP, alg, &raw);
-    std::unique_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor(raw);
-    if (!decryptor)
-        return {};
-    JobOutcome outcome = runJob(input, output, [&](auto& in, auto& out, RecordingCallback& callback) {
-        return secret.passwordMode ? decryptor->decryptWithPassword(&in, &out, secret.password.c_str(), &callback, 0)
-                                   : decryptor->decryptWithKey(&in, &out, secret.key, secret.iv, &callback, 0);
-    });
-    outcome.engineCreated = true;
-    return outcome;
+    const thisapp::SEncryptData data = jobRecord(alg, input, output, secret, false);
+    return runJob(thisapp::getDecryptor(data.alg),
+        [&](auto engine, RecordingCallback* callback) { return thisapp::startDecrypt(data, engine, callback); });
 }
 
 Bytes expectedPlainStream(ESymAlg alg, const Bytes& data, std::size_t blockSize)
@@ -159,3 +153,35 @@ Bytes xorBytes(const Bytes& a, const Bytes& b)
 }
 
 } // namespace qvtest
+
+namespace {
+
+// The job driver logs through the program's logger; whatever it might write stays out of the real home folder.
+class TemporaryHome : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_home = std::make_unique<qvtest::TempDir>();
+        const char* previous = std::getenv("HOME");
+        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
+        ::setenv("HOME", m_home->file("home").c_str(), 1);
+        std::filesystem::create_directory(m_home->file("home"));
+    }
+    void TearDown() override
+    {
+        if (m_previous)
+            ::setenv("HOME", m_previous->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+        m_home.reset();
+    }
+
+private:
+    std::unique_ptr<qvtest::TempDir> m_home;
+    std::optional<std::string> m_previous;
+};
+
+[[maybe_unused]] testing::Environment* const kTemporaryHome = testing::AddGlobalTestEnvironment(new TemporaryHome);
+
+} // namespace
