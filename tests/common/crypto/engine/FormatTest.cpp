@@ -7,6 +7,7 @@
 #include <cryptopp/blowfish.h>
 #include <cryptopp/keccak.h>
 #include <cryptopp/modes.h>
+#include <cryptopp/salsa.h>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,48 @@ TEST(FormatHeader, AFileWithStoredSizeZeroDecryptsToNothing)
         EXPECT_EQ(decrypted.result, Result2{});
         EXPECT_TRUE(decrypted.out.empty());
     }
+}
+
+// The stream form of the same loops: one keystream over header and plaintext, no fill, any chunk length.
+TEST(StreamFormat, IsOneKeystreamOverHeaderAndPlaintextWhateverTheChunkLength)
+{
+    ESymAlg const salsa20 = ESymAlg::Salsa20_128;
+    ByteVector const plain = randomBytes(1000, 18);
+    ByteVector const key = randomBytes(16, 19);
+    ByteVector const iv = randomBytes(8, 20);
+    ByteVector const expected = concat(expectedHeader(150, plain.size()), plain);
+
+    for (std::uint64_t bufferSize : {8, 56, 57, 100, 32768}) {
+        SCOPED_TRACE(bufferSize);
+        Outcome const encrypted = encryptWithKey(*makeEncryptor(salsa20), plain, key, iv, bufferSize);
+        ASSERT_EQ(encrypted.result, Result2{});
+        ASSERT_EQ(encrypted.out.size(), 56 + plain.size());
+        ByteVector stream(encrypted.out.size());
+        CryptoPP::Salsa20::Decryption(key.data(), key.size(), iv.data())
+            .ProcessData(stream.data(), encrypted.out.data(), stream.size());
+        EXPECT_EQ(stream, expected);
+
+        Outcome const decrypted = decryptWithKey(*makeDecryptor(salsa20), encrypted.out, key, iv, bufferSize);
+        ASSERT_EQ(decrypted.result, Result2{});
+        EXPECT_EQ(decrypted.out, plain);
+    }
+}
+
+TEST(StreamFormat, DropsAppendedBytesAndRefusesACutFile)
+{
+    ESymAlg const salsa20 = ESymAlg::Salsa20_128;
+    ByteVector const plain = randomBytes(5000, 21);
+    ByteVector const key = randomBytes(16, 22);
+    ByteVector const iv = randomBytes(8, 23);
+    ByteVector const file = encryptWithKey(*makeEncryptor(salsa20), plain, key, iv).out;
+
+    Outcome const longer = decryptWithKey(*makeDecryptor(salsa20), concat(file, randomBytes(3000)), key, iv, 1024);
+    EXPECT_EQ(longer.result, Result2{});
+    EXPECT_EQ(longer.out, plain);
+
+    Outcome const cut = decryptWithKey(*makeDecryptor(salsa20), ByteVector(file.begin(), file.end() - 1), key, iv);
+    EXPECT_EQ(cut.result, fail(4005));
+    EXPECT_TRUE(cut.out.empty());
 }
 
 } // namespace

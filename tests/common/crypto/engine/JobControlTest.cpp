@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <sys/time.h>
+#include <thread>
 
 using namespace enginetest;
 
@@ -95,6 +98,45 @@ TEST(Control, AStopAfterTheJobWasAcceptedIsNotLost)
     EXPECT_EQ(d.result, Result2{});
     EXPECT_TRUE(callback.stopped);
     EXPECT_TRUE(d.out.empty());
+}
+
+// The window's thread stops a job that runs on a worker thread; the job waits in its progress report until the other
+// thread has looked at it and stopped it.
+TEST(Control, AnotherThreadStopsARunningJob)
+{
+    ByteVector const plain = randomBytes(50000);
+    auto encryptor = makeEncryptor();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    bool stopSent = false;
+    RecordingCallback callback;
+    callback.onProgress = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        running = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stopSent; });
+    };
+
+    Outcome outcome;
+    std::thread worker(
+        [&] { outcome = encryptWithKey(*encryptor, plain, kKey, kIv, kSmallBuffer, false, &callback, 0); });
+    bool busyWhileRunning = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return running; });
+        busyWhileRunning = encryptor->isBusy();
+        encryptor->stop();
+        stopSent = true;
+        changed.notify_all();
+    }
+    worker.join();
+
+    EXPECT_TRUE(busyWhileRunning);
+    EXPECT_EQ(outcome.result, Result2{});
+    EXPECT_TRUE(callback.stopped);
+    EXPECT_EQ(outcome.out.size(), 2 * kSmallBuffer);
+    EXPECT_FALSE(encryptor->isBusy());
 }
 
 // A stop that comes after the last byte was written does not turn the complete job into a stopped one.
