@@ -9,6 +9,10 @@
 #include "InstanceTestSupport.h"
 #include "ReferenceRc.h"
 
+#include "crypto/PasswordKey.h"
+
+#include <cryptopp/keccak.h>
+
 #include <algorithm>
 
 using namespace qvtest;
@@ -75,6 +79,47 @@ TEST_P(LibraryCrossCheckTest, LibraryDeciphersOurFileAndOurEngineReadsTheLibrary
     ASSERT_EQ(expected.size(), f.encrypted.size());
     EXPECT_EQ(expected, c.libraryDecrypt(f.key, f.iv, f.encrypted));
     expectOursDecrypts(f, c.libraryEncrypt(f.key, f.iv, expected));
+}
+
+// The password entries key with the first K bytes of the pre-standard SHA-3 (Keccak) digest of the password, the
+// digest size chosen by the key length (up to 28 bytes: 224 bits; 32: 256; 48: 384; more: 512), and a zero IV.
+Bytes keyFromPassword(const std::string& password, std::size_t keySize)
+{
+    const auto digest = [&](auto hash) {
+        Bytes out(hash.DigestSize());
+        hash.CalculateDigest(out.data(), reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size());
+        return out;
+    };
+    Bytes key = keySize <= 28 ? digest(CryptoPP::Keccak_224())
+        : keySize <= 32       ? digest(CryptoPP::Keccak_256())
+        : keySize <= 48       ? digest(CryptoPP::Keccak_384())
+                              : digest(CryptoPP::Keccak_512());
+    if (key.size() < keySize) {
+        // Only Threefish-1024 needs more than one digest; the rest of its key comes from the product's own
+        // extension rule, whose first digest is checked here.
+        std::vector<std::uint8_t> derived;
+        EXPECT_TRUE(nimbral::cryptopp::internal::passwordToKey(
+            derived, static_cast<std::int32_t>(keySize), nimbral::crypto::EHash::Sha3_512_Old, password.c_str())
+                        .isOk());
+        EXPECT_EQ(key, Bytes(derived.begin(), derived.begin() + static_cast<std::ptrdiff_t>(key.size())));
+        return derived;
+    }
+    key.resize(keySize);
+    return key;
+}
+
+TEST_P(LibraryCrossCheckTest, PasswordJobKeysWithTheRowsDigestAndAZeroIv)
+{
+    const InstanceCase& c = GetParam();
+    const std::string password = std::string("pass phrase of ") + c.label;
+    const Bytes data = patternBytes(300, 50);
+    writeFile(dir.file("plain"), data);
+    const JobOutcome outcome = encryptFile(c.alg, dir.file("plain"), dir.file("ours"), Secret::withPassword(password));
+    ASSERT_TRUE(outcome.result.isOk()) << outcome.codes();
+
+    const Bytes key = keyFromPassword(password, c.keySize);
+    EXPECT_EQ(expectedPlainStream(c.alg, data, c.blockSize),
+        c.libraryDecrypt(key, Bytes(c.ivSize, 0), readFile(dir.file("ours"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAlgorithms, LibraryCrossCheckTest, testing::ValuesIn(instanceCases()), caseName);
