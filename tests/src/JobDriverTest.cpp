@@ -310,17 +310,24 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
     EXPECT_TRUE(logged("2 startEncrypt: Failed to open output file. Error: 3/2"));
 }
 
-TEST_F(JobDriver, AnUnreadableInputFails)
+TEST_F(JobDriver, AFolderAsInputFailsToRead)
 {
+    // Some entries, so that every file system gives the folder a size of more than a header.
     fs::create_directory(path("folder"));
+    for (int i = 0; i < 10; ++i)
+        write("folder/an-entry-with-a-long-name-" + std::to_string(i), {});
     EXPECT_EQ(encrypt(job(path("folder"), path("out"))), fail(60, {3, EISDIR}));
+    EXPECT_EQ(decrypt(job(path("folder"), path("out"))), fail(60, {3, EISDIR}));
+}
 
+TEST_F(JobDriver, AnInputWithoutReadPermissionIsNotOpened)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop the superuser from reading";
     std::string const in = write("locked", randomBytes(10));
     ::chmod(in.c_str(), 0);
-    EXPECT_EQ(encrypt(job(in, path("out2"))), (Result2{{3, EACCES}, {}}));
-    EXPECT_FALSE(fs::exists(path("out2")));
+    EXPECT_EQ(encrypt(job(in, path("out"))), (Result2{{3, EACCES}, {}}));
+    EXPECT_FALSE(fs::exists(path("out")));
 }
 
 TEST_F(JobDriver, AFullDeviceIsAWriteFailure)
