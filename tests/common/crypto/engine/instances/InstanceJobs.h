@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs whole jobs of one algorithm through the job driver (thisapp::startEncrypt / startDecrypt), on files in a temporary folder, and builds the
-// plaintext stream that every encrypted file must decipher to (header, data, zero fill).
+// Runs whole jobs of one algorithm through the job driver (thisapp::startEncrypt / startDecrypt), on files in a
+// temporary folder, and builds the plaintext stream that every encrypted file must decipher to (header, data, zero
+// fill).
 
 #include "InstanceCases.h"
 
