@@ -2,7 +2,7 @@
 
 #include "crypto/EncryptedDataHeader.h"
 #include "crypto/engine/EngineCodes.h"
-#include "crypto/engine/cryptopp/JobSupport.h"
+#include "crypto/engine/cryptopp/JobFrame.h"
 
 #include <algorithm>
 
@@ -13,21 +13,6 @@ namespace codes = crypto::codes;
 namespace {
 
 constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(kEncryptedDataHeaderSize);
-
-gen::Result2 checkRequest(crypto::ISymmetricEncryptorEngine const& engine, EncryptRequest const& request)
-{
-    if (request.in == nullptr)
-        return codes::failure(codes::NoInputStream);
-    if (request.out == nullptr)
-        return codes::failure(codes::NoOutputStream);
-    if (request.bufferSize <= 7)
-        return codes::failure(codes::BufferSizeTooSmall);
-    if (request.key->size() != engine.keySize())
-        return codes::failure(codes::WrongKeyLength);
-    if (request.iv->size() != engine.ivSize())
-        return codes::failure(codes::WrongIvLength);
-    return {};
-}
 
 class EncryptLoop
 {
@@ -112,11 +97,8 @@ private:
 
     void reportProgress(ProgressThrottle& throttle, std::int64_t consumed, std::int64_t plainSize)
     {
-        if (m_request.callback == nullptr || m_state.isStopped() || !throttle.due())
-            return;
-        auto const processed = static_cast<std::uint64_t>(consumed);
-        m_request.callback->onEncryptProgressChanged(
-            processed, percentOf(processed, static_cast<std::uint64_t>(plainSize)), m_request.userData);
+        reportJobProgress(
+            m_request, m_state, throttle, &crypto::IEncryptCallback::onEncryptProgressChanged, consumed, plainSize);
     }
 
     crypto::ISymmetricEncryptorEngine& m_engine;
@@ -131,34 +113,8 @@ private:
 
 gen::Result2 runEncryptJob(crypto::ISymmetricEncryptorEngine& engine, JobState& state, EncryptRequest const& request)
 {
-    gen::Result2 result = checkRequest(engine, request);
-    if (result.isSet())
-        return result;
-    if (!state.tryBegin())
-        return codes::failure(codes::Busy);
-
-    bool stopped = false;
-    try {
-        if (request.callback != nullptr)
-            request.callback->onEncryptStarted(request.userData);
-        EncryptLoop loop(engine, state, request);
-        result = loop.run(stopped);
-    } catch (...) {
-        // Nothing the library or a callback throws may leave the job: it becomes the job's result.
-        result = resultOfCurrentException(codes::EncryptionException);
-        stopped = false;
-    }
-    engine.reset();
-
-    if (request.callback != nullptr) {
-        try {
-            request.callback->onEncryptFinished(stopped, result, request.userData);
-        } catch (...) {
-            // The result is already decided; a throwing callback must not keep the object busy.
-        }
-    }
-    state.end(stopped);
-    return result;
+    return runJobFrame<EncryptLoop>(engine, state, request, codes::EncryptionException,
+        &crypto::IEncryptCallback::onEncryptStarted, &crypto::IEncryptCallback::onEncryptFinished);
 }
 
 } // namespace nimbral::cryptopp::internal
