@@ -1,6 +1,6 @@
 #include "io/IStreamBytes.h"
 
-#include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,15 +24,8 @@ bool IStreamBytes::isEnd()
 
 bool IStreamBytes::read(char* buf, long len, long& outLen)
 {
-    m_lastError.set({});
-    if (len <= 0) {
-        outLen = 0;
-        return true;
-    }
-    if (buf == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return false;
-    }
+    if (std::optional<bool> answer = internal::answerTrivialRead(m_lastError, buf, len, outLen))
+        return *answer;
     return m_bytes.with([&](std::vector<char>& bytes) {
         outLen = std::min(len, static_cast<long>(bytes.size()));
         if (outLen == 0)

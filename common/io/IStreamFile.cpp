@@ -1,6 +1,7 @@
 #include "io/IStreamFile.h"
 
 #include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,15 +66,8 @@ bool IStreamFile::isEnd()
 
 bool IStreamFile::read(char* buf, long len, long& outLen)
 {
-    m_lastError.set({});
-    if (len < 1) {
-        outLen = 0;
-        return true;
-    }
-    if (buf == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return false;
-    }
+    if (std::optional<bool> answer = internal::answerTrivialRead(m_lastError, buf, len, outLen))
+        return *answer;
     if (!isOpen()) {
         m_lastError.set(codes::NotOpen);
         return false;

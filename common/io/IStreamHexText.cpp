@@ -1,6 +1,7 @@
 #include "io/IStreamHexText.h"
 
 #include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,37 +102,19 @@ gen::Result IStreamHexText<C>::setText(C const* hexText)
 template <class C>
 bool IStreamHexText<C>::isBegin()
 {
-    STextOpt o = m_options.get();
-    return o.text != nullptr && o.length != 0 && o.position == 0;
+    return isTextBegin(m_options.get());
 }
 
 template <class C>
 bool IStreamHexText<C>::isEnd()
 {
-    STextOpt o = m_options.get();
-    return o.text == nullptr || o.length == 0 || o.position >= o.length;
+    return isTextEnd(m_options.get());
 }
 
 template <class C>
 bool IStreamHexText<C>::read(C* buf, long len, long& outLen)
 {
-    m_lastError.set({});
-    if (len <= 0) {
-        outLen = 0;
-        return true;
-    }
-    if (buf == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return false;
-    }
-    return m_options.with([&](STextOpt& o) {
-        if (o.text == nullptr || o.length == 0)
-            return false;
-        if (o.position >= o.length) {
-            outLen = 0;
-            return false;
-        }
-        long wanted = std::min(len, o.length - o.position);
+    return readText(m_options, m_lastError, buf, len, outLen, [&](STextOpt& o, long wanted) {
         long stored = 0;
         while (stored < wanted && decodeByte(o.text, o.length, o.position, buf[stored]))
             ++stored;

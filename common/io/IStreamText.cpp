@@ -1,6 +1,6 @@
 #include "io/IStreamText.h"
 
-#include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -19,37 +19,19 @@ void IStreamText<C>::setText(C const* text)
 template <class C>
 bool IStreamText<C>::isBegin()
 {
-    STextOpt o = m_options.get();
-    return o.text != nullptr && o.length != 0 && o.position == 0;
+    return isTextBegin(m_options.get());
 }
 
 template <class C>
 bool IStreamText<C>::isEnd()
 {
-    STextOpt o = m_options.get();
-    return o.text == nullptr || o.length == 0 || o.position >= o.length;
+    return isTextEnd(m_options.get());
 }
 
 template <class C>
 bool IStreamText<C>::read(C* buf, long len, long& outLen)
 {
-    m_lastError.set({});
-    if (len <= 0) {
-        outLen = 0;
-        return true;
-    }
-    if (buf == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return false;
-    }
-    return m_options.with([&](STextOpt& o) {
-        if (o.text == nullptr || o.length == 0)
-            return false;
-        if (o.position >= o.length) {
-            outLen = 0;
-            return false;
-        }
-        long n = std::min(len, o.length - o.position);
+    return readText(m_options, m_lastError, buf, len, outLen, [&](STextOpt& o, long n) {
         std::copy(o.text + o.position, o.text + o.position + n, buf);
         o.position += n;
         outLen = n;

@@ -2,6 +2,7 @@
 
 #include "io/ByteOrderMark.h"
 #include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,15 +75,8 @@ bool IStreamUtf8File::isEnd()
 
 bool IStreamUtf8File::read(char* buf, long len, long& outLen)
 {
-    m_lastError.set({});
-    if (len < 1) {
-        outLen = 0;
-        return true;
-    }
-    if (buf == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return false;
-    }
+    if (std::optional<bool> answer = internal::answerTrivialRead(m_lastError, buf, len, outLen))
+        return *answer;
     SFileOptions o = m_options.get();
     if (o.file == nullptr) {
         m_lastError.set(codes::NotOpen);

@@ -1,18 +1,13 @@
 #include "io/OStreamBytes.h"
 
-#include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 namespace nimbral::io {
 
 long OStreamBytes::write(char const* data, long len)
 {
-    m_lastError.set({});
-    if (len <= 0)
+    if (!internal::mayWrite(m_lastError, data, len))
         return 0;
-    if (data == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return 0;
-    }
     m_bytes.with([&](std::vector<char>& bytes) { bytes.insert(bytes.end(), data, data + len); });
     return len;
 }

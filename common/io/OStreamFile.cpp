@@ -1,6 +1,7 @@
 #include "io/OStreamFile.h"
 
 #include "io/IoCodes.h"
+#include "io/StreamSupport.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -45,13 +46,8 @@ gen::Result OStreamFile::open(char const* path, bool truncate)
 
 long OStreamFile::write(char const* data, long len)
 {
-    m_lastError.set({});
-    if (len <= 0)
+    if (!internal::mayWrite(m_lastError, data, len))
         return 0;
-    if (data == nullptr) {
-        m_lastError.set(codes::InvalidArgument);
-        return 0;
-    }
     int fd = m_fd.get();
     if (fd < 0) {
         m_lastError.set(codes::NotOpen);
