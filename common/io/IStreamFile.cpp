@@ -1,23 +1,19 @@
 #include "io/IStreamFile.h"
 
+#include "io/Descriptor.h"
 #include "io/IoCodes.h"
 #include "io/StreamSupport.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nimbral::io {
 
 IStreamFile::~IStreamFile()
 {
-    m_fd.with([](int& fd) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    });
+    internal::closeDescriptor(m_fd);
     m_options.set({});
 }
 
@@ -35,18 +31,12 @@ gen::Result IStreamFile::open(char const* path)
         return codes::AlreadyOpen;
     m_lastError.set({});
 
-    int fd = ::open(path, O_RDONLY);
-    if (fd < 0)
-        return codes::fromErrno(errno);
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0) {
-        int err = errno;
-        ::close(fd);
-        return codes::fromErrno(err);
-    }
-    m_options.set({static_cast<std::int64_t>(info.st_size), 0});
+    int fd = -1;
+    std::int64_t size = 0;
+    gen::Result opened = internal::openDescriptor(path, O_RDONLY, fd, size);
+    if (opened.isSet())
+        return opened;
+    m_options.set({size, 0});
     m_fd.set(fd);
     return {};
 }

@@ -1,22 +1,18 @@
 #include "io/OStreamFile.h"
 
+#include "io/Descriptor.h"
 #include "io/IoCodes.h"
 #include "io/StreamSupport.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nimbral::io {
 
 OStreamFile::~OStreamFile()
 {
-    m_fd.with([](int& fd) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    });
+    internal::closeDescriptor(m_fd);
 }
 
 gen::Result OStreamFile::open(char const* path, bool truncate)
@@ -29,17 +25,11 @@ gen::Result OStreamFile::open(char const* path, bool truncate)
     m_lastError.set({});
 
     int flags = O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0);
-    int fd = ::open(path, flags, 0660);
-    if (fd < 0)
-        return codes::fromErrno(errno);
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0) {
-        int err = errno;
-        ::close(fd);
-        return codes::fromErrno(err);
-    }
+    int fd = -1;
+    std::int64_t size = 0;
+    gen::Result opened = internal::openDescriptor(path, flags, fd, size);
+    if (opened.isSet())
+        return opened;
     m_fd.set(fd);
     return {};
 }
