@@ -1,0 +1,141 @@
+#include "thisapp/FileDetails.h"
+
+#include <QDateTime>
+#include <QObject>
+
+namespace thisapp {
+
+namespace {
+
+constexpr std::uint64_t kKiB = 1024;
+constexpr std::uint64_t kMiB = kKiB * 1024;
+constexpr std::uint64_t kGiB = kMiB * 1024;
+
+QString line(QString const& label, QString const& value)
+{
+    return label + QLatin1Char(' ') + value;
+}
+
+QString dateText(QDateTime const& time)
+{
+    return time.toString(Qt::TextDate);
+}
+
+bool isShown(QDateTime const& time)
+{
+    return time.isValid() && !time.isNull();
+}
+
+void appendOwnerLine(QString& text, QFileInfo const& info)
+{
+    if (!info.owner().isEmpty())
+        text += line(QObject::tr("Owner:"), info.owner()) + QLatin1Char('\n');
+}
+
+// What QFileInfo::created() answered before it was deprecated: the birth time where the file system keeps one,
+// else the last status change.
+QDateTime createdTime(QFileInfo const& info)
+{
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.metadataChangeTime();
+}
+
+void appendCreatedLine(QString& text, QFileInfo const& info)
+{
+    const QDateTime created = createdTime(info);
+    if (isShown(created))
+        text += line(QObject::tr("Created:"), dateText(created)) + QLatin1Char('\n');
+}
+
+void appendPermissionsLine(QString& text, QFileInfo const& info)
+{
+    text += line(QObject::tr("File permissions:"), permissionsText(info));
+}
+
+QString fileSizeLine(std::uint64_t size)
+{
+    return line(QObject::tr("File size:"), sizeText(size)) + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString sizeText(std::uint64_t bytes)
+{
+    const QString b = QString::number(bytes % kKiB) + QStringLiteral("B");
+    if (bytes < kKiB)
+        return QString::number(bytes) + QStringLiteral("B");
+    const QString kb = QString::number((bytes / kKiB) % 1024) + QStringLiteral("KB ");
+    if (bytes < kMiB)
+        return QString::number(bytes / kKiB) + QStringLiteral("KB ") + b;
+    const QString mb = QString::number((bytes / kMiB) % 1024) + QStringLiteral("MB ");
+    if (bytes < kGiB)
+        return QString::number(bytes / kMiB) + QStringLiteral("MB ") + kb + b;
+    return QString::number(bytes / kGiB) + QStringLiteral("GB ") + mb + kb + b;
+}
+
+QString permissionsText(QFileInfo const& info)
+{
+    struct SFlag
+    {
+        QFileDevice::Permission permission;
+        char letter;
+    };
+    static constexpr SFlag kFlags[] = {
+        {QFileDevice::ReadOwner, 'r'},
+        {QFileDevice::WriteOwner, 'w'},
+        {QFileDevice::ExeOwner, 'x'},
+        {QFileDevice::ReadGroup, 'r'},
+        {QFileDevice::WriteGroup, 'w'},
+        {QFileDevice::ExeGroup, 'x'},
+        {QFileDevice::ReadOther, 'r'},
+        {QFileDevice::WriteOther, 'w'},
+        {QFileDevice::ExeOther, 'x'},
+    };
+    const QFileDevice::Permissions permissions = info.permissions();
+    QString text(QStringLiteral("-"));
+    for (const SFlag& flag : kFlags)
+        text += QLatin1Char(permissions.testFlag(flag.permission) ? flag.letter : '-');
+    return text;
+}
+
+QString inputFileDetails(QString const& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QObject::tr("File not found");
+    QString text;
+    if (info.isFile())
+        text += fileSizeLine(static_cast<std::uint64_t>(info.size()));
+    appendOwnerLine(text, info);
+    appendCreatedLine(text, info);
+    if (isShown(info.lastModified()))
+        text += line(QObject::tr("Last modified:"), dateText(info.lastModified())) + QLatin1Char('\n');
+    if (isShown(info.lastRead()))
+        text += line(QObject::tr("Last read:"), dateText(info.lastRead())) + QLatin1Char('\n');
+    appendPermissionsLine(text, info);
+    return text;
+}
+
+QString outputFileDetails(QString const& path, long long processed)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    QString text;
+    if (info.size() > 0)
+        text += fileSizeLine(static_cast<std::uint64_t>(info.size()));
+    else if (processed > 0)
+        text += line(QObject::tr("Processed bytes:"), sizeText(static_cast<std::uint64_t>(processed)))
+            + QLatin1Char('\n');
+    appendOwnerLine(text, info);
+    appendCreatedLine(text, info);
+    appendPermissionsLine(text, info);
+    return text;
+}
+
+QString outputFileDetails(QString const& path)
+{
+    return outputFileDetails(path, 0);
+}
+
+} // namespace thisapp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+
+#include <cstdint>
+
+// The short read-only descriptions shown below the main window's path fields.
+namespace thisapp {
+
+// "1KB 512B" style: every unit from the largest one used down to bytes; gigabytes are not reduced further.
+QString sizeText(std::uint64_t bytes);
+// "-" and nine of r, w, x or - for owner, group and others.
+QString permissionsText(QFileInfo const& info);
+
+// Size, owner, dates and permissions of an input file, or "File not found".
+QString inputFileDetails(QString const& path);
+// Size (or the processed bytes while the file is still empty), owner, creation date and permissions of an output
+// file; empty when it does not exist.
+QString outputFileDetails(QString const& path, long long processed);
+QString outputFileDetails(QString const& path);
+
+} // namespace thisapp

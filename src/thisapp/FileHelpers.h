@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// File-system helpers shared by the main window and its dialogs. They report failure only by their results.
+namespace thisapp {
+
+// The HTML of a clickable, underlined blue link; neither argument is escaped, so callers pass fixed texts only.
+QString urlText(QString const& text, QString const& url);
+// Removes a file even when it is read-only; true when it does not exist.
+bool forceRemoveFile(QString const& path);
+// False for an empty path; true for an existing file or folder.
+bool existsFile(QString const& path);
+// False for an empty path; true for an existing folder.
+bool existsDir(QString const& path);
+// Creates the folder with its missing parents; true when it exists afterwards.
+bool createDir(QString const& path);
+// Creates the folder that will hold the file; true when the file or its folder exists afterwards.
+bool createDirForFile(QString const& path);
+
+} // namespace thisapp

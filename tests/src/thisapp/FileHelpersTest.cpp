@@ -1,0 +1,181 @@
+#include "thisapp/FileHelpers.h"
+#include "thisapp/FileDetails.h"
+#include "thisapp/FilePathFix.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileHelpers : public ::testing::Test
+{
+protected:
+    QString path(QString const& relative) const { return m_dir.filePath(relative); }
+
+    QString makeFile(QString const& relative, qint64 size,
+        QFileDevice::Permissions permissions
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)
+    {
+        const QString filePath = path(relative);
+        QFile file(filePath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(QByteArray(static_cast<int>(size), 'x')), size);
+        file.close();
+        EXPECT_TRUE(file.setPermissions(permissions));
+        return filePath;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct SSizeCase
+{
+    std::uint64_t bytes;
+    const char* text;
+};
+
+class SizeText : public ::testing::TestWithParam<SSizeCase>
+{
+};
+
+TEST_P(SizeText, WritesEveryUnitFromTheLargest)
+{
+    EXPECT_EQ(thisapp::sizeText(GetParam().bytes).toStdString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SizeText,
+    ::testing::Values(SSizeCase{0, "0B"}, SSizeCase{1023, "1023B"}, SSizeCase{1024, "1KB 0B"},
+        SSizeCase{1536, "1KB 512B"}, SSizeCase{40000, "39KB 64B"}, SSizeCase{1048575, "1023KB 1023B"},
+        SSizeCase{1048576, "1MB 0KB 0B"}, SSizeCase{1073741823, "1023MB 1023KB 1023B"},
+        SSizeCase{1073741824, "1GB 0MB 0KB 0B"}, SSizeCase{std::uint64_t{1} << 42, "4096GB 0MB 0KB 0B"},
+        SSizeCase{~std::uint64_t{0}, "17179869183GB 1023MB 1023KB 1023B"}));
+
+TEST_F(FileHelpers, UrlTextIsTheFixedLinkHtml)
+{
+    EXPECT_EQ(thisapp::urlText(QStringLiteral("Show advanced options"), QStringLiteral("#")),
+        QStringLiteral("<html><head/><body><p><a href=\"#\"><span style=\"text-decoration: underline; "
+                       "color:#0000ff;\">Show advanced options</span></a></p></body></html>"));
+}
+
+TEST_F(FileHelpers, ExistenceTests)
+{
+    const QString file = makeFile(QStringLiteral("a.txt"), 1);
+    EXPECT_FALSE(thisapp::existsFile(QString()));
+    EXPECT_FALSE(thisapp::existsDir(QString()));
+    EXPECT_TRUE(thisapp::existsFile(file));
+    EXPECT_TRUE(thisapp::existsFile(m_dir.path()));
+    EXPECT_FALSE(thisapp::existsDir(file));
+    EXPECT_TRUE(thisapp::existsDir(m_dir.path()));
+    EXPECT_FALSE(thisapp::existsFile(path(QStringLiteral("missing"))));
+    EXPECT_FALSE(thisapp::existsDir(path(QStringLiteral("missing"))));
+}
+
+TEST_F(FileHelpers, ForceRemoveFile)
+{
+    const QString readOnly = makeFile(QStringLiteral("ro.txt"), 3, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    EXPECT_TRUE(thisapp::forceRemoveFile(readOnly));
+    EXPECT_FALSE(QFile::exists(readOnly));
+    EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt"))));
+}
+
+TEST_F(FileHelpers, CreateDirMakesMissingParents)
+{
+    EXPECT_FALSE(thisapp::createDir(QString()));
+    EXPECT_TRUE(thisapp::createDir(m_dir.path()));
+    const QString deep = path(QStringLiteral("x/y/z"));
+    EXPECT_TRUE(thisapp::createDir(deep));
+    EXPECT_TRUE(QDir(deep).exists());
+}
+
+TEST_F(FileHelpers, CreateDirForFile)
+{
+    EXPECT_FALSE(thisapp::createDirForFile(QString()));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("a"))));
+    EXPECT_TRUE(thisapp::createDirForFile(path(QStringLiteral("a/b/c.txt"))));
+    EXPECT_TRUE(QDir(path(QStringLiteral("a/b"))).exists());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a/b/c.txt"))));
+
+    const QString existing = makeFile(QStringLiteral("a/b/c.txt"), 0);
+    EXPECT_TRUE(thisapp::createDirForFile(existing));
+    EXPECT_FALSE(QDir(existing).exists());
+}
+
+TEST_F(FileHelpers, CreateDirFailsUnderAFile)
+{
+    const QString file = makeFile(QStringLiteral("plain"), 1);
+    EXPECT_FALSE(thisapp::createDir(file + QStringLiteral("/sub")));
+    EXPECT_FALSE(thisapp::createDirForFile(file + QStringLiteral("/sub/c.txt")));
+}
+
+TEST_F(FileHelpers, InputDetailsOfAFile)
+{
+    const QString file = makeFile(QStringLiteral("in.bin"), 1536);
+    const QStringList lines = thisapp::inputFileDetails(file).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.first(), QStringLiteral("File size: 1KB 512B"));
+    EXPECT_EQ(lines.last(), QStringLiteral("File permissions: -rw-r--r--"));
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^Last modified: .+"))).size() == 1);
+    EXPECT_FALSE(thisapp::inputFileDetails(file).endsWith(QLatin1Char('\n')));
+}
+
+TEST_F(FileHelpers, InputDetailsOfAnEmptyFileAndOfAFolder)
+{
+    const QString empty = makeFile(QStringLiteral("empty"), 0);
+    EXPECT_TRUE(thisapp::inputFileDetails(empty).startsWith(QStringLiteral("File size: 0B\n")));
+
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString details = thisapp::inputFileDetails(folder);
+    EXPECT_FALSE(details.contains(QStringLiteral("File size:")));
+    EXPECT_TRUE(details.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("File permissions: -")));
+}
+
+TEST_F(FileHelpers, InputDetailsOfAMissingFile)
+{
+    EXPECT_EQ(thisapp::inputFileDetails(path(QStringLiteral("missing"))), QStringLiteral("File not found"));
+}
+
+TEST_F(FileHelpers, OutputDetails)
+{
+    EXPECT_EQ(thisapp::outputFileDetails(path(QStringLiteral("missing")), 5), QString());
+
+    const QString empty = makeFile(QStringLiteral("out.enc"), 0);
+    EXPECT_TRUE(thisapp::outputFileDetails(empty, 40000).startsWith(QStringLiteral("Processed bytes: 39KB 64B\n")));
+    const QString noSize = thisapp::outputFileDetails(empty);
+    EXPECT_FALSE(noSize.contains(QStringLiteral("bytes:")));
+    EXPECT_FALSE(noSize.contains(QStringLiteral("size:")));
+    EXPECT_FALSE(noSize.contains(QStringLiteral("Last modified:")));
+    EXPECT_FALSE(noSize.contains(QStringLiteral("Last read:")));
+    EXPECT_TRUE(noSize.endsWith(QStringLiteral("File permissions: -rw-r--r--")));
+
+    const QString full = makeFile(QStringLiteral("full.enc"), 2048);
+    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2KB 0B\n")));
+}
+
+TEST(FixFilePath, KeepsTheRootOfAFileUrl)
+{
+    struct SCase
+    {
+        QString in;
+        QString out;
+        bool changed;
+    };
+    const SCase cases[] = {
+        {QStringLiteral("file:///Users/me/a.txt"), QStringLiteral("/Users/me/a.txt"), true},
+        {QStringLiteral("File:///Users/me/a.txt"), QStringLiteral("File:///Users/me/a.txt"), false},
+        {QStringLiteral("/Users/me/a.txt"), QStringLiteral("/Users/me/a.txt"), false},
+        {QStringLiteral("file://host/a.txt"), QStringLiteral("file://host/a.txt"), false},
+        {QString(), QString(), false},
+    };
+    for (const SCase& c : cases) {
+        QString path = c.in;
+        EXPECT_EQ(nimbral::qfile::fixFilePath(path), c.changed) << c.in.toStdString();
+        EXPECT_EQ(path, c.out) << c.in.toStdString();
+    }
+}
+
+} // namespace
