@@ -10,6 +10,7 @@
 #include "i18n/I18nTrMgr.h"
 #include "logger/LogSender.h"
 #include "settings/AppSettings.h"
+#include "web/ProxySettingsKeys.h"
 
 #include <QTextStream>
 
@@ -25,6 +26,14 @@ using i18n::internal::kDefaultLocale;
 using i18n::internal::kLocales;
 
 namespace {
+
+// Proxy kind codes that survive loading; the program keeps them without interpreting them.
+const std::int32_t kProxyTypes[] = {1, 2, 10, 20, 30, 50, 51};
+
+std::string trimmedText(const QVariant& value)
+{
+    return value.toString().trimmed().toStdString();
+}
 
 struct DefaultCountry
 {
@@ -158,6 +167,47 @@ bool CBaseAppWithoutActivation::completeCountry(const std::string& isoLanguage, 
 web::internal::NetProxy<char> CBaseAppWithoutActivation::netProxy() const
 {
     return m_netProxy.get();
+}
+
+void CBaseAppWithoutActivation::loadNetProxySettings()
+{
+    web::internal::NetProxy<char> proxy;
+    int selection = web::NoProxy;
+    {
+        AppSettings settings(productId());
+        proxy.server = trimmedText(settings.value(web::kKeyNetProxyServer, QString()));
+        proxy.login = trimmedText(settings.value(web::kKeyNetProxyLogin, QString()));
+        const QVariant stored = settings.value(web::kKeyNetProxyPassword, QString());
+        QVariant password;
+        proxy.password
+            = trimmedText(onGetApplicationSettings(web::kKeyNetProxyPassword, stored, password) ? password : stored);
+        proxy.port = settings.value(web::kKeyNetProxyPort, 0).toInt();
+        const int type = settings.value(web::kKeyNetProxyType, 0).toInt();
+        for (std::int32_t accepted : kProxyTypes) {
+            if (type == accepted)
+                proxy.type = type;
+        }
+        selection = settings.value(web::kKeyNetProxySelectType, 0).toInt();
+    }
+    m_netProxy.set(std::move(proxy));
+    if (selection == web::NoProxy || selection == web::SystemProxy || selection == web::ManualProxy)
+        m_proxySelectType.set(static_cast<web::EProxySelectType>(selection));
+}
+
+void CBaseAppWithoutActivation::saveNetProxySettings()
+{
+    const web::internal::NetProxy<char> proxy = m_netProxy.get();
+    const int selection = m_proxySelectType.get();
+    AppSettings settings(productId());
+    settings.setValue(web::kKeyNetProxyServer, QString::fromStdString(proxy.server));
+    settings.setValue(web::kKeyNetProxyLogin, QString::fromStdString(proxy.login));
+    const QVariant plain(QString::fromStdString(proxy.password));
+    QVariant enciphered;
+    settings.setValue(web::kKeyNetProxyPassword,
+        onSetApplicationSettings(web::kKeyNetProxyPassword, plain, enciphered) ? enciphered : plain);
+    settings.setValue(web::kKeyNetProxyPort, proxy.port);
+    settings.setValue(web::kKeyNetProxyType, proxy.type);
+    settings.setValue(web::kKeyNetProxySelectType, selection);
 }
 
 QString CBaseAppWithoutActivation::productName() const

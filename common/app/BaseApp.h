@@ -2,11 +2,11 @@
 
 #include "app/CallbackHolder.h"
 #include "app/LocaleCallback.h"
-#include "app/NetProxy.h"
 #include "app/tables/Locale.h"
 #include "i18n/StrBundle.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
+#include "web/NetProxy.h"
 
 #include <QString>
 #include <QVariant>
@@ -52,6 +52,11 @@ public:
     static bool completeCountry(const std::string& isoLanguage, std::string& isoCountry);
 
     web::internal::NetProxy<char> netProxy() const;
+    // Replaces the proxy record and selection with the six stored proxy keys; the stored password passes
+    // through onGetApplicationSettings. An unknown type loads as 0, an unknown selection keeps the current one.
+    void loadNetProxySettings();
+    // Writes the proxy record and selection to the six keys; the password passes through onSetApplicationSettings.
+    void saveNetProxySettings();
 
     QString productName() const;
     QString productVersionText() const;

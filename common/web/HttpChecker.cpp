@@ -1,0 +1,148 @@
+#include "web/HttpChecker.h"
+
+#include <utility>
+
+namespace nimbral::curl {
+
+namespace {
+
+char const kUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                          "Chrome/49.0.2623.112 Safari/537.36";
+
+} // namespace
+
+std::string curlProxyText(web::internal::NetProxy<char> const& proxy)
+{
+    if (proxy.server.find(':') != std::string::npos)
+        return proxy.server;
+    int const port = proxy.port < 0 ? 80 : proxy.port;
+    return proxy.server + ":" + std::to_string(port);
+}
+
+gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy)
+{
+    if (handle == nullptr)
+        return {5, 6};
+    if (table.library == nullptr)
+        return {5, 90};
+    if (proxy.server.empty() || proxy.port == 0)
+        return {};
+    std::string const address = curlProxyText(proxy);
+    CURLcode code = table.easySetopt(handle, CURLOPT_PROXY, address.c_str());
+    if (code == CURLE_OK)
+        code = table.easySetopt(handle, CURLOPT_PROXYUSERNAME, proxy.login.c_str());
+    if (code == CURLE_OK)
+        code = table.easySetopt(handle, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+    if (code != CURLE_OK)
+        return {50, static_cast<std::int32_t>(code)};
+    return {};
+}
+
+gen::Result3 HttpChecker::check(
+    long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy)
+{
+    responseCode = 0;
+    if (table == nullptr)
+        return {{5, 5}, {}, {}};
+    if (table->library == nullptr)
+        return {{5, 90}, {}, {}};
+    bool const wasBusy = m_busy.with([](bool& busy) { return std::exchange(busy, true); });
+    if (wasBusy)
+        return {{5, 8}, {}, {}};
+    m_headers.with([](Bytes& bytes) { bytes.clear(); });
+    m_body.with([](Bytes& bytes) { bytes.clear(); });
+
+    gen::Result result;
+    CURL* const handle = table->easyInit();
+    if (handle == nullptr) {
+        result = {5, 3000};
+    } else {
+        std::string const url = m_url.get();
+        setOptions(*table, handle, url);
+        gen::Result proxyResult;
+        if (!proxy.server.empty() && proxy.port != 0)
+            proxyResult = setCurlProxy(*table, handle, proxy);
+        table->easySetopt(handle, CURLOPT_NOBODY, 0L);
+        table->easySetopt(handle, CURLOPT_HEADER, 0L);
+        table->easySetopt(handle, CURLOPT_WRITEFUNCTION, &HttpChecker::curlWriteDataFunction);
+        table->easySetopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));
+        table->easySetopt(handle, CURLOPT_HEADERFUNCTION, &HttpChecker::curlWriteHeaderFunction);
+        table->easySetopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(this));
+        table->easySetopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpChecker::curlProgressFunction);
+        table->easySetopt(handle, CURLOPT_XFERINFODATA, static_cast<void*>(this));
+        table->easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+
+        CURLcode code = table->easyPerform(handle);
+        if (code == CURLE_OK)
+            code = table->easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
+        result = code != CURLE_OK ? gen::Result{50, static_cast<std::int32_t>(code)} : proxyResult;
+        table->easyCleanup(handle);
+    }
+    m_busy.set(false);
+    return {result, {}, {}};
+}
+
+// Certificate checks keep libcurl's defaults (on) for a redirect to HTTPS.
+void HttpChecker::setOptions(CurlFunctions const& table, CURL* handle, std::string const& url)
+{
+    table.easySetopt(handle, CURLOPT_VERBOSE, 0L);
+    table.easySetopt(handle, CURLOPT_USERAGENT, kUserAgent);
+    table.easySetopt(handle, CURLOPT_URL, url.c_str());
+    table.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    table.easySetopt(handle, CURLOPT_POST, 1L);
+    table.easySetopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
+}
+
+void HttpChecker::stop()
+{
+    m_stopped.set(true);
+}
+
+bool HttpChecker::isStopped() const
+{
+    return m_stopped.get();
+}
+
+void HttpChecker::setUrl(std::string url)
+{
+    m_url.set(std::move(url));
+}
+
+bool HttpChecker::append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size)
+{
+    if (data == nullptr || size == 0)
+        return true;
+    buffer.with([&](Bytes& bytes) { bytes.insert(bytes.end(), data, data + size); });
+    return true;
+}
+
+bool HttpChecker::appendData(char const* data, std::size_t size)
+{
+    return !isStopped() && append(m_body, data, size);
+}
+
+bool HttpChecker::appendHeader(char const* data, std::size_t size)
+{
+    return !isStopped() && append(m_headers, data, size);
+}
+
+std::size_t HttpChecker::curlWriteDataFunction(char* data, std::size_t size, std::size_t count, void* checker)
+{
+    if (checker == nullptr || !static_cast<HttpChecker*>(checker)->appendData(data, size * count))
+        return 0;
+    return size * count;
+}
+
+std::size_t HttpChecker::curlWriteHeaderFunction(char* data, std::size_t size, std::size_t count, void* checker)
+{
+    if (checker == nullptr || !static_cast<HttpChecker*>(checker)->appendHeader(data, size * count))
+        return 0;
+    return size * count;
+}
+
+int HttpChecker::curlProgressFunction(void* checker, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return checker != nullptr && static_cast<HttpChecker*>(checker)->isStopped() ? 1 : 0;
+}
+
+} // namespace nimbral::curl

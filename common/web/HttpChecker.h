@@ -1,0 +1,64 @@
+#pragma once
+
+#include "err/Result.h"
+#include "sync/Locker.h"
+#include "sync/SafeData.h"
+#include "web/CurlFunctions.h"
+#include "web/NetProxy.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace nimbral::curl {
+
+// The address the network check posts to: a large, always reachable public web site over plain HTTP.
+inline constexpr char kCheckUrl[] = "http://www.wikipedia.org";
+
+// Sets the proxy options on an easy handle: {5,6} without a handle, {5,90} without a loaded library,
+// {50,code} for an option libcurl refuses; nothing is set for an empty server or port 0.
+gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy);
+
+// The proxy address handed to libcurl: the server, with ":" and the port appended only when the server holds no
+// ':' (a port of its own, a scheme, an IPv6 literal); a negative port counts as 80.
+std::string curlProxyText(web::internal::NetProxy<char> const& proxy);
+
+// One HTTP POST with an empty body through libcurl; any completed exchange counts as success, whatever its status.
+class HttpChecker
+{
+public:
+    // {5,5} no table, {5,90} table not loaded, {5,8} a check already running, {5,3000} no easy handle,
+    // {50,code} a failed transfer or a refused proxy option. responseCode gets the HTTP status (0 when none).
+    // Only the primary pair is ever set.
+    gen::Result3 check(long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy);
+
+    // Makes a running and every later transfer abort; never cleared.
+    void stop();
+    bool isStopped() const;
+
+    // The address to post to; kCheckUrl unless changed (tests point it at a local server).
+    void setUrl(std::string url);
+
+    // Transfer callbacks: false refuses the bytes, which aborts the transfer.
+    bool appendData(char const* data, std::size_t size);
+    bool appendHeader(char const* data, std::size_t size);
+
+    static std::size_t curlWriteDataFunction(char* data, std::size_t size, std::size_t count, void* checker);
+    static std::size_t curlWriteHeaderFunction(char* data, std::size_t size, std::size_t count, void* checker);
+    // Aborts a transfer that receives nothing once the checker is stopped, so closing never waits on silence.
+    static int curlProgressFunction(void* checker, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+private:
+    using Bytes = std::vector<char>;
+
+    static bool append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size);
+    void setOptions(CurlFunctions const& table, CURL* handle, std::string const& url);
+
+    sync::internal::SafeData<sync::Locker, bool> m_stopped{false};
+    sync::internal::SafeData<sync::Locker, bool> m_busy{false};
+    sync::internal::SafeData<sync::Locker, Bytes> m_headers;
+    sync::internal::SafeData<sync::Locker, Bytes> m_body;
+    sync::internal::SafeData<sync::Locker, std::string> m_url{std::string(kCheckUrl)};
+};
+
+} // namespace nimbral::curl

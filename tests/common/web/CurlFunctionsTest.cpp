@@ -1,0 +1,93 @@
+#include "web/CurlFunctions.h"
+
+#include "file/ExecutablePath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using nimbral::curl::CurlFunctions;
+using nimbral::curl::curlLibraryCandidates;
+using nimbral::curl::curlLibraryPath;
+using nimbral::curl::loadCurlLibrary;
+using nimbral::gen::Result;
+
+namespace {
+
+bool isEmpty(CurlFunctions const& t)
+{
+    return t.library == nullptr && t.globalInit == nullptr && t.easyInit == nullptr && t.easySetopt == nullptr
+        && t.easyPerform == nullptr && t.easyCleanup == nullptr && t.easyGetinfo == nullptr
+        && t.easyDuphandle == nullptr && t.easyReset == nullptr && t.easyRecv == nullptr && t.easySend == nullptr
+        && t.slistAppend == nullptr && t.slistFreeAll == nullptr;
+}
+
+bool isFull(CurlFunctions const& t)
+{
+    return t.library != nullptr && t.globalInit != nullptr && t.easyInit != nullptr && t.easySetopt != nullptr
+        && t.easyPerform != nullptr && t.easyCleanup != nullptr && t.easyGetinfo != nullptr
+        && t.easyDuphandle != nullptr && t.easyReset != nullptr && t.easyRecv != nullptr && t.easySend != nullptr
+        && t.slistAppend != nullptr && t.slistFreeAll != nullptr;
+}
+
+std::string madeUpExecutable()
+{
+    return "/opt/apps/Quorvane.app/Contents/MacOS/quorvane";
+}
+
+class ExecutablePathOverride
+{
+public:
+    explicit ExecutablePathOverride(nimbral::path::ExecutablePathSource source)
+    {
+        nimbral::path::setExecutablePathSource(source);
+    }
+    ~ExecutablePathOverride() { nimbral::path::setExecutablePathSource(nullptr); }
+};
+
+TEST(CurlFunctionsTest, LibraryIsLookedForInTheBundleFirstThenByPlainName)
+{
+    ExecutablePathOverride path(&madeUpExecutable);
+    EXPECT_EQ(curlLibraryPath(), "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4");
+    EXPECT_EQ(curlLibraryCandidates(),
+        (std::vector<std::string>{"/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4", "libcurl.so.4"}));
+}
+
+TEST(CurlFunctionsTest, MissingLibraryGives42AndNamesEveryFileTried)
+{
+    std::filesystem::path const empty
+        = std::filesystem::temp_directory_path() / ("nimbral-web-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    std::string const inFolder = (empty / "libcurl.so.4").string();
+
+    CurlFunctions table;
+    std::string path;
+    EXPECT_EQ(loadCurlLibrary(table, {inFolder, "libnimbral-no-such-curl.so.4"}, path), (Result{5, 42}));
+    EXPECT_TRUE(isEmpty(table));
+    EXPECT_EQ(path, inFolder + "', 'libnimbral-no-such-curl.so.4");
+    std::filesystem::remove_all(empty);
+}
+
+TEST(CurlFunctionsTest, LibraryWithoutTheEntryPointsGives91AndAClearedTable)
+{
+    CurlFunctions table;
+    std::string path;
+    EXPECT_EQ(loadCurlLibrary(table, {"libm.so.6"}, path), (Result{5, 91}));
+    EXPECT_TRUE(isEmpty(table));
+    EXPECT_EQ(path, "libm.so.6");
+}
+
+TEST(CurlFunctionsTest, SystemLibraryFillsTheWholeTableOnce)
+{
+    CurlFunctions table;
+    std::string path;
+    ASSERT_EQ(loadCurlLibrary(table, {"libnimbral-no-such-curl.so.4", "libcurl.so.4"}, path), Result{});
+    EXPECT_TRUE(isFull(table));
+    EXPECT_EQ(path, "libcurl.so.4");
+
+    void* const library = table.library;
+    EXPECT_EQ(loadCurlLibrary(table, {"libnimbral-no-such-curl.so.4"}, path), Result{});
+    EXPECT_EQ(table.library, library);
+}
+
+} // namespace

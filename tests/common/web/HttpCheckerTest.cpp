@@ -1,0 +1,197 @@
+#include "web/HttpChecker.h"
+
+#include "LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+
+using nimbral::curl::CurlFunctions;
+using nimbral::curl::curlProxyText;
+using nimbral::curl::HttpChecker;
+using nimbral::curl::setCurlProxy;
+using nimbral::gen::Result;
+using nimbral::gen::Result3;
+using Proxy = nimbral::web::internal::NetProxy<char>;
+using webtest::LocalHttpServer;
+
+namespace {
+
+Proxy proxyAt(std::string server, int port, std::string login = {}, std::string password = {})
+{
+    Proxy proxy;
+    proxy.server = std::move(server);
+    proxy.port = port;
+    proxy.login = std::move(login);
+    proxy.password = std::move(password);
+    return proxy;
+}
+
+bool startsWith(std::string const& text, std::string const& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool hasLine(std::string const& head, std::string const& line)
+{
+    return head.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+class HttpCheckerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The checks below go to 127.0.0.1 directly unless a test sets a proxy itself.
+        for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(name);
+        std::string path;
+        s_loaded = nimbral::curl::loadCurlLibrary(s_table, {"libcurl.so.4"}, path);
+    }
+
+    void SetUp() override { ASSERT_EQ(s_loaded, Result{}) << "the system's libcurl.so.4 is needed"; }
+
+    Result3 check(std::string const& url, Proxy const& proxy = {})
+    {
+        checker.setUrl(url);
+        return checker.check(responseCode, &s_table, proxy);
+    }
+
+    static CurlFunctions s_table;
+    static Result s_loaded;
+    HttpChecker checker;
+    long responseCode = -1;
+};
+
+CurlFunctions HttpCheckerTest::s_table;
+Result HttpCheckerTest::s_loaded;
+
+TEST(HttpCheckerFixedTest, PostsToTheFixedPublicAddressByDefault)
+{
+    EXPECT_EQ(std::string(nimbral::curl::kCheckUrl), "http://www.wikipedia.org");
+}
+
+TEST(HttpCheckerFixedTest, NoTableOrAnUnloadedOneIsRefused)
+{
+    HttpChecker checker;
+    long responseCode = -1;
+    CurlFunctions unloaded;
+    EXPECT_EQ(checker.check(responseCode, nullptr, {}), (Result3{{5, 5}, {}, {}}));
+    EXPECT_EQ(responseCode, 0);
+    EXPECT_EQ(checker.check(responseCode, &unloaded, {}), (Result3{{5, 90}, {}, {}}));
+}
+
+TEST(HttpCheckerFixedTest, ProxyTextAddsThePortOnlyToAServerWithoutAColon)
+{
+    struct Case
+    {
+        std::string server;
+        int port;
+        std::string expected;
+    } const cases[] = {
+        {"proxy.local", 3128, "proxy.local:3128"},
+        {"proxy.local:8080", 3128, "proxy.local:8080"},
+        {"http://proxy.local", 3128, "http://proxy.local"},
+        {"[::1]", 3128, "[::1]"},
+        {"proxy.local", -5, "proxy.local:80"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.server);
+        EXPECT_EQ(curlProxyText(proxyAt(c.server, c.port)), c.expected);
+    }
+}
+
+TEST(HttpCheckerFixedTest, ProxyOptionsNeedAHandleAndALoadedLibrary)
+{
+    CurlFunctions unloaded;
+    int notAHandle = 0;
+    EXPECT_EQ(setCurlProxy(unloaded, nullptr, proxyAt("p", 1)), (Result{5, 6}));
+    EXPECT_EQ(setCurlProxy(unloaded, reinterpret_cast<CURL*>(&notAHandle), proxyAt("p", 1)), (Result{5, 90}));
+}
+
+TEST_F(HttpCheckerTest, AnyCompletedExchangeCountsAsSuccess)
+{
+    struct Case
+    {
+        char const* response;
+        long status;
+    } const cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok", 200},
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 404},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\nboom", 500},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.status);
+        LocalHttpServer server(c.response);
+        EXPECT_EQ(check(server.url()), Result3{});
+        EXPECT_EQ(responseCode, c.status);
+        ASSERT_EQ(server.requests().size(), 1u);
+        std::string const head = server.requests()[0];
+        EXPECT_TRUE(startsWith(head, "POST / HTTP/1.1\r\n")) << head;
+        EXPECT_TRUE(hasLine(head, "Content-Length: 0")) << head;
+    }
+}
+
+TEST_F(HttpCheckerTest, ARefusedConnectionIsALibcurlFailure)
+{
+    EXPECT_EQ(check("http://127.0.0.1:" + std::to_string(webtest::closedPort()) + "/"),
+        (Result3{{50, CURLE_COULDNT_CONNECT}, {}, {}}));
+    EXPECT_EQ(responseCode, 0);
+}
+
+TEST_F(HttpCheckerTest, RequestGoesThroughTheProxyWithItsCredentials)
+{
+    char const* const reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    LocalHttpServer proxy(reply, 2);
+    // "user:s3cret" in Base64.
+    std::string const credentials = "Proxy-Authorization: Basic dXNlcjpzM2NyZXQ=";
+
+    EXPECT_EQ(check("http://check.invalid/", proxyAt("127.0.0.1", proxy.port(), "user", "s3cret")), Result3{});
+    // A server with its own port: the port field is ignored.
+    EXPECT_EQ(check("http://check.invalid/", proxyAt("127.0.0.1:" + std::to_string(proxy.port()), 1, "user", "s3cret")),
+        Result3{});
+    ASSERT_EQ(proxy.requests().size(), 2u);
+    for (std::string const& head : proxy.requests()) {
+        EXPECT_TRUE(startsWith(head, "POST http://check.invalid/ HTTP/1.1\r\n")) << head;
+        EXPECT_TRUE(hasLine(head, credentials)) << head;
+    }
+}
+
+TEST_F(HttpCheckerTest, AnEmptyServerOrPortZeroMeansADirectConnection)
+{
+    char const* const reply = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+    LocalHttpServer server(reply, 2);
+    int const unused = webtest::closedPort();
+    EXPECT_EQ(check(server.url(), proxyAt("", unused, "user", "pw")), Result3{});
+    EXPECT_EQ(check(server.url(), proxyAt("127.0.0.1", 0, "user", "pw")), Result3{});
+    for (std::string const& head : server.requests()) {
+        EXPECT_TRUE(startsWith(head, "POST / HTTP/1.1\r\n")) << head;
+        EXPECT_EQ(head.find("Proxy-Authorization"), std::string::npos) << head;
+    }
+}
+
+TEST_F(HttpCheckerTest, AStoppedCheckerAbortsEveryTransfer)
+{
+    // A listener that never accepts: the connection is made by the system, and no answer ever comes.
+    LocalHttpServer server(nullptr, 0);
+    checker.stop();
+    Result3 const r = check(server.url());
+    EXPECT_EQ(r.primary.category, 50);
+    EXPECT_TRUE(r.primary.code == CURLE_ABORTED_BY_CALLBACK || r.primary.code == CURLE_WRITE_ERROR) << r.primary.code;
+}
+
+TEST_F(HttpCheckerTest, StopEndsACheckWaitingOnASilentServerAndASecondCheckMeanwhileIsBusy)
+{
+    LocalHttpServer silent(nullptr);
+    std::future<Result3> running = std::async(std::launch::async, [&] { return check(silent.url()); });
+    ASSERT_TRUE(silent.waitForRequest());
+
+    long otherCode = -1;
+    EXPECT_EQ(checker.check(otherCode, &s_table, {}), (Result3{{5, 8}, {}, {}}));
+
+    checker.stop();
+    EXPECT_EQ(running.get(), (Result3{{50, CURLE_ABORTED_BY_CALLBACK}, {}, {}}));
+}
+
+} // namespace
