@@ -11,8 +11,6 @@ using nimbral::crypto::ECryptoLib;
 using nimbral::crypto::ESymAlg;
 using thisapp::SAlg;
 
-Q_DECLARE_METATYPE(thisapp::SAlg)
-
 namespace {
 
 // Breaks off half-way so the refill must skip indexes it cannot read.

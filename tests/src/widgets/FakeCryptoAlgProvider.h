@@ -4,7 +4,11 @@
 #include "crypto/Names.h"
 #include "thisapp/CryptoAlgProvider.h"
 
+#include <QMetaType>
+
 #include <vector>
+
+Q_DECLARE_METATYPE(thisapp::SAlg)
 
 // A provider over the program's offered list, as the main window serves it; entries can be switched off.
 class FakeCryptoAlgProvider : public thisapp::ICryptoAlgProvider

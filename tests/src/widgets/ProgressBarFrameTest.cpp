@@ -1,0 +1,118 @@
+#include "widgets/ProgressBarFrame.h"
+
+#include "app/tables/Colors.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <limits>
+
+class ProgressBarFrameTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QLineEdit* line(CProgressBarFrame& frame)
+    {
+        return frame.findChild<QLineEdit*>(QStringLiteral("lineEditProgressBar"));
+    }
+    static QProgressBar* bar(CProgressBarFrame& frame)
+    {
+        return frame.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    }
+    static QColor textColor(CProgressBarFrame& frame)
+    {
+        return line(frame)->palette().color(QPalette::Active, QPalette::Text);
+    }
+
+private slots:
+    void formAsBuilt()
+    {
+        CProgressBarFrame frame;
+        QCOMPARE(frame.objectName(), QStringLiteral("CProgressBarFrame"));
+        QCOMPARE(frame.size(), QSize(400, 43));
+        QCOMPARE(frame.frameShape(), QFrame::NoFrame);
+        QCOMPARE(frame.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(line(frame) && bar(frame));
+        QVERIFY(line(frame)->isReadOnly());
+        QVERIFY(!line(frame)->hasFrame());
+        QCOMPARE(bar(frame)->minimum(), 0);
+        QCOMPARE(bar(frame)->maximum(), 1000);
+        QCOMPARE(bar(frame)->value(), 500);
+        QVERIFY(!bar(frame)->isTextVisible());
+        QCOMPARE(bar(frame)->minimumHeight(), 14);
+        QCOMPARE(bar(frame)->maximumHeight(), 14);
+        QCOMPARE(bar(frame)->styleSheet(),
+            QStringLiteral("QProgressBar {\n\tborder: 2px solid #4F5D73;\n     border-radius: 7px;\n     "
+                           "background-color: #FFFFFF;\n }\n\n QProgressBar::chunk {\n     background-color: "
+                           "#4F5D73;\n }\n"));
+        auto* layout = qobject_cast<QVBoxLayout*>(frame.layout());
+        QVERIFY(layout);
+        QCOMPARE(layout->contentsMargins(), QMargins(6, 0, 6, 4));
+        QCOMPARE(layout->itemAt(0)->widget(), line(frame));
+        QCOMPARE(layout->itemAt(1)->widget(), bar(frame));
+        QCOMPARE(textColor(frame), thisapp::colorInfoText);
+    }
+
+    void setProgressMovesTheBar_data()
+    {
+        QTest::addColumn<float>("percent");
+        QTest::addColumn<int>("value");
+        QTest::newRow("12.345") << 12.345f << 123;
+        QTest::newRow("100") << 100.0f << 1000;
+        QTest::newRow("0") << 0.0f << 0;
+        QTest::newRow("99.99") << 99.99f << 999;
+        QTest::newRow("below 0") << -1.0f << 500;
+        QTest::newRow("above 100") << 100.5f << 500;
+        QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 500;
+        QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << 500;
+    }
+
+    void setProgressMovesTheBar()
+    {
+        QFETCH(float, percent);
+        QFETCH(int, value);
+        CProgressBarFrame frame;
+        frame.printErrorMessage(QStringLiteral("earlier"));
+        frame.showProgressBar(false);
+        frame.setProgress(percent, QStringLiteral("x"));
+        QCOMPARE(bar(frame)->value(), value);
+        QVERIFY(frame.isProgressBarVisible());
+        QCOMPARE(line(frame)->text(), QStringLiteral("x"));
+        QCOMPARE(textColor(frame), thisapp::colorInfoText);
+    }
+
+    void messagesReplaceTextAndColour()
+    {
+        CProgressBarFrame frame;
+        frame.printErrorMessage(QStringLiteral("failed"));
+        QCOMPARE(textColor(frame), thisapp::colorErrorText);
+        QCOMPARE(line(frame)->palette().color(QPalette::Inactive, QPalette::Text), thisapp::colorErrorText);
+        QCOMPARE(line(frame)->palette().color(QPalette::Disabled, QPalette::Text), thisapp::colorErrorText);
+        frame.printSuccessMessage(QStringLiteral("done"));
+        QCOMPARE(textColor(frame), thisapp::colorSuccessText);
+        QCOMPARE(line(frame)->text(), QStringLiteral("done"));
+        frame.printInformationMessage(QStringLiteral("info"));
+        QCOMPARE(textColor(frame), thisapp::colorInfoText);
+        QCOMPARE(line(frame)->text(), QStringLiteral("info"));
+    }
+
+    void messagesLeaveTheBarAlone()
+    {
+        CProgressBarFrame frame;
+        frame.show();
+        frame.showProgressBar(false);
+        frame.printErrorMessage(QStringLiteral("failed"));
+        QVERIFY(!frame.isProgressBarVisible());
+        QVERIFY(line(frame)->isVisible());
+        frame.showProgressBar(true);
+        frame.printSuccessMessage(QStringLiteral("done"));
+        QVERIFY(frame.isProgressBarVisible());
+        QVERIFY(bar(frame)->isVisible());
+    }
+};
+
+QTEST_MAIN(ProgressBarFrameTest)
+#include "ProgressBarFrameTest.moc"
