@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using nimbral::crypto::ECryptoLib;
@@ -24,6 +26,11 @@ struct SDecodeCase
     QVariant variant;
     SAlg expected;
 };
+
+void PrintTo(SDecodeCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VariantDecode : public ::testing::TestWithParam<SDecodeCase>
 {

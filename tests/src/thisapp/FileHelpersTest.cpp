@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class FileHelpers : public ::testing::Test
@@ -37,6 +39,11 @@ struct SSizeCase
     std::uint64_t bytes;
     const char* text;
 };
+
+void PrintTo(SSizeCase const& c, std::ostream* os)
+{
+    *os << c.bytes;
+}
 
 class SizeText : public ::testing::TestWithParam<SSizeCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct SNameCase
@@ -15,23 +17,25 @@ struct SNameCase
     const char* expected;
 };
 
+// The label names the case in test listings instead of a byte dump.
+void PrintTo(SNameCase const& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class OutputName : public ::testing::TestWithParam<SNameCase>
 {
 };
 
-TEST_P(OutputName, WithDate)
+// Without a date both builders must give the same name.
+TEST_P(OutputName, Builds)
 {
     const SNameCase& c = GetParam();
     EXPECT_EQ(
         thisapp::generateOutputFilePathWithDate(c.name, c.prefix, c.suffix, c.ext, c.year, c.month, c.day), c.expected);
-}
-
-TEST_P(OutputName, WithoutDateMatchesWhenNoDateIsGiven)
-{
-    const SNameCase& c = GetParam();
-    if (c.year != 0 || c.month != 0 || c.day != 0)
-        GTEST_SKIP() << "dated case";
-    EXPECT_EQ(thisapp::generateOutputFilePath(c.name, c.prefix, c.suffix, c.ext), c.expected);
+    if (c.year == 0 && c.month == 0 && c.day == 0) {
+        EXPECT_EQ(thisapp::generateOutputFilePath(c.name, c.prefix, c.suffix, c.ext), c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputName,

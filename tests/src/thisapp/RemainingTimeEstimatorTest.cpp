@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using thisapp::CRemainingTimeEstimator;
@@ -155,6 +157,11 @@ struct SDampingCase
     double next;
     double expected;
 };
+
+void PrintTo(SDampingCase const& c, std::ostream* os)
+{
+    *os << "damping " << c.given << ", " << c.previous << " s then " << c.next << " s";
+}
 
 class Damping : public RemainingTime, public ::testing::WithParamInterface<SDampingCase>
 {
