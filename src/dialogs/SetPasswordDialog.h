@@ -1,0 +1,72 @@
+#pragma once
+
+#include "crypto/Alg.h"
+#include "sync/Locker.h"
+
+#include <QDialog>
+#include <QPalette>
+#include <QString>
+
+class Ui_CSetPasswordDialog;
+class QShowEvent;
+
+// Asks for the password of one encryption or decryption job; in encrypt mode it can ask twice and compares the
+// two entries on every keystroke. The password field hides what is typed unless the caller asks to show it.
+class CSetPasswordDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using SAlg = nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg>;
+
+    explicit CSetPasswordDialog(QWidget* parent = nullptr);
+    ~CSetPasswordDialog() override;
+
+    // Set before the dialog is shown: the first show reads them.
+    void setDialogEncryptOptions(
+        SAlg alg, bool useSalt, bool rewrite, bool showAdvanced, bool showPassword, bool requireConfirm);
+    void setDialogDecryptOptions(SAlg alg, bool rewrite, bool showAdvanced, bool showPassword);
+
+    bool isSwitchedToAdvancedMode() const;
+    bool cryptoUseSalt() const;
+    bool cryptoRewriteOutputFile() const;
+    // The password exactly as typed (not trimmed); empty unless the dialog closed through OK or the link.
+    QString cryptoPassword() const;
+
+    bool checkConfirmPassword();
+
+    void printInfoMessage(QString const& text);
+    void printSuccessMessage(QString const& text);
+    void printErrorMessage(QString const& text);
+    void clearMessage();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void onUiOk();
+    void onUiCancel();
+    void onUiSwitchToAdvancedMode(QString const& strLink);
+    void onUiPasswordChanged(QString const& strText);
+    void onUiConfirmPasswordChanged(QString const& strText);
+
+private:
+    bool takeFirstShow();
+    void storeChoices();
+    void acceptWithPassword();
+    bool confirmationRequired() const;
+
+    Ui_CSetPasswordDialog* m_ui;
+    QPalette m_msgPalette;
+    nimbral::sync::Locker m_firstShowLock;
+    bool m_firstShow = true;
+    SAlg m_alg;
+    bool m_encryptMode = true;
+    QString m_password;
+    bool m_useSalt = false;
+    bool m_rewrite = false;
+    bool m_showAdvanced = true;
+    bool m_showPassword = false;
+    bool m_requireConfirm = true;
+    bool m_switchedToAdvanced = false;
+};

@@ -1,0 +1,301 @@
+#include "dialogs/SetKeyAndIvDialog.h"
+
+#include "app/tables/Colors.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using SAlg = CSetKeyAndIvDialog::SAlg;
+using Bytes = std::vector<unsigned char>;
+
+SAlg const kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
+SAlg const kBlowfish448{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Blowfish448};
+constexpr int kAesKey = 32;
+constexpr int kAesIv = 16;
+
+template <class T>
+T* child(QDialog& dialog, char const* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+// Clicks the box's indicator, at its left edge: the middle of a stretched box is outside its hit area.
+void toggle(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+}
+
+QString const kGreen = QStringLiteral("QPlainTextEdit {background-color: rgb(192,255,192)}");
+QString const kRed = QStringLiteral("QPlainTextEdit {background-color: rgb(255,128,128)}");
+
+Bytes counting(int size, int start)
+{
+    Bytes bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<unsigned char>(start + i));
+    return bytes;
+}
+
+std::unique_ptr<CSetKeyAndIvDialog> encryptDialog(Bytes const& key = {}, Bytes const& iv = {})
+{
+    auto dialog = std::make_unique<CSetKeyAndIvDialog>();
+    dialog->setDialogEncryptOptions(kAes256, kAesKey, kAesIv, false, false);
+    dialog->setCryptoIv(iv);
+    dialog->setCryptoKey(key);
+    dialog->show();
+    return dialog;
+}
+
+} // namespace
+
+class SetKeyAndIvDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
+    }
+
+    void newDialogShowsZeroBytesAndAcceptsThem()
+    {
+        auto dialog = encryptDialog();
+        QString const zeroLine = QStringLiteral("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n");
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), zeroLine);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText(), zeroLine + zeroLine);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), kGreen);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), kGreen);
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QCOMPARE(child<QLabel>(*dialog, "labelIv")->text(),
+            QStringLiteral("Initialization vector (IV), length: 16 bytes (HEX format)"));
+        QCOMPARE(child<QLabel>(*dialog, "labelKey")->text(), QStringLiteral("Key, length: 32 bytes (HEX format)"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Key and IV to encrypt"));
+        QVERIFY(child<QTextEdit>(*dialog, "textEditInfo")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Selected cryptographic algorithm: AES-256.")));
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+        QVERIFY(child<QPushButton>(*dialog, "buttonOk")->icon().isNull());
+
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!dialog->isSwitchedToNormalMode());
+        QCOMPARE(dialog->cryptoIv(), Bytes(kAesIv, 0));
+        QCOMPARE(dialog->cryptoKey(), Bytes(kAesKey, 0));
+    }
+
+    void shortValuesShowOnOneLineWithoutTrailingSeparator()
+    {
+        CSetKeyAndIvDialog dialog;
+        dialog.setDialogEncryptOptions(kBlowfish448, 56, 8, false, false);
+        dialog.setCryptoIv(counting(8, 0xF8));
+        dialog.show();
+        QCOMPARE(
+            child<QPlainTextEdit>(dialog, "plainTextEditIv")->toPlainText(), QStringLiteral("F8 F9 FA FB FC FD FE FF"));
+        QCOMPARE(child<QLabel>(dialog, "labelIv")->text(),
+            QStringLiteral("Initialization vector (IV), length: 8 bytes (HEX format)"));
+    }
+
+    void valuesOfTheWrongLengthAreIgnored()
+    {
+        auto dialog = encryptDialog(counting(kAesKey - 1, 1), counting(kAesIv + 1, 1));
+        QCOMPARE(dialog->cryptoKey(), Bytes(kAesKey, 0));
+        QCOMPARE(dialog->cryptoIv(), Bytes(kAesIv, 0));
+        QVERIFY(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText().startsWith("00 00"));
+    }
+
+    void fieldsAreCheckedColouredAndReported_data()
+    {
+        QTest::addColumn<QString>("iv");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("ivValid");
+        QTest::addColumn<bool>("keyValid");
+
+        QString const iv16 = QStringLiteral("000102030405060708090A0B0C0D0E0F");
+        QString const key32 = iv16 + iv16;
+        QTest::newRow("both valid") << iv16 << key32 << "" << true << true;
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Empty IV. Empty key. " << false << false;
+        QTest::newRow("blank IV") << "  \n\t " << key32 << "Empty IV. " << false << true;
+        QTest::newRow("three digits") << "ABC" << key32 << "Invalid IV: invalid hexadecimal characters. " << false
+                                      << true;
+        QTest::newRow("letter G") << iv16.left(30) + "0G" << key32 << "Invalid IV: invalid hexadecimal characters. "
+                                  << false << true;
+        QTest::newRow("non-ASCII letter") << iv16.left(30) + QString::fromUtf8("0\xC3\xA9") << key32
+                                          << "Invalid IV: invalid hexadecimal characters. " << false << true;
+        QTest::newRow("IV one byte short")
+            << iv16.left(30) << key32 << "Invalid IV size: entered 15 bytes. " << false << true;
+        QTest::newRow("key one byte long") << iv16 << key32 + "FF"
+                                           << "Invalid key size: entered 33 bytes. " << true << false;
+        QTest::newRow("key not hex") << iv16 << "zz"
+                                     << "Invalid key: invalid hexadecimal characters. " << true << false;
+        QTest::newRow("both wrong, IV first") << "00"
+                                              << "G"
+                                              << "Invalid IV size: entered 1 bytes. "
+                                                 "Invalid key: invalid hexadecimal characters. "
+                                              << false << false;
+    }
+
+    void fieldsAreCheckedColouredAndReported()
+    {
+        QFETCH(QString, iv);
+        QFETCH(QString, key);
+        QFETCH(QString, message);
+        QFETCH(bool, ivValid);
+        QFETCH(bool, keyValid);
+
+        auto dialog = encryptDialog();
+        child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(iv);
+        child<QPlainTextEdit>(*dialog, "plainTextEditKey")->setPlainText(key);
+
+        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        QCOMPARE(msg->text(), message);
+        QCOMPARE(msg->palette().color(QPalette::Active, QPalette::Text),
+            message.isEmpty() ? thisapp::colorInfoText : thisapp::colorErrorText);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), ivValid ? kGreen : kRed);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), keyValid ? kGreen : kRed);
+        QCOMPARE(dialog->checkEnteredData(), ivValid && keyValid);
+
+        // OK closes only with both fields valid; a refusal stores nothing
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->isVisible(), !(ivValid && keyValid));
+        if (!(ivValid && keyValid)) {
+            QCOMPARE(dialog->cryptoIv(), Bytes(kAesIv, 0));
+            QCOMPARE(dialog->cryptoKey(), Bytes(kAesKey, 0));
+        }
+    }
+
+    void looseSpellingsGiveTheSameBytes_data()
+    {
+        QTest::addColumn<QString>("iv");
+        QTest::newRow("compact upper case") << "F0E1D2C3B4A5968778695A4B3C2D1E0F";
+        QTest::newRow("lower case") << "f0e1d2c3b4a5968778695a4b3c2d1e0f";
+        QTest::newRow("blanks and line breaks") << "  F0 E1 D2 C3\nB4 A5 96 87\r\n78 69 5A 4B\t3C 2D 1E 0F\n\n";
+        QTest::newRow("split pairs") << "F 0E\n1D2C 3b4a5968778695a4b3c2d1e0 f";
+    }
+
+    void looseSpellingsGiveTheSameBytes()
+    {
+        QFETCH(QString, iv);
+        Bytes const expected{
+            0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
+        auto dialog = encryptDialog();
+        child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(iv);
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->cryptoIv(), expected);
+    }
+
+    void givenValuesAreShownAndReturned()
+    {
+        Bytes const key = counting(kAesKey, 0x10);
+        Bytes const iv = counting(kAesIv, 0xA0);
+        auto dialog = encryptDialog(key, iv);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(),
+            QStringLiteral("A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF\n"));
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->cryptoKey(), key);
+        QCOMPARE(dialog->cryptoIv(), iv);
+    }
+
+    void decryptModeHidesUseSalt()
+    {
+        CSetKeyAndIvDialog dialog;
+        dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, true);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Key and IV to decrypt"));
+        QVERIFY(!child<QCheckBox>(dialog, "checkBoxUseSalt")->isVisible());
+        QVERIFY(child<QCheckBox>(dialog, "checkBoxRewrite")->isChecked());
+        QVERIFY(child<QTextEdit>(dialog, "textEditInfo")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Enter the key and IV to decrypt the file.")));
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.cryptoUseSalt());
+        QVERIFY(dialog.cryptoRewriteOutputFile());
+    }
+
+    void checkBoxesAreReadAtOk()
+    {
+        CSetKeyAndIvDialog dialog;
+        dialog.setDialogEncryptOptions(kAes256, kAesKey, kAesIv, true, false);
+        dialog.show();
+        QVERIFY(child<QCheckBox>(dialog, "checkBoxUseSalt")->isChecked());
+        toggle(child<QCheckBox>(dialog, "checkBoxUseSalt"));
+        toggle(child<QCheckBox>(dialog, "checkBoxRewrite"));
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QVERIFY(!dialog.cryptoUseSalt());
+        QVERIFY(dialog.cryptoRewriteOutputFile());
+    }
+
+    void secondShowKeepsTheTypedText()
+    {
+        auto dialog = encryptDialog();
+        child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(QStringLiteral("12"));
+        dialog->hide();
+        dialog->show();
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), QStringLiteral("12"));
+        QCOMPARE(
+            child<QLineEdit>(*dialog, "lineEditMsg")->text(), QStringLiteral("Invalid IV size: entered 1 bytes. "));
+    }
+
+    void messageLineColours_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("info") << 0 << thisapp::colorInfoText;
+        QTest::newRow("success") << 1 << thisapp::colorSuccessText;
+        QTest::newRow("error") << 2 << thisapp::colorErrorText;
+    }
+
+    void messageLineColours()
+    {
+        QFETCH(int, kind);
+        QFETCH(QColor, color);
+        auto dialog = encryptDialog();
+        QString const text = QStringLiteral("note");
+        if (kind == 0)
+            dialog->printInfoMessage(text);
+        else if (kind == 1)
+            dialog->printSuccessMessage(text);
+        else
+            dialog->printErrorMessage(text);
+        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        QCOMPARE(msg->text(), text);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            QCOMPARE(msg->palette().color(group, QPalette::Text), color);
+        dialog->clearMessage();
+        QCOMPARE(msg->text(), QString());
+        QCOMPARE(msg->palette().color(QPalette::Active, QPalette::Text), thisapp::colorInfoText);
+    }
+
+    void nullFieldGetsNoColour()
+    {
+        CSetKeyAndIvDialog dialog;
+        dialog.setBackgroundColor(nullptr, thisapp::colorValidBackground);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(SetKeyAndIvDialogTest)
+#include "SetKeyAndIvDialogTest.moc"

@@ -1,0 +1,368 @@
+#include "dialogs/SetPasswordDialog.h"
+
+#include "app/tables/Colors.h"
+#include "app/tables/OfferedAlgs.h"
+#include "crypto/Names.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using SAlg = CSetPasswordDialog::SAlg;
+
+SAlg const kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
+
+template <class T>
+T* child(QDialog& dialog, char const* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+// Clicks the box's indicator, at its left edge: the middle of a stretched box is outside its hit area.
+void toggle(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+}
+
+QColor textColor(QLineEdit* line)
+{
+    return line->palette().color(QPalette::Active, QPalette::Text);
+}
+
+struct SOptions
+{
+    bool encrypt = true;
+    bool useSalt = false;
+    bool rewrite = false;
+    bool showAdvanced = true;
+    bool showPassword = false;
+    bool requireConfirm = true;
+};
+
+std::unique_ptr<CSetPasswordDialog> shownDialog(SOptions const& o, SAlg alg = kAes256)
+{
+    auto dialog = std::make_unique<CSetPasswordDialog>();
+    if (o.encrypt)
+        dialog->setDialogEncryptOptions(alg, o.useSalt, o.rewrite, o.showAdvanced, o.showPassword, o.requireConfirm);
+    else
+        dialog->setDialogDecryptOptions(alg, o.rewrite, o.showAdvanced, o.showPassword);
+    dialog->show();
+    return dialog;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QLineEdit::EchoMode)
+
+class SetPasswordDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
+    }
+
+    void mismatchMessageFollowsTyping_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("color");
+
+        QString const mismatch = QStringLiteral("The passwords do not match. ");
+        QTest::newRow("second empty") << "abc"
+                                      << "" << mismatch + "Password length: 3/0" << thisapp::colorErrorText;
+        QTest::newRow("first empty") << ""
+                                     << "abcde" << mismatch + "Password length: 0/5" << thisapp::colorErrorText;
+        QTest::newRow("same length") << "abc"
+                                     << "xyz" << mismatch + "Password length: 3" << thisapp::colorErrorText;
+        QTest::newRow("case differs") << "Abc"
+                                      << "abc" << mismatch + "Password length: 3" << thisapp::colorErrorText;
+        QTest::newRow("trailing blank") << "abc "
+                                        << "abc" << mismatch + "Password length: 4/3" << thisapp::colorErrorText;
+        // lengths count UTF-16 code units: a character outside the BMP counts twice
+        QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9D\x84\x9E") << ""
+                                        << mismatch + "Password length: 2/0" << thisapp::colorErrorText;
+        QTest::newRow("equal") << "abc"
+                               << "abc"
+                               << "" << thisapp::colorInfoText;
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "" << thisapp::colorInfoText;
+    }
+
+    void mismatchMessageFollowsTyping()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, message);
+        QFETCH(QColor, color);
+
+        auto dialog = shownDialog(SOptions{});
+        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        QCOMPARE(msg->text(), QString());
+
+        child<QLineEdit>(*dialog, "lineEditPassword")->setText(password);
+        child<QLineEdit>(*dialog, "lineEditConfirmPassword")->setText(confirmation);
+        QCOMPARE(msg->text(), message);
+        QCOMPARE(textColor(msg), color);
+    }
+
+    void typingKeepsTheMessageCurrent()
+    {
+        auto dialog = shownDialog(SOptions{});
+        auto* password = child<QLineEdit>(*dialog, "lineEditPassword");
+        auto* confirmation = child<QLineEdit>(*dialog, "lineEditConfirmPassword");
+        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+
+        QTest::keyClicks(password, QStringLiteral("abc"));
+        QCOMPARE(msg->text(), QStringLiteral("The passwords do not match. Password length: 3/0"));
+        QTest::keyClicks(confirmation, QStringLiteral("abd"));
+        QCOMPARE(msg->text(), QStringLiteral("The passwords do not match. Password length: 3"));
+        QTest::keyClick(confirmation, Qt::Key_Backspace);
+        QTest::keyClicks(confirmation, QStringLiteral("c"));
+        QCOMPARE(msg->text(), QString());
+        QCOMPARE(textColor(msg), thisapp::colorInfoText);
+    }
+
+    void noMismatchMessageWithoutConfirmation_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<bool>("requireConfirm");
+        QTest::newRow("decrypt") << false << true;
+        QTest::newRow("encrypt, no confirmation") << true << false;
+    }
+
+    void noMismatchMessageWithoutConfirmation()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(bool, requireConfirm);
+        SOptions options;
+        options.encrypt = encrypt;
+        options.requireConfirm = requireConfirm;
+        auto dialog = shownDialog(options);
+        QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditPassword"), QStringLiteral("secret"));
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->cryptoPassword(), QStringLiteral("secret"));
+    }
+
+    void okAcceptsOnlyMatchingEntries_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("different") << "abc"
+                                   << "abd" << false;
+        QTest::newRow("confirmation missing") << "abc"
+                                              << "" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << true;
+        QTest::newRow("equal with blanks") << "  pass word "
+                                           << "  pass word " << true;
+        QTest::newRow("equal non-ASCII") << QString::fromUtf8("p\xC3\xA4ss") << QString::fromUtf8("p\xC3\xA4ss")
+                                         << true;
+    }
+
+    void okAcceptsOnlyMatchingEntries()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(bool, accepted);
+
+        auto dialog = shownDialog(SOptions{});
+        child<QLineEdit>(*dialog, "lineEditPassword")->setText(password);
+        child<QLineEdit>(*dialog, "lineEditConfirmPassword")->setText(confirmation);
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+
+        QCOMPARE(dialog->isVisible(), !accepted);
+        QCOMPARE(dialog->result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        QVERIFY(!dialog->isSwitchedToAdvancedMode());
+        // exactly as typed, not trimmed; nothing is kept from a refused entry
+        QCOMPARE(dialog->cryptoPassword(), accepted ? password : QString());
+        if (!accepted)
+            QVERIFY(child<QLineEdit>(*dialog, "lineEditMsg")->text().startsWith("The passwords do not match."));
+    }
+
+    void refusedEntryThenCancelLeavesNoPassword()
+    {
+        auto dialog = shownDialog(SOptions{});
+        child<QLineEdit>(*dialog, "lineEditPassword")->setText(QStringLiteral("abc"));
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonCancel"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(dialog->cryptoPassword(), QString());
+    }
+
+    void firstShowLaysOutTheMode_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<bool>("requireConfirm");
+        QTest::addColumn<bool>("showAdvanced");
+        QTest::addColumn<bool>("showPassword");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("saltVisible");
+        QTest::addColumn<bool>("confirmVisible");
+        QTest::addColumn<QLineEdit::EchoMode>("echo");
+
+        QTest::newRow("encrypt") << true << true << true << false << "Password to encrypt" << true << true
+                                 << QLineEdit::Password;
+        QTest::newRow("encrypt, no confirmation")
+            << true << false << true << false << "Password to encrypt" << true << false << QLineEdit::Password;
+        QTest::newRow("encrypt, shown password, no link")
+            << true << true << false << true << "Password to encrypt" << true << true << QLineEdit::Normal;
+        QTest::newRow("decrypt") << false << true << true << false << "Password to decrypt" << false << false
+                                 << QLineEdit::Password;
+        QTest::newRow("decrypt, shown password, no link")
+            << false << true << false << true << "Password to decrypt" << false << false << QLineEdit::Normal;
+    }
+
+    void firstShowLaysOutTheMode()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(bool, requireConfirm);
+        QFETCH(bool, showAdvanced);
+        QFETCH(bool, showPassword);
+        QFETCH(QString, title);
+        QFETCH(bool, saltVisible);
+        QFETCH(bool, confirmVisible);
+        QFETCH(QLineEdit::EchoMode, echo);
+
+        SOptions options;
+        options.encrypt = encrypt;
+        options.requireConfirm = requireConfirm;
+        options.showAdvanced = showAdvanced;
+        options.showPassword = showPassword;
+        auto dialog = shownDialog(options);
+
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(child<QCheckBox>(*dialog, "checkBoxUseSalt")->isVisible(), saltVisible);
+        QVERIFY(child<QCheckBox>(*dialog, "checkBoxRewrite")->isVisible());
+        QVERIFY(child<QLineEdit>(*dialog, "lineEditPassword")->isVisible());
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditConfirmPassword")->isVisible(), confirmVisible);
+        QCOMPARE(child<QLabel>(*dialog, "labelConfirmPassword")->isVisible(), confirmVisible);
+        QCOMPARE(child<QLabel>(*dialog, "labelAdvancedMode")->isVisible(), showAdvanced);
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditPassword")->echoMode(), echo);
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditConfirmPassword")->echoMode(), echo);
+        // the confirmation frame keeps its room in every mode
+        QVERIFY(child<QFrame>(*dialog, "frameConfirmPassword")->isVisible());
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+        QVERIFY(child<QPushButton>(*dialog, "buttonOk")->icon().isNull());
+        QVERIFY(child<QPushButton>(*dialog, "buttonCancel")->icon().isNull());
+    }
+
+    void linkIsBuiltAsUnderlinedBlueLink()
+    {
+        auto dialog = shownDialog(SOptions{});
+        QString const link = child<QLabel>(*dialog, "labelAdvancedMode")->text();
+        QVERIFY(link.contains(QStringLiteral("href=\"#\"")));
+        QVERIFY(link.contains(QStringLiteral(">Show advanced options</span>")));
+    }
+
+    void checkBoxesTravelThroughTheDialog_data()
+    {
+        QTest::addColumn<bool>("useSalt");
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("none") << false << false;
+        QTest::newRow("salt") << true << false;
+        QTest::newRow("rewrite") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void checkBoxesTravelThroughTheDialog()
+    {
+        QFETCH(bool, useSalt);
+        QFETCH(bool, rewrite);
+        SOptions options;
+        options.useSalt = useSalt;
+        options.rewrite = rewrite;
+        options.requireConfirm = false;
+        auto dialog = shownDialog(options);
+        auto* salt = child<QCheckBox>(*dialog, "checkBoxUseSalt");
+        auto* rewriteBox = child<QCheckBox>(*dialog, "checkBoxRewrite");
+        QCOMPARE(salt->isChecked(), useSalt);
+        QCOMPARE(rewriteBox->isChecked(), rewrite);
+
+        toggle(salt);
+        toggle(rewriteBox);
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->cryptoUseSalt(), !useSalt);
+        QCOMPARE(dialog->cryptoRewriteOutputFile(), !rewrite);
+    }
+
+    void cancelAndEscapeKeepTheStoredChoices_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("escape") << true;
+    }
+
+    void cancelAndEscapeKeepTheStoredChoices()
+    {
+        QFETCH(bool, escape);
+        SOptions options;
+        options.useSalt = true;
+        auto dialog = shownDialog(options);
+        child<QLineEdit>(*dialog, "lineEditPassword")->setText(QStringLiteral("abc"));
+        child<QLineEdit>(*dialog, "lineEditConfirmPassword")->setText(QStringLiteral("abc"));
+        toggle(child<QCheckBox>(*dialog, "checkBoxUseSalt"));
+        if (escape)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(child<QPushButton>(*dialog, "buttonCancel"), Qt::LeftButton);
+
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isSwitchedToAdvancedMode());
+        QCOMPARE(dialog->cryptoPassword(), QString());
+        QVERIFY(dialog->cryptoUseSalt());
+    }
+
+    void infoTextNamesEveryOfferedAlgorithm()
+    {
+        for (SAlg const& alg : thisapp::kOfferedCryptoAlgs) {
+            for (bool encrypt : {true, false}) {
+                SOptions options;
+                options.encrypt = encrypt;
+                auto dialog = shownDialog(options, alg);
+                QString const name = QString::fromStdString(nimbral::crypto::symAlgName(alg.alg));
+                QString const info = child<QTextEdit>(*dialog, "textEditInfo")->toPlainText();
+                QVERIFY2(
+                    info.contains(QStringLiteral("Selected cryptographic algorithm: %1.").arg(name)), qPrintable(info));
+            }
+        }
+    }
+
+    void secondShowKeepsTheTypedText()
+    {
+        auto dialog = shownDialog(SOptions{});
+        child<QLineEdit>(*dialog, "lineEditPassword")->setText(QStringLiteral("abc"));
+        dialog->hide();
+        dialog->show();
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditPassword")->text(), QStringLiteral("abc"));
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(SetPasswordDialogTest)
+#include "SetPasswordDialogTest.moc"
