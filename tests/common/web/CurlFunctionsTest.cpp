@@ -90,4 +90,14 @@ TEST(CurlFunctionsTest, SystemLibraryFillsTheWholeTableOnce)
     EXPECT_EQ(table.library, library);
 }
 
+TEST(CurlFunctionsTest, BuildPlacesALoadableLibcurlInTheBundle)
+{
+    if (!std::filesystem::exists(QV_TEST_BUNDLE_CURL))
+        GTEST_SKIP() << "the build found no system libcurl.so.4 to place in the bundle";
+    CurlFunctions table;
+    std::string path;
+    EXPECT_EQ(loadCurlLibrary(table, {QV_TEST_BUNDLE_CURL}, path), Result{});
+    EXPECT_TRUE(isFull(table));
+}
+
 } // namespace
