@@ -1,7 +1,7 @@
 #include "file/TextFileReader.h"
 
-#include "file/DetectEncoding.h"
 #include "file/FileCodes.h"
+#include "file/ReaderSupport.h"
 #include "io/ByteOrderMark.h"
 
 namespace nimbral::file::internal {
@@ -38,14 +38,10 @@ TextFileReader<char>::~TextFileReader()
 gen::Result TextFileReader<char>::open(std::string const& path, int defaultEncoding)
 {
     m_lastError = {};
-    if (isOpen())
-        return codes::AlreadyOpen;
-    if (path.empty())
-        return codes::EmptyFileName;
-    if (!passesFileTest(path))
-        return codes::NotAFile;
     int markCode = io::encoding::None;
-    detectEncoding(path, markCode);
+    gen::Result ready = prepareReaderOpen(isOpen(), path, markCode);
+    if (ready.isSet())
+        return ready;
     m_stream.open(path, std::ios::in | std::ios::binary);
     if (!m_stream.is_open())
         return codes::OpenFailed;
@@ -78,11 +74,8 @@ gen::Result TextFileReader<char>::rewind()
 
 bool TextFileReader<char>::readLine(std::string& line)
 {
-    m_lastError = {};
-    if (!isOpen()) {
-        m_lastError = codes::NotOpen;
+    if (!startRead(*this, m_lastError))
         return false;
-    }
     if (m_stream.eof())
         return false;
     line.clear();
@@ -99,16 +92,8 @@ bool TextFileReader<char>::readLine(std::string& line)
 
 std::string TextFileReader<char>::readAll()
 {
-    m_lastError = {};
-    if (!isOpen()) {
-        m_lastError = codes::NotOpen;
+    if (!startReadAll(*this, m_lastError))
         return {};
-    }
-    gen::Result rewound = rewind();
-    if (rewound.isSet()) {
-        m_lastError = rewound;
-        return {};
-    }
     std::string text;
     char chunk[4096];
     while (m_stream.read(chunk, sizeof chunk) || m_stream.gcount() > 0) {

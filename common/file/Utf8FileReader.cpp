@@ -1,7 +1,7 @@
 #include "file/Utf8FileReader.h"
 
-#include "file/DetectEncoding.h"
 #include "file/FileCodes.h"
+#include "file/ReaderSupport.h"
 #include "io/ByteOrderMark.h"
 
 #include <cstring>
@@ -16,14 +16,10 @@ Utf8FileReader::~Utf8FileReader()
 gen::Result Utf8FileReader::open(std::string const& path, int /*defaultEncoding*/)
 {
     m_lastError = {};
-    if (isOpen())
-        return codes::AlreadyOpen;
-    if (path.empty())
-        return codes::EmptyFileName;
-    if (!internal::passesFileTest(path))
-        return codes::NotAFile;
     int markCode = io::encoding::None;
-    detectEncoding(path, markCode);
+    gen::Result ready = internal::prepareReaderOpen(isOpen(), path, markCode);
+    if (ready.isSet())
+        return ready;
     // Plain bytes: the C library's encoding suffix would make the stream wide-oriented on glibc.
     m_file = std::fopen(path.c_str(), "rb");
     if (m_file == nullptr)
@@ -58,16 +54,8 @@ gen::Result Utf8FileReader::rewind()
 
 std::string Utf8FileReader::readAll()
 {
-    m_lastError = {};
-    if (!isOpen()) {
-        m_lastError = codes::NotOpen;
+    if (!internal::startReadAll(*this, m_lastError))
         return {};
-    }
-    gen::Result rewound = rewind();
-    if (rewound.isSet()) {
-        m_lastError = rewound;
-        return {};
-    }
     std::string text;
     char chunk[1024];
     while (std::fgets(chunk, sizeof chunk, m_file) != nullptr)
@@ -79,11 +67,8 @@ std::string Utf8FileReader::readAll()
 
 bool Utf8FileReader::readLine(std::string& line)
 {
-    m_lastError = {};
-    if (!isOpen()) {
-        m_lastError = codes::NotOpen;
+    if (!internal::startRead(*this, m_lastError))
         return false;
-    }
     if (std::feof(m_file))
         return false;
     line.clear();
