@@ -1,0 +1,167 @@
+#include "dialogs/AboutDialog.h"
+#include "dialogs/AboutInfo.h"
+#include "dialogs/KeyboardShortcutInfoDialog.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+template <class T>
+T* child(QDialog& dialog, char const* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+} // namespace
+
+// Takes the URLs the desktop would open, so no mail program or browser starts during the tests.
+class CUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(QUrl const& url) { urls << url; }
+};
+
+class InfoDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.1.3.185"));
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        for (char const* scheme : {"mailto", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    void aboutTextsAreSetAtTheFirstShow()
+    {
+        CAboutDialog dialog;
+        auto* version = child<QLabel>(dialog, "labelVersion");
+        QVERIFY(version->text() != QStringLiteral("Quorvane v2.1.3.185"));
+        dialog.show();
+
+        QCOMPARE(version->text(), QStringLiteral("Quorvane v2.1.3.185"));
+        QCOMPARE(child<QLabel>(dialog, "labelCopyright")->text(), thisapp::aboutCopyrightText());
+        QCOMPARE(child<QLabel>(dialog, "labelHomePage")->text(), QStringLiteral("Quorvane home page:"));
+        QCOMPARE(child<QLabel>(dialog, "labelEmail")->text(), QStringLiteral("Support email:"));
+        QCOMPARE(child<QLabel>(dialog, "labelDonate")->text(), QStringLiteral("Donate to the Quorvane:"));
+
+        QString const home = thisapp::aboutHomePageAddress();
+        QString const donate = thisapp::aboutDonateAddress();
+        QString const email = thisapp::aboutSupportEmailAddress();
+        QVERIFY(donate.startsWith(home) && donate.endsWith(QStringLiteral("/donate.htm")));
+        QVERIFY(!email.contains(QLatin1Char(':')));
+        for (auto const& [name, address] : {std::pair{"labelHomePageUrl", home}, std::pair{"labelEmailUrl", email},
+                 std::pair{"labelDonateUrl", donate}}) {
+            QString const link = child<QLabel>(dialog, name)->text();
+            QVERIFY2(link.contains(QStringLiteral("href=\"%1\"").arg(address)), qPrintable(link));
+            QVERIFY2(link.contains(QStringLiteral(">%1</span>").arg(address)), qPrintable(link));
+        }
+        QVERIFY(child<QLabel>(dialog, "labelHomePageUrl")->openExternalLinks());
+        QVERIFY(child<QLabel>(dialog, "labelDonateUrl")->openExternalLinks());
+        QVERIFY(!child<QLabel>(dialog, "labelEmailUrl")->openExternalLinks());
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        QVERIFY(child<QPushButton>(dialog, "buttonOk")->icon().isNull());
+    }
+
+    void aboutSecondShowKeepsTheTexts()
+    {
+        CAboutDialog dialog;
+        dialog.show();
+        child<QLabel>(dialog, "labelVersion")->setText(QStringLiteral("changed"));
+        dialog.hide();
+        dialog.show();
+        QCOMPARE(child<QLabel>(dialog, "labelVersion")->text(), QStringLiteral("changed"));
+    }
+
+    void emailLinkOpensAMessageWithTheApplicationAsSubject()
+    {
+        QUrl const url = thisapp::supportEmailUrl();
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), thisapp::aboutSupportEmailAddress());
+        QCOMPARE(url.query(), QStringLiteral("subject=Quorvane"));
+
+        CAboutDialog dialog;
+        dialog.show();
+        m_catcher.urls.clear();
+        emit child<QLabel>(dialog, "labelEmailUrl")->linkActivated(thisapp::aboutSupportEmailAddress());
+        QCOMPARE(m_catcher.urls, QList<QUrl>{url});
+    }
+
+    void aboutOkAccepts()
+    {
+        CAboutDialog dialog;
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void shortcutListIsBuiltAtTheFirstShow()
+    {
+        CkeyboardShortcutInfoDialog dialog;
+        auto* text = child<QTextEdit>(dialog, "textEditDetails");
+        QVERIFY(text->toPlainText().trimmed().isEmpty());
+        dialog.show();
+
+        QStringList const lines = text->toPlainText().split(QLatin1Char('\n'));
+        QStringList const expected{
+            QStringLiteral("This is a list of keyboard shortcuts in Quorvane."),
+            QString(),
+            QStringLiteral("'F5' - Start encryption"),
+            QStringLiteral("'F6' - Start decryption"),
+            QStringLiteral("'F8' - Stop encryption/decryption"),
+            QStringLiteral("'Ctrl+F8' (Cmd+F8) - Clear entered data"),
+            QStringLiteral("'Ctrl+F9' (Cmd+F9) - Open folder with input file"),
+            QStringLiteral("'Ctrl+F10' (Cmd+F10) - Open folder with output file"),
+            QStringLiteral("'Ctrl+O' (Cmd+O) - Add file to encrypt/decrypt"),
+            QStringLiteral("'Ctrl+N' (Cmd+N) - Add file to encrypt/decrypt"),
+        };
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        QVERIFY(text->toHtml().contains(QStringLiteral("'Ctrl+N' (Cmd+N)</span>")));
+        QVERIFY(text->isReadOnly());
+    }
+
+    void shortcutDialogForm()
+    {
+        CkeyboardShortcutInfoDialog dialog;
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Keyboard shortcuts"));
+        QCOMPARE(dialog.minimumSize(), QSize(500, 350));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        QVERIFY(child<QPushButton>(dialog, "buttonOk")->icon().isNull());
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+private:
+    QTemporaryDir m_home;
+    CUrlCatcher m_catcher;
+};
+
+QTEST_MAIN(InfoDialogsTest)
+#include "InfoDialogsTest.moc"
