@@ -1,0 +1,7 @@
+#include "options/AppSettings.h"
+
+CAppSettings::CAppSettings()
+    : nimbral::AppSettings(kProductId)
+{ }
+
+CAppSettings::~CAppSettings() = default;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "settings/AppSettings.h"
+
+// This product's settings store. Each operation that reads or writes options makes its own on the stack and lets
+// it go: QSettings writes pending changes when it is destroyed.
+class CAppSettings : public nimbral::AppSettings
+{
+public:
+    static constexpr unsigned long kProductId = 10;
+
+    CAppSettings();
+    ~CAppSettings() override;
+};

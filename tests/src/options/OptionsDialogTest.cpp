@@ -1,0 +1,816 @@
+#include "options/OptionsDialog.h"
+#include "app/LocaleCallback.h"
+#include "i18n/StrBundle.h"
+#include "i18n/Translation.h"
+#include "options/AppOptions.h"
+#include "options/AppOptionsChanged.h"
+#include "options/NetworkCheck.h"
+#include "settings/AppSettings.h"
+#include "thisapp/CryptoAlgProvider.h"
+#include "ui_OptionsDialog.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+using thisapp::SAppOptions;
+using SAlg = COptionsDialog::SAlg;
+using NetProxy = COptionsDialog::NetProxy;
+
+namespace {
+
+constexpr SAlg kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
+constexpr SAlg kBlowfish448{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Blowfish448};
+constexpr SAlg kSerpent256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Serpent256};
+constexpr unsigned long kEnglishUs = 1033;
+constexpr unsigned long kGermanGermany = 1031;
+
+class FakeAlgProvider : public thisapp::ICryptoAlgProvider
+{
+public:
+    int cryptoAlgCount() const override { return static_cast<int>(m_algs.size()); }
+    bool cryptoAlgAt(SAlg& alg, bool& enabled, int index) const override
+    {
+        if (index < 0 || index >= cryptoAlgCount())
+            return false;
+        alg = m_algs[static_cast<std::size_t>(index)];
+        enabled = true;
+        return true;
+    }
+    std::string cryptoAlgName(SAlg alg) const override { return "alg " + std::to_string(int(alg.alg)); }
+    bool isEnabledCryptoAlg(SAlg const&) const override { return true; }
+
+private:
+    std::vector<SAlg> m_algs{kAes256, kBlowfish448, kSerpent256};
+};
+
+class FakeTranslations : public nimbral::i18n::internal::ITranslationListProvider<char>
+{
+public:
+    FakeTranslations(std::initializer_list<std::pair<std::string, std::string>> entries)
+        : m_entries(entries)
+    { }
+    int translationCount() const override { return static_cast<int>(m_entries.size()); }
+    bool translationAt(nimbral::i18n::internal::Translation<char>& out, int index) const override
+    {
+        if (index < 0 || index >= translationCount())
+            return false;
+        out.language = m_entries[static_cast<std::size_t>(index)].first;
+        out.country = m_entries[static_cast<std::size_t>(index)].second;
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_entries;
+};
+
+class FakeLocaleCallback : public nimbral::i18n::internal::ILocaleCallback<char>
+{
+public:
+    void onLocaleChanged(std::string const& language, std::string const& country, std::int64_t param) override
+    {
+        calls.push_back(language + "-" + country + "/" + std::to_string(param));
+    }
+    std::vector<std::string> calls;
+};
+
+class FakeOptionsChanged : public thisapp::IAppOptionsChanged
+{
+public:
+    void onAppOptionsChanged(SAppOptions const& options) override { records.push_back(options); }
+    std::vector<SAppOptions> records;
+};
+
+// A check that answers at once with a fixed result, or waits until it is stopped.
+class FakeNetworkCheck : public thisapp::INetworkCheck
+{
+public:
+    explicit FakeNetworkCheck(nimbral::gen::Result3 result, bool waitForStop = false)
+        : m_result(result)
+        , m_waitForStop(waitForStop)
+    { }
+    nimbral::gen::Result3 check(NetProxy const& proxy) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        proxies.push_back(proxy);
+        m_started = true;
+        m_changed.notify_all();
+        if (m_waitForStop)
+            m_changed.wait(lock, [this] { return m_stopped; });
+        return m_result;
+    }
+    void stop() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+    void waitUntilStarted()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_started; });
+    }
+    std::vector<NetProxy> proxies;
+
+private:
+    nimbral::gen::Result3 m_result;
+    bool m_waitForStop;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_stopped = false;
+};
+
+// Replaces the desktop's folder chooser and URL handler, which a test must never open.
+class TestableOptionsDialog : public COptionsDialog
+{
+public:
+    QString chosenDirectory;
+    QString chooserStart;
+    std::vector<QUrl> openedUrls;
+
+protected:
+    QString chooseDirectory(QString const& /*caption*/, QString const& startDir) override
+    {
+        chooserStart = startDir;
+        return chosenDirectory;
+    }
+    void openUrl(QUrl const& url) override { openedUrls.push_back(url); }
+    bool openSystemNetworkSettings() override { return false; }
+};
+
+// Every option set to a value that differs from the record's default (as far as the dialog allows).
+SAppOptions nonDefaultOptions()
+{
+    SAppOptions o;
+    o.intergateToContextMenu = false;
+    o.addToSendMenu = false;
+    o.localeId = kGermanGermany;
+    o.defaultAlgorithm = kBlowfish448;
+    o.useDefaultAlgorithmAtStarting = false;
+    o.logLevel = nimbral::logger::Warning;
+    o.useLogFile = true;
+    o.useSalt = true;
+    o.rewriteOutputFile = true;
+    o.showAdvancedPasswordOptions = false;
+    o.showPassword = true;
+    o.showConfirmDialog = false;
+    o.requireConfirmPassword = false;
+    o.useOutputFileAutogenerator = false;
+    o.outputDirPath = QStringLiteral("/srv/encrypted");
+    o.useDefaultOutputDir = true;
+    o.deleteSourceFileAfterEncryption = true;
+    o.confirmDeleteSourceFileAfterEncryption = false;
+    o.encFileNameAddExt = false;
+    o.encFileNameAddSuffix = true;
+    o.encFileNameAddPrefix = true;
+    o.encFileNameAddDate = true;
+    o.encFileNameExt = QStringLiteral("qv");
+    o.encFileNameSuffix = QStringLiteral("_locked");
+    o.encFileNamePrefix = QStringLiteral("enc_");
+    o.decFileNameAddExt = false;
+    o.decFileNameAddSuffix = true;
+    o.decFileNameAddPrefix = true;
+    o.decFileNameAddDate = true;
+    o.decFileNameExt = QStringLiteral("plain");
+    o.decFileNameSuffix = QStringLiteral("_open");
+    o.decFileNamePrefix = QStringLiteral("dec_");
+    o.proxy.server = "proxy.example";
+    o.proxy.port = 3128;
+    o.proxy.login = "alice";
+    o.proxy.password = "s3cret";
+    o.proxySelectType = nimbral::web::ManualProxy;
+    return o;
+}
+
+// What the opener does before exec: every option through its setter.
+void setAll(COptionsDialog& d, SAppOptions const& o)
+{
+    d.options_setIntergateToContextMenu(o.intergateToContextMenu);
+    d.options_setAddToSendMenu(o.addToSendMenu);
+    d.options_setLocaleId(o.localeId);
+    d.options_setDefaultAlgorithm(o.defaultAlgorithm);
+    d.options_setUseDefaultAlgorithmAtStarting(o.useDefaultAlgorithmAtStarting);
+    d.options_setLogLevel(o.logLevel);
+    d.options_setUseLogFile(o.useLogFile);
+    d.options_setUseSalt(o.useSalt);
+    d.options_setRewriteOutputFile(o.rewriteOutputFile);
+    d.options_setShowAdvancedPasswordOptions(o.showAdvancedPasswordOptions);
+    d.options_setShowPassword(o.showPassword);
+    d.options_setShowConfirmDialog(o.showConfirmDialog);
+    d.options_setRequireConfirmPassword(o.requireConfirmPassword);
+    d.options_setUseOutputFileAutogenerator(o.useOutputFileAutogenerator);
+    d.options_setOutputDirPath(o.outputDirPath);
+    d.options_setUseDefaultOutputDir(o.useDefaultOutputDir);
+    d.options_setDeleteSourceFileAfterEncryption(o.deleteSourceFileAfterEncryption);
+    d.options_setConfirmDeleteSourceFileAfterEncryption(o.confirmDeleteSourceFileAfterEncryption);
+    d.options_setEncFileNameAddExt(o.encFileNameAddExt);
+    d.options_setEncFileNameAddSuffix(o.encFileNameAddSuffix);
+    d.options_setEncFileNameAddPrefix(o.encFileNameAddPrefix);
+    d.options_setEncFileNameAddDate(o.encFileNameAddDate);
+    d.options_setEncFileNameExt(o.encFileNameExt);
+    d.options_setEncFileNameSuffix(o.encFileNameSuffix);
+    d.options_setEncFileNamePrefix(o.encFileNamePrefix);
+    d.options_setDecFileNameAddExt(o.decFileNameAddExt);
+    d.options_setDecFileNameAddSuffix(o.decFileNameAddSuffix);
+    d.options_setDecFileNameAddPrefix(o.decFileNameAddPrefix);
+    d.options_setDecFileNameAddDate(o.decFileNameAddDate);
+    d.options_setDecFileNameExt(o.decFileNameExt);
+    d.options_setDecFileNameSuffix(o.decFileNameSuffix);
+    d.options_setDecFileNamePrefix(o.decFileNamePrefix);
+    d.options_setProxy(o.proxy);
+    d.options_setProxySelectType(o.proxySelectType);
+}
+
+// What the opener does after OK: every option through its getter.
+SAppOptions getAll(COptionsDialog const& d)
+{
+    SAppOptions o;
+    o.intergateToContextMenu = d.options_intergateToContextMenu();
+    o.addToSendMenu = d.options_addToSendMenu();
+    o.localeId = d.options_localeId();
+    o.defaultAlgorithm = d.options_defaultAlgorithm();
+    o.useDefaultAlgorithmAtStarting = d.options_useDefaultAlgorithmAtStarting();
+    o.logLevel = d.options_logLevel();
+    o.useLogFile = d.options_useLogFile();
+    o.useSalt = d.options_useSalt();
+    o.rewriteOutputFile = d.options_rewriteOutputFile();
+    o.showAdvancedPasswordOptions = d.options_showAdvancedPasswordOptions();
+    o.showPassword = d.options_showPassword();
+    o.showConfirmDialog = d.options_showConfirmDialog();
+    o.requireConfirmPassword = d.options_requireConfirmPassword();
+    o.useOutputFileAutogenerator = d.options_useOutputFileAutogenerator();
+    o.outputDirPath = d.options_outputDirPath();
+    o.useDefaultOutputDir = d.options_useDefaultOutputDir();
+    o.deleteSourceFileAfterEncryption = d.options_deleteSourceFileAfterEncryption();
+    o.confirmDeleteSourceFileAfterEncryption = d.options_confirmDeleteSourceFileAfterEncryption();
+    o.encFileNameAddExt = d.options_encFileNameAddExt();
+    o.encFileNameAddSuffix = d.options_encFileNameAddSuffix();
+    o.encFileNameAddPrefix = d.options_encFileNameAddPrefix();
+    o.encFileNameAddDate = d.options_encFileNameAddDate();
+    o.encFileNameExt = d.options_encFileNameExt();
+    o.encFileNameSuffix = d.options_encFileNameSuffix();
+    o.encFileNamePrefix = d.options_encFileNamePrefix();
+    o.decFileNameAddExt = d.options_decFileNameAddExt();
+    o.decFileNameAddSuffix = d.options_decFileNameAddSuffix();
+    o.decFileNameAddPrefix = d.options_decFileNameAddPrefix();
+    o.decFileNameAddDate = d.options_decFileNameAddDate();
+    o.decFileNameExt = d.options_decFileNameExt();
+    o.decFileNameSuffix = d.options_decFileNameSuffix();
+    o.decFileNamePrefix = d.options_decFileNamePrefix();
+    o.proxy = d.options_proxy();
+    o.proxySelectType = d.options_proxySelectType();
+    return o;
+}
+
+// One field of the record, shown as text so that a mismatch names its value.
+using FieldText = std::function<QString(SAppOptions const&)>;
+
+QString text(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString text(QString const& v)
+{
+    return v;
+}
+template <class T>
+QString text(T const& v)
+{
+    return QString::number(v);
+}
+
+#define FIELD(name)                                                                                                    \
+    {                                                                                                                  \
+#name, [](SAppOptions const& o) { return text(o.name); }                                                       \
+    }
+const std::vector<std::pair<const char*, FieldText>> kFields = {
+    FIELD(intergateToContextMenu),
+    FIELD(addToSendMenu),
+    FIELD(localeId),
+    {"defaultAlgorithm",
+        [](SAppOptions const& o) {
+            return QStringLiteral("%1/%2").arg(int(o.defaultAlgorithm.lib)).arg(int(o.defaultAlgorithm.alg));
+        }},
+    FIELD(useDefaultAlgorithmAtStarting),
+    FIELD(logLevel),
+    FIELD(useLogFile),
+    FIELD(appFontName),
+    FIELD(appFontSize),
+    FIELD(useSalt),
+    FIELD(rewriteOutputFile),
+    FIELD(showAdvancedPasswordOptions),
+    FIELD(showPassword),
+    FIELD(showConfirmDialog),
+    FIELD(requireConfirmPassword),
+    FIELD(useOutputFileAutogenerator),
+    FIELD(outputDirPath),
+    FIELD(useDefaultOutputDir),
+    FIELD(deleteSourceFileAfterEncryption),
+    FIELD(confirmDeleteSourceFileAfterEncryption),
+    FIELD(encFileNameAddExt),
+    FIELD(encFileNameAddSuffix),
+    FIELD(encFileNameAddPrefix),
+    FIELD(encFileNameAddDate),
+    FIELD(encFileNameExt),
+    FIELD(encFileNameSuffix),
+    FIELD(encFileNamePrefix),
+    FIELD(decFileNameAddExt),
+    FIELD(decFileNameAddSuffix),
+    FIELD(decFileNameAddPrefix),
+    FIELD(decFileNameAddDate),
+    FIELD(decFileNameExt),
+    FIELD(decFileNameSuffix),
+    FIELD(decFileNamePrefix),
+    {"proxy",
+        [](SAppOptions const& o) {
+            return QStringLiteral("%1|%2|%3|%4|%5")
+                .arg(o.proxy.type)
+                .arg(QString::fromStdString(o.proxy.server))
+                .arg(o.proxy.port)
+                .arg(QString::fromStdString(o.proxy.login))
+                .arg(QString::fromStdString(o.proxy.password));
+        }},
+    FIELD(proxySelectType),
+};
+#undef FIELD
+
+} // namespace
+
+class OptionsDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyOptionTravelsThroughItsControl_data();
+    void everyOptionTravelsThroughItsControl();
+    void applyWithoutCallbackSendsNothing();
+    void applyRestoresTheAboutTexts();
+    void cancelWritesNothing();
+    void cancelRestoresTheLanguageInForce();
+    void aLanguageMissingFromTheListFallsBackToTheFirst();
+    void withoutProviderTheLanguageIsEnglish();
+    void logLevelsAreTheSevenLevels();
+    void systemProxySelectionOpensAsNoProxy();
+    void proxyFieldsAreTrimmed();
+    void proxySelectionEnablesTheFields_data();
+    void proxySelectionEnablesTheFields();
+    void systemProxyQueryReportsUnavailable();
+    void deleteSourceFileEnablesItsConfirmation();
+    void samplesFollowTheFileNameControls();
+    void outputFolderChooser();
+    void viewLogFileOpensAnExistingFolderOnly();
+    void supportEmailHasTheApplicationAsSubject();
+    void networkCheckReportsItsResult_data();
+    void networkCheckReportsItsResult();
+    void closingStopsAndWaitsForARunningCheck();
+    void secondShowFillsNothing();
+    void passwordIsNeverShown();
+};
+
+void OptionsDialogTest::everyOptionTravelsThroughItsControl_data()
+{
+    QTest::addColumn<int>("field");
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        QTest::newRow(kFields[i].first) << static_cast<int>(i);
+}
+
+void OptionsDialogTest::everyOptionTravelsThroughItsControl()
+{
+    QFETCH(int, field);
+    FieldText const& fieldText = kFields[static_cast<std::size_t>(field)].second;
+
+    FakeAlgProvider algs;
+    FakeTranslations translations({{"en", "US"}, {"de", "DE"}});
+    FakeOptionsChanged changed;
+    SAppOptions const expected = nonDefaultOptions();
+    {
+        COptionsDialog dialog;
+        dialog.setCryptoAlgProvider(&algs);
+        dialog.setTranslationListProvider(&translations);
+        dialog.setOptionsChangedCallback(&changed);
+        setAll(dialog, expected);
+        dialog.show();
+
+        // Apply: the record comes through the callback, built from the controls.
+        QTest::mouseClick(dialog.ui()->buttonApply, Qt::LeftButton);
+        QCOMPARE(changed.records.size(), std::size_t(1));
+        QCOMPARE(fieldText(changed.records[0]), fieldText(expected));
+
+        // OK: the opener reads the same values through the getters.
+        QTest::mouseClick(dialog.ui()->buttonOk, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(fieldText(getAll(dialog)), fieldText(expected));
+    }
+    QCOMPARE(changed.records.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::applyWithoutCallbackSendsNothing()
+{
+    COptionsDialog dialog;
+    dialog.show();
+    QTest::mouseClick(dialog.ui()->buttonApply, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QTest::mouseClick(dialog.ui()->buttonOk, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void OptionsDialogTest::applyRestoresTheAboutTexts()
+{
+    FakeOptionsChanged changed;
+    COptionsDialog dialog;
+    dialog.setOptionsChangedCallback(&changed);
+    dialog.show();
+    QCOMPARE(dialog.ui()->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
+    QTest::mouseClick(dialog.ui()->buttonApply, Qt::LeftButton);
+    QTest::mouseClick(dialog.ui()->buttonApply, Qt::LeftButton);
+    QCOMPARE(changed.records.size(), std::size_t(2));
+    QCOMPARE(dialog.ui()->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
+    QCOMPARE(dialog.ui()->labelHomePage->text(), QStringLiteral("Quorvane home page:"));
+    QVERIFY(dialog.isVisible());
+}
+
+void OptionsDialogTest::cancelWritesNothing()
+{
+    QString const settingsFile = nimbral::AppSettings::settingsFilePath(10);
+    QVERIFY(!settingsFile.isEmpty());
+    QVERIFY(!QFile::exists(settingsFile));
+
+    FakeOptionsChanged changed;
+    FakeLocaleCallback locale;
+    FakeTranslations translations({{"en", "US"}});
+    COptionsDialog dialog;
+    dialog.setOptionsChangedCallback(&changed);
+    dialog.setLocaleCallback(&locale);
+    dialog.setTranslationListProvider(&translations);
+    dialog.show();
+    dialog.ui()->checkBoxUseSalt->setChecked(true);
+    dialog.ui()->lineEditAddExtForEnc->setText(QStringLiteral("changed"));
+    QTest::mouseClick(dialog.ui()->buttonCancel, Qt::LeftButton);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(changed.records.empty());
+    QVERIFY(locale.calls.empty());
+    // Cancel leaves the members as the opener set them.
+    QCOMPARE(dialog.options_useSalt(), false);
+    QCOMPARE(dialog.options_encFileNameExt(), QStringLiteral("enc"));
+    QVERIFY(!QFile::exists(settingsFile));
+}
+
+void OptionsDialogTest::cancelRestoresTheLanguageInForce()
+{
+    FakeTranslations translations({{"en", "US"}, {"de", "DE"}});
+    FakeLocaleCallback locale;
+    FakeOptionsChanged changed;
+    COptionsDialog dialog;
+    dialog.setTranslationListProvider(&translations);
+    dialog.setLocaleCallback(&locale);
+    dialog.setOptionsChangedCallback(&changed);
+    dialog.options_setLocaleId(kEnglishUs);
+    dialog.show();
+    QCOMPARE(dialog.ui()->comboBoxLanguage->currentText(), QStringLiteral("English (United States)"));
+
+    // Applied: the new language is in force, so cancelling with it selected restates nothing.
+    dialog.ui()->comboBoxLanguage->setCurrentIndex(1);
+    QTest::mouseClick(dialog.ui()->buttonApply, Qt::LeftButton);
+    QCOMPARE(changed.records.back().localeId, kGermanGermany);
+
+    // Chosen but not applied: cancelling restates the applied language.
+    dialog.ui()->comboBoxLanguage->setCurrentIndex(0);
+    QTest::mouseClick(dialog.ui()->buttonCancel, Qt::LeftButton);
+    QCOMPARE(locale.calls, std::vector<std::string>{"de-DE/0"});
+    QCOMPARE(changed.records.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::aLanguageMissingFromTheListFallsBackToTheFirst()
+{
+    FakeTranslations translations({{"en", "US"}, {"xx", "YY"}});
+    COptionsDialog dialog;
+    dialog.setTranslationListProvider(&translations);
+    dialog.options_setLocaleId(kGermanGermany);
+    dialog.show();
+    // The entry without a locale-table row is left out.
+    QCOMPARE(dialog.ui()->comboBoxLanguage->count(), 1);
+    QCOMPARE(dialog.ui()->comboBoxLanguage->currentText(), QStringLiteral("English (United States)"));
+    QTest::mouseClick(dialog.ui()->buttonOk, Qt::LeftButton);
+    QCOMPARE(dialog.options_localeId(), kEnglishUs);
+}
+
+void OptionsDialogTest::withoutProviderTheLanguageIsEnglish()
+{
+    COptionsDialog dialog;
+    dialog.options_setLocaleId(kGermanGermany);
+    dialog.show();
+    QCOMPARE(dialog.ui()->comboBoxLanguage->count(), 0);
+    QTest::mouseClick(dialog.ui()->buttonOk, Qt::LeftButton);
+    QCOMPARE(dialog.options_localeId(), kEnglishUs);
+    // No algorithm provider either: no algorithm is current, and {0, 0} goes back.
+    QVERIFY(dialog.options_defaultAlgorithm() == SAlg{});
+}
+
+void OptionsDialogTest::logLevelsAreTheSevenLevels()
+{
+    COptionsDialog dialog;
+    dialog.options_setLogLevel(nimbral::logger::Warning);
+    dialog.show();
+    QComboBox* combo = dialog.ui()->comboBoxLogLevel;
+    QStringList names;
+    for (int i = 0; i < combo->count(); ++i) {
+        names << combo->itemText(i);
+        QCOMPARE(combo->itemData(i).toInt(), i);
+    }
+    QCOMPARE(names, (QStringList{"OFF", "FATAL", "ERROR", "WARNING", "INFORMATION", "DEBUG", "TRACE"}));
+    QCOMPARE(combo->currentText(), QStringLiteral("WARNING"));
+}
+
+void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
+{
+    COptionsDialog dialog;
+    dialog.options_setProxySelectType(nimbral::web::SystemProxy);
+    dialog.show();
+    QCOMPARE(dialog.ui()->comboBoxProxyConfigType->count(), 2);
+    QCOMPARE(dialog.ui()->comboBoxProxyConfigType->currentText(), QStringLiteral("No proxy"));
+    QTest::mouseClick(dialog.ui()->buttonOk, Qt::LeftButton);
+    QCOMPARE(dialog.options_proxySelectType(), nimbral::web::NoProxy);
+}
+
+void OptionsDialogTest::proxyFieldsAreTrimmed()
+{
+    COptionsDialog dialog;
+    dialog.show();
+    dialog.ui()->lineEditProxyAddress->setText(QStringLiteral("  proxy.example "));
+    dialog.ui()->lineEditProxyPort->setText(QStringLiteral(" 8080 "));
+    dialog.ui()->lineEditProxyLogin->setText(QStringLiteral(" bob"));
+    dialog.ui()->lineEditProxyPassword->setText(QStringLiteral(" pass word  "));
+    QTest::mouseClick(dialog.ui()->buttonOk, Qt::LeftButton);
+    NetProxy const proxy = dialog.options_proxy();
+    QCOMPARE(proxy.server, std::string("proxy.example"));
+    QCOMPARE(proxy.port, 8080);
+    QCOMPARE(proxy.login, std::string("bob"));
+    QCOMPARE(proxy.password, std::string("pass word"));
+    QCOMPARE(proxy.type, 0);
+
+    COptionsDialog letters;
+    letters.show();
+    letters.ui()->lineEditProxyPort->setText(QStringLiteral("80a"));
+    QTest::mouseClick(letters.ui()->buttonOk, Qt::LeftButton);
+    QCOMPARE(letters.options_proxy().port, 0);
+}
+
+void OptionsDialogTest::proxySelectionEnablesTheFields_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("addressEnabled");
+    QTest::addColumn<bool>("loginEnabled");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("no proxy") << 0 << false << false << "proxy.example";
+    QTest::newRow("manual") << 2 << true << true << "proxy.example";
+}
+
+void OptionsDialogTest::proxySelectionEnablesTheFields()
+{
+    QFETCH(int, type);
+    QFETCH(bool, addressEnabled);
+    QFETCH(bool, loginEnabled);
+    QFETCH(QString, address);
+
+    NetProxy proxy;
+    proxy.server = "proxy.example";
+    proxy.port = 3128;
+    proxy.login = "alice";
+    proxy.password = "pw";
+    COptionsDialog dialog;
+    dialog.options_setProxy(proxy);
+    dialog.options_setProxySelectType(nimbral::web::ManualProxy);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QComboBox* combo = ui->comboBoxProxyConfigType;
+    combo->setCurrentIndex(combo->findData(type));
+
+    QCOMPARE(ui->lineEditProxyAddress->isEnabled(), addressEnabled);
+    QCOMPARE(ui->lineEditProxyPort->isEnabled(), addressEnabled);
+    QCOMPARE(ui->lineEditProxyLogin->isEnabled(), loginEnabled);
+    QCOMPARE(ui->lineEditProxyPassword->isEnabled(), loginEnabled);
+    QCOMPARE(ui->lineEditProxyAddress->text(), address);
+    QCOMPARE(ui->lineEditProxyPort->text(), QStringLiteral("3128"));
+
+    // Whatever the selection, OK keeps the field texts.
+    QTest::mouseClick(ui->buttonOk, Qt::LeftButton);
+    QCOMPARE(dialog.options_proxy().server, std::string("proxy.example"));
+    QCOMPARE(int(dialog.options_proxySelectType()), type);
+}
+
+void OptionsDialogTest::systemProxyQueryReportsUnavailable()
+{
+    NetProxy proxy;
+    proxy.server = "proxy.example";
+    proxy.port = 3128;
+    COptionsDialog dialog;
+    dialog.options_setProxy(proxy);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    // The combo does not offer the system's proxy on this platform; an item with its value stands in for it.
+    ui->comboBoxProxyConfigType->addItem(QStringLiteral("system"), QVariant(int(nimbral::web::SystemProxy)));
+    ui->comboBoxProxyConfigType->setCurrentIndex(2);
+
+    QVERIFY(ui->lineEditProxyAddress->text().isEmpty());
+    QVERIFY(ui->lineEditProxyPort->text().isEmpty());
+    QVERIFY(!ui->lineEditProxyAddress->isEnabled());
+    QVERIFY(ui->lineEditProxyLogin->isEnabled());
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to get system proxy settings. Error: 5/70."));
+    QTRY_VERIFY(ui->comboBoxProxyConfigType->isEnabled());
+    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+void OptionsDialogTest::deleteSourceFileEnablesItsConfirmation()
+{
+    COptionsDialog dialog;
+    dialog.options_setDeleteSourceFileAfterEncryption(false);
+    dialog.options_setConfirmDeleteSourceFileAfterEncryption(true);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QVERIFY(!ui->checkBoxConfirmDeleteSourceFile->isEnabled());
+    ui->checkBoxDeleteSourceFile->setChecked(true);
+    QVERIFY(ui->checkBoxConfirmDeleteSourceFile->isEnabled());
+    ui->checkBoxDeleteSourceFile->setChecked(false);
+    QVERIFY(!ui->checkBoxConfirmDeleteSourceFile->isEnabled());
+    QVERIFY(ui->checkBoxConfirmDeleteSourceFile->isChecked());
+    QTest::mouseClick(ui->buttonOk, Qt::LeftButton);
+    QCOMPARE(dialog.options_confirmDeleteSourceFileAfterEncryption(), true);
+    // The two shell options cannot be changed here.
+    QVERIFY(!ui->checkBoxIntergaretToContextMenu->isEnabled());
+    QVERIFY(!ui->checkBoxAddSendTo->isEnabled());
+}
+
+void OptionsDialogTest::samplesFollowTheFileNameControls()
+{
+    COptionsDialog dialog;
+    dialog.options_setEncFileNamePrefix(QStringLiteral("x_"));
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QCOMPARE(ui->lineEditSampleForEnc->text(), QStringLiteral("MyFile.txt.enc"));
+    QCOMPARE(ui->lineEditSampleForDec->text(), QStringLiteral("MyFile.txt.dec"));
+    QVERIFY(ui->lineEditSampleForEnc->isReadOnly());
+
+    ui->checkBoxAddPrefixForEnc->setChecked(true);
+    QCOMPARE(ui->lineEditSampleForEnc->text(), QStringLiteral("/x_MyFile.txt.enc"));
+    QTest::keyClick(ui->lineEditAddPrefixForEnc, Qt::Key_Y);
+    QCOMPARE(ui->lineEditSampleForEnc->text(), QStringLiteral("/x_yMyFile.txt.enc"));
+    ui->checkBoxAddExtForDec->setChecked(false);
+    QCOMPARE(ui->lineEditSampleForDec->text(), QStringLiteral("MyFile.txt"));
+    ui->lineEditAddSuffixForDec->setText(QStringLiteral("_s"));
+    ui->checkBoxAddSuffixForDec->setChecked(true);
+    QCOMPARE(ui->lineEditSampleForDec->text(), QStringLiteral("/MyFile_s.txt"));
+    QCOMPARE(ui->lineEditSampleForEnc->text(), QStringLiteral("/x_yMyFile.txt.enc"));
+}
+
+void OptionsDialogTest::outputFolderChooser()
+{
+    TestableOptionsDialog dialog;
+    dialog.options_setOutputDirPath(QStringLiteral("/start/here"));
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    ui->lineEditDefaultOutputDir->setText(QStringLiteral("typed"));
+
+    dialog.chosenDirectory = QString();
+    QTest::mouseClick(ui->buttonDefaultOutputDir, Qt::LeftButton);
+    QCOMPARE(dialog.chooserStart, QStringLiteral("/start/here"));
+    QCOMPARE(ui->lineEditDefaultOutputDir->text(), QStringLiteral("typed"));
+
+    dialog.chosenDirectory = QStringLiteral("  /chosen/folder ");
+    QTest::mouseClick(ui->buttonDefaultOutputDir, Qt::LeftButton);
+    QCOMPARE(ui->lineEditDefaultOutputDir->text(), QStringLiteral("/chosen/folder"));
+}
+
+void OptionsDialogTest::viewLogFileOpensAnExistingFolderOnly()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString const logDir = folder.path() + QStringLiteral("/logs #1");
+    QVERIFY(QDir().mkpath(logDir));
+
+    TestableOptionsDialog dialog;
+    dialog.show();
+    dialog.onUiViewLogFileClicked(QStringLiteral("#"));
+    QVERIFY(dialog.openedUrls.empty());
+
+    TestableOptionsDialog missing;
+    missing.options_setAppLogFilePath(folder.path() + QStringLiteral("/gone/quorvane.log"));
+    missing.show();
+    missing.onUiViewLogFileClicked(QStringLiteral("#"));
+    QVERIFY(missing.openedUrls.empty());
+
+    TestableOptionsDialog existing;
+    existing.options_setAppLogFilePath(logDir + QStringLiteral("/quorvane.log"));
+    existing.show();
+    QCOMPARE(existing.ui()->lineEditLogFile->text(), logDir + QStringLiteral("/quorvane.log"));
+    existing.onUiViewLogFileClicked(QStringLiteral("#"));
+    QCOMPARE(existing.openedUrls.size(), std::size_t(1));
+    QCOMPARE(existing.openedUrls[0].toLocalFile(), logDir);
+}
+
+void OptionsDialogTest::supportEmailHasTheApplicationAsSubject()
+{
+    TestableOptionsDialog dialog;
+    dialog.show();
+    dialog.onUiSupportEmailClicked(QStringLiteral("#"));
+    QCOMPARE(dialog.openedUrls.size(), std::size_t(1));
+    QCOMPARE(dialog.openedUrls[0].scheme(), QStringLiteral("mailto"));
+    QCOMPARE(dialog.openedUrls[0].query(), QStringLiteral("subject=Quorvane"));
+}
+
+void OptionsDialogTest::networkCheckReportsItsResult_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("completed") << 0 << 0 << "Internet connection was checked successfully" << QColor(0, 95, 0);
+    QTest::newRow("no library") << 5 << 42 << "Failed to check network connection. Error: 5/42." << QColor(255, 0, 0);
+    QTest::newRow("transfer failed") << 50 << 7 << "Failed to check network connection. Error: 50/7."
+                                     << QColor(255, 0, 0);
+}
+
+void OptionsDialogTest::networkCheckReportsItsResult()
+{
+    QFETCH(int, category);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QColor, color);
+
+    FakeNetworkCheck check({{category, code}, {}, {}});
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(&check);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    // "No proxy" is selected, yet the check goes through the proxy typed in the fields.
+    ui->lineEditProxyAddress->setText(QStringLiteral(" proxy.example "));
+    ui->lineEditProxyPort->setText(QStringLiteral("3128"));
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
+    QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
+    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), color);
+    QCOMPARE(check.proxies.size(), std::size_t(1));
+    QCOMPARE(check.proxies[0].server, std::string("proxy.example"));
+    QCOMPARE(check.proxies[0].port, 3128);
+}
+
+void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
+{
+    FakeNetworkCheck check({{50, 42}, {}, {}}, true);
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(&check);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    check.waitUntilStarted();
+    // A second click while the check runs starts nothing.
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+
+    // Cancel runs the close event, which stops the check and waits for it; the job then reports nothing.
+    QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    QCOMPARE(check.proxies.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::secondShowFillsNothing()
+{
+    COptionsDialog dialog;
+    dialog.options_setUseSalt(true);
+    dialog.show();
+    QVERIFY(dialog.ui()->checkBoxUseSalt->isChecked());
+    QCOMPARE(dialog.ui()->tabWidget->currentIndex(), 0);
+    dialog.ui()->checkBoxUseSalt->setChecked(false);
+    dialog.hide();
+    dialog.options_setUseSalt(true);
+    dialog.show();
+    QVERIFY(!dialog.ui()->checkBoxUseSalt->isChecked());
+}
+
+void OptionsDialogTest::passwordIsNeverShown()
+{
+    NetProxy proxy;
+    proxy.password = "s3cret";
+    COptionsDialog dialog;
+    dialog.options_setProxy(proxy);
+    dialog.show();
+    QCOMPARE(dialog.ui()->lineEditProxyPassword->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.ui()->lineEditProxyPassword->displayText().contains(QStringLiteral("s3cret")));
+    QVERIFY(dialog.minimumSize() == QSize(650, 450));
+}
+
+int runOptionsDialogTests(int argc, char** argv)
+{
+    OptionsDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "OptionsDialogTest.moc"
