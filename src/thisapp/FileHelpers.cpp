@@ -18,7 +18,7 @@ bool forceRemoveFile(QString const& path)
     QFile file(path);
     if (!file.exists())
         return true;
-    // A read-only file is removable on macOS only after its owner may write it again.
+    // A read-only file (an earlier output, say) must not stay behind; the owner gets read and write access first.
     file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
         | QFileDevice::WriteUser);
     return file.remove();
