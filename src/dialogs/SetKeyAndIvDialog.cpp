@@ -29,6 +29,13 @@ std::string trimmedFieldText(QPlainTextEdit const* field)
     return result;
 }
 
+void showBytes(QPlainTextEdit* field, std::vector<unsigned char> const& bytes)
+{
+    QString hex = thisapp::bytesToHexText(bytes);
+    field->setPlainText(hex);
+    thisapp::internal::wipeSecret(hex);
+}
+
 void assignSecret(std::vector<unsigned char>& target, std::vector<unsigned char> const& value)
 {
     thisapp::internal::wipeSecret(target);
@@ -239,8 +246,8 @@ void CSetKeyAndIvDialog::showEvent(QShowEvent* /*event*/)
     m_ui->checkBoxRewrite->setChecked(m_rewrite);
     m_ui->textEditInfo->setText(info);
     m_ui->labelNormalMode->setVisible(true);
-    m_ui->plainTextEditIv->setPlainText(thisapp::bytesToHexText(m_iv));
-    m_ui->plainTextEditKey->setPlainText(thisapp::bytesToHexText(m_key));
+    showBytes(m_ui->plainTextEditIv, m_iv);
+    showBytes(m_ui->plainTextEditKey, m_key);
     checkEnteredData();
     m_ui->labelNormalMode->setText(thisapp::urlText(tr("Show simple options"), QStringLiteral("#")));
 }

@@ -37,6 +37,13 @@ CSetPasswordDialog::CSetPasswordDialog(QWidget* parent)
 
 CSetPasswordDialog::~CSetPasswordDialog()
 {
+    // Once a field lets go of its text, the copy taken here is the last holder and can be overwritten.
+    for (QLineEdit* field : {m_ui->lineEditPassword, m_ui->lineEditConfirmPassword}) {
+        QString text = field->text();
+        field->blockSignals(true);
+        field->clear();
+        thisapp::internal::wipeSecret(text);
+    }
     thisapp::internal::wipeSecret(m_password);
     delete m_ui;
 }
@@ -189,6 +196,8 @@ void CSetPasswordDialog::acceptWithPassword()
 {
     thisapp::internal::wipeSecret(m_password);
     m_password = m_ui->lineEditPassword->text();
+    // A buffer of its own, so the destructor can overwrite it whatever the field does with its text.
+    m_password.detach();
     accept();
 }
 

@@ -351,6 +351,20 @@ private slots:
         }
     }
 
+    // The dialog overwrites its own copies when it goes; a copy the caller took must stay intact.
+    void callerCopySurvivesTheDialog()
+    {
+        QString password;
+        {
+            auto dialog = shownDialog(SOptions{});
+            QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditPassword"), QStringLiteral("s3cret"));
+            QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditConfirmPassword"), QStringLiteral("s3cret"));
+            QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+            password = dialog->cryptoPassword();
+        }
+        QCOMPARE(password, QStringLiteral("s3cret"));
+    }
+
     void secondShowKeepsTheTypedText()
     {
         auto dialog = shownDialog(SOptions{});
