@@ -201,10 +201,11 @@ void CBaseAppWithoutActivation::saveNetProxySettings()
     AppSettings settings(productId());
     settings.setValue(web::kKeyNetProxyServer, QString::fromStdString(proxy.server));
     settings.setValue(web::kKeyNetProxyLogin, QString::fromStdString(proxy.login));
+    // The password never stands in the store as typed: when it cannot be enciphered it is not kept at all.
     const QVariant plain(QString::fromStdString(proxy.password));
     QVariant enciphered;
     settings.setValue(web::kKeyNetProxyPassword,
-        onSetApplicationSettings(web::kKeyNetProxyPassword, plain, enciphered) ? enciphered : plain);
+        onSetApplicationSettings(web::kKeyNetProxyPassword, plain, enciphered) ? enciphered : QVariant(QString()));
     settings.setValue(web::kKeyNetProxyPort, proxy.port);
     settings.setValue(web::kKeyNetProxyType, proxy.type);
     settings.setValue(web::kKeyNetProxySelectType, selection);

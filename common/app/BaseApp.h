@@ -55,7 +55,8 @@ public:
     // Replaces the proxy record and selection with the six stored proxy keys; the stored password passes
     // through onGetApplicationSettings. An unknown type loads as 0, an unknown selection keeps the current one.
     void loadNetProxySettings();
-    // Writes the proxy record and selection to the six keys; the password passes through onSetApplicationSettings.
+    // Writes the proxy record and selection to the six keys. The password is stored as onSetApplicationSettings
+    // makes it; when that declines, an empty password is stored.
     void saveNetProxySettings();
 
     QString productName() const;

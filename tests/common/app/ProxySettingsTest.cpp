@@ -114,6 +114,23 @@ TEST(ProxySettingsTest, EmptyPasswordIsStoredAsAnEmptyText)
     EXPECT_EQ(app.netProxy().password, "");
 }
 
+// An application whose hook cannot encipher: the password must not reach the store in clear.
+class FailingCipherApp : public ProxyApp
+{
+public:
+    bool onSetApplicationSettings(const char*, QVariant, QVariant&) override { return false; }
+};
+
+TEST(ProxySettingsTest, PasswordThatCannotBeEncipheredIsNotStored)
+{
+    webtest::ScopedHome home;
+    FailingCipherApp app;
+    app.setProxy(makeProxy("proxy", 8080, "bob", "secret"), nimbral::web::ManualProxy);
+    app.saveNetProxySettings();
+    EXPECT_EQ(stored("NetProxyPassword"), QVariant(QString()));
+    EXPECT_EQ(stored("NetProxyLogin"), QVariant(QString("bob")));
+}
+
 TEST(ProxySettingsTest, StoredSettingsSettingsPasswordIsTheOneUsed)
 {
     webtest::ScopedHome home;
