@@ -1,0 +1,340 @@
+#include "mainwindow/MainWindow.h"
+
+#include "app/tables/OfferedAlgs.h"
+#include "app/tables/ProductTable.h"
+#include "app/tables/SettingsKeys.h"
+#include "crypto/Names.h"
+#include "logger/LogAppenderUtf8File.h"
+#include "logger/LogSender.h"
+#include "mainwindow/JobSecrets.h"
+#include "mainwindow/MainWindowLog.h"
+#include "mainwindow/MsgDispatcher.h"
+#include "options/AppSettings.h"
+#include "thisapp/FileHelpers.h"
+#include "widgets/ProgressBarFrame.h"
+#include "widgets/SelectAlgFrame.h"
+
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
+#include <QKeyEvent>
+
+#include <mutex>
+
+namespace {
+
+using nimbral::logger::ELogLevel;
+using thisapp::internal::logMainWindow;
+
+constexpr unsigned long kWorkerThreadId = 1;
+constexpr unsigned long long kFileAppenderId = 1;
+
+// The maker's domain; the settings and log folders are named from the same constant.
+void setApplicationIdentity(QString const& name, QString const& version)
+{
+    QCoreApplication::setOrganizationDomain(QString::fromLatin1(nimbral::kMakerDomain));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(nimbral::kMakerDomain));
+    QCoreApplication::setApplicationName(name);
+    if (!version.isNull())
+        QCoreApplication::setApplicationVersion(version);
+}
+
+int validLogLevel(int level)
+{
+    return (level >= ELogLevel::Off && level <= ELogLevel::Trace) ? level : ELogLevel::Off;
+}
+
+} // namespace
+
+CMainWindow::CMainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_ui(new Ui_CMainWindow)
+{
+    {
+        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
+        m_stopRequested = false;
+    }
+    {
+        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
+        m_firstShow = true;
+    }
+    QApplication::setFont(QApplication::font());
+    setApplicationIdentity(productName(), productVersionText());
+    setUpLogger();
+
+    m_cryptoAlgs.with([](std::vector<thisapp::SCryptoAlg>& algs) {
+        algs.clear();
+        for (auto const& alg : thisapp::kOfferedCryptoAlgs)
+            algs.push_back(thisapp::SCryptoAlg{alg, true});
+    });
+
+    m_selectAlgFrame = new CSelectAlgFrame(this);
+    m_progressBarFrame = new CProgressBarFrame(this);
+    m_msgDispatcher = new CMsgDispatcher(this);
+    m_selectAlgFrame->setCryptoAlgProvider(this);
+
+    m_thread.setId(kWorkerThreadId);
+    m_thread.setRunnable(this);
+
+    m_ui->setupUi(this);
+    m_selectAlgFrame->resetCryptoAlgs();
+    m_progressBarFrame->setVisible(false);
+
+    m_ui->frameInputFile->setId(1);
+    m_ui->frameOutputFile->setId(2);
+    m_ui->lineEditInput->setId(100);
+    m_ui->lineEditOutput->setId(101);
+    m_ui->frameInputFile->setFilesDragDropEvent(this);
+    m_ui->frameOutputFile->setFilesDragDropEvent(this);
+    m_ui->lineEditInput->setFilesDragDropEvent(this);
+    m_ui->lineEditOutput->setFilesDragDropEvent(this);
+
+    m_ui->statusBar->addWidget(m_progressBarFrame, 1);
+    m_ui->toolBar->insertWidget(m_ui->actionEncryption_Stop, m_selectAlgFrame);
+
+    m_shellHelper.init();
+    setUpFonts();
+    connectUi();
+    loadNetProxySettings();
+}
+
+CMainWindow::~CMainWindow()
+{
+    {
+        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
+        m_stopRequested = true;
+    }
+    onUiStopItem();
+    // Nothing below may go while the worker can still touch it; wait() returns at once when it never ran.
+    m_thread.wait();
+    delete m_ui;
+    m_ui = nullptr;
+    delete m_msgDispatcher;
+    m_msgDispatcher = nullptr;
+    m_encryptData.with([](thisapp::SEncryptData& job) { thisapp::internal::wipeJobSecrets(job); });
+}
+
+void CMainWindow::setUpLogger()
+{
+    CAppSettings settings;
+    int const level = validLogLevel(settings.value(thisapp::kKeyLogLevel, QVariant(int(0))).toInt());
+    nimbral::logger::internal::LogSender<char>::instance()->setLevel(level);
+    addFileLogAppender(settings.value(thisapp::kKeyUseLogFile, QVariant(false)).toBool());
+}
+
+void CMainWindow::setUpFonts()
+{
+    QFont const appFont = QApplication::font();
+    m_ui->menuBar->setFont(appFont);
+    m_ui->toolBar->setFont(appFont);
+    m_ui->lineEditInput->setFont(appFont);
+    m_ui->lineEditOutput->setFont(appFont);
+
+    QFont caption = appFont;
+    if (caption.pointSize() > 0)
+        caption.setPointSize(caption.pointSize() + 1);
+    caption.setWeight(75);
+    m_ui->labelInputFileCaption->setFont(caption);
+    m_ui->labelOutputFileCaption->setFont(caption);
+
+    QFont details = appFont;
+    details.setItalic(true);
+    m_ui->textEditInputFileDetails->setFont(details);
+    m_ui->textEditOutputFileDetails->setFont(details);
+}
+
+void CMainWindow::connectUi()
+{
+    Ui_CMainWindow& ui = *m_ui;
+    connect(ui.actionEncryption_Encrypt, &QAction::triggered, this, &CMainWindow::onUiEncryptItem);
+    connect(ui.actionEncryption_Decrypt, &QAction::triggered, this, &CMainWindow::onUiDecryptItem);
+    connect(ui.actionEncryption_Stop, &QAction::triggered, this, &CMainWindow::onUiStopItem);
+    connect(ui.actionEncryption_SetAlgorithm, &QAction::triggered, this, &CMainWindow::onUiSetAlgorithm);
+    connect(ui.actionFile_AddFile, &QAction::triggered, this, &CMainWindow::onUiSetInputFile);
+    connect(ui.actionFile_DefineOutput, &QAction::triggered, this, &CMainWindow::onUiSetOutputFile);
+    connect(ui.actionFile_ClearEnteredData, &QAction::triggered, this, &CMainWindow::onUiClearEnteredData);
+    connect(ui.actionFile_SwapFiles, &QAction::triggered, this, &CMainWindow::onUiSwapInputOutputFiles);
+    connect(ui.actionFile_InputDir, &QAction::triggered, this, &CMainWindow::onUiOpenInputDir);
+    connect(ui.actionFile_OutputDir, &QAction::triggered, this, &CMainWindow::onUiOpenOutputDir);
+    connect(ui.actionFile_Exit, &QAction::triggered, this, &CMainWindow::onUiExit);
+    connect(ui.actionTools_Algorithms, &QAction::triggered, this, &CMainWindow::onUiShowAlgorithmsInfo);
+    connect(ui.actionTools_KeyboardShortcuts, &QAction::triggered, this, &CMainWindow::onUiShowKeyboardShortcuts);
+    connect(ui.actionTools_Options, &QAction::triggered, this, &CMainWindow::onUiShowOptions);
+    connect(ui.actionTools_ShowHideToolbar, &QAction::triggered, this, &CMainWindow::onUiShowHideToolbar);
+    connect(ui.actionHelp_HomePage, &QAction::triggered, this, &CMainWindow::onUiHomePage);
+    connect(ui.actionHelp_SupportEmail, &QAction::triggered, this, &CMainWindow::onUiSupportEmail);
+    connect(ui.actionHelp_Donate, &QAction::triggered, this, &CMainWindow::onUiDonate);
+    connect(ui.actionHelp_About, &QAction::triggered, this, &CMainWindow::onUiAbout);
+    connect(ui.lineEditInput, &QLineEdit::textChanged, this, &CMainWindow::onUiInputFileNameChanged);
+    connect(ui.lineEditOutput, &QLineEdit::textChanged, this, &CMainWindow::onUiOutputFileNameChanged);
+    connect(ui.buttonDefineInputFile, &QPushButton::clicked, this, &CMainWindow::onUiSetInputFile);
+    connect(ui.buttonDefineOutputFile, &QPushButton::clicked, this, &CMainWindow::onUiSetOutputFile);
+    connect(ui.buttonGotoInputDir, &QPushButton::clicked, this, &CMainWindow::onUiOpenInputDir);
+    connect(ui.buttonGotoOutputDir, &QPushButton::clicked, this, &CMainWindow::onUiOpenOutputDir);
+    connect(m_msgDispatcher, &CMsgDispatcher::notifyEncryptStarted, this, &CMainWindow::onUiEncryptStarted);
+    connect(m_msgDispatcher, &CMsgDispatcher::notifyEncryptFinished, this, &CMainWindow::onUiEncryptFinished);
+    connect(m_msgDispatcher, &CMsgDispatcher::notifyEncryptProgress, this, &CMainWindow::onUiEncryptProgressChanged);
+}
+
+void CMainWindow::addFileLogAppender(bool use)
+{
+    auto& appenders = nimbral::logger::internal::LogSender<char>::instance()->appenders();
+    if (!use) {
+        appenders.clear();
+        return;
+    }
+    thisapp::createDirForFile(logFilePath());
+    bool enabled = false;
+    if (appenders.find(kFileAppenderId, enabled)) {
+        if (!enabled)
+            appenders.setEnabled(kFileAppenderId, true);
+        return;
+    }
+    auto* appender = new nimbral::logger::LogAppenderUtf8File(kFileAppenderId, logFilePath().toStdString());
+    nimbral::gen::Result r = appender->start();
+    if (r.isSet()) {
+        logMainWindow(ELogLevel::Error, "Failed to start file logger. Error: " + nimbral::gen::toString(r));
+        delete appender;
+        return;
+    }
+    r = appenders.add(appender);
+    if (r.isSet()) {
+        // A refused appender stays the caller's.
+        delete appender;
+        logMainWindow(ELogLevel::Error, "Failed to add file logger. Error: " + nimbral::gen::toString(r));
+        return;
+    }
+    logMainWindow(ELogLevel::Trace, "File logger was started.");
+}
+
+std::uint64_t CMainWindow::productId() const
+{
+    return thisapp::kProductInfo.id;
+}
+
+std::uint64_t CMainWindow::parentProductId() const
+{
+    return thisapp::kProductInfo.parentId;
+}
+
+void CMainWindow::productVersion(
+    std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const
+{
+    major = 2;
+    minor = 1;
+    patch = 3;
+    build = 185;
+}
+
+void CMainWindow::showEvent(QShowEvent*)
+{
+    {
+        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
+        if (!m_firstShow)
+            return;
+        m_firstShow = false;
+    }
+    logMainWindow(ELogLevel::Debug, "Start ...");
+    setWindowTitle(appTitle());
+    m_selectAlgFrame->setSelectedCryptoAlg(thisapp::kDefaultCryptoAlg);
+    SAlg alg;
+    if (getDefaultCryptoAlgorithm(alg) && isEnabledCryptoAlg(alg))
+        m_selectAlgFrame->setSelectedCryptoAlg(alg);
+    integrateProgramToShellContextMenu();
+    addProgramIntoSendToMenu();
+    processCmdLine(m_cmdLine);
+    m_cmdLine.clear();
+}
+
+void CMainWindow::closeEvent(QCloseEvent*)
+{
+    logMainWindow(ELogLevel::Debug, "Finish ...");
+}
+
+void CMainWindow::enterEvent(QEvent*) { }
+
+void CMainWindow::leaveEvent(QEvent*) { }
+
+void CMainWindow::resizeEvent(QResizeEvent*) { }
+
+void CMainWindow::onUiExit()
+{
+    close();
+}
+
+void CMainWindow::setCmdLine(QStringList const& args)
+{
+    m_cmdLine = args;
+}
+
+int CMainWindow::cryptoAlgCount() const
+{
+    return m_cryptoAlgs.with([](std::vector<thisapp::SCryptoAlg> const& algs) { return int(algs.size()); });
+}
+
+bool CMainWindow::cryptoAlgAt(SAlg& alg, bool& enabled, int index) const
+{
+    return m_cryptoAlgs.with([&](std::vector<thisapp::SCryptoAlg> const& algs) {
+        if (index < 0 || index >= int(algs.size()))
+            return false;
+        alg = algs[std::size_t(index)].alg;
+        enabled = algs[std::size_t(index)].enabled;
+        return true;
+    });
+}
+
+std::string CMainWindow::cryptoAlgName(SAlg alg) const
+{
+    return nimbral::crypto::symAlgName(alg.alg);
+}
+
+bool CMainWindow::isEnabledCryptoAlg(SAlg const& alg) const
+{
+    return m_cryptoAlgs.with([&alg](std::vector<thisapp::SCryptoAlg> const& algs) {
+        for (auto const& entry : algs) {
+            if (entry.alg == alg)
+                return entry.enabled;
+        }
+        return false;
+    });
+}
+
+void CMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    Qt::KeyboardModifiers const modifiers = event->modifiers();
+    if (modifiers & Qt::AltModifier)
+        return;
+    int const key = event->key();
+    if (modifiers & Qt::ControlModifier) {
+        if (key == Qt::Key_F8)
+            onUiClearEnteredData();
+        else if (key == Qt::Key_F9)
+            onUiOpenInputDir();
+        else if (key == Qt::Key_F10)
+            onUiOpenOutputDir();
+        else if (key == Qt::Key_N || key == Qt::Key_O)
+            onUiSetInputFile();
+        return;
+    }
+    if (key == Qt::Key_F5)
+        onUiEncryptItem();
+    else if (key == Qt::Key_F6)
+        onUiDecryptItem();
+    else if (key == Qt::Key_F8)
+        onUiStopItem();
+}
+
+void CMainWindow::keyReleaseEvent(QKeyEvent*) { }
+
+bool CMainWindow::isStopRequested()
+{
+    std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
+    return m_stopRequested;
+}
+
+thisapp::SEncryptData CMainWindow::jobCopy() const
+{
+    return m_encryptData.get();
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "app/BaseApp.h"
+#include "crypto/Alg.h"
+#include "crypto/engine/DecryptCallback.h"
+#include "crypto/engine/EncryptCallback.h"
+#include "crypto/engine/SymmetricDecryptor.h"
+#include "crypto/engine/SymmetricEncryptor.h"
+#include "options/AppOptionsChanged.h"
+#include "sync/Locker.h"
+#include "sync/SafeData.h"
+#include "thisapp/CryptoAlgProvider.h"
+#include "thisapp/EncryptData.h"
+#include "thisapp/RemainingTimeEstimator.h"
+#include "thisapp/ShellHelper.h"
+#include "thread/Runnable.h"
+#include "thread/Thread.h"
+#include "widgets/FilesDragDropEvent.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Ui_CMainWindow;
+class CSelectAlgFrame;
+class CProgressBarFrame;
+class CMsgDispatcher;
+class QKeyEvent;
+
+// The application's only top-level window: the two path fields, the algorithm selector, the progress line and one
+// encryption or decryption job at a time on its worker thread (id 1).
+class CMainWindow : public QMainWindow,
+                    public nimbral::CBaseAppWithoutActivation,
+                    public IFilesDragDropEvent,
+                    public nimbral::thread::IRunnable,
+                    public nimbral::crypto::IEncryptCallback,
+                    public nimbral::crypto::IDecryptCallback,
+                    public thisapp::ICryptoAlgProvider,
+                    public thisapp::IAppOptionsChanged
+{
+    Q_OBJECT
+
+public:
+    using SAlg = nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg>;
+
+    // The engines of the current (or last) job of each direction.
+    struct SEncryptor
+    {
+        std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor;
+        std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor;
+    };
+
+    explicit CMainWindow(QWidget* parent = nullptr);
+    // Stops a running job and waits for the worker before anything is torn down.
+    ~CMainWindow() override;
+
+    void setCmdLine(QStringList const& args);
+    void processCmdLine(QStringList const& args);
+    void addFileLogAppender(bool use);
+
+    // nimbral::CBaseAppWithoutActivation
+    std::uint64_t productId() const override;
+    std::uint64_t parentProductId() const override;
+    void productVersion(
+        std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const override;
+
+    // IFilesDragDropEvent
+    void onDragDropFiles(int id, QList<QUrl> const& urls) override;
+
+    // nimbral::thread::IRunnable: the job's body on the worker thread.
+    nimbral::gen::Result run(unsigned long threadId, long long param) override;
+
+    // Engine callbacks, on the worker thread.
+    void onEncryptStarted(long long userData) override;
+    void onEncryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData) override;
+    void onEncryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
+    void onDecryptStarted(long long userData) override;
+    void onDecryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData) override;
+    void onDecryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
+
+    // thisapp::ICryptoAlgProvider
+    int cryptoAlgCount() const override;
+    bool cryptoAlgAt(SAlg& alg, bool& enabled, int index) const override;
+    std::string cryptoAlgName(SAlg alg) const override;
+    bool isEnabledCryptoAlg(SAlg const& alg) const override;
+
+    // thisapp::IAppOptionsChanged
+    void onAppOptionsChanged(thisapp::SAppOptions const& options) override;
+
+    // The stored proxy password is kept enciphered; these hooks decipher it on load and encipher it on save.
+    bool onGetApplicationSettings(const char* key, QVariant value, QVariant& out) override;
+    bool onSetApplicationSettings(const char* key, QVariant value, QVariant& out) override;
+
+    bool getDefaultCryptoAlgorithm(SAlg& alg) const;
+    void integrateProgramToShellContextMenu();
+    void addProgramIntoSendToMenu();
+    void tryGenerateAndSetOutputFilePath(QString const& inputPath);
+    void clearMessage(bool force);
+
+    void printErrorMessage(QString const& text);
+    void printSuccessMessage(QString const& text);
+    void printInfoMessage(QString const& text);
+    void printInputFileDetails();
+    void printOutputFileDetails();
+    void printOutputFileHeader();
+    bool isInputFileWasChanged() const;
+    bool isOutputFileWasChanged() const;
+    void enableWorkActions(bool enable);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // What one turn of the password or key and IV dialog hands back; the job's choices go in and come out.
+    struct SSecretAsk
+    {
+        bool encrypt = true;
+        SAlg alg;
+        int keySize = 0;
+        int ivSize = 0;
+        bool useSalt = false;
+        bool rewrite = false;
+        bool showAdvanced = true;
+        bool showPassword = false;
+        bool requireConfirm = true;
+        std::string password; // UTF-8
+        std::vector<std::uint8_t> key;
+        std::vector<std::uint8_t> iv;
+    };
+    enum class EPasswordAnswer
+    {
+        Cancelled,
+        Password,
+        SwitchToKeyAndIv,
+    };
+    enum class EKeyAndIvAnswer
+    {
+        Cancelled,
+        KeyAndIv,
+        SwitchToPassword,
+    };
+
+    // The modal questions of the window; a test replaces them with fixed answers.
+    virtual QString askOpenFileName(QString const& title);
+    virtual QString askSaveFileName(QString const& title);
+    virtual bool askYesNo(QString const& title, QString const& text);
+    virtual EPasswordAnswer askPassword(SSecretAsk& ask);
+    virtual EKeyAndIvAnswer askKeyAndIv(SSecretAsk& ask);
+
+    Ui_CMainWindow* m_ui;
+    CSelectAlgFrame* m_selectAlgFrame = nullptr;
+    CProgressBarFrame* m_progressBarFrame = nullptr;
+    CMsgDispatcher* m_msgDispatcher = nullptr;
+    nimbral::sync::internal::SafeData<nimbral::sync::Locker, SEncryptor> m_encryptor;
+    nimbral::sync::Locker m_firstShowLock;
+    bool m_firstShow = true;
+    nimbral::sync::Locker m_stopLock;
+    bool m_stopRequested = false;
+    nimbral::sync::internal::SafeData<nimbral::sync::Locker, std::vector<thisapp::SCryptoAlg>> m_cryptoAlgs;
+    nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SEncryptData> m_encryptData;
+    nimbral::thread::Thread m_thread;
+    thisapp::CRemainingTimeEstimator m_remainingTime;
+    QStringList m_cmdLine;
+    CShellHelper m_shellHelper;
+    // A Stop that came before the engine's loop began; the engine's start hands it on (the loop clears its flag).
+    std::atomic<bool> m_stopPending{false};
+    // Set once the engine ran, that is once the job has opened (created) its output file.
+    std::atomic<bool> m_jobOpenedOutput{false};
+
+private slots:
+    void onUiExit();
+    void onUiShowOptions();
+    void onUiClearEnteredData();
+    void onUiSwapInputOutputFiles();
+    void onUiEncryptItem();
+    void onUiDecryptItem();
+    void onUiStopItem();
+    void onUiSetAlgorithm();
+    void onUiSetInputFile();
+    void onUiSetOutputFile();
+    void onUiOpenInputDir();
+    void onUiOpenOutputDir();
+    void onUiInputFileNameChanged();
+    void onUiOutputFileNameChanged();
+    void onUiShowAlgorithmsInfo();
+    void onUiShowKeyboardShortcuts();
+    void onUiShowHideToolbar();
+    void onUiHomePage();
+    void onUiSupportEmail();
+    void onUiDonate();
+    void onUiAbout();
+    void onUiEncryptStarted();
+    void onUiEncryptFinished();
+    void onUiEncryptProgressChanged();
+
+private:
+    void connectUi();
+    void setUpFonts();
+    void setUpLogger();
+    void startJob(bool encrypt);
+    bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize);
+    void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
+    void onJobProgress(unsigned long long processedBytes, float percent);
+    void handOnPendingStop();
+    void removeOutputOfFailedJob(thisapp::SEncryptData const& job);
+    void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
+    void openFolderOf(QString const& path);
+    bool isStopRequested();
+    thisapp::SEncryptData jobCopy() const;
+};

@@ -1,0 +1,129 @@
+// The options dialog road: stored values into the dialog, a complete record back into the store and the window.
+#include "mainwindow/MainWindow.h"
+
+#include "app/tables/LocaleTable.h"
+#include "app/tables/SettingsKeys.h"
+#include "i18n/I18nTrMgr.h"
+#include "logger/LogSender.h"
+#include "options/AppOptions.h"
+#include "options/AppSettings.h"
+#include "web/ProxyPasswordSetting.h"
+#include "widgets/SelectAlgFrame.h"
+
+#include "ui_MainWindow.h"
+
+#include <mutex>
+
+namespace {
+
+// The stored identifier when the locale table has a row for it (compared as 32-bit numbers), else none.
+bool isKnownLocaleId(int id)
+{
+    for (auto const* row : nimbral::i18n::internal::kLocales) {
+        if (static_cast<std::uint32_t>(row->lcid) == static_cast<std::uint32_t>(id))
+            return true;
+    }
+    return false;
+}
+
+void writeBool(CAppSettings& settings, QString const& key, bool value)
+{
+    settings.setValue(key, QVariant(value));
+}
+
+void writeText(CAppSettings& settings, QString const& key, QString const& value)
+{
+    settings.setValue(key, QVariant(value));
+}
+
+} // namespace
+
+void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
+{
+    CAppSettings settings;
+    bool const shellChanged = settings.value(thisapp::kKeyIntegrateToShellContextMenu, QVariant(true)).toBool()
+            != options.intergateToContextMenu
+        || settings.value(thisapp::kKeyAddToSendMenu, QVariant(true)).toBool() != options.addToSendMenu;
+
+    writeBool(settings, thisapp::kKeyIntegrateToShellContextMenu, options.intergateToContextMenu);
+    writeBool(settings, thisapp::kKeyAddToSendMenu, options.addToSendMenu);
+    writeBool(settings, thisapp::kKeyUseDefaultAlgorithmAtStarting, options.useDefaultAlgorithmAtStarting);
+    settings.setValue(thisapp::kKeyLogLevel, QVariant(int(options.logLevel)));
+    writeBool(settings, thisapp::kKeyUseLogFile, options.useLogFile);
+    writeBool(settings, thisapp::kKeyUseSalt, options.useSalt);
+    writeBool(settings, thisapp::kKeyRewriteOutputFile, options.rewriteOutputFile);
+    writeBool(settings, thisapp::kKeyShowAdvancedPasswordOptions, options.showAdvancedPasswordOptions);
+    writeBool(settings, thisapp::kKeyShowPassword, options.showPassword);
+    writeBool(settings, thisapp::kKeyShowConfirmDialog, options.showConfirmDialog);
+    writeBool(settings, thisapp::kKeyUseConfirmPassword, options.requireConfirmPassword);
+    writeBool(settings, thisapp::kKeyUseOutputFileAutogenerator, options.useOutputFileAutogenerator);
+    writeText(settings, thisapp::kKeyOutputDirPath, options.outputDirPath);
+    writeBool(settings, thisapp::kKeyUseDefaultOutputDir, options.useDefaultOutputDir);
+    writeBool(settings, thisapp::kKeyDeleteSourceFileAfterEncryption, options.deleteSourceFileAfterEncryption);
+    writeBool(
+        settings, thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, options.confirmDeleteSourceFileAfterEncryption);
+    writeBool(settings, thisapp::kKeyEncFileNameAddExt, options.encFileNameAddExt);
+    writeBool(settings, thisapp::kKeyEncFileNameAddSuffix, options.encFileNameAddSuffix);
+    writeBool(settings, thisapp::kKeyEncFileNameAddPrefix, options.encFileNameAddPrefix);
+    writeBool(settings, thisapp::kKeyEncFileNameAddDate, options.encFileNameAddDate);
+    writeText(settings, thisapp::kKeyEncFileNameExt, options.encFileNameExt);
+    writeText(settings, thisapp::kKeyEncFileNameSuffix, options.encFileNameSuffix);
+    writeText(settings, thisapp::kKeyEncFileNamePrefix, options.encFileNamePrefix);
+    writeBool(settings, thisapp::kKeyDecFileNameAddExt, options.decFileNameAddExt);
+    writeBool(settings, thisapp::kKeyDecFileNameAddSuffix, options.decFileNameAddSuffix);
+    writeBool(settings, thisapp::kKeyDecFileNameAddPrefix, options.decFileNameAddPrefix);
+    writeBool(settings, thisapp::kKeyDecFileNameAddDate, options.decFileNameAddDate);
+    writeText(settings, thisapp::kKeyDecFileNameExt, options.decFileNameExt);
+    writeText(settings, thisapp::kKeyDecFileNameSuffix, options.decFileNameSuffix);
+    writeText(settings, thisapp::kKeyDecFileNamePrefix, options.decFileNamePrefix);
+
+    SAlg const alg = options.defaultAlgorithm;
+    if (alg.lib != nimbral::crypto::ECryptoLib::None && alg.alg != nimbral::crypto::ESymAlg::None
+        && isEnabledCryptoAlg(alg)) {
+        settings.setValue(thisapp::kKeyDefaultCryptoLibrary, QVariant(int(alg.lib)));
+        settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, QVariant(int(alg.alg)));
+        m_selectAlgFrame->setSelectedCryptoAlg(alg);
+    }
+
+    nimbral::logger::internal::LogSender<char>::instance()->setLevel(int(options.logLevel));
+    addFileLogAppender(options.useLogFile);
+
+    int const storedLocale = settings.value(thisapp::kKeyLocaleId, QVariant(int(thisapp::kDefaultLocaleId))).toInt();
+    bool const sameLocale = isKnownLocaleId(storedLocale)
+        && static_cast<std::uint32_t>(storedLocale) == static_cast<std::uint32_t>(options.localeId);
+    auto const* row = sameLocale ? nullptr : nimbral::i18n::internal::localeById(options.localeId);
+    if (row != nullptr) {
+        nimbral::i18n::internal::Locale<char> const locale = *row;
+        nimbral::gen::Result const switched
+            = nimbral::i18n::internal::AppTrMgr::instance()->setLocale(locale.isoLanguage, locale.isoCountry, true);
+        if (switched.isOk()) {
+            settings.setValue(thisapp::kKeyLocaleId, QVariant(int(options.localeId)));
+            m_ui->retranslateUi(this);
+            m_selectAlgFrame->retranslateUi();
+            m_shellHelper.retranslateUi();
+            printInputFileDetails();
+            setWindowTitle(appTitle());
+        }
+    }
+
+    m_netProxy.set(options.proxy);
+    m_proxySelectType.set(options.proxySelectType);
+    saveNetProxySettings();
+
+    if (shellChanged) {
+        integrateProgramToShellContextMenu();
+        addProgramIntoSendToMenu();
+    }
+}
+
+bool CMainWindow::onGetApplicationSettings(const char* key, QVariant value, QVariant& out)
+{
+    return nimbral::web::decipherProxyPasswordSetting(
+        key, value, out, nimbral::web::settingTextPassword(static_cast<unsigned long>(productId())));
+}
+
+bool CMainWindow::onSetApplicationSettings(const char* key, QVariant value, QVariant& out)
+{
+    return nimbral::web::encipherProxyPasswordSetting(
+        key, value, out, nimbral::web::settingTextPassword(static_cast<unsigned long>(productId())));
+}

@@ -1,0 +1,636 @@
+#include "mainwindow/MainWindow.h"
+#include "app/tables/Colors.h"
+#include "app/tables/SettingsKeys.h"
+#include "err/ErrMsg.h"
+#include "logger/LogSender.h"
+#include "mainwindow/MsgDispatcher.h"
+#include "options/AppOptions.h"
+#include "options/AppSettings.h"
+#include "widgets/ProgressBarFrame.h"
+#include "widgets/SelectAlgFrame.h"
+
+#include "ui_MainWindow.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+using nimbral::crypto::ECryptoLib;
+using nimbral::crypto::ESymAlg;
+using SAlg = nimbral::crypto::internal::SAlg<ESymAlg>;
+
+QByteArray readAll(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray sampleBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + 7) & 0xff);
+    return bytes;
+}
+
+// The window with its modal questions answered by the test instead of shown.
+class CTestWindow : public CMainWindow
+{
+public:
+    using PasswordTurn = std::function<EPasswordAnswer(SSecretAsk&)>;
+    using KeyTurn = std::function<EKeyAndIvAnswer(SSecretAsk&)>;
+
+    std::deque<PasswordTurn> passwordTurns;
+    std::deque<KeyTurn> keyTurns;
+    QString openAnswer;
+    QString saveAnswer;
+    bool yesNoAnswer = false;
+    int openAsked = 0;
+    int saveAsked = 0;
+    int yesNoAsked = 0;
+    int passwordAsked = 0;
+    int finished = 0;
+    SSecretAsk lastAsk;
+
+    CTestWindow()
+    {
+        // Queued behind the window's own slot for the same signal, so it counts handled ends.
+        connect(
+            m_msgDispatcher, &CMsgDispatcher::notifyEncryptFinished, this, [this] { ++finished; },
+            Qt::QueuedConnection);
+    }
+
+    static PasswordTurn password(std::string text, bool rewrite = false)
+    {
+        return [text, rewrite](SSecretAsk& ask) {
+            ask.password = text;
+            ask.rewrite = rewrite;
+            return EPasswordAnswer::Password;
+        };
+    }
+
+    using SSecretAskRef = SSecretAsk&;
+    static EPasswordAnswer switchToKey(SSecretAsk&) { return EPasswordAnswer::SwitchToKeyAndIv; }
+    static EKeyAndIvAnswer keyAnswer() { return EKeyAndIvAnswer::KeyAndIv; }
+    static EKeyAndIvAnswer backToPassword() { return EKeyAndIvAnswer::SwitchToPassword; }
+    static EPasswordAnswer cancel(SSecretAsk&) { return EPasswordAnswer::Cancelled; }
+
+    SAlg selectedAlg() const { return m_selectAlgFrame->selectedCryptoAlg(); }
+    void setJobProgress(SAlg alg, float percent, std::uint64_t processed)
+    {
+        m_encryptData.with([&](thisapp::SEncryptData& job) {
+            job.alg = alg;
+            job.progressPercent = percent;
+            job.processedBytes = processed;
+        });
+    }
+
+    Ui_CMainWindow& ui() { return *m_ui; }
+    CProgressBarFrame& progress() { return *m_progressBarFrame; }
+    QLineEdit& messageLine() { return *m_progressBarFrame->findChild<QLineEdit*>("lineEditProgressBar"); }
+    thisapp::SEncryptData job() const { return m_encryptData.get(); }
+    nimbral::sync::ILockable& jobLock() { return m_encryptData; }
+    bool running() { return m_thread.isRunning(); }
+    void selectAlg(SAlg alg) { m_selectAlgFrame->setSelectedCryptoAlg(alg); }
+
+    void encrypt() { m_ui->actionEncryption_Encrypt->trigger(); }
+    void decrypt() { m_ui->actionEncryption_Decrypt->trigger(); }
+    void stop() { m_ui->actionEncryption_Stop->trigger(); }
+
+protected:
+    QString askOpenFileName(QString const&) override
+    {
+        ++openAsked;
+        return openAnswer;
+    }
+    QString askSaveFileName(QString const&) override
+    {
+        ++saveAsked;
+        return saveAnswer;
+    }
+    bool askYesNo(QString const&, QString const&) override
+    {
+        ++yesNoAsked;
+        return yesNoAnswer;
+    }
+    EPasswordAnswer askPassword(SSecretAsk& ask) override
+    {
+        ++passwordAsked;
+        lastAsk = ask;
+        if (passwordTurns.empty())
+            return EPasswordAnswer::Cancelled;
+        PasswordTurn turn = passwordTurns.front();
+        passwordTurns.pop_front();
+        return turn(ask);
+    }
+    EKeyAndIvAnswer askKeyAndIv(SSecretAsk& ask) override
+    {
+        lastAsk = ask;
+        if (keyTurns.empty())
+            return EKeyAndIvAnswer::Cancelled;
+        KeyTurn turn = keyTurns.front();
+        keyTurns.pop_front();
+        return turn(ask);
+    }
+};
+
+QColor messageColour(CTestWindow& window)
+{
+    return window.messageLine().palette().color(QPalette::Active, QPalette::Text);
+}
+
+} // namespace
+
+// The job through the window's own code path: preparation, the worker, the dispatcher and the completion slots.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+    }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_files.reset(new QTemporaryDir());
+        QVERIFY(m_files->isValid());
+        QFile::remove(CAppSettings().fileName());
+    }
+
+    void roundTripThroughTheWindow()
+    {
+        QByteArray const plain = sampleBytes(100000);
+        QString const input = path("plain.txt");
+        QString const encrypted = path("plain.txt.enc");
+        QString const decrypted = path("plain.txt.dec");
+        writeAll(input, plain);
+
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Twofish256});
+        window.ui().lineEditInput->setText("  " + input + " ");
+        window.ui().lineEditOutput->setText(encrypted);
+        window.passwordTurns.push_back(CTestWindow::password(" pass word "));
+        window.encrypt();
+        waitForEnd(window);
+
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QCOMPARE(messageColour(window), thisapp::colorSuccessText);
+        QCOMPARE(window.ui().labelOutputFileCaption->text(), QString("Output file (Twofish-256)"));
+        QCOMPARE(window.openAsked + window.saveAsked, 0);
+        QVERIFY(window.lastAsk.encrypt);
+        QVERIFY(window.lastAsk.requireConfirm);
+        // 56-byte header and the data, padded to the 16-byte block.
+        QCOMPARE(QFileInfo(encrypted).size(), qint64((56 + 100000 + 15) / 16 * 16));
+        QVERIFY(readAll(encrypted).indexOf(plain.left(64)) < 0);
+        thisapp::SEncryptData job = window.job();
+        QVERIFY(job.password.empty());
+        QVERIFY(job.key.empty() && job.iv.empty());
+        QVERIFY(window.ui().actionEncryption_Encrypt->isEnabled());
+        QVERIFY(window.ui().lineEditInput->isEnabled());
+
+        window.ui().lineEditInput->setText(encrypted);
+        window.ui().lineEditOutput->setText(decrypted);
+        window.passwordTurns.push_back(CTestWindow::password(" pass word "));
+        window.decrypt();
+        waitForEnd(window);
+        QCOMPARE(window.messageLine().text(), QString("File was decrypted successfully"));
+        QVERIFY(!window.lastAsk.encrypt);
+        QCOMPARE(readAll(decrypted), plain);
+        QVERIFY(window.job().password.empty());
+    }
+
+    void wrongPasswordIsReportedWithItsCode()
+    {
+        QString const input = path("a.txt");
+        writeAll(input, sampleBytes(5000));
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, input, path("a.enc"), "right");
+        runJob(window, false, path("a.enc"), path("a.dec"), "wrong");
+
+        std::string expected;
+        thisapp::CErrMsg().buildMessage("Failed to decrypt file.", {5, 4003}, {}, {}, expected);
+        QCOMPARE(window.messageLine().text(), QString::fromStdString(expected));
+        QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
+        QCOMPARE(messageColour(window), thisapp::colorErrorText);
+        QCOMPARE(window.ui().labelOutputFileCaption->text(), QString("Output file"));
+        // The output did not exist before the job, so it stays.
+        QVERIFY(QFile::exists(path("a.dec")));
+    }
+
+    void refusesWhileAJobRunsAndStops()
+    {
+        QString const input = path("big.bin");
+        QString const output = path("big.enc");
+        writeAll(input, sampleBytes(200000));
+        CTestWindow window;
+        window.passwordTurns.push_back(CTestWindow::password("pw"));
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        {
+            // The worker waits for the job record, so the job is running but cannot have begun its engine.
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            QVERIFY(window.running());
+            window.decrypt();
+            QCOMPARE(window.passwordAsked, 1);
+            QCOMPARE(window.messageLine().text(), QString("Encryption/Decryption already running."));
+            window.stop();
+        }
+        waitForEnd(window);
+        QCOMPARE(window.messageLine().text(), QString("File encryption was canceled"));
+        QCOMPARE(messageColour(window), thisapp::colorErrorText);
+        QVERIFY(window.job().stopped);
+        QVERIFY(QFile::exists(output));
+        QVERIFY(QFile::exists(input));
+    }
+
+    void stopRemovesOnlyTheOutputThatReplacedAFile()
+    {
+        QString const input = path("in.bin");
+        QString const output = path("out.enc");
+        writeAll(input, sampleBytes(50000));
+        writeAll(output, "old");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.passwordTurns.push_back(CTestWindow::password("pw", true));
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        {
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            window.stop();
+        }
+        waitForEnd(window);
+        QVERIFY(window.job().outputReplaced);
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(window.ui().textEditOutputFileDetails->toPlainText(), QString("Output file has been deleted."));
+    }
+
+    void failedJobLeavesAFileItDidNotWrite()
+    {
+        // The input vanishes after the preparation: the job fails before it opens its output, and a file that
+        // appears at the output path meanwhile is not the job's to remove.
+        QString const input = path("gone.bin");
+        QString const output = path("gone.enc");
+        writeAll(input, sampleBytes(1000));
+        writeAll(output, "old");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.passwordTurns.push_back(CTestWindow::password("pw", true));
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        {
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            QVERIFY(!QFile::exists(output));
+            QVERIFY(QFile::remove(input));
+            writeAll(output, "someone else's");
+        }
+        waitForEnd(window);
+        QVERIFY(window.job().result.isSet());
+        QVERIFY(window.messageLine().text().contains("(error: 3/2)"));
+        QCOMPARE(readAll(output), QByteArray("someone else's"));
+    }
+
+    void existingOutputIsKeptWithoutRewrite()
+    {
+        QString const input = path("in.txt");
+        QString const output = path("in.txt.enc");
+        writeAll(input, sampleBytes(100));
+        writeAll(output, "precious");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.passwordTurns.push_back(CTestWindow::password("pw"));
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        window.encrypt();
+        QVERIFY(!window.running());
+        QCOMPARE(window.messageLine().text(),
+            QString("Output file already exists! A 'not rewrite' option has been selected."));
+        QCOMPARE(readAll(output), QByteArray("precious"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("inputName");
+        QTest::addColumn<QString>("outputName");
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<int>("turns"); // 0 cancel, 1 password, 2 key mode with a 3-byte IV
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no input") << ""
+                                  << "o" << true << 1 << "File to encrypt is not defined.";
+        QTest::newRow("no input, decrypt") << ""
+                                           << "o" << false << 1 << "File to decrypt is not defined.";
+        QTest::newRow("missing input") << "missing"
+                                       << "o" << true << 1 << "File to encrypt is not found.";
+        QTest::newRow("no output") << "in"
+                                   << "" << true << 1 << "Output file is not defined.";
+        QTest::newRow("same file in other case")
+            << "in"
+            << "IN" << true << 1 << "Output file name matches the name of the input file";
+        QTest::newRow("password cancelled") << "in"
+                                            << "o" << true << 0 << "Password not defined";
+        QTest::newRow("short IV") << "in"
+                                  << "o" << true << 2 << "Invalid IV size. Entered 3 bytes";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, inputName);
+        QFETCH(QString, outputName);
+        QFETCH(bool, encrypt);
+        QFETCH(int, turns);
+        QFETCH(QString, message);
+        writeAll(path("in"), "data");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(inputName.isEmpty() ? QString() : path(inputName));
+        window.ui().lineEditOutput->setText(outputName.isEmpty() ? QString() : path(outputName));
+        if (turns == 1)
+            window.passwordTurns.push_back(CTestWindow::password("pw"));
+        if (turns == 2) {
+            window.passwordTurns.push_back(
+                [](CTestWindow::SSecretAskRef ask) { return CTestWindow::switchToKey(ask); });
+            window.keyTurns.push_back([](CTestWindow::SSecretAskRef ask) {
+                ask.key.assign(32, 1);
+                ask.iv.assign(3, 2);
+                return CTestWindow::keyAnswer();
+            });
+        }
+        if (encrypt)
+            window.encrypt();
+        else
+            window.decrypt();
+        QVERIFY(!window.running());
+        QCOMPARE(window.messageLine().text(), message);
+        QCOMPARE(messageColour(window), thisapp::colorErrorText);
+        QVERIFY(!window.progress().isHidden());
+        QVERIFY(!QFile::exists(path("o")));
+    }
+
+    void keyModeRoundTripAndTheWayBack()
+    {
+        QByteArray const plain = sampleBytes(3000);
+        writeAll(path("k.txt"), plain);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        std::vector<std::uint8_t> const key(32, 0x11);
+        std::vector<std::uint8_t> const iv(16, 0x22);
+        auto giveKey = [key, iv](CTestWindow::SSecretAskRef ask) {
+            ask.key = key;
+            ask.iv = iv;
+            return CTestWindow::keyAnswer();
+        };
+        window.passwordTurns.push_back(&CTestWindow::switchToKey);
+        window.keyTurns.push_back(giveKey);
+        window.ui().lineEditInput->setText(path("k.txt"));
+        window.ui().lineEditOutput->setText(path("k.enc"));
+        window.encrypt();
+        waitForEnd(window);
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QVERIFY(!window.job().passwordMode);
+        QVERIFY(window.job().key.empty());
+
+        // Password dialog, key dialog, back to a new password dialog: the job runs with the password.
+        window.passwordTurns.push_back(&CTestWindow::switchToKey);
+        window.keyTurns.push_back([key](CTestWindow::SSecretAskRef ask) {
+            ask.key = key;
+            return CTestWindow::backToPassword();
+        });
+        window.passwordTurns.push_back([](CTestWindow::SSecretAskRef ask) {
+            // The password typed before the link never comes back.
+            return ask.password.empty() ? CTestWindow::password("pw")(ask) : CTestWindow::cancel(ask);
+        });
+        window.ui().lineEditOutput->setText(path("k2.enc"));
+        window.encrypt();
+        waitForEnd(window);
+        QVERIFY(window.job().passwordMode);
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+
+        window.passwordTurns.push_back(&CTestWindow::switchToKey);
+        window.keyTurns.push_back(giveKey);
+        window.ui().lineEditInput->setText(path("k.enc"));
+        window.ui().lineEditOutput->setText(path("k.dec"));
+        window.decrypt();
+        waitForEnd(window);
+        QCOMPARE(readAll(path("k.dec")), plain);
+    }
+
+    void progressText_data()
+    {
+        QTest::addColumn<float>("percent");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("three decimals") << 12.3456f << "AES-256. 12.346% processed. Remaining time: ";
+        QTest::newRow("full") << 100.0f << "AES-256. 100.000% processed. Remaining time: 0 seconds. ";
+    }
+
+    void progressText()
+    {
+        QFETCH(float, percent);
+        QFETCH(QString, start);
+        CTestWindow window;
+        window.setJobProgress({ECryptoLib::CryptoPP, ESymAlg::Aes256}, percent, 0);
+        QVERIFY(QMetaObject::invokeMethod(&window, "onUiEncryptProgressChanged"));
+        QVERIFY2(window.messageLine().text().startsWith(start), qPrintable(window.messageLine().text()));
+        QVERIFY(window.messageLine().text().endsWith(". "));
+        QCOMPARE(messageColour(window), thisapp::colorInfoText);
+    }
+
+    void startedJobDisablesTheWorkControls()
+    {
+        CTestWindow window;
+        window.setJobProgress({ECryptoLib::CryptoPP, ESymAlg::Aes256}, 0, 0);
+        QVERIFY(QMetaObject::invokeMethod(&window, "onUiEncryptStarted"));
+        QCOMPARE(window.messageLine().text(), QString("AES-256. 0.000% processed."));
+        QVERIFY(!window.progress().isHidden());
+        QVERIFY(!window.ui().actionEncryption_Encrypt->isEnabled());
+        QVERIFY(!window.ui().lineEditOutput->isEnabled());
+        QVERIFY(window.ui().actionEncryption_Stop->isEnabled());
+    }
+
+    void inputDeletionAfterEncryption_data()
+    {
+        QTest::addColumn<bool>("deleteInput");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("inputKept");
+        QTest::newRow("off") << false << true << true << 0 << true;
+        QTest::newRow("confirmed") << true << true << true << 1 << false;
+        QTest::newRow("refused") << true << true << false << 1 << true;
+        QTest::newRow("without question") << true << false << false << 0 << false;
+    }
+
+    void inputDeletionAfterEncryption()
+    {
+        QFETCH(bool, deleteInput);
+        QFETCH(bool, confirm);
+        QFETCH(bool, answer);
+        QFETCH(int, asked);
+        QFETCH(bool, inputKept);
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, deleteInput);
+            settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, confirm);
+        }
+        writeAll(path("d.txt"), sampleBytes(100));
+        CTestWindow window;
+        window.yesNoAnswer = answer;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("d.txt"), path("d.enc"), "pw");
+        QCOMPARE(window.yesNoAsked, asked);
+        QCOMPARE(QFile::exists(path("d.txt")), inputKept);
+        QVERIFY(QFile::exists(path("d.enc")));
+
+        // A decryption never deletes its input.
+        runJob(window, false, path("d.enc"), path("d.dec"), "pw");
+        QCOMPARE(window.yesNoAsked, asked);
+        QVERIFY(QFile::exists(path("d.enc")));
+    }
+
+    void commandLineStartsTheJob()
+    {
+        writeAll(path("c.txt"), sampleBytes(500));
+        QDir::setCurrent(m_files->path());
+        CTestWindow window;
+        window.passwordTurns.push_back(CTestWindow::password("pw"));
+        window.setCmdLine({"-IFILE", "c.txt", "-alg", "twofish-256", "-start"});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        waitForEnd(window);
+        QCOMPARE(window.windowTitle(), QString("Quorvane v2.1.3.185"));
+        QCOMPARE(window.ui().lineEditInput->text(), QString("c.txt"));
+        QCOMPARE(window.ui().lineEditOutput->text(), path("c.txt.enc"));
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QCOMPARE(window.job().alg, (SAlg{ECryptoLib::CryptoPP, ESymAlg::Twofish256}));
+        QVERIFY(QFile::exists(path("c.txt.enc")));
+
+        // A second show does not read the command line again.
+        window.hide();
+        window.show();
+        QCOMPARE(window.passwordAsked, 1);
+    }
+
+    void firstShowSelectsTheStoredDefault()
+    {
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyDefaultCryptoLibrary, 1);
+            settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, int(ESymAlg::Serpent256));
+        }
+        CTestWindow window;
+        window.show();
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Serpent256}));
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, int(ESymAlg::Panama));
+        }
+        CTestWindow other;
+        other.show();
+        QCOMPARE(other.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Aes256}));
+    }
+
+    void appliedOptionsAreStoredAndApplied()
+    {
+        CTestWindow window;
+        thisapp::SAppOptions options;
+        options.defaultAlgorithm = {ECryptoLib::CryptoPP, ESymAlg::Camellia256};
+        options.useSalt = true;
+        options.encFileNameExt = "sealed";
+        options.logLevel = nimbral::logger::Trace;
+        options.proxy.server = "proxy.local";
+        options.proxy.port = 3128;
+        options.proxy.password = "secret";
+        window.onAppOptionsChanged(options);
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Camellia256}));
+        CAppSettings settings;
+        QCOMPARE(settings.value(thisapp::kKeyDefaultCryptoAlgorithm).toInt(), int(ESymAlg::Camellia256));
+        QCOMPARE(settings.value(thisapp::kKeyUseSalt).toBool(), true);
+        QCOMPARE(settings.value(thisapp::kKeyEncFileNameExt).toString(), QString("sealed"));
+        QCOMPARE(settings.value(thisapp::kKeyLogLevel).toInt(), 6);
+        QVERIFY(nimbral::logger::internal::LogSender<char>::instance()->isEnabled(nimbral::logger::Trace));
+        // The proxy password is stored enciphered and comes back in clear in the next window.
+        QString const stored = settings.value("NetProxyPassword").toString();
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(!stored.contains("secret"));
+        CTestWindow next;
+        QCOMPARE(next.netProxy().password, std::string("secret"));
+        QCOMPARE(next.netProxy().server, std::string("proxy.local"));
+
+        options.defaultAlgorithm = {ECryptoLib::None, ESymAlg::Aes128};
+        options.logLevel = nimbral::logger::Off;
+        window.onAppOptionsChanged(options);
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Camellia256}));
+        QVERIFY(!nimbral::logger::internal::LogSender<char>::instance()->isEnabled(nimbral::logger::Fatal));
+    }
+
+    void fileLoggerIsAddedOnce()
+    {
+        CTestWindow window;
+        auto& appenders = nimbral::logger::internal::LogSender<char>::instance()->appenders();
+        window.addFileLogAppender(true);
+        window.addFileLogAppender(true);
+        bool enabled = false;
+        QVERIFY(appenders.find(1, enabled));
+        QVERIFY(enabled);
+        window.addFileLogAppender(false);
+        QVERIFY(!appenders.find(1, enabled));
+    }
+
+    void iconsAreInTheResources()
+    {
+        for (char const* name : {"main.ico", "encrypt.ico", "decrypt.ico", "stop.ico", "additem.ico", "folder.ico",
+                 "swap.ico", "downarrow.png"}) {
+            QImage const image(QString(":/quorvane/") + name);
+            QVERIFY2(!image.isNull(), name);
+        }
+    }
+
+private:
+    QString path(QString const& name) const { return m_files->filePath(name); }
+
+    void waitForEnd(CTestWindow& window)
+    {
+        int const before = window.finished;
+        QTRY_VERIFY_WITH_TIMEOUT(window.finished > before, 60000);
+    }
+
+    void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)
+    {
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        window.passwordTurns.push_back(CTestWindow::password(pw));
+        if (encrypt)
+            window.encrypt();
+        else
+            window.decrypt();
+        waitForEnd(window);
+    }
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
