@@ -3,6 +3,7 @@
 
 #include "options/OptionsDialog.h"
 
+#include "dialogs/AboutInfo.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/OutputFileName.h"
 #include "ui_OptionsDialog.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-const QString kHomePageUrl = QStringLiteral("http://www.quorvane.example");
-const QString kSupportEmail = QStringLiteral("support@quorvane.example");
-const QString kDonateUrl = kHomePageUrl + QStringLiteral("/donate.htm");
-const QString kCopyright = QStringLiteral("Copyright (c) 2016-2026 the Quorvane developers");
 const std::string kSampleInputName = "MyFile.txt";
 
 struct SFileNameControls
@@ -233,20 +230,21 @@ void COptionsDialog::onUiViewLogFileClicked(QString const& /*link*/)
 
 void COptionsDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    QString const text
-        = QStringLiteral("mailto:") + kSupportEmail + QStringLiteral("?subject=") + QCoreApplication::applicationName();
-    openUrl(QUrl(text, QUrl::TolerantMode));
+    openUrl(thisapp::supportEmailUrl());
 }
 
 void COptionsDialog::printAbout()
 {
     QString const appName = QCoreApplication::applicationName();
     m_ui->labelVersion->setText(appName + QStringLiteral(" v") + QCoreApplication::applicationVersion());
-    m_ui->labelCopyright->setText(kCopyright);
+    m_ui->labelCopyright->setText(thisapp::aboutCopyrightText());
     m_ui->labelHomePage->setText(tr("%1 home page:").arg(appName));
-    m_ui->labelHomePageUrl->setText(thisapp::urlText(kHomePageUrl, kHomePageUrl));
+    QString const homePage = thisapp::aboutHomePageAddress();
+    m_ui->labelHomePageUrl->setText(thisapp::urlText(homePage, homePage));
     m_ui->labelEmail->setText(tr("Support email:"));
-    m_ui->labelEmailUrl->setText(thisapp::urlText(kSupportEmail, kSupportEmail));
+    QString const email = thisapp::aboutSupportEmailAddress();
+    m_ui->labelEmailUrl->setText(thisapp::urlText(email, email));
     m_ui->labelDonate->setText(tr("Donate to the %1:").arg(appName));
-    m_ui->labelDonateUrl->setText(thisapp::urlText(kDonateUrl, kDonateUrl));
+    QString const donate = thisapp::aboutDonateAddress();
+    m_ui->labelDonateUrl->setText(thisapp::urlText(donate, donate));
 }

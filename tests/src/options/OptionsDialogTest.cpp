@@ -368,6 +368,7 @@ private slots:
     void networkCheckReportsItsResult_data();
     void networkCheckReportsItsResult();
     void closingStopsAndWaitsForARunningCheck();
+    void escapeLeavesTheCheckToTheDestructor();
     void secondShowFillsNothing();
     void passwordIsNeverShown();
 };
@@ -778,6 +779,24 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
     QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    QCOMPARE(check.proxies.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
+{
+    FakeNetworkCheck check({{0, 0}, {}, {}}, true);
+    {
+        COptionsDialog dialog;
+        dialog.setNetworkCheck(&check);
+        dialog.show();
+        QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
+        check.waitUntilStarted();
+        // Escape rejects without a close event, so the check keeps running while the dialog is hidden.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    // Destroying the dialog stopped the check and waited for it: the fake's wait ended.
     QCOMPARE(check.proxies.size(), std::size_t(1));
 }
 
