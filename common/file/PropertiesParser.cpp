@@ -1,30 +1,17 @@
 #include "file/PropertiesParser.h"
 
+#include "file/StringUtils.h"
+
 namespace nimbral::file::internal {
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The character an escape stands for in a value; 0 for an escape that is dropped.
 char unescapedValueChar(char c)
 {
-    switch (c) {
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'u':
-    case 'U':
+    if (c == 'u' || c == 'U')
         return 0;
-    default:
-        return c;
-    }
+    return str::unescapedChar(c);
 }
 
 } // namespace
@@ -32,7 +19,7 @@ char unescapedValueChar(char c)
 bool isCommentLine(std::string const& line)
 {
     for (char c : line) {
-        if (!isSpace(c))
+        if (!str::isCSpace(c))
             return c == '#' || c == '!';
     }
     return false;
@@ -41,7 +28,7 @@ bool isCommentLine(std::string const& line)
 void cleanLine(std::string& line)
 {
     size_t start = 0;
-    while (start < line.size() && isSpace(line[start]))
+    while (start < line.size() && str::isCSpace(line[start]))
         ++start;
     line.erase(0, start);
     if (!line.empty() && line.back() == '\r')
@@ -51,7 +38,7 @@ void cleanLine(std::string& line)
 bool cutContinuation(std::string& line)
 {
     size_t end = line.size();
-    while (end > 0 && isSpace(line[end - 1]))
+    while (end > 0 && str::isCSpace(line[end - 1]))
         --end;
     if (end < 2 || line[end - 1] != '\\' || line[end - 2] == '\\')
         return false;
@@ -80,9 +67,9 @@ void splitKeyValue(std::string const& line, std::string& key, std::string& value
         if (inKey) {
             if (c == ':' || c == '=')
                 inKey = false;
-            else if (!(key.empty() && isSpace(c)))
+            else if (!(key.empty() && str::isCSpace(c)))
                 key += c;
-        } else if (!(value.empty() && isSpace(c))) {
+        } else if (!(value.empty() && str::isCSpace(c))) {
             value += c;
         }
     }

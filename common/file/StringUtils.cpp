@@ -75,12 +75,6 @@ void encodeOne(char32_t cp, std::string& out)
     }
 }
 
-template <class Ch>
-bool isCSpace(Ch c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 template <class S>
 void trimString(S& s)
 {
@@ -134,6 +128,25 @@ std::string wideToUtf8(std::wstring const& s)
         encodeOne(cp, out);
     }
     return out;
+}
+
+bool isCSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char unescapedChar(char c)
+{
+    switch (c) {
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return c;
+    }
 }
 
 void trim(std::string& s)

@@ -10,6 +10,13 @@ std::wstring utf8ToWide(std::string const& s);
 // The reverse; a string holding a surrogate or a value above 0x10FFFF gives an empty string.
 std::string wideToUtf8(std::wstring const& s);
 
+// Space, tab, line feed, vertical tab, form feed or carriage return: white space in the C locale, for any byte or
+// wide character (a negative byte is none of them).
+bool isCSpace(int c);
+
+// The character a backslash escape stands for: "n", "r" and "t" the control characters, any other itself.
+char unescapedChar(char c);
+
 // Removes leading and trailing space, tab, line feed, vertical tab, form feed and carriage return in place.
 void trim(std::string& s);
 void trim(std::wstring& s);

@@ -11,25 +11,6 @@ namespace {
 constexpr std::size_t kMaxLookAhead = 8; // '@' and a seven-letter keyword
 const char* const kKeywords[] = {"include", "begin", "end", "context", "src", "tr"};
 
-bool isWhite(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-char escaped(char c)
-{
-    switch (c) {
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    default:
-        return c;
-    }
-}
-
 // One enclosing pair of double quotes keeps white space that trimming would otherwise remove.
 void unquote(std::string& value)
 {
@@ -93,7 +74,7 @@ void TrResReader::consume()
 
 void TrResReader::skipWhite()
 {
-    while (isWhite(byteAt(0)))
+    while (str::isCSpace(byteAt(0)))
         consume();
 }
 
@@ -247,7 +228,7 @@ void TrResReader::readTextValue(std::string& value)
             if (next == -1)
                 break;
             consume();
-            value.push_back(escaped(static_cast<char>(next)));
+            value.push_back(str::unescapedChar(static_cast<char>(next)));
         } else {
             value.push_back(static_cast<char>(c));
         }
