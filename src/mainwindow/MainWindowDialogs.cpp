@@ -56,7 +56,9 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
     if (dialog.isSwitchedToAdvancedMode())
         return EPasswordAnswer::SwitchToKeyAndIv;
     QString password = dialog.cryptoPassword();
-    ask.password = password.toUtf8().toStdString();
+    QByteArray utf8 = password.toUtf8();
+    ask.password.assign(utf8.constData(), std::size_t(utf8.size()));
+    thisapp::internal::wipeSecret(utf8);
     thisapp::internal::wipeSecret(password);
     return EPasswordAnswer::Password;
 }

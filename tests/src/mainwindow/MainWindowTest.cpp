@@ -11,7 +11,9 @@
 
 #include "ui_MainWindow.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +91,16 @@ public:
     static EPasswordAnswer cancel(SSecretAsk&) { return EPasswordAnswer::Cancelled; }
 
     SAlg selectedAlg() const { return m_selectAlgFrame->selectedCryptoAlg(); }
+    void pressKey(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        keyPressEvent(&event);
+    }
+    bool stopRequested()
+    {
+        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
+        return m_stopRequested;
+    }
     void setJobProgress(SAlg alg, float percent, std::uint64_t processed)
     {
         m_encryptData.with([&](thisapp::SEncryptData& job) {
@@ -604,6 +616,78 @@ private slots:
             QImage const image(QString(":/quorvane/") + name);
             QVERIFY2(!image.isNull(), name);
         }
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << 1 << false << false;
+        QTest::newRow("Shift+F5") << int(Qt::Key_F5) << int(Qt::ShiftModifier) << 1 << false << false;
+        QTest::newRow("Alt+F5") << int(Qt::Key_F5) << int(Qt::AltModifier) << 0 << false << false;
+        QTest::newRow("Ctrl+F5") << int(Qt::Key_F5) << int(Qt::ControlModifier) << 0 << false << false;
+        QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier) << 1 << false << false;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << 1 << false << false;
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << 1 << false << false;
+        QTest::newRow("F8") << int(Qt::Key_F8) << int(Qt::NoModifier) << 0 << true << false;
+        QTest::newRow("Ctrl+F8") << int(Qt::Key_F8) << int(Qt::ControlModifier) << 0 << false << true;
+        QTest::newRow("Ctrl+Alt+F8") << int(Qt::Key_F8) << int(Qt::ControlModifier | Qt::AltModifier) << 0 << false
+                                     << false;
+    }
+
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, opened);
+        QFETCH(bool, stopped);
+        QFETCH(bool, cleared);
+        CTestWindow window;
+        window.ui().lineEditOutput->setText("out");
+        window.pressKey(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window.openAsked, opened);
+        QCOMPARE(window.stopRequested(), stopped);
+        QCOMPARE(window.ui().lineEditOutput->text().isEmpty(), cleared);
+    }
+
+    void frozenDispatcherDropsEvents()
+    {
+        CMsgDispatcher dispatcher(nullptr);
+        QSignalSpy started(&dispatcher, &CMsgDispatcher::notifyEncryptStarted);
+        QSignalSpy progress(&dispatcher, &CMsgDispatcher::notifyEncryptProgress);
+        QSignalSpy finished(&dispatcher, &CMsgDispatcher::notifyEncryptFinished);
+        dispatcher.onEncryptStarted();
+        dispatcher.onEncryptProgress();
+        dispatcher.onEncryptFinished();
+        QVERIFY(!dispatcher.isFrozen());
+        dispatcher.freeze(true);
+        dispatcher.onEncryptStarted();
+        dispatcher.onEncryptProgress();
+        dispatcher.onEncryptFinished();
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(progress.count(), 1);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void closingDuringAJobStopsItFirst()
+    {
+        QByteArray const plain = sampleBytes(4 * 1024 * 1024);
+        writeAll(path("long.bin"), plain);
+        {
+            CTestWindow window;
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            window.passwordTurns.push_back(CTestWindow::password("pw"));
+            window.ui().lineEditInput->setText(path("long.bin"));
+            window.ui().lineEditOutput->setText(path("long.enc"));
+            window.encrypt();
+            QVERIFY(window.running());
+        }
+        // The destructor returned only after the worker had ended; the input is untouched.
+        QCOMPARE(readAll(path("long.bin")), plain);
+        QVERIFY(QFileInfo(path("long.enc")).size() < qint64(56 + plain.size()));
     }
 
 private:
