@@ -140,7 +140,10 @@ protected:
         return chosenDirectory;
     }
     void openUrl(QUrl const& url) override { openedUrls.push_back(url); }
-    bool openSystemNetworkSettings() override { return false; }
+    bool openSystemNetworkSettings() override { return settingsProgramFound; }
+
+public:
+    bool settingsProgramFound = false;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -369,6 +372,7 @@ private slots:
     void networkCheckReportsItsResult();
     void closingStopsAndWaitsForARunningCheck();
     void escapeLeavesTheCheckToTheDestructor();
+    void systemProxySettingsButton();
     void secondShowFillsNothing();
     void passwordIsNeverShown();
 };
@@ -798,6 +802,20 @@ void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
     }
     // Destroying the dialog stopped the check and waited for it: the fake's wait ended.
     QCOMPARE(check.proxies.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::systemProxySettingsButton()
+{
+    TestableOptionsDialog dialog;
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    dialog.settingsProgramFound = true;
+    QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
+    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    dialog.settingsProgramFound = false;
+    QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
+    QCOMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
+    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 void OptionsDialogTest::secondShowFillsNothing()
