@@ -8,6 +8,9 @@
 #include "settings/AppSettings.h"
 #include "thisapp/CryptoAlgProvider.h"
 #include "ui_OptionsDialog.h"
+#include "web/HttpChecker.h"
+
+#include "../../common/web/LocalHttpServer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -372,6 +375,8 @@ private slots:
     void networkCheckReportsItsResult();
     void closingStopsAndWaitsForARunningCheck();
     void escapeLeavesTheCheckToTheDestructor();
+    void builtInCheckGoesThroughTheTypedProxy();
+    void closingStopsABuiltInCheckThatReceivesNothing();
     void systemProxySettingsButton();
     void secondShowFillsNothing();
     void passwordIsNeverShown();
@@ -816,6 +821,43 @@ void OptionsDialogTest::systemProxySettingsButton()
     QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
     QCOMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
     QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+// The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
+void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
+{
+    webtest::LocalHttpServer proxy("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    COptionsDialog dialog;
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
+    ui->lineEditProxyPort->setText(QString::number(proxy.port()));
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+
+    // Any completed exchange counts, an HTTP error status included.
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+    QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
+    QVERIFY(proxy.waitForRequest());
+    QVERIFY(QString::fromStdString(proxy.requests().at(0))
+                .startsWith(QStringLiteral("POST ") + QString::fromLatin1(nimbral::curl::kCheckUrl)));
+}
+
+void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
+{
+    webtest::LocalHttpServer silentProxy(nullptr);
+    COptionsDialog dialog;
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
+    ui->lineEditProxyPort->setText(QString::number(silentProxy.port()));
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(silentProxy.waitForRequest());
+
+    // The close event stops the transfer and waits for the job, which then reports nothing.
+    QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
 }
 
 void OptionsDialogTest::secondShowFillsNothing()
