@@ -690,6 +690,90 @@ private slots:
         QVERIFY(QFileInfo(path("long.enc")).size() < qint64(56 + plain.size()));
     }
 
+    void outputNameProposal_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("encrypt") << "report.txt"
+                                 << "" << QVariant() << "report.txt.enc";
+        QTest::newRow("decrypt") << "report.txt.enc"
+                                 << "" << QVariant() << "report.txt.dec";
+        QTest::newRow("decrypt, other case") << "Report.txt.ENC"
+                                             << "" << QVariant() << "Report.txt.dec";
+        QTest::newRow("decrypted back") << "report.txt.dec"
+                                        << "" << QVariant() << "report.txt.enc";
+        QTest::newRow("no extension") << "README"
+                                      << "" << QVariant() << "README.enc";
+        QTest::newRow("extension off") << "report.txt"
+                                       << "EncFileNameAddExt" << QVariant(false) << "report.txt";
+        QTest::newRow("generator off") << "report.txt"
+                                       << "UseOutputFileAutogenerator" << QVariant(false) << "";
+        QTest::newRow("default folder") << "report.txt"
+                                        << "UseDefaultOutputDir" << QVariant(true) << "Out/report.txt.enc";
+    }
+
+    void outputNameProposal()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, output);
+        {
+            CAppSettings settings;
+            settings.setValue("OutputDirPath", path("Out"));
+            if (!key.isEmpty())
+                settings.setValue(key, value);
+        }
+        CTestWindow window;
+        window.openAnswer = "file://" + path(input);
+        window.ui().actionFile_AddFile->trigger();
+        QCOMPARE(window.ui().lineEditInput->text(), path(input));
+        QCOMPARE(window.ui().lineEditOutput->text(), output.isEmpty() ? QString() : path(output));
+    }
+
+    void drops()
+    {
+        writeAll(path("one.txt"), "1");
+        writeAll(path("two.txt"), "2");
+        CTestWindow window;
+        QList<QUrl> const urls{QUrl::fromLocalFile(path("one.txt")), QUrl::fromLocalFile(path("two.txt"))};
+        window.onDragDropFiles(7, urls);
+        QVERIFY(window.ui().lineEditInput->text().isEmpty());
+        window.onDragDropFiles(1, urls);
+        QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
+        QCOMPARE(window.ui().lineEditOutput->text(), path("one.txt.enc"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1B"));
+        window.onDragDropFiles(101, {QUrl::fromLocalFile(path("two.txt"))});
+        QCOMPARE(window.ui().lineEditOutput->text(), path("two.txt"));
+        QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
+    }
+
+    void settingsReachTheSecretDialog()
+    {
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyUseSalt, true);
+            settings.setValue(thisapp::kKeyShowPassword, true);
+            settings.setValue(thisapp::kKeyShowAdvancedPasswordOptions, false);
+            settings.setValue(thisapp::kKeyUseConfirmPassword, false);
+        }
+        writeAll(path("s.txt"), sampleBytes(100));
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("s.txt"), path("s.enc"), "pw");
+        QVERIFY(window.lastAsk.useSalt && window.lastAsk.showPassword);
+        QVERIFY(!window.lastAsk.showAdvanced && !window.lastAsk.requireConfirm);
+        QVERIFY(window.job().randomHeader);
+        QCOMPARE(window.lastAsk.keySize, 32);
+        QCOMPARE(window.lastAsk.ivSize, 16);
+
+        runJob(window, false, path("s.enc"), path("s.dec"), "pw");
+        QVERIFY(!window.job().randomHeader);
+        QCOMPARE(readAll(path("s.dec")), sampleBytes(100));
+    }
+
 private:
     QString path(QString const& name) const { return m_files->filePath(name); }
 
