@@ -199,8 +199,7 @@ void CMainWindow::startJob(bool encrypt)
     nimbral::gen::Result const started = m_thread.start(0);
     if (started.isSet()) {
         m_encryptData.with([](thisapp::SEncryptData& record) { thisapp::internal::wipeJobSecrets(record); });
-        if (job.rewriteOutput && QFile::exists(output))
-            thisapp::forceRemoveFile(output);
+        // The job never ran, so whatever is at the output path now is not its to remove.
         std::string message;
         thisapp::CErrMsg().buildMessage(tr(texts.startFailed).toUtf8().toStdString(), started, nimbral::gen::Result{},
             nimbral::gen::Result{}, message);
