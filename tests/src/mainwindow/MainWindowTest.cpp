@@ -528,8 +528,7 @@ private slots:
         window.passwordTurns.push_back(CTestWindow::password("pw"));
         window.setCmdLine({"-IFILE", "c.txt", "-alg", "twofish-256", "-start"});
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        waitForEnd(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window.finished, 1, 60000);
         QCOMPARE(window.windowTitle(), QString("Quorvane v2.1.3.185"));
         QCOMPARE(window.ui().lineEditInput->text(), QString("c.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("c.txt.enc"));
@@ -772,6 +771,32 @@ private slots:
         runJob(window, false, path("s.enc"), path("s.dec"), "pw");
         QVERIFY(!window.job().randomHeader);
         QCOMPARE(readAll(path("s.dec")), sampleBytes(100));
+    }
+
+    void loggerFromTheStoredOptions()
+    {
+        // The window's application base holds the logger; ask for it afresh while a window lives.
+        auto logger = [] { return nimbral::logger::internal::LogSender<char>::instance(); };
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyLogLevel, 7);
+        }
+        {
+            CTestWindow window;
+            QVERIFY(!logger()->isEnabled(nimbral::logger::Fatal));
+        }
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyLogLevel, 6);
+            settings.setValue(thisapp::kKeyUseLogFile, true);
+        }
+        CTestWindow window;
+        QVERIFY(logger()->isEnabled(nimbral::logger::Trace));
+        // Removing the appender writes out what it holds.
+        window.addFileLogAppender(false);
+        logger()->setLevel(0);
+        QByteArray const log = readAll(window.logFilePath());
+        QVERIFY2(log.contains("[TRACE]") && log.contains("[mainwindow] File logger was started."), log.constData());
     }
 
 private:
