@@ -9,19 +9,12 @@
 #include <QDesktopServices>
 #include <QShowEvent>
 
-#include <mutex>
-
 CAboutDialog::CAboutDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(new Ui_CAboutDialog)
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = true;
-    }
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_ui->buttonOk->setIcon(QIcon());
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonOk});
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CAboutDialog::onUiButtonOkPressed);
     connect(m_ui->labelEmailUrl, &QLabel::linkActivated, this, &CAboutDialog::onUiSupportEmailClicked);
 }
@@ -33,13 +26,7 @@ CAboutDialog::~CAboutDialog()
 
 void CAboutDialog::showEvent(QShowEvent* /*event*/)
 {
-    bool firstShow = false;
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        firstShow = m_firstShow;
-        m_firstShow = false;
-    }
-    if (firstShow)
+    if (m_firstShow.take())
         printAbout();
 }
 

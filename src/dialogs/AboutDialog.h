@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/Locker.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QDialog>
 
@@ -27,6 +27,5 @@ private slots:
 
 private:
     Ui_CAboutDialog* m_ui;
-    nimbral::sync::Locker m_firstShowLock;
-    bool m_firstShow = true;
+    thisapp::CFirstShowFlag m_firstShow;
 };

@@ -48,9 +48,8 @@ CAlgInfoDialog::CAlgInfoDialog(QWidget* parent)
     , m_ui(new Ui_CAlgInfoDialog)
 {
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonOk});
     m_timer = new QTimer(this);
-    m_ui->buttonOk->setIcon(QIcon());
     m_ui->listWidgetAlgs->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_ui->textEditDetails->setReadOnly(true);
 
@@ -69,16 +68,9 @@ void CAlgInfoDialog::setCryptoAlgProvider(thisapp::ICryptoAlgProvider* provider)
     m_provider = provider;
 }
 
-bool CAlgInfoDialog::takeFirstShow()
-{
-    bool const firstShow = m_firstShow.get();
-    m_firstShow.set(false);
-    return firstShow;
-}
-
 void CAlgInfoDialog::showEvent(QShowEvent* /*event*/)
 {
-    if (takeFirstShow())
+    if (m_firstShow.take())
         fillList();
 }
 

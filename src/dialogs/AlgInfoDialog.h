@@ -1,8 +1,7 @@
 #pragma once
 
 #include "crypto/Alg.h"
-#include "sync/Locker.h"
-#include "sync/SafeData.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QDialog>
 
@@ -47,11 +46,10 @@ private slots:
     void onUiItemSelectionChanged();
 
 private:
-    bool takeFirstShow();
     void fillList();
 
     Ui_CAlgInfoDialog* m_ui;
-    nimbral::sync::internal::SafeData<nimbral::sync::Locker, bool> m_firstShow{true};
+    thisapp::CFirstShowFlag m_firstShow;
     thisapp::ICryptoAlgProvider* m_provider = nullptr;
     AlgSet m_selectedAlgs;
     QTimer* m_timer = nullptr;

@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QShowEvent>
 
-#include <mutex>
-
 namespace {
 
 struct SShortcutRow
@@ -34,13 +32,8 @@ CkeyboardShortcutInfoDialog::CkeyboardShortcutInfoDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(new Ui_CkeyboardShortcutInfoDialog)
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = true;
-    }
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_ui->buttonOk->setIcon(QIcon());
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonOk});
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CkeyboardShortcutInfoDialog::onUiButtonOkPressed);
 }
 
@@ -51,12 +44,8 @@ CkeyboardShortcutInfoDialog::~CkeyboardShortcutInfoDialog()
 
 void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* /*event*/)
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        if (!m_firstShow)
-            return;
-        m_firstShow = false;
-    }
+    if (!m_firstShow.take())
+        return;
     m_ui->textEditDetails->setText(shortcutListHtml());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/Locker.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QDialog>
 
@@ -26,6 +26,5 @@ private:
     QString shortcutListHtml() const;
 
     Ui_CkeyboardShortcutInfoDialog* m_ui;
-    nimbral::sync::Locker m_firstShowLock;
-    bool m_firstShow = true;
+    thisapp::CFirstShowFlag m_firstShow;
 };

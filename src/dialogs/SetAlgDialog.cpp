@@ -8,21 +8,13 @@
 
 #include <QShowEvent>
 
-#include <mutex>
-
 CSetAlgDialog::CSetAlgDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(new Ui_CSetAlgDialog)
     , m_selectedAlg(thisapp::kDefaultCryptoAlg)
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = true;
-    }
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_ui->buttonOk->setIcon(QIcon());
-    m_ui->buttonCancel->setIcon(QIcon());
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetAlgDialog::onUiOk);
     connect(m_ui->buttonCancel, &QPushButton::clicked, this, &CSetAlgDialog::onUiCancel);
@@ -59,23 +51,9 @@ bool CSetAlgDialog::selectedCryptoAlgAsDefault() const
     return m_asDefault;
 }
 
-bool CSetAlgDialog::takeFirstShow()
-{
-    bool firstShow = false;
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        firstShow = m_firstShow;
-    }
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = false;
-    }
-    return firstShow;
-}
-
 void CSetAlgDialog::showEvent(QShowEvent* /*event*/)
 {
-    if (!takeFirstShow())
+    if (!m_firstShow.take())
         return;
 
     QListWidget* list = m_ui->listWidgetSelectAlg;

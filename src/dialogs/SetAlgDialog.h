@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crypto/Alg.h"
-#include "sync/Locker.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QDialog>
 
@@ -42,11 +42,8 @@ private slots:
     void onUiCurrentAlgChanged(QListWidgetItem* pCurrent, QListWidgetItem* pPrevious);
 
 private:
-    bool takeFirstShow();
-
     Ui_CSetAlgDialog* m_ui;
-    nimbral::sync::Locker m_firstShowLock;
-    bool m_firstShow = true;
+    thisapp::CFirstShowFlag m_firstShow;
     thisapp::ICryptoAlgProvider* m_provider = nullptr;
     SAlg m_selectedAlg;
     bool m_asDefault = false;

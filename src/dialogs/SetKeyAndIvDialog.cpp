@@ -12,7 +12,6 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -49,14 +48,8 @@ CSetKeyAndIvDialog::CSetKeyAndIvDialog(QWidget* parent)
     , m_ui(new Ui_CSetKeyAndIvDialog)
 {
     m_msgPalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = true;
-    }
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_ui->buttonOk->setIcon(QIcon());
-    m_ui->buttonCancel->setIcon(QIcon());
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetKeyAndIvDialog::onUiOk);
     connect(m_ui->buttonCancel, &QPushButton::clicked, this, &CSetKeyAndIvDialog::onUiCancel);
@@ -202,24 +195,10 @@ void CSetKeyAndIvDialog::printSuccessMessage(QString const& text)
     thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorSuccessText, text);
 }
 
-bool CSetKeyAndIvDialog::takeFirstShow()
-{
-    bool firstShow = false;
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        firstShow = m_firstShow;
-    }
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = false;
-    }
-    return firstShow;
-}
-
 // Filled at the first show only, so a later show keeps what the user typed.
 void CSetKeyAndIvDialog::showEvent(QShowEvent* /*event*/)
 {
-    if (!takeFirstShow())
+    if (!m_firstShow.take())
         return;
 
     m_switchedToNormal = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crypto/Alg.h"
-#include "sync/Locker.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QColor>
 #include <QDialog>
@@ -58,7 +58,6 @@ private slots:
     void onUiKeyChanged();
 
 private:
-    bool takeFirstShow();
     void setOptions(SAlg alg, int keySize, int ivSize, bool rewrite);
     void storeCheckBoxes();
     // Copies the field's bytes into target when they are well-formed and exactly size bytes long.
@@ -68,8 +67,7 @@ private:
 
     Ui_CSetKeyAndIvDialog* m_ui;
     QPalette m_msgPalette;
-    nimbral::sync::Locker m_firstShowLock;
-    bool m_firstShow = true;
+    thisapp::CFirstShowFlag m_firstShow;
     SAlg m_alg;
     bool m_encryptMode = true;
     int m_keySize = 0;

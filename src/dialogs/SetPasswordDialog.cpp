@@ -10,21 +10,13 @@
 
 #include <QShowEvent>
 
-#include <mutex>
-
 CSetPasswordDialog::CSetPasswordDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(new Ui_CSetPasswordDialog)
 {
     m_msgPalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = true;
-    }
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_ui->buttonOk->setIcon(QIcon());
-    m_ui->buttonCancel->setIcon(QIcon());
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
     m_ui->lineEditMsg->setPalette(m_msgPalette);
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetPasswordDialog::onUiOk);
@@ -125,24 +117,10 @@ void CSetPasswordDialog::clearMessage()
     thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorInfoText, QString());
 }
 
-bool CSetPasswordDialog::takeFirstShow()
-{
-    bool firstShow = false;
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        firstShow = m_firstShow;
-    }
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = false;
-    }
-    return firstShow;
-}
-
 // The options are read here, at the first show, so callers set them between construction and exec().
 void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
 {
-    if (!takeFirstShow())
+    if (!m_firstShow.take())
         return;
 
     m_switchedToAdvanced = false;

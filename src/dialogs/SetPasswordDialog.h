@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crypto/Alg.h"
-#include "sync/Locker.h"
+#include "dialogs/DialogFrame.h"
 
 #include <QDialog>
 #include <QPalette>
@@ -51,15 +51,13 @@ private slots:
     void onUiConfirmPasswordChanged(QString const& strText);
 
 private:
-    bool takeFirstShow();
     void storeChoices();
     void acceptWithPassword();
     bool confirmationRequired() const;
 
     Ui_CSetPasswordDialog* m_ui;
     QPalette m_msgPalette;
-    nimbral::sync::Locker m_firstShowLock;
-    bool m_firstShow = true;
+    thisapp::CFirstShowFlag m_firstShow;
     SAlg m_alg;
     bool m_encryptMode = true;
     QString m_password;

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the application's dialogs share: the plain frame they open in and the flag that tells their first show.
+
+#include "sync/Locker.h"
+#include "sync/SafeData.h"
+
+#include <initializer_list>
+
+class QAbstractButton;
+class QDialog;
+
+namespace thisapp {
+
+// Takes the context-help button off the title bar and the style's icons off the buttons.
+void setPlainDialogFrame(QDialog* dialog, std::initializer_list<QAbstractButton*> buttons);
+
+// Set until the first show: a dialog fills its controls then, from the options its caller set after construction.
+class CFirstShowFlag
+{
+public:
+    // True at the first call only.
+    bool take();
+
+private:
+    nimbral::sync::internal::SafeData<nimbral::sync::Locker, bool> m_firstShow{true};
+};
+
+} // namespace thisapp
