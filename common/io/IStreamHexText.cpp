@@ -1,5 +1,6 @@
 #include "io/IStreamHexText.h"
 
+#include "io/HexDigit.h"
 #include "io/IoCodes.h"
 #include "io/StreamSupport.h"
 
@@ -17,19 +18,6 @@ bool isSpace(C c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// The value of a hex digit, or -1.
-template <class C>
-int hexValue(C c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Counts the bytes of a hex text; false when a complete pair is not two hex digits.
 template <class C>
 bool countBytes(C const* text, long length, long& byteCount)
@@ -45,7 +33,7 @@ bool countBytes(C const* text, long length, long& byteCount)
             haveHigh = true;
             continue;
         }
-        if (hexValue(high) < 0 || hexValue(text[i]) < 0)
+        if (hexDigitValue(high) < 0 || hexDigitValue(text[i]) < 0)
             return false;
         ++byteCount;
         haveHigh = false;
@@ -72,8 +60,8 @@ bool decodeByte(C const* text, long length, long& position, C& byte)
     C low{};
     if (!nextDigit(text, length, position, high) || !nextDigit(text, length, position, low))
         return false;
-    int h = hexValue(high);
-    int l = hexValue(low);
+    int h = hexDigitValue(high);
+    int l = hexDigitValue(low);
     if (h < 0 || l < 0)
         return false;
     byte = static_cast<C>(h * 16 + l);

@@ -1,5 +1,7 @@
 #include "dialogs/HexText.h"
 
+#include "io/HexDigit.h"
+
 #include <cstddef>
 
 namespace thisapp {
@@ -14,18 +16,6 @@ bool isHexSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The value of a hexadecimal digit, or -1 for any other byte.
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Walks the text's non-space bytes as pairs; onByte(value) gets each well-formed pair.
 template <class OnByte>
 nimbral::gen::Result forEachHexPair(std::string const& text, OnByte onByte)
@@ -36,11 +26,11 @@ nimbral::gen::Result forEachHexPair(std::string const& text, OnByte onByte)
         if (isHexSpace(c))
             continue;
         if (!haveHigh) {
-            high = digitValue(c);
+            high = nimbral::io::hexDigitValue(c);
             haveHigh = true;
             continue;
         }
-        int const low = digitValue(c);
+        int const low = nimbral::io::hexDigitValue(c);
         if (high < 0 || low < 0)
             return kNotHexDigit;
         onByte(static_cast<unsigned char>(high * 16 + low));

@@ -1,0 +1,16 @@
+#include "io/HexDigit.h"
+
+namespace nimbral::io {
+
+int hexDigitValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace nimbral::io
