@@ -1,5 +1,6 @@
 #include "dialogs/AlgInfoDialog.h"
 
+#include "DialogTestSupport.h"
 #include "TestAlgProvider.h"
 
 #include <QListWidget>
@@ -12,18 +13,10 @@
 
 namespace {
 
+using dialogtest::child;
 using SAlg = CAlgInfoDialog::SAlg;
 using nimbral::crypto::ECryptoLib;
 using nimbral::crypto::ESymAlg;
-
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
 
 SAlg cpp(ESymAlg alg)
 {

@@ -4,6 +4,8 @@
 #include "dialogs/SetKeyAndIvDialog.h"
 #include "dialogs/SetPasswordDialog.h"
 
+#include "DialogTestSupport.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,25 +20,12 @@
 
 namespace {
 
+using dialogtest::child;
+using dialogtest::toggle;
 using SAlg = CSetPasswordDialog::SAlg;
 using Bytes = std::vector<unsigned char>;
 
 SAlg const kAes128{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes128};
-
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-// Clicks the box's indicator, at its left edge: the middle of a stretched box is outside its hit area.
-void toggle(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
-}
 
 // Runs exec() with the user's actions queued behind it, so the modal loop always ends.
 int execWith(QDialog& dialog, std::function<void()> const& act)
@@ -57,6 +46,25 @@ enum class EEnd
     Cancel,
     Escape,
 };
+
+// Ends the dialog the given way; linkLabel names the label whose link leads to the other dialog.
+void leave(QDialog& dialog, EEnd end, char const* linkLabel)
+{
+    switch (end) {
+    case EEnd::Ok:
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        break;
+    case EEnd::Link:
+        emit child<QLabel>(dialog, linkLabel)->linkActivated(QStringLiteral("#"));
+        break;
+    case EEnd::Cancel:
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonCancel"), Qt::LeftButton);
+        break;
+    case EEnd::Escape:
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        break;
+    }
+}
 
 } // namespace
 
@@ -103,20 +111,7 @@ private slots:
             child<QLineEdit>(dialog, "lineEditPassword")->setText(QStringLiteral("pw"));
             child<QLineEdit>(dialog, "lineEditConfirmPassword")->setText(confirmation);
             toggle(child<QCheckBox>(dialog, "checkBoxUseSalt"));
-            switch (end) {
-            case EEnd::Ok:
-                QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
-                break;
-            case EEnd::Link:
-                emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated(QStringLiteral("#"));
-                break;
-            case EEnd::Cancel:
-                QTest::mouseClick(child<QPushButton>(dialog, "buttonCancel"), Qt::LeftButton);
-                break;
-            case EEnd::Escape:
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-                break;
-            }
+            leave(dialog, end, "labelAdvancedMode");
         });
         QCOMPARE(code, result);
         QCOMPARE(dialog.isSwitchedToAdvancedMode(), switched);
@@ -165,20 +160,7 @@ private slots:
                 ->setPlainText(QStringLiteral("22222222222222222222222222222222"));
             child<QPlainTextEdit>(dialog, "plainTextEditKey")->setPlainText(keyText);
             toggle(child<QCheckBox>(dialog, "checkBoxRewrite"));
-            switch (end) {
-            case EEnd::Ok:
-                QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
-                break;
-            case EEnd::Link:
-                emit child<QLabel>(dialog, "labelNormalMode")->linkActivated(QStringLiteral("#"));
-                break;
-            case EEnd::Cancel:
-                QTest::mouseClick(child<QPushButton>(dialog, "buttonCancel"), Qt::LeftButton);
-                break;
-            case EEnd::Escape:
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-                break;
-            }
+            leave(dialog, end, "labelNormalMode");
         });
         QCOMPARE(code, result);
         QCOMPARE(dialog.isSwitchedToNormalMode(), switched);

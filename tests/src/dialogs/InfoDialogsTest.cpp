@@ -2,6 +2,8 @@
 #include "dialogs/AboutInfo.h"
 #include "dialogs/KeyboardShortcutInfoDialog.h"
 
+#include "DialogTestSupport.h"
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -11,14 +13,7 @@
 
 namespace {
 
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
+using dialogtest::child;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "dialogs/SetAlgDialog.h"
 
+#include "DialogTestSupport.h"
 #include "TestAlgProvider.h"
 
 #include <QCheckBox>
@@ -11,23 +12,11 @@
 
 namespace {
 
+using dialogtest::child;
+using dialogtest::toggle;
 using SAlg = CSetAlgDialog::SAlg;
 using nimbral::crypto::ECryptoLib;
 using nimbral::crypto::ESymAlg;
-
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-void toggle(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
-}
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "app/tables/Colors.h"
 
+#include "DialogTestSupport.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,8 @@
 
 namespace {
 
+using dialogtest::child;
+using dialogtest::toggle;
 using SAlg = CSetKeyAndIvDialog::SAlg;
 using Bytes = std::vector<unsigned char>;
 
@@ -23,21 +27,6 @@ SAlg const kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymA
 SAlg const kBlowfish448{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Blowfish448};
 constexpr int kAesKey = 32;
 constexpr int kAesIv = 16;
-
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-// Clicks the box's indicator, at its left edge: the middle of a stretched box is outside its hit area.
-void toggle(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
-}
 
 QString const kGreen = QStringLiteral("QPlainTextEdit {background-color: rgb(192,255,192)}");
 QString const kRed = QStringLiteral("QPlainTextEdit {background-color: rgb(255,128,128)}");

@@ -4,6 +4,8 @@
 #include "app/tables/OfferedAlgs.h"
 #include "crypto/Names.h"
 
+#include "DialogTestSupport.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,24 +18,11 @@
 
 namespace {
 
+using dialogtest::child;
+using dialogtest::toggle;
 using SAlg = CSetPasswordDialog::SAlg;
 
 SAlg const kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
-
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-// Clicks the box's indicator, at its left edge: the middle of a stretched box is outside its hit area.
-void toggle(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
-}
 
 QColor textColor(QLineEdit* line)
 {
