@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -253,10 +254,7 @@ private slots:
         QString const output = path("big.enc");
         writeAll(input, sampleBytes(200000));
         CTestWindow window;
-        window.passwordTurns.push_back(CTestWindow::password("pw"));
-        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        window.ui().lineEditInput->setText(input);
-        window.ui().lineEditOutput->setText(output);
+        prepareAes256Job(window, input, output, CTestWindow::password("pw"));
         {
             // The worker waits for the job record, so the job is running but cannot have begun its engine.
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
@@ -282,10 +280,7 @@ private slots:
         writeAll(input, sampleBytes(50000));
         writeAll(output, "old");
         CTestWindow window;
-        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        window.passwordTurns.push_back(CTestWindow::password("pw", true));
-        window.ui().lineEditInput->setText(input);
-        window.ui().lineEditOutput->setText(output);
+        prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
         {
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
@@ -306,10 +301,7 @@ private slots:
         writeAll(input, sampleBytes(1000));
         writeAll(output, "old");
         CTestWindow window;
-        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        window.passwordTurns.push_back(CTestWindow::password("pw", true));
-        window.ui().lineEditInput->setText(input);
-        window.ui().lineEditOutput->setText(output);
+        prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
         {
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
@@ -330,10 +322,7 @@ private slots:
         writeAll(input, sampleBytes(100));
         writeAll(output, "precious");
         CTestWindow window;
-        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        window.passwordTurns.push_back(CTestWindow::password("pw"));
-        window.ui().lineEditInput->setText(input);
-        window.ui().lineEditOutput->setText(output);
+        prepareAes256Job(window, input, output, CTestWindow::password("pw"));
         window.encrypt();
         QVERIFY(!window.running());
         QCOMPARE(window.messageLine().text(),
@@ -677,10 +666,7 @@ private slots:
         writeAll(path("long.bin"), plain);
         {
             CTestWindow window;
-            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            window.passwordTurns.push_back(CTestWindow::password("pw"));
-            window.ui().lineEditInput->setText(path("long.bin"));
-            window.ui().lineEditOutput->setText(path("long.enc"));
+            prepareAes256Job(window, path("long.bin"), path("long.enc"), CTestWindow::password("pw"));
             window.encrypt();
             QVERIFY(window.running());
         }
@@ -806,6 +792,16 @@ private:
     {
         int const before = window.finished;
         QTRY_VERIFY_WITH_TIMEOUT(window.finished > before, 60000);
+    }
+
+    // AES-256 selected, the two paths entered and the answer queued for the next secret dialog.
+    void prepareAes256Job(
+        CTestWindow& window, QString const& input, QString const& output, CTestWindow::PasswordTurn turn)
+    {
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.passwordTurns.push_back(std::move(turn));
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
     }
 
     void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)
