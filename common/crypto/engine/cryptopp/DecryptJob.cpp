@@ -14,14 +14,11 @@ namespace {
 
 constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(kEncryptedDataHeaderSize);
 
-class DecryptLoop
+class DecryptLoop : private JobLoopBase<crypto::ISymmetricDecryptorEngine, DecryptRequest>
 {
 public:
     DecryptLoop(crypto::ISymmetricDecryptorEngine& engine, JobState& state, DecryptRequest const& request)
-        : m_engine(engine)
-        , m_state(state)
-        , m_request(request)
-        , m_blockLen(engine.blockSize())
+        : JobLoopBase(engine, state, request)
     { }
 
     // Runs the job up to its last write; sets stopped when a stop request ended it.
@@ -33,13 +30,10 @@ public:
         if (inputSize < kHeaderSize)
             return codes::failure(codes::InputShorterThanHeader);
 
-        if (m_state.isStopped()) {
-            stopped = true;
+        if (stopRequested(stopped))
             return {};
-        }
 
-        gen::Result2 r = m_engine.setKeyWithIv(
-            m_request.key->data(), m_request.key->size(), m_request.iv->data(), m_request.iv->size());
+        gen::Result2 r = setKeyWithIv();
         if (r.isSet())
             return r;
 
@@ -82,10 +76,8 @@ public:
         // Bytes beyond the encrypted data (appended to the file) are never read.
         ProgressThrottle throttle(m_request.progressIntervalMs);
         while (written < plainSize) {
-            if (m_state.isStopped()) {
-                stopped = true;
+            if (stopRequested(stopped))
                 return {};
-            }
             std::int64_t const length = std::min(capacity, encryptedSize - consumed);
             r = readExactly(*m_request.in, m_cipher.data(), length, got);
             if (r.isSet())
@@ -120,10 +112,6 @@ private:
             m_request, m_state, throttle, &crypto::IDecryptCallback::onDecryptProgressChanged, consumed, inputSize);
     }
 
-    crypto::ISymmetricDecryptorEngine& m_engine;
-    JobState& m_state;
-    DecryptRequest const& m_request;
-    std::uint64_t const m_blockLen;
     std::vector<std::uint8_t> m_cipher;
     std::vector<std::uint8_t> m_plain;
 };

@@ -14,14 +14,11 @@ namespace {
 
 constexpr std::int64_t kHeaderSize = static_cast<std::int64_t>(kEncryptedDataHeaderSize);
 
-class EncryptLoop
+class EncryptLoop : private JobLoopBase<crypto::ISymmetricEncryptorEngine, EncryptRequest>
 {
 public:
     EncryptLoop(crypto::ISymmetricEncryptorEngine& engine, JobState& state, EncryptRequest const& request)
-        : m_engine(engine)
-        , m_state(state)
-        , m_request(request)
-        , m_blockLen(engine.blockSize())
+        : JobLoopBase(engine, state, request)
     { }
 
     // Runs the job up to its last write; sets stopped when a stop request ended it.
@@ -31,8 +28,7 @@ public:
         if (plainSize <= 0)
             return {};
 
-        gen::Result2 r = m_engine.setKeyWithIv(
-            m_request.key->data(), m_request.key->size(), m_request.iv->data(), m_request.iv->size());
+        gen::Result2 r = setKeyWithIv();
         if (r.isSet())
             return r;
 
@@ -47,10 +43,8 @@ public:
         if (r.isSet())
             return r;
 
-        if (m_state.isStopped()) {
-            stopped = true;
+        if (stopRequested(stopped))
             return {};
-        }
 
         // The first chunk carries the header and as much plaintext as fits behind it.
         encodeEncryptedDataHeader(header, m_plain.data());
@@ -61,10 +55,8 @@ public:
 
         ProgressThrottle throttle(m_request.progressIntervalMs);
         while (consumed < plainSize) {
-            if (m_state.isStopped()) {
-                stopped = true;
+            if (stopRequested(stopped))
                 return {};
-            }
             std::int64_t const length = std::min(capacity, plainSize - consumed);
             r = encryptChunk(0, length);
             if (r.isSet())
@@ -101,10 +93,6 @@ private:
             m_request, m_state, throttle, &crypto::IEncryptCallback::onEncryptProgressChanged, consumed, plainSize);
     }
 
-    crypto::ISymmetricEncryptorEngine& m_engine;
-    JobState& m_state;
-    EncryptRequest const& m_request;
-    std::uint64_t const m_blockLen;
     std::vector<std::uint8_t> m_plain;
     std::vector<std::uint8_t> m_cipher;
 };

@@ -28,6 +28,40 @@ gen::Result2 checkJobRequest(Engine const& engine, Request const& request)
     return {};
 }
 
+// What the loops of both directions hold and do alike: the engine, the job's state and request, and the cipher's
+// block length.
+template <typename Engine, typename Request>
+class JobLoopBase
+{
+protected:
+    JobLoopBase(Engine& engine, JobState& state, Request const& request)
+        : m_engine(engine)
+        , m_state(state)
+        , m_request(request)
+        , m_blockLen(engine.blockSize())
+    { }
+
+    gen::Result2 setKeyWithIv()
+    {
+        return m_engine.setKeyWithIv(
+            m_request.key->data(), m_request.key->size(), m_request.iv->data(), m_request.iv->size());
+    }
+
+    // True when a stop was requested; sets stopped then, so the loop ends as stopped rather than failed.
+    bool stopRequested(bool& stopped) const
+    {
+        if (!m_state.isStopped())
+            return false;
+        stopped = true;
+        return true;
+    }
+
+    Engine& m_engine;
+    JobState& m_state;
+    Request const& m_request;
+    std::uint64_t const m_blockLen;
+};
+
 // Checks the request, admits the job, reports its start, runs a Loop built from (engine, state, request), reports
 // its end and frees the object. exceptionCode is the secondary code of a job that an exception ended.
 template <typename Loop, typename Engine, typename Request, typename Started, typename Finished>
