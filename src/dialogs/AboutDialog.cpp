@@ -3,7 +3,6 @@
 #include "ui_AboutDialog.h"
 
 #include "dialogs/AboutInfo.h"
-#include "thisapp/FileHelpers.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,17 +32,9 @@ void CAboutDialog::showEvent(QShowEvent* /*event*/)
 void CAboutDialog::printAbout()
 {
     QString const appName = QCoreApplication::applicationName();
-    m_ui->labelVersion->setText(appName + QStringLiteral(" v") + QCoreApplication::applicationVersion());
-    m_ui->labelCopyright->setText(thisapp::aboutCopyrightText());
-    m_ui->labelHomePage->setText(tr("%1 home page:").arg(appName));
-    QString const homePage = thisapp::aboutHomePageAddress();
-    m_ui->labelHomePageUrl->setText(thisapp::urlText(homePage, homePage));
-    m_ui->labelEmail->setText(tr("Support email:"));
-    QString const email = thisapp::aboutSupportEmailAddress();
-    m_ui->labelEmailUrl->setText(thisapp::urlText(email, email));
-    m_ui->labelDonate->setText(tr("Donate to the %1:").arg(appName));
-    QString const donate = thisapp::aboutDonateAddress();
-    m_ui->labelDonateUrl->setText(thisapp::urlText(donate, donate));
+    thisapp::showAboutTexts({m_ui->labelVersion, m_ui->labelCopyright, m_ui->labelHomePage, m_ui->labelHomePageUrl,
+                                m_ui->labelEmail, m_ui->labelEmailUrl, m_ui->labelDonate, m_ui->labelDonateUrl},
+        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to the %1:").arg(appName));
 }
 
 void CAboutDialog::onUiButtonOkPressed()

@@ -1,8 +1,10 @@
 #include "dialogs/AboutInfo.h"
 
 #include "app/tables/ProductTable.h"
+#include "thisapp/FileHelpers.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 
 namespace thisapp {
 
@@ -40,6 +42,23 @@ QUrl supportEmailUrl()
     return QUrl(QStringLiteral("mailto:") + aboutSupportEmailAddress() + QStringLiteral("?subject=")
             + QCoreApplication::applicationName(),
         QUrl::TolerantMode);
+}
+
+void showAboutTexts(SAboutLabels const& labels, QString const& homePageCaption, QString const& emailCaption,
+    QString const& donateCaption)
+{
+    labels.version->setText(
+        QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
+    labels.copyright->setText(aboutCopyrightText());
+    labels.homePage->setText(homePageCaption);
+    QString const homePage = aboutHomePageAddress();
+    labels.homePageUrl->setText(urlText(homePage, homePage));
+    labels.email->setText(emailCaption);
+    QString const email = aboutSupportEmailAddress();
+    labels.emailUrl->setText(urlText(email, email));
+    labels.donate->setText(donateCaption);
+    QString const donate = aboutDonateAddress();
+    labels.donateUrl->setText(urlText(donate, donate));
 }
 
 } // namespace thisapp
