@@ -1,7 +1,6 @@
 // The window's modal dialogs: file choice, questions, password and key, algorithm, information and options.
 #include "mainwindow/MainWindow.h"
 
-#include "app/tables/LocaleTable.h"
 #include "app/tables/OfferedAlgs.h"
 #include "app/tables/SettingsKeys.h"
 #include "dialogs/AboutDialog.h"
@@ -11,6 +10,7 @@
 #include "dialogs/SetAlgDialog.h"
 #include "dialogs/SetKeyAndIvDialog.h"
 #include "dialogs/SetPasswordDialog.h"
+#include "mainwindow/LocaleIds.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
@@ -19,19 +19,6 @@
 #include <QMessageBox>
 
 #include <mutex>
-
-namespace {
-
-bool isKnownLocaleId(int id)
-{
-    for (auto const* row : nimbral::i18n::internal::kLocales) {
-        if (static_cast<std::uint32_t>(row->lcid) == static_cast<std::uint32_t>(id))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 bool CMainWindow::askYesNo(QString const& title, QString const& text)
 {
@@ -138,7 +125,7 @@ void CMainWindow::onUiShowOptions()
     dialog.options_setIntergateToContextMenu(readBool(thisapp::kKeyIntegrateToShellContextMenu, true));
     dialog.options_setAddToSendMenu(readBool(thisapp::kKeyAddToSendMenu, true));
     int const localeId = settings.value(thisapp::kKeyLocaleId, QVariant(int(thisapp::kDefaultLocaleId))).toInt();
-    dialog.options_setLocaleId(isKnownLocaleId(localeId)
+    dialog.options_setLocaleId(thisapp::internal::isKnownLocaleId(localeId)
             ? static_cast<unsigned long>(static_cast<std::uint32_t>(localeId))
             : static_cast<unsigned long>(thisapp::kDefaultLocaleId));
     SAlg alg = thisapp::kDefaultCryptoAlg;

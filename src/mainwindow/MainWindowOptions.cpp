@@ -5,6 +5,7 @@
 #include "app/tables/SettingsKeys.h"
 #include "i18n/I18nTrMgr.h"
 #include "logger/LogSender.h"
+#include "mainwindow/LocaleIds.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "web/ProxyPasswordSetting.h"
@@ -15,16 +16,6 @@
 #include <mutex>
 
 namespace {
-
-// The stored identifier when the locale table has a row for it (compared as 32-bit numbers), else none.
-bool isKnownLocaleId(int id)
-{
-    for (auto const* row : nimbral::i18n::internal::kLocales) {
-        if (static_cast<std::uint32_t>(row->lcid) == static_cast<std::uint32_t>(id))
-            return true;
-    }
-    return false;
-}
 
 void writeBool(CAppSettings& settings, QString const& key, bool value)
 {
@@ -89,7 +80,7 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
     addFileLogAppender(options.useLogFile);
 
     int const storedLocale = settings.value(thisapp::kKeyLocaleId, QVariant(int(thisapp::kDefaultLocaleId))).toInt();
-    bool const sameLocale = isKnownLocaleId(storedLocale)
+    bool const sameLocale = thisapp::internal::isKnownLocaleId(storedLocale)
         && static_cast<std::uint32_t>(storedLocale) == static_cast<std::uint32_t>(options.localeId);
     auto const* row = sameLocale ? nullptr : nimbral::i18n::internal::localeById(options.localeId);
     if (row != nullptr) {
