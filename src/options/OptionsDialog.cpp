@@ -3,6 +3,7 @@
 #include "app/LocaleCallback.h"
 #include "app/tables/Colors.h"
 #include "app/tables/LocaleTable.h"
+#include "dialogs/DialogFrame.h"
 #include "i18n/FindLocale.h"
 #include "i18n/StrBundle.h"
 #include "i18n/Translation.h"
@@ -82,7 +83,7 @@ COptionsDialog::COptionsDialog(QWidget* parent)
 
     m_messagePalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    thisapp::setPlainDialogFrame(this, {m_ui->buttonApply, m_ui->buttonOk, m_ui->buttonCancel});
 
     m_algListWidget = new QListWidget(this);
     m_ui->comboBoxDefaultAlg->setModel(m_algListWidget->model());
@@ -90,9 +91,6 @@ COptionsDialog::COptionsDialog(QWidget* parent)
 
     fillShortcutTable();
     fillLogLevels();
-    m_ui->buttonApply->setIcon(QIcon());
-    m_ui->buttonOk->setIcon(QIcon());
-    m_ui->buttonCancel->setIcon(QIcon());
     m_ui->checkBoxIntergaretToContextMenu->setEnabled(false);
     m_ui->checkBoxAddSendTo->setEnabled(false);
     m_ui->lineEditSampleForEnc->setReadOnly(true);
