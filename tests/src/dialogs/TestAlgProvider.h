@@ -1,6 +1,7 @@
 #pragma once
 
-// An algorithm provider for dialog tests: the application's offered list by default, or any list a test gives.
+// An algorithm provider for the dialog and widget tests: the application's offered list by default, or any list a
+// test gives.
 
 #include "app/tables/OfferedAlgs.h"
 #include "crypto/Names.h"
@@ -24,6 +25,7 @@ public:
 
     // Replaces the display name of one algorithm id (an empty name included).
     void setName(nimbral::crypto::ESymAlg alg, std::string name) { m_names[alg] = std::move(name); }
+    void setEnabled(int index, bool enabled) { m_algs.at(static_cast<std::size_t>(index)).enabled = enabled; }
 
     int cryptoAlgCount() const override { return static_cast<int>(m_algs.size()); }
 
