@@ -56,10 +56,6 @@ CMainWindow::CMainWindow(QWidget* parent)
         std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
         m_stopRequested = false;
     }
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        m_firstShow = true;
-    }
     QApplication::setFont(QApplication::font());
     setApplicationIdentity(productName(), productVersionText());
     setUpLogger();
@@ -230,12 +226,8 @@ void CMainWindow::productVersion(
 
 void CMainWindow::showEvent(QShowEvent*)
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_firstShowLock);
-        if (!m_firstShow)
-            return;
-        m_firstShow = false;
-    }
+    if (!m_firstShow.take())
+        return;
     logMainWindow(ELogLevel::Debug, "Start ...");
     setWindowTitle(appTitle());
     m_selectAlgFrame->setSelectedCryptoAlg(thisapp::kDefaultCryptoAlg);

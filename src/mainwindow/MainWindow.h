@@ -6,6 +6,7 @@
 #include "crypto/engine/EncryptCallback.h"
 #include "crypto/engine/SymmetricDecryptor.h"
 #include "crypto/engine/SymmetricEncryptor.h"
+#include "dialogs/DialogFrame.h"
 #include "options/AppOptionsChanged.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
@@ -162,8 +163,7 @@ protected:
     CProgressBarFrame* m_progressBarFrame = nullptr;
     CMsgDispatcher* m_msgDispatcher = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SEncryptor> m_encryptor;
-    nimbral::sync::Locker m_firstShowLock;
-    bool m_firstShow = true;
+    thisapp::CFirstShowFlag m_firstShow;
     nimbral::sync::Locker m_stopLock;
     bool m_stopRequested = false;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, std::vector<thisapp::SCryptoAlg>> m_cryptoAlgs;

@@ -215,12 +215,7 @@ void COptionsDialog::connectControls()
 
 void COptionsDialog::showEvent(QShowEvent* /*event*/)
 {
-    bool const firstShow = m_firstShow.with([](bool& flag) {
-        bool const was = flag;
-        flag = false;
-        return was;
-    });
-    if (firstShow)
+    if (m_firstShow.take())
         fillControls();
 }
 

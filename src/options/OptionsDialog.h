@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tables/Locale.h"
+#include "dialogs/DialogFrame.h"
 #include "err/Result.h"
 #include "options/AppOptions.h"
 #include "sync/Locker.h"
@@ -216,7 +217,7 @@ private:
 
     Ui_COptionsDialog* m_ui;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, bool> m_closing{false};
-    nimbral::sync::internal::SafeData<nimbral::sync::Locker, bool> m_firstShow{true};
+    thisapp::CFirstShowFlag m_firstShow;
     thisapp::ICryptoAlgProvider* m_cryptoAlgProvider = nullptr;
     thisapp::IAppOptionsChanged* m_optionsChangedCallback = nullptr;
     nimbral::i18n::internal::ITranslationListProvider<char>* m_translationListProvider = nullptr;
