@@ -1,6 +1,6 @@
 #include "app/AppDataDir.h"
 
-#include "app/tables/ProductTable.h"
+#include "tables/ProductTable.h"
 #include "file/PathUtils.h"
 #include "settings/HomeDir.h"
 

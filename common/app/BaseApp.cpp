@@ -1,9 +1,9 @@
 #include "app/BaseApp.h"
 
 #include "app/AppDataDir.h"
-#include "app/tables/LocaleTable.h"
-#include "app/tables/ProductTable.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/LocaleTable.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
 #include "file/PathUtils.h"
 #include "file/StringUtils.h"
 #include "i18n/FindLocale.h"

@@ -2,7 +2,7 @@
 
 #include "app/CallbackHolder.h"
 #include "app/LocaleCallback.h"
-#include "app/tables/Locale.h"
+#include "tables/Locale.h"
 #include "i18n/StrBundle.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"

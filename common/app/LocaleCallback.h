@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CallbackHolder.h"
-#include "app/tables/Locale.h"
+#include "tables/Locale.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,11 @@
 #include "err/ErrMsg.h"
 
-#include "err/SystemErrorText.h"
+#include "err/CauseText.h"
 
 #include <QObject>
 #include <QString>
+
+#include <utility>
 
 namespace thisapp {
 
@@ -40,10 +42,14 @@ constexpr SCodeText CodeTexts[] = {
     {4006, QT_TRANSLATE_NOOP("QObject", "Cryptographic engine is not initialized")},
 };
 
-constexpr int CategoryErrno = 1;
 constexpr int CategoryProgram = 5;
 
 } // namespace
+
+bool CErrMsg::isCauseCategory(int category) const
+{
+    return nimbral::err::isCauseCategory(category);
+}
 
 bool CErrMsg::message(int category, int code, std::string& out) const
 {
@@ -56,11 +62,13 @@ bool CErrMsg::message(int category, int code, std::string& out) const
         }
         return false;
     }
-    if (category == CategoryErrno) {
-        out = nimbral::err::systemErrorText(code);
-        return !out.empty();
-    }
-    return false;
+    if (!isCauseCategory(category))
+        return false;
+    std::string text = nimbral::err::causeText({category, code});
+    if (text.empty())
+        return false;
+    out = std::move(text);
+    return true;
 }
 
 } // namespace thisapp

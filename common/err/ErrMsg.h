@@ -4,12 +4,14 @@
 
 namespace thisapp {
 
-// The application's error texts: its own codes (category 5) in translatable English, errno values
-// (category 1) as the system describes them. Other categories have no text.
+// The application's error texts: its own codes (category 5) in translatable English; errno values (categories 1
+// and 3) as the system describes them; libcurl's codes (category 50) in libcurl's own words once it is loaded.
+// The last three name the cause and follow the program's text in a built message.
 class CErrMsg : public nimbral::err::internal::CErrMsgBuilder<char>
 {
 public:
     bool message(int category, int code, std::string& out) const override;
+    bool isCauseCategory(int category) const override;
 };
 
 } // namespace thisapp

@@ -1,21 +1,48 @@
 #include "err/ErrMsgBuilder.h"
 
-#include "file/StringUtils.h"
-
 namespace nimbral::err::internal {
 
-bool CErrMsgBuilder<char>::textFor(gen::Result const& r, std::string& text) const
+namespace {
+
+constexpr char const* WhiteSpace = " \t\n\v\f\r";
+
+std::string trimmed(std::string const& s)
 {
-    if (!r.isSet())
-        return false;
-    std::string candidate;
-    if (!message(r.category, r.code, candidate))
-        return false;
-    str::trim(candidate);
-    if (candidate.empty())
-        return false;
-    text = candidate;
-    return true;
+    auto const begin = s.find_first_not_of(WhiteSpace);
+    if (begin == std::string::npos)
+        return {};
+    return s.substr(begin, s.find_last_not_of(WhiteSpace) - begin + 1);
+}
+
+// "Failed to encrypt file." reads as a heading before its cause: "Failed to encrypt file: Is a directory".
+std::string joined(std::string what, std::string const& cause)
+{
+    if (what.empty())
+        return cause;
+    if (cause.empty())
+        return what;
+    if (what.back() == '.')
+        what.pop_back();
+    return what + ": " + cause;
+}
+
+} // namespace
+
+bool CErrMsgBuilder<char>::isCauseCategory(int) const
+{
+    return false;
+}
+
+std::string CErrMsgBuilder<char>::firstText(gen::Result const (&records)[3], bool cause) const
+{
+    for (auto const& r : records) {
+        if (!r.isSet() || isCauseCategory(r.category) != cause)
+            continue;
+        std::string text;
+        if (message(r.category, r.code, text) && !(text = trimmed(text)).empty())
+            return text;
+    }
+    return {};
 }
 
 void CErrMsgBuilder<char>::buildMessage(std::string const& defaultText, gen::Result const& r1, gen::Result const& r2,
@@ -25,13 +52,13 @@ void CErrMsgBuilder<char>::buildMessage(std::string const& defaultText, gen::Res
         out.clear();
         return;
     }
-    std::string text;
-    if (!textFor(r1, text) && !textFor(r2, text) && !textFor(r3, text)) {
-        text = defaultText;
-        str::trim(text);
-    }
-    std::string codes = r3.isSet() ? gen::toString(r1, r2, r3) : gen::toString(r1, r2);
-    std::string tail = "(error: " + codes + ")";
+    gen::Result const records[] = {r1, r2, r3};
+    std::string what = firstText(records, false);
+    if (what.empty())
+        what = trimmed(defaultText);
+    std::string const text = joined(what, firstText(records, true));
+    std::string const codes = r3.isSet() ? gen::toString(r1, r2, r3) : gen::toString(r1, r2);
+    std::string const tail = "(error: " + codes + ")";
     out = text.empty() ? tail : text + " " + tail;
 }
 

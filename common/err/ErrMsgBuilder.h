@@ -19,13 +19,20 @@ public:
     // True when it has a text for the pair (out replaced); false leaves out alone.
     virtual bool message(int category, int code, std::string& out) const = 0;
 
-    // "<text> (error: <codes>)", the text taken from r1, r2, r3 or defaultText, the first that gives a
-    // non-blank one; "(error: <codes>)" when none does; an empty string when all three records are zero.
+    // True for categories whose texts describe the underlying cause (a system error number, a library's own
+    // code) rather than what the program was doing.
+    virtual bool isCauseCategory(int category) const;
+
+    // "<what failed>: <cause> (error: <codes>)". What failed is the first non-blank text of a non-cause record
+    // (r1, r2, r3), else defaultText; the cause is the first non-blank text of a cause record. Either part may
+    // be missing; "(error: <codes>)" alone when neither gives a text; an empty string when all three records
+    // are zero.
     void buildMessage(std::string const& defaultText, gen::Result const& r1, gen::Result const& r2,
         gen::Result const& r3, std::string& out) const;
 
 private:
-    bool textFor(gen::Result const& r, std::string& text) const;
+    // The first non-blank text among the set records of the cause kind asked for; empty when none has one.
+    std::string firstText(gen::Result const (&records)[3], bool cause) const;
 };
 
 } // namespace nimbral::err::internal

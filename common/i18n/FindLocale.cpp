@@ -1,6 +1,6 @@
 #include "i18n/FindLocale.h"
 
-#include "app/tables/LocaleTable.h"
+#include "tables/LocaleTable.h"
 
 #include <strings.h>
 

@@ -1,6 +1,6 @@
 #include "i18n/StrBundleTrMgr.h"
 
-#include "app/tables/LocaleTable.h"
+#include "tables/LocaleTable.h"
 #include "file/BundlePath.h"
 #include "file/PathUtils.h"
 #include "i18n/FindLocale.h"

@@ -1,5 +1,6 @@
 #include "logger/LogRec.h"
 
+#include "err/CauseText.h"
 #include "file/StringUtils.h"
 
 #include <ctime>
@@ -37,40 +38,35 @@ ILogRecBase& LogRec_Impl<Ch>::operator<<(Manipulator manipulator)
 }
 
 template <typename Ch>
-void LogRec_Impl<Ch>::putPair(gen::Result const& r)
+void LogRec_Impl<Ch>::putResults(std::initializer_list<gen::Result> records)
 {
-    m_stream << std::dec << r.category << '/' << r.code;
+    if (!isEnabled())
+        return;
+    std::string codes;
+    for (auto const& r : records)
+        codes += (codes.empty() ? "" : ",") + gen::toString(r);
+    // A cause in the system's or a library's words goes before the codes, so the log says what went wrong.
+    *this << err::withCause(codes, records);
 }
 
 template <typename Ch>
 ILogRecBase& LogRec_Impl<Ch>::operator<<(gen::Result const& r)
 {
-    if (isEnabled())
-        putPair(r);
+    putResults({r});
     return *this;
 }
 
 template <typename Ch>
 ILogRecBase& LogRec_Impl<Ch>::operator<<(gen::Result2 const& r)
 {
-    if (isEnabled()) {
-        putPair(r.primary);
-        m_stream << ',';
-        putPair(r.secondary);
-    }
+    putResults({r.primary, r.secondary});
     return *this;
 }
 
 template <typename Ch>
 ILogRecBase& LogRec_Impl<Ch>::operator<<(gen::Result3 const& r)
 {
-    if (isEnabled()) {
-        putPair(r.primary);
-        m_stream << ',';
-        putPair(r.secondary);
-        m_stream << ',';
-        putPair(r.tertiary);
-    }
+    putResults({r.primary, r.secondary, r.tertiary});
     return *this;
 }
 

@@ -4,6 +4,7 @@
 #include "logger/LogLine.h"
 #include "logger/LogSender.h"
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -132,7 +133,7 @@ private:
             m_stream << value;
         return *this;
     }
-    void putPair(gen::Result const& r);
+    void putResults(std::initializer_list<gen::Result> records);
 
     ILogSenderBase<Ch>* m_sender;
     LogLine<Ch> m_line;

@@ -1,6 +1,6 @@
 #include "settings/AppSettings.h"
 
-#include "app/tables/ProductTable.h"
+#include "tables/ProductTable.h"
 #include "file/PathUtils.h"
 #include "settings/HomeDir.h"
 

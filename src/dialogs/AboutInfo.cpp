@@ -1,6 +1,6 @@
 #include "dialogs/AboutInfo.h"
 
-#include "app/tables/ProductTable.h"
+#include "tables/ProductTable.h"
 #include "thisapp/FileHelpers.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "ui_SetAlgDialog.h"
 
-#include "app/tables/OfferedAlgs.h"
+#include "tables/OfferedAlgs.h"
 #include "thisapp/CryptoAlgProvider.h"
 #include "widgets/CryptoAlgItems.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui_SetKeyAndIvDialog.h"
 
-#include "app/tables/Colors.h"
+#include "tables/Colors.h"
 #include "crypto/Names.h"
 #include "dialogs/HexText.h"
 #include "dialogs/MessageLine.h"

@@ -2,7 +2,7 @@
 
 #include "ui_SetPasswordDialog.h"
 
-#include "app/tables/Colors.h"
+#include "tables/Colors.h"
 #include "crypto/Names.h"
 #include "dialogs/MessageLine.h"
 #include "dialogs/SecretWipe.h"

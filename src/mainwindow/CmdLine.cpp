@@ -1,6 +1,6 @@
 #include "mainwindow/CmdLine.h"
 
-#include "app/tables/OfferedAlgs.h"
+#include "tables/OfferedAlgs.h"
 #include "crypto/Names.h"
 #include "crypto/SymAlgCatalogue.h"
 

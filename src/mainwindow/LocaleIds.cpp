@@ -1,6 +1,6 @@
 #include "mainwindow/LocaleIds.h"
 
-#include "app/tables/LocaleTable.h"
+#include "tables/LocaleTable.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
-#include "app/tables/OfferedAlgs.h"
-#include "app/tables/ProductTable.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
 #include "crypto/Names.h"
 #include "logger/LogAppenderUtf8File.h"
 #include "logger/LogSender.h"

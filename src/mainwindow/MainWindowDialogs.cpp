@@ -1,8 +1,8 @@
 // The window's modal dialogs: file choice, questions, password and key, algorithm, information and options.
 #include "mainwindow/MainWindow.h"
 
-#include "app/tables/OfferedAlgs.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/SettingsKeys.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AlgInfoDialog.h"
 #include "dialogs/KeyboardShortcutInfoDialog.h"

@@ -1,10 +1,10 @@
 // The path fields, file details, the output name proposal, the command line and the menu actions without dialogs.
 #include "mainwindow/MainWindow.h"
 
-#include "app/tables/Colors.h"
-#include "app/tables/OfferedAlgs.h"
-#include "app/tables/ProductTable.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/Colors.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
 #include "crypto/SymAlgCatalogue.h"
 #include "file/PathUtils.h"
 #include "mainwindow/CmdLine.h"

@@ -1,8 +1,8 @@
 // The job: preparing it on the GUI thread, its body on the worker thread, and its events back in the window.
 #include "mainwindow/MainWindow.h"
 
-#include "app/tables/Colors.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/Colors.h"
+#include "tables/SettingsKeys.h"
 #include "crypto/AlgInfo.h"
 #include "err/ErrMsg.h"
 #include "mainwindow/JobSecrets.h"

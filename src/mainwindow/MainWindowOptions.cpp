@@ -1,8 +1,8 @@
 // The options dialog road: stored values into the dialog, a complete record back into the store and the window.
 #include "mainwindow/MainWindow.h"
 
-#include "app/tables/LocaleTable.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/LocaleTable.h"
+#include "tables/SettingsKeys.h"
 #include "i18n/I18nTrMgr.h"
 #include "logger/LogSender.h"
 #include "mainwindow/LocaleIds.h"

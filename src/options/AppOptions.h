@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/tables/OfferedAlgs.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/SettingsKeys.h"
 #include "crypto/Alg.h"
 #include "logger/LogLevel.h"
 #include "web/NetProxy.h"

@@ -1,8 +1,8 @@
 #include "options/OptionsDialog.h"
 
 #include "app/LocaleCallback.h"
-#include "app/tables/Colors.h"
-#include "app/tables/LocaleTable.h"
+#include "tables/Colors.h"
+#include "tables/LocaleTable.h"
 #include "dialogs/DialogFrame.h"
 #include "i18n/FindLocale.h"
 #include "i18n/StrBundle.h"

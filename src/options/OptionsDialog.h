@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tables/Locale.h"
+#include "tables/Locale.h"
 #include "dialogs/DialogFrame.h"
 #include "err/Result.h"
 #include "options/AppOptions.h"

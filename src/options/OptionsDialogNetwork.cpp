@@ -2,7 +2,7 @@
 
 #include "options/OptionsDialog.h"
 
-#include "app/tables/Colors.h"
+#include "tables/Colors.h"
 #include "options/NetworkCheck.h"
 #include "options/SystemNetworkSettings.h"
 #include "ui_OptionsDialog.h"

@@ -2,7 +2,7 @@
 
 #include "ui_ProgressBarFrame.h"
 
-#include "app/tables/Colors.h"
+#include "tables/Colors.h"
 
 namespace {
 

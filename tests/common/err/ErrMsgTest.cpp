@@ -1,4 +1,5 @@
 #include "err/ErrMsg.h"
+#include "err/CauseText.h"
 #include "err/SystemErrorText.h"
 
 #include <gtest/gtest.h>
@@ -59,20 +60,38 @@ TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
 TEST(ErrMsgTest, CodesAndCategoriesWithoutText)
 {
     CErrMsg messages;
-    for (auto const& r : {Result{5, 44}, Result{5, 204}, Result{5, 205}, Result{5, 9}, Result{3, 2}, Result{0, 0},
-             Result{50, 7}, Result{53, 6}}) {
+    nimbral::err::setCurlTextSource(nullptr);
+    for (auto const& r :
+        {Result{5, 44}, Result{5, 204}, Result{5, 205}, Result{5, 9}, Result{0, 0}, Result{50, 7}, Result{53, 6}}) {
         std::string out = "unchanged";
         EXPECT_FALSE(messages.message(r.category, r.code, out)) << r.category << "/" << r.code;
         EXPECT_EQ("unchanged", out);
     }
 }
 
-TEST(ErrMsgTest, ErrnoCategoryGivesTheSystemDescription)
+TEST(ErrMsgTest, ErrnoCategoriesGiveTheSystemDescription)
 {
     CErrMsg messages;
-    std::string out;
-    EXPECT_TRUE(messages.message(1, ENOENT, out));
-    EXPECT_EQ(std::strerror(ENOENT), out);
+    for (int category : {1, 3}) {
+        std::string out;
+        EXPECT_TRUE(messages.message(category, ENOENT, out)) << category;
+        EXPECT_EQ(std::strerror(ENOENT), out);
+    }
+}
+
+TEST(ErrMsgTest, CurlCodesUseTheRegisteredLibraryText)
+{
+    CErrMsg messages;
+    nimbral::err::setCurlTextSource(
+        [](int code) { return code == 6 ? std::string("Couldn't resolve host name") : ""; });
+    std::string out = "unchanged";
+    EXPECT_TRUE(messages.message(50, 6, out));
+    EXPECT_EQ("Couldn't resolve host name", out);
+    out = "unchanged";
+    EXPECT_FALSE(messages.message(50, 99, out));
+    EXPECT_EQ("unchanged", out);
+    nimbral::err::setCurlTextSource(nullptr);
+    EXPECT_FALSE(messages.message(50, 6, out));
 }
 
 TEST(ErrMsgTest, StrerrorAdaptersForBothLibraryShapes)
@@ -93,7 +112,8 @@ TEST(ErrMsgBuilderTest, WorkedExamples)
     CErrMsg messages;
     std::string failed = "Failed to encrypt file.";
     EXPECT_EQ("Cryptographic engine is not initialized (error: 5/4006)", build(messages, failed, {5, 4006}));
-    EXPECT_EQ("File not found (error: 3/2,5/41)", build(messages, failed, {3, 2}, {5, 41}));
+    EXPECT_EQ(std::string("File not found: ") + std::strerror(ENOENT) + " (error: 3/2,5/41)",
+        build(messages, failed, {3, 2}, {5, 41}));
     EXPECT_EQ("Failed to encrypt file. (error: 53/6)", build(messages, failed, {53, 6}));
     EXPECT_EQ("Failed to encrypt file. (error: 53/6,5/4020)", build(messages, failed, {53, 6}, {5, 4020}));
 }
@@ -118,4 +138,35 @@ TEST(ErrMsgBuilderTest, BlankTextFallsThroughToTheNextSource)
     EXPECT_EQ("default (error: 5/1,5/2)", build(fake, "default", {5, 1}, {5, 2}));
     fake.texts[{0, 0}] = "never asked";
     EXPECT_EQ("third (error: 0/0,5/3)", build(fake, "default", {}, {}, {5, 3}));
+}
+
+// What the user reads for failures whose cause is a system error number or a library's code: the program's
+// sentence first, then the cause, then the codes.
+TEST(ErrMsgBuilderTest, CausesAreNamedBeforeTheCodes)
+{
+    CErrMsg messages;
+    nimbral::err::setCurlTextSource(
+        [](int code) { return code == 6 ? std::string("Couldn't resolve host name") : ""; });
+    struct Case
+    {
+        char const* defaultText;
+        Result r1;
+        Result r2;
+        std::string expected;
+    };
+    std::string const notDir = std::strerror(ENOTDIR);
+    std::string const isDir = std::strerror(EISDIR);
+    std::string const noAccess = std::strerror(EACCES);
+    for (auto const& c : {
+             Case{"", {3, ENOTDIR}, {}, notDir + " (error: 3/20)"},
+             Case{"Failed to encrypt file.", {3, ENOTDIR}, {}, "Failed to encrypt file: " + notDir + " (error: 3/20)"},
+             Case{"", {5, 60}, {3, EISDIR}, "Reading data stream failed: " + isDir + " (error: 5/60,3/21)"},
+             Case{"", {1, EACCES}, {5, 42}, "Open file failed: " + noAccess + " (error: 1/13,5/42)"},
+             Case{"Error", {50, 6}, {}, "Error: Couldn't resolve host name (error: 50/6)"},
+             Case{"Error", {50, 99}, {}, "Error (error: 50/99)"},
+             Case{"Failed to decrypt file.", {5, 4003}, {}, "Corrupted data (error: 5/4003)"},
+         }) {
+        EXPECT_EQ(c.expected, build(messages, c.defaultText, c.r1, c.r2)) << c.expected;
+    }
+    nimbral::err::setCurlTextSource(nullptr);
 }

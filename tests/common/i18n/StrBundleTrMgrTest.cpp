@@ -1,5 +1,5 @@
 #include "i18n/StrBundleTrMgr.h"
-#include "app/tables/LocaleTable.h"
+#include "tables/LocaleTable.h"
 #include "i18n/FindLocale.h"
 #include "i18n/LocaleResLoaderFactory.h"
 #include "i18n/TranslationListLoader.h"

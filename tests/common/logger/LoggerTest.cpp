@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -236,7 +238,10 @@ TEST_F(Logger, InsertersFormatAsTheStreamDoes)
     }
     auto lines = appender->lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac -12 7 ff 255 1 -1/5 5/1,0/0,3/13\n");
+    // A record that names a system error carries the system's words for it before the codes.
+    EXPECT_EQ(lines[0].text,
+        std::string("\xc3\xa9t\xc3\xa9 \xe2\x82\xac -12 7 ff 255 1 -1/5 ") + std::strerror(EACCES)
+            + " (5/1,0/0,3/13)\n");
 }
 
 TEST_F(Logger, LevelIsCheckedAgainAtEveryInsertAndAtCommit)

@@ -1,6 +1,6 @@
 #include "dialogs/SetKeyAndIvDialog.h"
 
-#include "app/tables/Colors.h"
+#include "tables/Colors.h"
 
 #include "DialogTestSupport.h"
 

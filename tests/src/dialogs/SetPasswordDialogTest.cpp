@@ -1,7 +1,7 @@
 #include "dialogs/SetPasswordDialog.h"
 
-#include "app/tables/Colors.h"
-#include "app/tables/OfferedAlgs.h"
+#include "tables/Colors.h"
+#include "tables/OfferedAlgs.h"
 #include "crypto/Names.h"
 
 #include "DialogTestSupport.h"

@@ -3,7 +3,7 @@
 // An algorithm provider for the dialog and widget tests: the application's offered list by default, or any list a
 // test gives.
 
-#include "app/tables/OfferedAlgs.h"
+#include "tables/OfferedAlgs.h"
 #include "crypto/Names.h"
 #include "thisapp/CryptoAlgProvider.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindow.h"
-#include "app/tables/Colors.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/Colors.h"
+#include "tables/SettingsKeys.h"
 #include "err/ErrMsg.h"
 #include "logger/LogSender.h"
 #include "mainwindow/MsgDispatcher.h"

@@ -1,6 +1,6 @@
 #include "widgets/ProgressBarFrame.h"
 
-#include "app/tables/Colors.h"
+#include "tables/Colors.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 // The maker's products and the identity of this one. The settings store and the per-user folders are named from
 // these rows, so changing a name or the maker domain moves every user's settings and log to a new place.
 
-#include "app/tables/ProductInfo.h"
+#include "tables/ProductInfo.h"
 
 #include <string>
 

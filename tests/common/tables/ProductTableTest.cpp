@@ -1,4 +1,4 @@
-#include "app/tables/ProductTable.h"
+#include "tables/ProductTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/tables/LocaleTable.h"
-#include "app/tables/OfferedAlgs.h"
-#include "app/tables/SettingsKeys.h"
+#include "tables/LocaleTable.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // The rows are built during static initialisation, in one unit; read them from main onwards, not from another
 // unit's static initialisers.
 
-#include "app/tables/Locale.h"
+#include "tables/Locale.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "app/tables/LocaleTable.h"
+#include "tables/LocaleTable.h"
 
 #include <gtest/gtest.h>
 
