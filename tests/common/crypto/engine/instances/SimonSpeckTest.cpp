@@ -13,6 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+namespace qvtest {
+
+// Test parameters print as their catalogue id.
+void PrintTo(const DesignersAnswer& answer, std::ostream* os)
+{
+    *os << static_cast<int>(answer.alg);
+}
+
+} // namespace qvtest
 
 using namespace qvtest;
 using nimbral::cryptopp::internal::findDecryptorRow;
