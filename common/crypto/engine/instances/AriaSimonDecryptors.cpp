@@ -1,8 +1,8 @@
+#include "crypto/engine/ciphers/SimonSpeck.h"
 #include "crypto/engine/instances/InstanceRow.h"
 
 #include <cryptopp/aria.h>
 #include <cryptopp/modes.h>
-#include <cryptopp/simon.h>
 
 namespace nimbral::cryptopp::internal {
 
@@ -10,15 +10,14 @@ namespace {
 
 using crypto::ESymAlg;
 
-// SIMON as this library version implements it; its byte order may differ from older library builds, whose
-// SIMON files would then not decrypt here.
 // clang-format off
 constexpr SDecryptorRow kRows[] = {
     decryptorRow<CryptoPP::CBC_Mode<CryptoPP::ARIA>::Decryption, ESymAlg::Aria128>(),
     decryptorRow<CryptoPP::CBC_Mode<CryptoPP::ARIA>::Decryption, ESymAlg::Aria192>(),
     decryptorRow<CryptoPP::CBC_Mode<CryptoPP::ARIA>::Decryption, ESymAlg::Aria256>(),
-    decryptorRow<CryptoPP::CBC_Mode<CryptoPP::SIMON64>::Decryption, ESymAlg::Simon64>(),
-    decryptorRow<CryptoPP::CBC_Mode<CryptoPP::SIMON128>::Decryption, ESymAlg::Simon128>(),
+    // SIMON: the words of blocks and keys most significant byte first (SimonSpeck.h).
+    decryptorRow<MsbFirstSimon64::CbcDecryption, ESymAlg::Simon64>(),
+    decryptorRow<MsbFirstSimon128::CbcDecryption, ESymAlg::Simon128>(),
 };
 // clang-format on
 

@@ -1,4 +1,5 @@
 #include "InstanceCases.h"
+#include "ReferenceSimonSpeck.h"
 
 #include "crypto/engine/ciphers/WideKeyRc6.h"
 
@@ -20,11 +21,9 @@
 #include <cryptopp/seed.h>
 #include <cryptopp/serpent.h>
 #include <cryptopp/shacal2.h>
-#include <cryptopp/simon.h>
 #include <cryptopp/skipjack.h>
 #include <cryptopp/sm4.h>
 #include <cryptopp/sosemanuk.h>
-#include <cryptopp/speck.h>
 #include <cryptopp/tea.h>
 #include <cryptopp/threefish.h>
 #include <cryptopp/twofish.h>
@@ -80,6 +79,22 @@ InstanceCase wideRc6(ESymAlg alg, const char* label, std::size_t key)
     using nimbral::cryptopp::internal::WideKeyRc6;
     return {alg, label, key, 16, 16, &run<WideKeyRc6::CbcEncryption>, &run<WideKeyRc6::CbcDecryption>, nullptr, false,
         nullptr, {{Kind::ReferenceRc6}}};
+}
+
+template <LightweightFamily Family, bool Encrypt>
+Bytes runReference(const Bytes& key, const Bytes& iv, const Bytes& in)
+{
+    return referenceLightweightCbc(Family, Encrypt, key, iv, in);
+}
+
+// SIMON and SPECK are checked against the test's reference: the library's classes hold words in the mirror image of
+// the stored order. Their own vectors still serve, turned round.
+template <LightweightFamily Family>
+InstanceCase lightweight(ESymAlg alg, const char* label, std::size_t key, const char* vectorFile, const char* record)
+{
+    const std::size_t block = key / 2;
+    return {alg, label, key, block, block, &runReference<Family, true>, &runReference<Family, false>, nullptr, false,
+        nullptr, {{Kind::DesignersAnswer}, {Kind::VectorFile, vectorFile, record, "", true}}};
 }
 
 std::vector<InstanceCase> makeCases()
@@ -176,10 +191,10 @@ std::vector<InstanceCase> makeCases()
         withOpenssl(block<ARIA>(ESymAlg::Aria128, "Aria128", 16, {aria}), "aria-128-cbc"),
         withOpenssl(block<ARIA>(ESymAlg::Aria192, "Aria192", 24, {aria}), "aria-192-cbc"),
         withOpenssl(block<ARIA>(ESymAlg::Aria256, "Aria256", 32, {aria}), "aria-256-cbc"),
-        block<SIMON64>(ESymAlg::Simon64, "Simon64", 16, {{Kind::VectorFile, "simon.txt", "SIMON-64/ECB"}}),
-        block<SIMON128>(ESymAlg::Simon128, "Simon128", 32, {{Kind::VectorFile, "simon.txt", "SIMON-128/ECB"}}),
-        block<SPECK64>(ESymAlg::Speck64, "Speck64", 16, {{Kind::VectorFile, "speck.txt", "SPECK-64/ECB"}}),
-        block<SPECK128>(ESymAlg::Speck128, "Speck128", 32, {{Kind::VectorFile, "speck.txt", "SPECK-128/ECB"}}),
+        lightweight<LightweightFamily::Simon>(ESymAlg::Simon64, "Simon64", 16, "simon.txt", "SIMON-64/ECB"),
+        lightweight<LightweightFamily::Simon>(ESymAlg::Simon128, "Simon128", 32, "simon.txt", "SIMON-128/ECB"),
+        lightweight<LightweightFamily::Speck>(ESymAlg::Speck64, "Speck64", 16, "speck.txt", "SPECK-64/ECB"),
+        lightweight<LightweightFamily::Speck>(ESymAlg::Speck128, "Speck128", 32, "speck.txt", "SPECK-128/ECB"),
         block<Kalyna128>(ESymAlg::Kalyna128, "Kalyna128", 16, {{Kind::VectorFile, "kalyna.txt", "Kalyna-128/ECB"}}),
         block<Kalyna256>(ESymAlg::Kalyna256, "Kalyna256", 32, {{Kind::VectorFile, "kalyna.txt", "Kalyna-256/ECB"}}),
         block<Kalyna512>(ESymAlg::Kalyna512, "Kalyna512", 64, {{Kind::VectorFile, "kalyna.txt", "Kalyna-512/ECB"}}),

@@ -1,8 +1,9 @@
 #pragma once
 
 // The test's own table of every algorithm of the catalogue: lengths as the file format needs them, the library
-// class that deciphers and enciphers the same stream independently of the engine, and which outside
-// implementation or known-answer file can check it. It is written apart from the product's tables on purpose.
+// class (for SIMON and SPECK the reference written in the test) that deciphers and enciphers the same stream
+// independently of the engine, and which outside implementation or known-answer file can check it. It is written
+// apart from the product's tables on purpose.
 
 #include "crypto/AlgIds.h"
 
@@ -27,11 +28,15 @@ struct KnownAnswerSource
         VectorFile, // TestVectors/<file>: records named recordName
         ReferenceRc5, // RC5-32/16 reference on generated keys and blocks
         ReferenceRc6, // RC6-32/20 reference on generated keys and blocks
+        DesignersAnswer, // the SIMON/SPECK designers' published answer for the algorithm
     };
     Kind kind;
     const char* file = "";
     const char* recordName = "";
     const char* rounds = ""; // a Rounds field the record must carry; empty: records with Rounds are not used
+    // The file holds key and blocks in the mirror image of the stored order (the library's SIMON and SPECK order):
+    // each is byte-reversed before use.
+    bool mirrored = false;
 };
 
 struct InstanceCase

@@ -1,13 +1,14 @@
 // Every algorithm against implementations other than the engine: the library's own cipher classes driven
-// directly, the openssl command line, Python's pycryptodome, and known-answer vectors (published, or from the
-// RC5/RC6 reference). Files go both ways where the tool can encrypt: ours deciphered by the other side, and theirs
-// decrypted by our engine.
+// directly (for SIMON and SPECK the reference written in the test), the openssl command line, Python's
+// pycryptodome, and known-answer vectors (published, or from the RC5/RC6 reference). Files go both ways where the tool
+// can encrypt: ours deciphered by the other side, and theirs decrypted by our engine.
 
 #include "CryptoppTestFiles.h"
 #include "ExternalTools.h"
 #include "InstanceJobs.h"
 #include "InstanceTestSupport.h"
 #include "ReferenceRc.h"
+#include "ReferenceSimonSpeck.h"
 
 #include "crypto/PasswordKey.h"
 
@@ -193,6 +194,13 @@ bool isZeroTweak(std::string text)
     return text.find_first_not_of("0 ") == std::string::npos;
 }
 
+KnownAnswer mirrored(KnownAnswer v)
+{
+    for (Bytes* field : {&v.key, &v.plaintext, &v.ciphertext})
+        std::reverse(field->begin(), field->end());
+    return v;
+}
+
 // The records of a source that fit the algorithm: its key length, one block (or, for a stream cipher, its IV
 // length), no tweak, and the library's default rounds unless the source names the rounds it needs.
 std::vector<KnownAnswer> usableVectors(const InstanceCase& c, const KnownAnswerSource& source, const std::string& dir)
@@ -228,7 +236,7 @@ std::vector<KnownAnswer> usableVectors(const InstanceCase& c, const KnownAnswerS
         } else if (v.test != "Encrypt" || v.plaintext.size() != c.blockSize || v.ciphertext.size() != c.blockSize) {
             continue;
         }
-        out.push_back(v);
+        out.push_back(source.mirrored ? mirrored(v) : v);
         if (out.size() == kMaxVectorsPerSource)
             break;
     }
@@ -249,6 +257,17 @@ std::vector<KnownAnswer> referenceVectors(const InstanceCase& c, KnownAnswerSour
         out.push_back(std::move(v));
     }
     return out;
+}
+
+KnownAnswer designersVector(nimbral::crypto::ESymAlg alg)
+{
+    const DesignersAnswer& answer = designersAnswer(alg);
+    KnownAnswer v;
+    v.test = "Encrypt";
+    v.key = hexToBytes(answer.key);
+    v.plaintext = hexToBytes(answer.plaintext);
+    v.ciphertext = hexToBytes(answer.ciphertext);
+    return v;
 }
 
 class KnownAnswerTest : public CrossCheckBase
@@ -314,6 +333,8 @@ TEST_P(KnownAnswerTest, FirstCipherBlockOrKeystreamMatchesTheVectors)
         if (source.kind == KnownAnswerSource::Kind::ReferenceRc5
             || source.kind == KnownAnswerSource::Kind::ReferenceRc6) {
             vectors = referenceVectors(c, source.kind);
+        } else if (source.kind == KnownAnswerSource::Kind::DesignersAnswer) {
+            vectors = {designersVector(c.alg)};
         } else if (!dataDir) {
             filesMissing = true;
             continue;
