@@ -144,7 +144,7 @@ TEST(ProxySettingsTest, StoredSettingsSettingsPasswordIsTheOneUsed)
     EXPECT_EQ(app.netProxy().password, "secret");
 }
 
-TEST(ProxySettingsTest, LoadingTrimsAndFallsBackOnOddStoredValues)
+TEST(ProxySettingsTest, LoadingTrimsTheServerOnlyAndFallsBackOnOddStoredValues)
 {
     webtest::ScopedHome home;
     store("NetProxyServer", QString("  proxy.example \t"));
@@ -157,7 +157,7 @@ TEST(ProxySettingsTest, LoadingTrimsAndFallsBackOnOddStoredValues)
     ProxyApp app;
     app.setProxy(makeProxy("old", 1, "old", "old", 2), nimbral::web::SystemProxy);
     app.loadNetProxySettings();
-    expectProxy(app.netProxy(), makeProxy("proxy.example", 0, "alice", "typed by hand", 0));
+    expectProxy(app.netProxy(), makeProxy("proxy.example", 0, " alice ", "  typed by hand  ", 0));
     EXPECT_EQ(app.selection(), nimbral::web::SystemProxy);
 }
 
@@ -184,7 +184,7 @@ TEST(ProxySettingsTest, AcceptedTypeCodesSurviveLoading)
     }
 }
 
-TEST(ProxySettingsTest, WhiteSpaceIsKeptOnSavingAndDroppedOnLoading)
+TEST(ProxySettingsTest, SecretsRoundTripWithTheirWhiteSpaceAndTheServerLosesIts)
 {
     webtest::ScopedHome home;
     ProxyApp app;
@@ -194,7 +194,7 @@ TEST(ProxySettingsTest, WhiteSpaceIsKeptOnSavingAndDroppedOnLoading)
     const std::string hex = stored("NetProxyPassword").toString().toStdString();
     EXPECT_EQ(webtest::decipherIndependently(hex, "Zk4").storedSize, 8u);
     app.loadNetProxySettings();
-    expectProxy(app.netProxy(), makeProxy("proxy", 8080, "bob", "secret"));
+    expectProxy(app.netProxy(), makeProxy("proxy", 8080, " bob ", " secret "));
 }
 
 } // namespace
