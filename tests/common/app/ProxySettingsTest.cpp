@@ -3,6 +3,8 @@
 #include "web/ProxyPasswordSetting.h"
 #include "web/ProxySettingsKeys.h"
 
+#include "ProxySettingsApp.h"
+
 #include "../web/IndependentDecipher.h"
 #include "../web/ScopedHome.h"
 
@@ -15,36 +17,7 @@ namespace {
 
 constexpr unsigned long kProductId = 10;
 
-// The application's side of the proxy settings: a base whose hooks encipher the stored password, as the main
-// window's do.
-class ProxyApp : public nimbral::CBaseApp
-{
-public:
-    std::uint64_t productId() const override { return kProductId; }
-    std::uint64_t parentProductId() const override { return 0; }
-    void productVersion(
-        std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const override
-    {
-        major = minor = patch = build = 1;
-    }
-    bool onGetApplicationSettings(const char* key, QVariant value, QVariant& out) override
-    {
-        return nimbral::web::decipherProxyPasswordSetting(
-            key, value, out, nimbral::web::settingTextPassword(productId()));
-    }
-    bool onSetApplicationSettings(const char* key, QVariant value, QVariant& out) override
-    {
-        return nimbral::web::encipherProxyPasswordSetting(
-            key, value, out, nimbral::web::settingTextPassword(productId()));
-    }
-
-    void setProxy(Proxy proxy, nimbral::web::EProxySelectType selection)
-    {
-        m_netProxy.set(std::move(proxy));
-        m_proxySelectType.set(selection);
-    }
-    nimbral::web::EProxySelectType selection() const { return m_proxySelectType.get(); }
-};
+using ProxyApp = apptest::ProxySettingsApp;
 
 Proxy makeProxy(std::string server, int port, std::string login, std::string password, int type = 0)
 {

@@ -1,5 +1,4 @@
 #include "options/OptionsDialog.h"
-#include "app/BaseApp.h"
 #include "app/LocaleCallback.h"
 #include "i18n/StrBundle.h"
 #include "i18n/Translation.h"
@@ -10,8 +9,8 @@
 #include "thisapp/CryptoAlgProvider.h"
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
-#include "web/ProxyPasswordSetting.h"
 
+#include "../../common/app/ProxySettingsApp.h"
 #include "../../common/web/LocalHttpServer.h"
 #include "../../common/web/SlowLookup.h"
 
@@ -116,8 +115,9 @@ public:
         m_changed.notify_all();
         if (m_wait == UntilStopped)
             m_changed.wait(lock, [this] { return m_stopped; });
+        // Bounded, so that a dialog that wrongly waits for it fails the test instead of hanging it.
         if (m_wait == UntilReleased)
-            m_changed.wait(lock, [this] { return m_released; });
+            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
         m_finished = true;
         m_changed.notify_all();
         return m_outcome;
@@ -162,36 +162,36 @@ private:
     bool m_finished = false;
 };
 
+// The two ways a dialog ends with a check running: Cancel sends the close event; Escape does not, which leaves
+// the check to the destructor.
+void addWaysToEndTheDialog()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("closed by Cancel") << true;
+    QTest::newRow("destroyed after Escape") << false;
+}
+
+void endDialog(COptionsDialog& dialog, bool cancel)
+{
+    if (cancel)
+        QTest::mouseClick(dialog.ui()->buttonCancel, Qt::LeftButton);
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+// Shows the dialog with the fake as its check and starts a check.
+void startCheck(COptionsDialog& dialog, std::shared_ptr<FakeNetworkCheck> const& check)
+{
+    dialog.setNetworkCheck(check);
+    dialog.show();
+    QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
+    check->waitUntilStarted();
+}
+
 thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus = 0, std::string transferError = {})
 {
     return {{{category, code}, {}, {}}, httpStatus, std::move(transferError)};
 }
-
-// The application's side of the proxy settings, with the password hooks the main window has.
-class ProxySettingsApp : public nimbral::CBaseApp
-{
-public:
-    static constexpr unsigned long kProductId = 10;
-
-    std::uint64_t productId() const override { return kProductId; }
-    std::uint64_t parentProductId() const override { return 0; }
-    void productVersion(
-        std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const override
-    {
-        major = minor = patch = build = 1;
-    }
-    bool onGetApplicationSettings(char const* key, QVariant value, QVariant& out) override
-    {
-        return nimbral::web::decipherProxyPasswordSetting(
-            key, value, out, nimbral::web::settingTextPassword(productId()));
-    }
-    bool onSetApplicationSettings(char const* key, QVariant value, QVariant& out) override
-    {
-        return nimbral::web::encipherProxyPasswordSetting(
-            key, value, out, nimbral::web::settingTextPassword(productId()));
-    }
-    void setProxy(NetProxy proxy) { m_netProxy.set(std::move(proxy)); }
-};
 
 // Replaces the desktop's folder chooser and URL handler, which a test must never open.
 class TestableOptionsDialog : public COptionsDialog
@@ -441,13 +441,13 @@ private slots:
     void networkCheckReportsItsResult();
     void closingStopsAndWaitsForARunningCheck();
     void escapeLeavesTheCheckToTheDestructor();
+    void builtInCheckGoesThroughTheTypedProxy_data();
     void builtInCheckGoesThroughTheTypedProxy();
     void closingStopsABuiltInCheckThatReceivesNothing();
     void closingDoesNotWaitForAHangingNameLookup_data();
     void closingDoesNotWaitForAHangingNameLookup();
     void aCheckThatIgnoresItsStopIsLeftToEndByItself_data();
     void aCheckThatIgnoresItsStopIsLeftToEndByItself();
-    void proxyRefusalOfTheBuiltInCheckIsShown();
     void systemProxySettingsButton();
     void secondShowFillsNothing();
     void passwordIsNeverShown();
@@ -660,16 +660,16 @@ void OptionsDialogTest::passwordWithSpacesRoundTripsThroughTheSettingsFile()
     typed.ui()->lineEditProxyPassword->setText(password);
     QTest::mouseClick(typed.ui()->buttonOk, Qt::LeftButton);
     {
-        ProxySettingsApp writer;
-        writer.setProxy(typed.options_proxy());
+        apptest::ProxySettingsApp writer;
+        writer.setProxy(typed.options_proxy(), nimbral::web::ManualProxy);
         writer.saveNetProxySettings();
     }
     // The file holds the password enciphered, not as typed.
-    QFile file(nimbral::AppSettings::settingsFilePath(ProxySettingsApp::kProductId));
+    QFile file(nimbral::AppSettings::settingsFilePath(apptest::ProxySettingsApp::kProductId));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("pass word"));
 
-    ProxySettingsApp reader;
+    apptest::ProxySettingsApp reader;
     reader.loadNetProxySettings();
     COptionsDialog shown;
     shown.options_setProxy(reader.netProxy());
@@ -898,11 +898,8 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
 {
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(50, 42), FakeNetworkCheck::UntilStopped);
     COptionsDialog dialog;
-    dialog.setNetworkCheck(check);
-    dialog.show();
+    startCheck(dialog, check);
     Ui_COptionsDialog* ui = dialog.ui();
-    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-    check->waitUntilStarted();
     // A second click while the check runs starts nothing.
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
@@ -920,10 +917,7 @@ void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0), FakeNetworkCheck::UntilStopped);
     {
         COptionsDialog dialog;
-        dialog.setNetworkCheck(check);
-        dialog.show();
-        QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
-        check->waitUntilStarted();
+        startCheck(dialog, check);
         // Escape rejects without a close event, so the check keeps running while the dialog is hidden.
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
@@ -936,9 +930,7 @@ void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
 
 void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself_data()
 {
-    QTest::addColumn<bool>("cancel");
-    QTest::newRow("closed by Cancel") << true;
-    QTest::newRow("destroyed after Escape") << false;
+    addWaysToEndTheDialog();
 }
 
 void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself()
@@ -947,35 +939,13 @@ void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself()
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0), FakeNetworkCheck::UntilReleased);
     {
         COptionsDialog dialog;
-        dialog.setNetworkCheck(check);
-        dialog.show();
-        QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
-        check->waitUntilStarted();
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        if (cancel)
-            dialog.close();
+        startCheck(dialog, check);
+        endDialog(dialog, cancel);
     }
     // The dialog is gone while the check still runs: nothing waited for it.
     QVERIFY(!check->isFinished());
     check->release();
     QVERIFY(check->waitUntilFinished());
-}
-
-void OptionsDialogTest::proxyRefusalOfTheBuiltInCheckIsShown()
-{
-    webtest::LocalHttpServer proxy(
-        "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    COptionsDialog dialog;
-    dialog.show();
-    Ui_COptionsDialog* ui = dialog.ui();
-    ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
-    ui->lineEditProxyPort->setText(QString::number(proxy.port()));
-    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(),
-        QStringLiteral("Failed to check network connection. Error: 50/22. The proxy answered with HTTP status 407: it "
-                       "refused the request or could not reach the server."));
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 void OptionsDialogTest::systemProxySettingsButton()
@@ -992,10 +962,25 @@ void OptionsDialogTest::systemProxySettingsButton()
     QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
+void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    // Any completed exchange counts, an HTTP error status included, but not the proxy's own refusal.
+    QTest::newRow("404") << "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                         << "Internet connection was checked successfully";
+    QTest::newRow("407") << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
+                            "close\r\n\r\n"
+                         << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status "
+                            "407: it refused the request or could not reach the server.";
+}
+
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
 {
-    webtest::LocalHttpServer proxy("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    webtest::LocalHttpServer proxy(answer.toLatin1().constData());
     COptionsDialog dialog;
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
@@ -1003,8 +988,7 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    // Any completed exchange counts, an HTTP error status included.
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))
@@ -1031,9 +1015,7 @@ void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
 
 void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup_data()
 {
-    QTest::addColumn<bool>("cancel");
-    QTest::newRow("closed by Cancel") << true;
-    QTest::newRow("destroyed after Escape") << false;
+    addWaysToEndTheDialog();
 }
 
 void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup()
@@ -1048,10 +1030,7 @@ void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup()
         ui->lineEditProxyPort->setText(QStringLiteral("3128"));
         QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
         QVERIFY(slowLookup.waitForLookup());
-        if (cancel)
-            QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
-        else
-            QTest::keyClick(&dialog, Qt::Key_Escape);
+        endDialog(dialog, cancel);
     }
     // The window had control back while the lookup still hung.
     QVERIFY(slowLookup.lookupInProgress());
