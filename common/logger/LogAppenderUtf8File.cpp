@@ -26,9 +26,9 @@ bool isDirectory(std::string const& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The log may hold names of the user's files and proxy: only the owner may read it. A file that exists already is
-// tightened as well (fchmod fails harmlessly on a file of another owner, which the open then still writes).
-// Plain byte mode: the lines are UTF-8 already and go to the file unchanged.
+// The log names the user's files: only the owner may read it. A file that exists already is tightened too (on a
+// file of another owner fchmod fails and the file keeps its mode). Plain byte mode: the lines are UTF-8 already and
+// go to the file unchanged.
 std::FILE* openPrivate(std::string const& path, int mode)
 {
     int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, S_IRUSR | S_IWUSR);

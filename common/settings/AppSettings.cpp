@@ -50,6 +50,8 @@ void AppSettings::remove(QString const& key)
     QSettings::remove(key);
 }
 
+// QSettings writes through a temporary file that takes over the mode of the file it replaces, and a new file gets
+// the umask's mode: making the file first, owner-only, keeps every write private from the start.
 void AppSettings::keepFilePrivate()
 {
     if (m_filePrivate)
