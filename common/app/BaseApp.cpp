@@ -176,11 +176,13 @@ void CBaseAppWithoutActivation::loadNetProxySettings()
     {
         AppSettings settings(productId());
         proxy.server = trimmedText(settings.value(web::kKeyNetProxyServer, QString()));
-        proxy.login = trimmedText(settings.value(web::kKeyNetProxyLogin, QString()));
+        // The user name and password are secrets: they load exactly as they were stored.
+        proxy.login = settings.value(web::kKeyNetProxyLogin, QString()).toString().toStdString();
         const QVariant stored = settings.value(web::kKeyNetProxyPassword, QString());
         QVariant password;
-        proxy.password
-            = trimmedText(onGetApplicationSettings(web::kKeyNetProxyPassword, stored, password) ? password : stored);
+        proxy.password = (onGetApplicationSettings(web::kKeyNetProxyPassword, stored, password) ? password : stored)
+                             .toString()
+                             .toStdString();
         proxy.port = settings.value(web::kKeyNetProxyPort, 0).toInt();
         const int type = settings.value(web::kKeyNetProxyType, 0).toInt();
         for (std::int32_t accepted : kProxyTypes) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,21 @@ bool isDirectory(std::string const& path)
     {
     };
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The log names the user's files: only the owner may read it. A file that exists already is tightened too (on a
+// file of another owner fchmod fails and the file keeps its mode). Plain byte mode: the lines are UTF-8 already and
+// go to the file unchanged.
+std::FILE* openPrivate(std::string const& path, int mode)
+{
+    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    std::FILE* file = ::fdopen(fd, mode == O_APPEND ? "ab" : "wb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 std::string parentFolder(std::string const& path)
@@ -132,7 +148,7 @@ void LogAppenderUtf8File::writeBatch(Batch const& batch)
     const bool overSize = isOverSize();
     if (m_file != nullptr && overSize) {
         std::fclose(m_file);
-        m_file = std::fopen(m_filePath.c_str(), "wb");
+        m_file = openPrivate(m_filePath, O_TRUNC);
     } else if (m_file == nullptr) {
         openFile(overSize);
     }
@@ -167,8 +183,7 @@ void LogAppenderUtf8File::openFile(bool overSize)
         path::createDirs(folder.c_str());
     if (overSize)
         ::unlink(m_filePath.c_str());
-    // Plain byte mode: the lines are UTF-8 already and go to the file unchanged.
-    m_file = std::fopen(m_filePath.c_str(), "ab");
+    m_file = openPrivate(m_filePath, O_APPEND);
 }
 
 } // namespace nimbral::logger

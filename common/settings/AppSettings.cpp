@@ -6,7 +6,9 @@
 
 #include <cctype>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace nimbral {
 
@@ -35,6 +37,39 @@ AppSettings::AppSettings(unsigned long productId)
     : QSettings(settingsFilePath(productId), QSettings::NativeFormat, nullptr)
     , m_productId(productId)
 { }
+
+void AppSettings::setValue(QString const& key, QVariant const& value)
+{
+    keepFilePrivate();
+    QSettings::setValue(key, value);
+}
+
+void AppSettings::remove(QString const& key)
+{
+    keepFilePrivate();
+    QSettings::remove(key);
+}
+
+// QSettings writes through a temporary file that takes over the mode of the file it replaces, and a new file gets
+// the umask's mode: making the file first, owner-only, keeps every write private from the start.
+void AppSettings::keepFilePrivate()
+{
+    if (m_filePrivate)
+        return;
+    m_filePrivate = true;
+    const std::string file = fileName().toStdString();
+    const auto slash = file.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string folder = file.substr(0, slash);
+    if (!folder.empty() && !isDirectory(folder))
+        path::createDirs(folder.c_str());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
 
 std::string AppSettings::settingsDir(unsigned long parentProductId, unsigned long productId, bool createDirs)
 {

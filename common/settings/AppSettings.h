@@ -11,12 +11,17 @@ namespace nimbral {
 // The persistent key-value store of one product: a QSettings in native format bound to
 // ~/.config/<maker domain>/[<parent product>/]<product>/<product>.conf.
 // The file and its folders are made by QSettings when it first writes; a write that fails shows in status()
-// after sync() or at destruction.
+// after sync() or at destruction. The file holds the enciphered proxy password, so it is kept private to its
+// owner: the first change made through this class creates it owner-only, or tightens the file that exists.
 class AppSettings : public QSettings
 {
 public:
     explicit AppSettings(unsigned long productId);
     ~AppSettings() override = default;
+
+    // QSettings' own, after the file has been made private (QSettings keeps the mode of the file it rewrites).
+    void setValue(QString const& key, QVariant const& value);
+    void remove(QString const& key);
 
     std::uint64_t productId() const { return m_productId; }
 
@@ -29,7 +34,10 @@ public:
     static std::string settingsDir(unsigned long parentProductId, unsigned long productId, bool createDirs);
 
 private:
+    void keepFilePrivate();
+
     const std::uint64_t m_productId;
+    bool m_filePrivate = false;
 };
 
 } // namespace nimbral

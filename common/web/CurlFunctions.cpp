@@ -1,13 +1,17 @@
 #include "web/CurlFunctions.h"
 
-#include "file/BundlePath.h"
+#include "file/ExecutablePath.h"
 #include "file/PathUtils.h"
+
+#include <cstring>
 
 #include <dlfcn.h>
 
 namespace nimbral::curl {
 
 namespace {
+
+constexpr char kBundleSuffix[] = ".app";
 
 template <class Fn>
 bool lookUp(void* library, char const* name, Fn& entry)
@@ -23,12 +27,28 @@ bool lookUp(void* library, char const* name, Fn& entry)
 
 std::string curlLibraryPath()
 {
-    // Taken from the bundle the executable sits in rather than from the executable's name, so a bundle named
-    // differently from its program still finds its copy.
-    std::string path = path::appBundlePath();
-    if (path.empty())
+    return curlLibraryPathFor(path::executablePath());
+}
+
+std::string curlLibraryPathFor(std::string const& executable)
+{
+    // Only a program that runs from its bundle has the bundle's Frameworks folder beside it. Anywhere else,
+    // "../../Frameworks" is a folder of whoever owns the parent folders, so nothing is loaded from it.
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (std::string::size_type slash; (slash = executable.find('/', start)) != std::string::npos; start = slash + 1)
+        parts.push_back(executable.substr(start, slash - start));
+    parts.push_back(executable.substr(start));
+    if (executable.empty() || executable.front() != '/' || parts.size() < 5)
         return {};
-    path::join(path, "Contents");
+    auto const part = [&parts](std::size_t fromEnd) -> std::string const& { return parts[parts.size() - fromEnd]; };
+    std::string const& bundle = part(4);
+    bool const inBundle = !part(1).empty() && part(2) == "MacOS" && part(3) == "Contents"
+        && bundle.size() > std::strlen(kBundleSuffix)
+        && bundle.compare(bundle.size() - std::strlen(kBundleSuffix), std::string::npos, kBundleSuffix) == 0;
+    if (!inBundle)
+        return {};
+    std::string path = executable.substr(0, executable.size() - part(1).size() - part(2).size() - 2);
     path::join(path, "Frameworks");
     path::join(path, kCurlLibraryName);
     return path;
@@ -69,7 +89,9 @@ gen::Result loadCurlLibrary(CurlFunctions& table, std::vector<std::string> const
         if (!path.empty())
             path += "', '";
         path += candidate;
-        library = ::dlopen(candidate.c_str(), RTLD_NOW);
+        // Never unmapped: a stopped check may leave a name lookup running on libcurl's own thread, inside
+        // libcurl's code, after the caller has let the library go.
+        library = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_NODELETE);
         if (library != nullptr) {
             path = candidate;
             break;

@@ -9,7 +9,17 @@ namespace {
 char const kUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
                           "Chrome/49.0.2623.112 Safari/537.36";
 
+bool usesProxy(web::internal::NetProxy<char> const& proxy)
+{
+    return !proxy.server.empty() && proxy.port != 0;
+}
+
 } // namespace
+
+bool isProxyRefusalStatus(long status)
+{
+    return status == 407 || status == 502 || status == 503 || status == 504;
+}
 
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy)
 {
@@ -51,46 +61,74 @@ gen::Result3 HttpChecker::check(
         return {{5, 8}, {}, {}};
     m_headers.with([](Bytes& bytes) { bytes.clear(); });
     m_body.with([](Bytes& bytes) { bytes.clear(); });
+    m_errorText.set({});
 
     gen::Result result;
     CURL* const handle = table->easyInit();
     if (handle == nullptr) {
         result = {5, 3000};
     } else {
-        std::string const url = m_url.get();
-        setOptions(*table, handle, url);
-        gen::Result proxyResult;
-        if (!proxy.server.empty() && proxy.port != 0)
-            proxyResult = setCurlProxy(*table, handle, proxy);
-        table->easySetopt(handle, CURLOPT_NOBODY, 0L);
-        table->easySetopt(handle, CURLOPT_HEADER, 0L);
-        table->easySetopt(handle, CURLOPT_WRITEFUNCTION, &HttpChecker::curlWriteDataFunction);
-        table->easySetopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));
-        table->easySetopt(handle, CURLOPT_HEADERFUNCTION, &HttpChecker::curlWriteHeaderFunction);
-        table->easySetopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(this));
-        table->easySetopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpChecker::curlProgressFunction);
-        table->easySetopt(handle, CURLOPT_XFERINFODATA, static_cast<void*>(this));
-        table->easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
-
-        CURLcode code = table->easyPerform(handle);
-        if (code == CURLE_OK)
-            code = table->easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
-        result = code != CURLE_OK ? gen::Result{50, static_cast<std::int32_t>(code)} : proxyResult;
+        result = perform(*table, handle, proxy, responseCode);
         table->easyCleanup(handle);
     }
     m_busy.set(false);
     return {result, {}, {}};
 }
 
-// Certificate checks keep libcurl's defaults (on) for a redirect to HTTPS.
-void HttpChecker::setOptions(CurlFunctions const& table, CURL* handle, std::string const& url)
+gen::Result HttpChecker::perform(
+    CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy, long& responseCode)
 {
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string const url = m_url.get();
+    setOptions(table, handle, url, errorBuffer);
+    gen::Result proxyResult;
+    if (usesProxy(proxy))
+        proxyResult = setCurlProxy(table, handle, proxy);
+    else
+        // An empty proxy makes libcurl go direct instead of taking http_proxy, all_proxy and the like.
+        table.easySetopt(handle, CURLOPT_PROXY, "");
+    table.easySetopt(handle, CURLOPT_NOBODY, 0L);
+    table.easySetopt(handle, CURLOPT_HEADER, 0L);
+    table.easySetopt(handle, CURLOPT_WRITEFUNCTION, &HttpChecker::curlWriteDataFunction);
+    table.easySetopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));
+    table.easySetopt(handle, CURLOPT_HEADERFUNCTION, &HttpChecker::curlWriteHeaderFunction);
+    table.easySetopt(handle, CURLOPT_HEADERDATA, static_cast<void*>(this));
+    table.easySetopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpChecker::curlProgressFunction);
+    table.easySetopt(handle, CURLOPT_XFERINFODATA, static_cast<void*>(this));
+    table.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+
+    CURLcode code = table.easyPerform(handle);
+    if (code != CURLE_OK)
+        m_errorText.set(errorBuffer);
+    if (code == CURLE_OK)
+        code = table.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
+    if (code != CURLE_OK)
+        return {50, static_cast<std::int32_t>(code)};
+    if (usesProxy(proxy) && isProxyRefusalStatus(responseCode))
+        return kProxyRefused;
+    return proxyResult;
+}
+
+// Certificate checks keep libcurl's defaults (on) for a redirect to HTTPS.
+void HttpChecker::setOptions(CurlFunctions const& table, CURL* handle, std::string const& url, char* errorBuffer)
+{
+    CheckTimeouts const timeouts = m_timeouts.get();
     table.easySetopt(handle, CURLOPT_VERBOSE, 0L);
     table.easySetopt(handle, CURLOPT_USERAGENT, kUserAgent);
     table.easySetopt(handle, CURLOPT_URL, url.c_str());
     table.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     table.easySetopt(handle, CURLOPT_POST, 1L);
     table.easySetopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
+    table.easySetopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Time-outs by signal would hit whichever thread the signal lands on; the check runs on a worker thread.
+    table.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    table.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
+    table.easySetopt(handle, CURLOPT_TIMEOUT_MS, timeouts.totalMs);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A stopped check leaves a name lookup still in progress to end on its own thread instead of waiting for it.
+    // An older libcurl refuses the option; the options dialog does not wait for such a check either.
+    table.easySetopt(handle, CURLOPT_QUICK_EXIT, 1L);
+#endif
 }
 
 void HttpChecker::stop()
@@ -106,6 +144,16 @@ bool HttpChecker::isStopped() const
 void HttpChecker::setUrl(std::string url)
 {
     m_url.set(std::move(url));
+}
+
+void HttpChecker::setTimeouts(CheckTimeouts timeouts)
+{
+    m_timeouts.set(timeouts);
+}
+
+std::string HttpChecker::errorText() const
+{
+    return m_errorText.get();
 }
 
 bool HttpChecker::append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size)

@@ -15,6 +15,18 @@ namespace nimbral::curl {
 // The address the network check posts to: a large, always reachable public web site over plain HTTP.
 inline constexpr char kCheckUrl[] = "http://www.wikipedia.org";
 
+// How long a check may take: to have a connection, and in all. A check past either ends as a failed transfer.
+struct CheckTimeouts
+{
+    long connectMs = 15000;
+    long totalMs = 30000;
+};
+
+// The answer of a proxy that refused the request or could not reach the server (407, 502, 503, 504): the request
+// did not get out, so the check fails with libcurl's "HTTP error" code and the status in the response code.
+inline constexpr gen::Result kProxyRefused{50, CURLE_HTTP_RETURNED_ERROR};
+bool isProxyRefusalStatus(long status);
+
 // Sets the proxy options on an easy handle: {5,6} without a handle, {5,90} without a loaded library,
 // {50,code} for an option libcurl refuses; nothing is set for an empty server or port 0.
 gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy);
@@ -23,13 +35,14 @@ gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal
 // ':' (a port of its own, a scheme, an IPv6 literal); a negative port counts as 80.
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy);
 
-// One HTTP POST with an empty body through libcurl; any completed exchange counts as success, whatever its status.
+// One HTTP POST with an empty body through libcurl. A completed exchange counts as success whatever its status,
+// except a proxy's refusal (kProxyRefused). Without a proxy the request goes direct, whatever the environment says.
 class HttpChecker
 {
 public:
     // {5,5} no table, {5,90} table not loaded, {5,8} a check already running, {5,3000} no easy handle,
-    // {50,code} a failed transfer or a refused proxy option. responseCode gets the HTTP status (0 when none).
-    // Only the primary pair is ever set.
+    // {50,code} a failed transfer (a time-out included) or a refused proxy option, kProxyRefused.
+    // responseCode gets the HTTP status (0 when none). Only the primary pair is ever set.
     gen::Result3 check(long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy);
 
     // Makes a running and every later transfer abort; never cleared.
@@ -38,6 +51,11 @@ public:
 
     // The address to post to; kCheckUrl unless changed (tests point it at a local server).
     void setUrl(std::string url);
+    // The defaults suit a person waiting at the dialog; tests shorten them.
+    void setTimeouts(CheckTimeouts timeouts);
+
+    // libcurl's own description of the last check's failed transfer; empty when it had none.
+    std::string errorText() const;
 
     // Transfer callbacks: false refuses the bytes, which aborts the transfer.
     bool appendData(char const* data, std::size_t size);
@@ -52,13 +70,17 @@ private:
     using Bytes = std::vector<char>;
 
     static bool append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size);
-    void setOptions(CurlFunctions const& table, CURL* handle, std::string const& url);
+    void setOptions(CurlFunctions const& table, CURL* handle, std::string const& url, char* errorBuffer);
+    gen::Result perform(
+        CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy, long& responseCode);
 
     sync::internal::SafeData<sync::Locker, bool> m_stopped{false};
     sync::internal::SafeData<sync::Locker, bool> m_busy{false};
     sync::internal::SafeData<sync::Locker, Bytes> m_headers;
     sync::internal::SafeData<sync::Locker, Bytes> m_body;
     sync::internal::SafeData<sync::Locker, std::string> m_url{std::string(kCheckUrl)};
+    sync::internal::SafeData<sync::Locker, CheckTimeouts> m_timeouts;
+    sync::internal::SafeData<sync::Locker, std::string> m_errorText;
 };
 
 } // namespace nimbral::curl

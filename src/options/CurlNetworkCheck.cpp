@@ -31,7 +31,7 @@ CCurlNetworkCheck::~CCurlNetworkCheck()
         dlclose(m_curl.library);
 }
 
-nimbral::gen::Result3 CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<char> const& proxy)
+SNetworkCheckOutcome CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<char> const& proxy)
 {
     if (m_curl.library == nullptr) {
         std::string path;
@@ -40,16 +40,17 @@ nimbral::gen::Result3 CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<
         if (loaded.isSet()) {
             logError("Failed to load cURL library. Error: " + nimbral::gen::toString(loaded, {}, {}) + ". Path: '"
                 + path + "'.");
-            return {loaded, {}, {}};
+            return {{loaded, {}, {}}, 0, {}};
         }
     }
-    long responseCode = 0;
-    nimbral::gen::Result3 const result = m_httpChecker.check(responseCode, &m_curl, proxy);
+    SNetworkCheckOutcome outcome;
+    outcome.result = m_httpChecker.check(outcome.httpStatus, &m_curl, proxy);
+    outcome.transferError = m_httpChecker.errorText();
     // The proxy, its user name and password stay out of the log.
-    if (result.isSet())
-        logError("Failed to check connection. Error: " + nimbral::gen::toString(result) + ". HTTP code: '"
-            + std::to_string(responseCode) + "'.");
-    return result;
+    if (outcome.result.isSet())
+        logError("Failed to check connection. Error: " + nimbral::gen::toString(outcome.result) + ". HTTP code: '"
+            + std::to_string(outcome.httpStatus) + "'.");
+    return outcome;
 }
 
 void CCurlNetworkCheck::stop()

@@ -16,7 +16,7 @@ public:
     CCurlNetworkCheck& operator=(CCurlNetworkCheck const&) = delete;
     ~CCurlNetworkCheck() override;
 
-    nimbral::gen::Result3 check(nimbral::web::internal::NetProxy<char> const& proxy) override;
+    SNetworkCheckOutcome check(nimbral::web::internal::NetProxy<char> const& proxy) override;
     void stop() override;
 
 private:

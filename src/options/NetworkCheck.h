@@ -3,19 +3,32 @@
 #include "err/Result.h"
 #include "web/NetProxy.h"
 
+#include <string>
+
 namespace thisapp {
 
-// The options dialog's connection check, run on the dialog's check thread. The dialog owns a libcurl-based one;
-// tests put their own in its place.
+// What one connection check found.
+struct SNetworkCheckOutcome
+{
+    nimbral::gen::Result3 result;
+    // The HTTP status received; 0 when none.
+    long httpStatus = 0;
+    // libcurl's own description of a failed transfer; empty when there is none.
+    std::string transferError;
+};
+
+// The options dialog's connection check. The dialog runs it on a thread that shares its ownership, so a check
+// still running when the dialog goes ends safely by itself. The dialog owns a libcurl-based one; tests put their
+// own in its place.
 class INetworkCheck
 {
 public:
     virtual ~INetworkCheck() = default;
 
     // One request through the proxy (a direct connection when its server is empty or its port 0); {0, 0} when
-    // the exchange completed, whatever the HTTP status.
-    virtual nimbral::gen::Result3 check(nimbral::web::internal::NetProxy<char> const& proxy) = 0;
-    // Makes a running check end at its next received bytes and refuses every later one; never undone.
+    // the exchange completed, whatever the HTTP status, unless a proxy refused it.
+    virtual SNetworkCheckOutcome check(nimbral::web::internal::NetProxy<char> const& proxy) = 0;
+    // Makes a running check end soon and refuses every later one; never undone.
     virtual void stop() = 0;
 };
 

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QShowEvent>
 
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -41,6 +42,9 @@ const SShortcutRow kShortcutRows[] = {
     {"Ctrl+O (Cmd+O)", QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
     {"Ctrl+N (Cmd+N)", QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
 };
+
+// How long closing waits for a stopped network check before it leaves the check to end by itself.
+constexpr std::chrono::milliseconds kNetworkCheckCloseGrace{500};
 
 bool isLocaleId(unsigned long lcid)
 {
@@ -70,8 +74,8 @@ void setCheck(QCheckBox* box, bool checked)
 COptionsDialog::COptionsDialog(QWidget* parent)
     : QDialog(parent)
     , m_ui(new Ui_COptionsDialog)
-    , m_builtInNetworkCheck(std::make_unique<thisapp::CCurlNetworkCheck>())
-    , m_networkCheck(m_builtInNetworkCheck.get())
+    , m_networkCheck(std::make_shared<thisapp::CCurlNetworkCheck>())
+    , m_detachedNetworkCheck(kNetworkCheckCloseGrace)
 {
     // Without its setters the dialog shows these two differently from the record's defaults.
     m_options.useDefaultAlgorithmAtStarting = false;
@@ -125,9 +129,9 @@ void COptionsDialog::setOptionsChangedCallback(thisapp::IAppOptionsChanged* call
     m_optionsChangedCallback = callback;
 }
 
-void COptionsDialog::setNetworkCheck(thisapp::INetworkCheck* check)
+void COptionsDialog::setNetworkCheck(std::shared_ptr<thisapp::INetworkCheck> check)
 {
-    m_networkCheck = check != nullptr ? check : m_builtInNetworkCheck.get();
+    m_networkCheck = check != nullptr ? std::move(check) : std::make_shared<thisapp::CCurlNetworkCheck>();
 }
 
 void COptionsDialog::fillShortcutTable()
@@ -425,6 +429,8 @@ void COptionsDialog::stopJobs()
 {
     m_closing.set(true);
     m_networkCheck->stop();
+    // A check that does not end soon after its stop is left to end by itself, so closing never hangs the window.
+    m_detachedNetworkCheck.giveUp();
     m_systemProxyThread.wait();
     m_checkNetworkThread.wait();
 }

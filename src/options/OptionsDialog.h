@@ -4,6 +4,7 @@
 #include "dialogs/DialogFrame.h"
 #include "err/Result.h"
 #include "options/AppOptions.h"
+#include "options/DetachedNetworkCheck.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
 #include "thread/Thread.h"
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QListWidget;
 class Ui_COptionsDialog;
@@ -28,7 +30,6 @@ class ILocaleCallback;
 namespace thisapp {
 class IAppOptionsChanged;
 class ICryptoAlgProvider;
-class INetworkCheck;
 } // namespace thisapp
 
 // Defines options_<field>() and options_set<Field>() for one field of thisapp::SAppOptions.
@@ -78,6 +79,8 @@ public:
     {
         NetProxy proxy;
         nimbral::gen::Result3 result;
+        long httpStatus = 0;
+        std::string transferError;
     };
 
     explicit COptionsDialog(QWidget* parent = nullptr);
@@ -87,8 +90,9 @@ public:
     void setLocaleCallback(nimbral::i18n::internal::ILocaleCallback<char>* callback);
     void setCryptoAlgProvider(thisapp::ICryptoAlgProvider* provider);
     void setOptionsChangedCallback(thisapp::IAppOptionsChanged* callback);
-    // The network check the dialog runs; null restores the built-in one. Not owned.
-    void setNetworkCheck(thisapp::INetworkCheck* check);
+    // The network check the dialog runs; null restores the built-in one. Shared with the check's thread, which
+    // may outlive the dialog.
+    void setNetworkCheck(std::shared_ptr<thisapp::INetworkCheck> check);
 
     // Setters only store: the controls take the values at the first show.
     QV_OPTION_BY_VALUE(bool, intergateToContextMenu, IntergateToContextMenu)
@@ -210,6 +214,7 @@ private:
     void printNetworkErrorMessage(QString const& text);
     void printNetworkSuccessMessage(QString const& text);
     void printNetworkMessage(QString const& text, QColor const& color);
+    QString networkFailureDetail(SCheckNetworkConnection const& job) const;
     bool isClosing() const;
     void stopJobs();
     void runQuerySystemProxySettings();
@@ -224,8 +229,8 @@ private:
     nimbral::i18n::internal::ILocaleCallback<char>* m_localeCallback = nullptr;
     thisapp::SAppOptions m_options;
     QString m_appLogFilePath;
-    std::unique_ptr<thisapp::INetworkCheck> m_builtInNetworkCheck;
-    thisapp::INetworkCheck* m_networkCheck;
+    std::shared_ptr<thisapp::INetworkCheck> m_networkCheck;
+    thisapp::CDetachedNetworkCheck m_detachedNetworkCheck;
     QPalette m_messagePalette;
     QListWidget* m_algListWidget = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SGetSystemProxySettings> m_systemProxySettings;

@@ -6,6 +6,7 @@
 #include "options/NetworkCheck.h"
 #include "options/SystemNetworkSettings.h"
 #include "ui_OptionsDialog.h"
+#include "web/HttpChecker.h"
 
 namespace {
 
@@ -32,12 +33,17 @@ void COptionsDialog::runCheckNetworkConnection()
 {
     if (!isClosing())
         emit notifyCheckNetworkConnectionStarted();
-    nimbral::gen::Result3 result;
+    thisapp::SNetworkCheckOutcome outcome;
     if (!isClosing()) {
         NetProxy const proxy = m_checkNetworkConnection.with([](SCheckNetworkConnection& job) { return job.proxy; });
-        result = m_networkCheck->check(proxy);
+        // Nothing comes back only when the dialog closes, and then nothing is shown.
+        outcome = m_detachedNetworkCheck.run(m_networkCheck, proxy).value_or(thisapp::SNetworkCheckOutcome());
     }
-    m_checkNetworkConnection.with([&result](SCheckNetworkConnection& job) { job.result = result; });
+    m_checkNetworkConnection.with([&outcome](SCheckNetworkConnection& job) {
+        job.result = outcome.result;
+        job.httpStatus = outcome.httpStatus;
+        job.transferError = std::move(outcome.transferError);
+    });
     if (!isClosing())
         emit notifyCheckNetworkConnectionFinished();
 }
@@ -61,9 +67,9 @@ void COptionsDialog::onUiCheckNetworkConnection()
 {
     if (m_checkNetworkThread.isRunning())
         return;
-    NetProxy proxy;
-    currentUiProxySettings(proxy);
-    m_checkNetworkConnection.set(SCheckNetworkConnection{proxy, {}});
+    SCheckNetworkConnection job;
+    currentUiProxySettings(job.proxy);
+    m_checkNetworkConnection.set(job);
     m_checkNetworkThread.start(0);
 }
 
@@ -79,8 +85,23 @@ void COptionsDialog::onUiCheckNetworkConnectionFinished()
         printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
     else
         printNetworkErrorMessage(tr("Failed to check network connection.") + QStringLiteral(" ")
-            + tr("Error: %1").arg(resultText(job.result) + QStringLiteral(".")));
+            + tr("Error: %1").arg(resultText(job.result) + QStringLiteral(".")) + networkFailureDetail(job));
     m_ui->buttonCheckConnection->setEnabled(true);
+}
+
+// What the result's code alone does not tell: the status a proxy refused with, or libcurl's own description.
+QString COptionsDialog::networkFailureDetail(SCheckNetworkConnection const& job) const
+{
+    if (job.result.primary == nimbral::curl::kProxyRefused)
+        return QStringLiteral(" ")
+            + tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
+                  .arg(job.httpStatus);
+    if (job.transferError.empty())
+        return {};
+    QString detail = QString::fromStdString(job.transferError).trimmed();
+    if (!detail.endsWith(QLatin1Char('.')))
+        detail += QLatin1Char('.');
+    return QStringLiteral(" ") + detail;
 }
 
 void COptionsDialog::onUiQuerySystemProxySettingsStarted()

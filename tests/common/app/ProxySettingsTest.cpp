@@ -3,6 +3,8 @@
 #include "web/ProxyPasswordSetting.h"
 #include "web/ProxySettingsKeys.h"
 
+#include "ProxySettingsApp.h"
+
 #include "../web/IndependentDecipher.h"
 #include "../web/ScopedHome.h"
 
@@ -15,36 +17,7 @@ namespace {
 
 constexpr unsigned long kProductId = 10;
 
-// The application's side of the proxy settings: a base whose hooks encipher the stored password, as the main
-// window's do.
-class ProxyApp : public nimbral::CBaseApp
-{
-public:
-    std::uint64_t productId() const override { return kProductId; }
-    std::uint64_t parentProductId() const override { return 0; }
-    void productVersion(
-        std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const override
-    {
-        major = minor = patch = build = 1;
-    }
-    bool onGetApplicationSettings(const char* key, QVariant value, QVariant& out) override
-    {
-        return nimbral::web::decipherProxyPasswordSetting(
-            key, value, out, nimbral::web::settingTextPassword(productId()));
-    }
-    bool onSetApplicationSettings(const char* key, QVariant value, QVariant& out) override
-    {
-        return nimbral::web::encipherProxyPasswordSetting(
-            key, value, out, nimbral::web::settingTextPassword(productId()));
-    }
-
-    void setProxy(Proxy proxy, nimbral::web::EProxySelectType selection)
-    {
-        m_netProxy.set(std::move(proxy));
-        m_proxySelectType.set(selection);
-    }
-    nimbral::web::EProxySelectType selection() const { return m_proxySelectType.get(); }
-};
+using ProxyApp = apptest::ProxySettingsApp;
 
 Proxy makeProxy(std::string server, int port, std::string login, std::string password, int type = 0)
 {
@@ -144,7 +117,7 @@ TEST(ProxySettingsTest, StoredSettingsSettingsPasswordIsTheOneUsed)
     EXPECT_EQ(app.netProxy().password, "secret");
 }
 
-TEST(ProxySettingsTest, LoadingTrimsAndFallsBackOnOddStoredValues)
+TEST(ProxySettingsTest, LoadingTrimsTheServerOnlyAndFallsBackOnOddStoredValues)
 {
     webtest::ScopedHome home;
     store("NetProxyServer", QString("  proxy.example \t"));
@@ -157,7 +130,7 @@ TEST(ProxySettingsTest, LoadingTrimsAndFallsBackOnOddStoredValues)
     ProxyApp app;
     app.setProxy(makeProxy("old", 1, "old", "old", 2), nimbral::web::SystemProxy);
     app.loadNetProxySettings();
-    expectProxy(app.netProxy(), makeProxy("proxy.example", 0, "alice", "typed by hand", 0));
+    expectProxy(app.netProxy(), makeProxy("proxy.example", 0, " alice ", "  typed by hand  ", 0));
     EXPECT_EQ(app.selection(), nimbral::web::SystemProxy);
 }
 
@@ -184,7 +157,7 @@ TEST(ProxySettingsTest, AcceptedTypeCodesSurviveLoading)
     }
 }
 
-TEST(ProxySettingsTest, WhiteSpaceIsKeptOnSavingAndDroppedOnLoading)
+TEST(ProxySettingsTest, SecretsRoundTripWithTheirWhiteSpaceAndTheServerLosesIts)
 {
     webtest::ScopedHome home;
     ProxyApp app;
@@ -194,7 +167,7 @@ TEST(ProxySettingsTest, WhiteSpaceIsKeptOnSavingAndDroppedOnLoading)
     const std::string hex = stored("NetProxyPassword").toString().toStdString();
     EXPECT_EQ(webtest::decipherIndependently(hex, "Zk4").storedSize, 8u);
     app.loadNetProxySettings();
-    expectProxy(app.netProxy(), makeProxy("proxy", 8080, "bob", "secret"));
+    expectProxy(app.netProxy(), makeProxy("proxy", 8080, " bob ", " secret "));
 }
 
 } // namespace

@@ -66,6 +66,14 @@ long long fileSize(std::string const& path)
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
+int permissionBits(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
 // Waits, in the writer's own 100 ms steps, until the condition holds; false after 20 seconds.
 bool pollUntil(std::function<bool()> const& condition)
 {
@@ -247,6 +255,26 @@ TEST_F(LogFile, MissingFolderIsCreatedBeforeTheFirstWrite)
         appendLines(appender, 1);
     }
     EXPECT_EQ(readLines(logPath()), (std::vector<std::string>{"[INFRM] [00001] [00000002] [test] line"}));
+}
+
+// The log names the user's files: no other user may read it, whatever the umask.
+TEST_F(LogFile, FileIsOwnerOnlyWhenCreatedAndTightenedWhenOpened)
+{
+    const mode_t oldMask = ::umask(022);
+    {
+        LogAppenderUtf8File appender(1, logPath());
+        ASSERT_EQ(appender.start(), (Result{0, 0}));
+        appendLines(appender, 1);
+    }
+    EXPECT_EQ(permissionBits(logPath()), 0600);
+
+    ASSERT_EQ(::chmod(logPath().c_str(), 0644), 0);
+    {
+        LogAppenderUtf8File appender(1, logPath());
+        ASSERT_EQ(appender.start(), (Result{0, 0}));
+    }
+    EXPECT_EQ(permissionBits(logPath()), 0600);
+    ::umask(oldMask);
 }
 
 TEST_F(LogFile, StartReportsAFileThatCannotBeOpened)

@@ -51,6 +51,14 @@ protected:
         return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
 
+    static int permissionBits(std::string const& path)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    }
+
 private:
     QTemporaryDir m_home;
     std::optional<std::string> m_oldHome;
@@ -156,4 +164,32 @@ TEST_F(SettingsStore, AFailedWriteShowsInTheStatus)
     settings.setValue("LocaleId", 1049);
     settings.sync();
     EXPECT_EQ(settings.status(), QSettings::AccessError);
+}
+
+// The file holds the enciphered proxy password: no other user may read it, whatever the umask.
+TEST_F(SettingsStore, FileIsOwnerOnlyWhenCreatedAndTightenedWhenWritten)
+{
+    const std::string file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    const mode_t oldMask = ::umask(022);
+    {
+        AppSettings settings(kThisProduct);
+        settings.setValue("LocaleId", 1049);
+    }
+    EXPECT_EQ(permissionBits(file), 0600);
+
+    // A file left readable by others (an older version, a copy) is tightened by the next write, and a removal
+    // is a write as well.
+    for (const bool removal : {false, true}) {
+        SCOPED_TRACE(removal ? "remove" : "setValue");
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        AppSettings settings(kThisProduct);
+        if (removal)
+            settings.remove("LocaleId");
+        else
+            settings.setValue("UseSalt", true);
+        settings.sync();
+        EXPECT_EQ(permissionBits(file), 0600);
+        EXPECT_EQ(settings.status(), QSettings::NoError);
+    }
+    ::umask(oldMask);
 }

@@ -9,6 +9,7 @@
 using nimbral::curl::CurlFunctions;
 using nimbral::curl::curlLibraryCandidates;
 using nimbral::curl::curlLibraryPath;
+using nimbral::curl::curlLibraryPathFor;
 using nimbral::curl::loadCurlLibrary;
 using nimbral::gen::Result;
 
@@ -35,6 +36,11 @@ std::string madeUpExecutable()
     return "/opt/apps/Quorvane.app/Contents/MacOS/quorvane";
 }
 
+std::string copiedOutOfTheBundle()
+{
+    return "/tmp/shared/a/b/quorvane";
+}
+
 class ExecutablePathOverride
 {
 public:
@@ -51,6 +57,37 @@ TEST(CurlFunctionsTest, LibraryIsLookedForInTheBundleFirstThenByPlainName)
     EXPECT_EQ(curlLibraryPath(), "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4");
     EXPECT_EQ(curlLibraryCandidates(),
         (std::vector<std::string>{"/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4", "libcurl.so.4"}));
+}
+
+TEST(CurlFunctionsTest, OutsideABundleOnlyTheSystemsLibraryIsLoaded)
+{
+    ExecutablePathOverride path(&copiedOutOfTheBundle);
+    EXPECT_EQ(curlLibraryPath(), "");
+    EXPECT_EQ(curlLibraryCandidates(), (std::vector<std::string>{"libcurl.so.4"}));
+}
+
+TEST(CurlFunctionsTest, BundleCopyOnlyForAnExecutableInNameAppContentsMacOS)
+{
+    struct Case
+    {
+        char const* executable;
+        char const* expected;
+    } const cases[] = {
+        {"/opt/apps/Quorvane.app/Contents/MacOS/quorvane", "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4"},
+        {"/Other.app/Contents/MacOS/tool", "/Other.app/Contents/Frameworks/libcurl.so.4"},
+        // Three folders up from a copy of the program is anybody's folder.
+        {"/tmp/shared/a/b/quorvane", ""},
+        {"/tmp/x/Contents/MacOS/quorvane", ""},
+        {"/tmp/Quorvane.app/Contents/bin/quorvane", ""},
+        {"/tmp/Quorvane.app/Other/MacOS/quorvane", ""},
+        {"/tmp/.app/Contents/MacOS/quorvane", ""},
+        {"/tmp/Quorvane.app/Contents/MacOS/", ""},
+        {"Quorvane.app/Contents/MacOS/quorvane", ""},
+        {"/Contents/MacOS/quorvane", ""},
+        {"", ""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(curlLibraryPathFor(c.executable), c.expected) << c.executable;
 }
 
 TEST(CurlFunctionsTest, MissingLibraryGives42AndNamesEveryFileTried)

@@ -1,15 +1,18 @@
 #include "web/HttpChecker.h"
 
 #include "LocalHttpServer.h"
+#include "SlowLookup.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <future>
 
 using nimbral::curl::CurlFunctions;
 using nimbral::curl::curlProxyText;
 using nimbral::curl::HttpChecker;
+using nimbral::curl::kProxyRefused;
 using nimbral::curl::setCurlProxy;
 using nimbral::gen::Result;
 using nimbral::gen::Result3;
@@ -36,6 +39,20 @@ bool startsWith(std::string const& text, std::string const& prefix)
 bool hasLine(std::string const& head, std::string const& line)
 {
     return head.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+std::string reply(long status, char const* reason)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+// Long enough for any run on 127.0.0.1, short beside the stop's promised second.
+constexpr auto kStopBound = std::chrono::seconds(5);
+
+template <class T>
+bool endsWithin(std::future<T>& running, std::chrono::seconds bound)
+{
+    return running.wait_for(bound) == std::future_status::ready;
 }
 
 class HttpCheckerTest : public ::testing::Test
@@ -120,6 +137,8 @@ TEST_F(HttpCheckerTest, AnyCompletedExchangeCountsAsSuccess)
         {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok", 200},
         {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 404},
         {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\nboom", 500},
+        // Without a proxy even a gateway's failure shows the request got out.
+        {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 503},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.status);
@@ -131,6 +150,61 @@ TEST_F(HttpCheckerTest, AnyCompletedExchangeCountsAsSuccess)
         EXPECT_TRUE(startsWith(head, "POST / HTTP/1.1\r\n")) << head;
         EXPECT_TRUE(hasLine(head, "Content-Length: 0")) << head;
     }
+}
+
+TEST_F(HttpCheckerTest, AProxyThatRefusedOrCouldNotReachTheServerFailsTheCheck)
+{
+    struct Case
+    {
+        long status;
+        char const* reason;
+        Result expected;
+    } const cases[] = {
+        {200, "OK", {}},
+        {404, "Not Found", {}},
+        {407, "Proxy Authentication Required", kProxyRefused},
+        {502, "Bad Gateway", kProxyRefused},
+        {503, "Service Unavailable", kProxyRefused},
+        {504, "Gateway Timeout", kProxyRefused},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::string const answer = reply(c.status, c.reason);
+        LocalHttpServer proxy(answer.c_str());
+        EXPECT_EQ(check("http://check.invalid/", proxyAt("127.0.0.1", proxy.port(), "user", "pw")),
+            (Result3{c.expected, {}, {}}));
+        EXPECT_EQ(responseCode, c.status);
+        EXPECT_EQ(proxy.requests().size(), 1u);
+    }
+}
+
+TEST_F(HttpCheckerTest, ProxyVariablesOfTheEnvironmentAreNotUsed)
+{
+    LocalHttpServer server(reply(200, "OK").c_str());
+    // A proxy that would refuse the connection: a check through it would fail.
+    std::string const nowhere = "http://127.0.0.1:" + std::to_string(webtest::closedPort());
+    for (char const* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
+        ::setenv(name, nowhere.c_str(), 1);
+    Result3 const r = check(server.url());
+    for (char const* name : {"http_proxy", "all_proxy", "ALL_PROXY"})
+        ::unsetenv(name);
+    EXPECT_EQ(r, Result3{});
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(startsWith(server.requests()[0], "POST / HTTP/1.1\r\n"));
+}
+
+TEST_F(HttpCheckerTest, ASilentServerRunsIntoTheTimeOutWithLibcurlsText)
+{
+    LocalHttpServer silent(nullptr);
+    checker.setTimeouts({1000, 300});
+    Result3 const r = check(silent.url());
+    EXPECT_EQ(r, (Result3{{50, CURLE_OPERATION_TIMEDOUT}, {}, {}}));
+    EXPECT_NE(checker.errorText().find("timed out"), std::string::npos) << checker.errorText();
+
+    // A later check that succeeds leaves no text behind.
+    LocalHttpServer server(reply(200, "OK").c_str());
+    EXPECT_EQ(check(server.url()), Result3{});
+    EXPECT_EQ(checker.errorText(), "");
 }
 
 TEST_F(HttpCheckerTest, ARefusedConnectionIsALibcurlFailure)
@@ -191,7 +265,22 @@ TEST_F(HttpCheckerTest, StopEndsACheckWaitingOnASilentServerAndASecondCheckMeanw
     EXPECT_EQ(checker.check(otherCode, &s_table, {}), (Result3{{5, 8}, {}, {}}));
 
     checker.stop();
+    ASSERT_TRUE(endsWithin(running, kStopBound));
     EXPECT_EQ(running.get(), (Result3{{50, CURLE_ABORTED_BY_CALLBACK}, {}, {}}));
+}
+
+TEST_F(HttpCheckerTest, StopEndsACheckWhoseNameLookupHangs)
+{
+    webtest::SlowLookupScope slowLookup;
+    std::future<Result3> running
+        = std::async(std::launch::async, [&] { return check("http://" + std::string(webtest::kSlowHost) + "/"); });
+    ASSERT_TRUE(slowLookup.waitForLookup());
+
+    checker.stop();
+    ASSERT_TRUE(endsWithin(running, kStopBound));
+    EXPECT_EQ(running.get(), (Result3{{50, CURLE_ABORTED_BY_CALLBACK}, {}, {}}));
+    // The check did not wait for the lookup, which ends on its own thread once the scope lets it.
+    EXPECT_TRUE(slowLookup.lookupInProgress());
 }
 
 } // namespace

@@ -10,11 +10,14 @@
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
 
+#include "../../common/app/ProxySettingsApp.h"
 #include "../../common/web/LocalHttpServer.h"
+#include "../../common/web/SlowLookup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -88,23 +91,36 @@ public:
     std::vector<SAppOptions> records;
 };
 
-// A check that answers at once with a fixed result, or waits until it is stopped.
+// A check that answers at once with a fixed outcome, or waits until it is stopped, or (stuck) until it is
+// released whatever the stop says: a check held where its stop cannot reach it.
 class FakeNetworkCheck : public thisapp::INetworkCheck
 {
 public:
-    explicit FakeNetworkCheck(nimbral::gen::Result3 result, bool waitForStop = false)
-        : m_result(result)
-        , m_waitForStop(waitForStop)
+    enum EWait
+    {
+        Answer,
+        UntilStopped,
+        UntilReleased
+    };
+
+    explicit FakeNetworkCheck(thisapp::SNetworkCheckOutcome outcome, EWait wait = Answer)
+        : m_outcome(std::move(outcome))
+        , m_wait(wait)
     { }
-    nimbral::gen::Result3 check(NetProxy const& proxy) override
+    thisapp::SNetworkCheckOutcome check(NetProxy const& proxy) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         proxies.push_back(proxy);
         m_started = true;
         m_changed.notify_all();
-        if (m_waitForStop)
+        if (m_wait == UntilStopped)
             m_changed.wait(lock, [this] { return m_stopped; });
-        return m_result;
+        // Bounded, so that a dialog that wrongly waits for it fails the test instead of hanging it.
+        if (m_wait == UntilReleased)
+            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
+        m_finished = true;
+        m_changed.notify_all();
+        return m_outcome;
     }
     void stop() override
     {
@@ -117,16 +133,65 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_started; });
     }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool waitUntilFinished()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_finished; });
+    }
+    bool isFinished()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_finished;
+    }
     std::vector<NetProxy> proxies;
 
 private:
-    nimbral::gen::Result3 m_result;
-    bool m_waitForStop;
+    thisapp::SNetworkCheckOutcome m_outcome;
+    EWait m_wait;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_started = false;
     bool m_stopped = false;
+    bool m_released = false;
+    bool m_finished = false;
 };
+
+// The two ways a dialog ends with a check running: Cancel sends the close event; Escape does not, which leaves
+// the check to the destructor.
+void addWaysToEndTheDialog()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("closed by Cancel") << true;
+    QTest::newRow("destroyed after Escape") << false;
+}
+
+void endDialog(COptionsDialog& dialog, bool cancel)
+{
+    if (cancel)
+        QTest::mouseClick(dialog.ui()->buttonCancel, Qt::LeftButton);
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+// Shows the dialog with the fake as its check and starts a check.
+void startCheck(COptionsDialog& dialog, std::shared_ptr<FakeNetworkCheck> const& check)
+{
+    dialog.setNetworkCheck(check);
+    dialog.show();
+    QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
+    check->waitUntilStarted();
+}
+
+thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus = 0, std::string transferError = {})
+{
+    return {{{category, code}, {}, {}}, httpStatus, std::move(transferError)};
+}
 
 // Replaces the desktop's folder chooser and URL handler, which a test must never open.
 class TestableOptionsDialog : public COptionsDialog
@@ -362,7 +427,8 @@ private slots:
     void withoutProviderTheLanguageIsEnglish();
     void logLevelsAreTheSevenLevels();
     void systemProxySelectionOpensAsNoProxy();
-    void proxyFieldsAreTrimmed();
+    void proxyAddressIsTrimmedButSecretsAreKeptAsTyped();
+    void passwordWithSpacesRoundTripsThroughTheSettingsFile();
     void proxySelectionEnablesTheFields_data();
     void proxySelectionEnablesTheFields();
     void systemProxyQueryReportsUnavailable();
@@ -375,8 +441,13 @@ private slots:
     void networkCheckReportsItsResult();
     void closingStopsAndWaitsForARunningCheck();
     void escapeLeavesTheCheckToTheDestructor();
+    void builtInCheckGoesThroughTheTypedProxy_data();
     void builtInCheckGoesThroughTheTypedProxy();
     void closingStopsABuiltInCheckThatReceivesNothing();
+    void closingDoesNotWaitForAHangingNameLookup_data();
+    void closingDoesNotWaitForAHangingNameLookup();
+    void aCheckThatIgnoresItsStopIsLeftToEndByItself_data();
+    void aCheckThatIgnoresItsStopIsLeftToEndByItself();
     void systemProxySettingsButton();
     void secondShowFillsNothing();
     void passwordIsNeverShown();
@@ -549,7 +620,7 @@ void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
     QCOMPARE(dialog.options_proxySelectType(), nimbral::web::NoProxy);
 }
 
-void OptionsDialogTest::proxyFieldsAreTrimmed()
+void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
 {
     COptionsDialog dialog;
     dialog.show();
@@ -561,8 +632,8 @@ void OptionsDialogTest::proxyFieldsAreTrimmed()
     NetProxy const proxy = dialog.options_proxy();
     QCOMPARE(proxy.server, std::string("proxy.example"));
     QCOMPARE(proxy.port, 8080);
-    QCOMPARE(proxy.login, std::string("bob"));
-    QCOMPARE(proxy.password, std::string("pass word"));
+    QCOMPARE(proxy.login, std::string(" bob"));
+    QCOMPARE(proxy.password, std::string(" pass word  "));
     QCOMPARE(proxy.type, 0);
 
     COptionsDialog letters;
@@ -570,6 +641,42 @@ void OptionsDialogTest::proxyFieldsAreTrimmed()
     letters.ui()->lineEditProxyPort->setText(QStringLiteral("80a"));
     QTest::mouseClick(letters.ui()->buttonOk, Qt::LeftButton);
     QCOMPARE(letters.options_proxy().port, 0);
+}
+
+void OptionsDialogTest::passwordWithSpacesRoundTripsThroughTheSettingsFile()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QByteArray const oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    QString const login = QStringLiteral(" bob ");
+    QString const password = QStringLiteral("  pass word \t");
+
+    COptionsDialog typed;
+    typed.show();
+    typed.ui()->lineEditProxyAddress->setText(QStringLiteral("proxy.example"));
+    typed.ui()->lineEditProxyPort->setText(QStringLiteral("3128"));
+    typed.ui()->lineEditProxyLogin->setText(login);
+    typed.ui()->lineEditProxyPassword->setText(password);
+    QTest::mouseClick(typed.ui()->buttonOk, Qt::LeftButton);
+    {
+        apptest::ProxySettingsApp writer;
+        writer.setProxy(typed.options_proxy(), nimbral::web::ManualProxy);
+        writer.saveNetProxySettings();
+    }
+    // The file holds the password enciphered, not as typed.
+    QFile file(nimbral::AppSettings::settingsFilePath(apptest::ProxySettingsApp::kProductId));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("pass word"));
+
+    apptest::ProxySettingsApp reader;
+    reader.loadNetProxySettings();
+    COptionsDialog shown;
+    shown.options_setProxy(reader.netProxy());
+    shown.show();
+    QCOMPARE(shown.ui()->lineEditProxyLogin->text(), login);
+    QCOMPARE(shown.ui()->lineEditProxyPassword->text(), password);
+    qputenv("HOME", oldHome);
 }
 
 void OptionsDialogTest::proxySelectionEnablesTheFields_data()
@@ -738,24 +845,40 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("code");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QString>("transferError");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QColor>("color");
-    QTest::newRow("completed") << 0 << 0 << "Internet connection was checked successfully" << QColor(0, 95, 0);
-    QTest::newRow("no library") << 5 << 42 << "Failed to check network connection. Error: 5/42." << QColor(255, 0, 0);
-    QTest::newRow("transfer failed") << 50 << 7 << "Failed to check network connection. Error: 50/7."
-                                     << QColor(255, 0, 0);
+    QColor const red(255, 0, 0);
+    QTest::newRow("completed") << 0 << 0 << 404 << ""
+                               << "Internet connection was checked successfully" << QColor(0, 95, 0);
+    QTest::newRow("no library") << 5 << 42 << 0 << ""
+                                << "Failed to check network connection. Error: 5/42." << red;
+    QTest::newRow("transfer failed") << 50 << 7 << 0 << ""
+                                     << "Failed to check network connection. Error: 50/7." << red;
+    QTest::newRow("timed out") << 50 << 28 << 0 << "Operation timed out after 300 milliseconds"
+                               << "Failed to check network connection. Error: 50/28. Operation timed out after 300 "
+                                  "milliseconds."
+                               << red;
+    QTest::newRow("proxy refused")
+        << 50 << 22 << 407 << ""
+        << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status 407: it refused "
+           "the request or could not reach the server."
+        << red;
 }
 
 void OptionsDialogTest::networkCheckReportsItsResult()
 {
     QFETCH(int, category);
     QFETCH(int, code);
+    QFETCH(int, httpStatus);
+    QFETCH(QString, transferError);
     QFETCH(QString, message);
     QFETCH(QColor, color);
 
-    FakeNetworkCheck check({{category, code}, {}, {}});
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(category, code, httpStatus, transferError.toStdString()));
     COptionsDialog dialog;
-    dialog.setNetworkCheck(&check);
+    dialog.setNetworkCheck(check);
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
     // "No proxy" is selected, yet the check goes through the proxy typed in the fields.
@@ -766,47 +889,63 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), color);
-    QCOMPARE(check.proxies.size(), std::size_t(1));
-    QCOMPARE(check.proxies[0].server, std::string("proxy.example"));
-    QCOMPARE(check.proxies[0].port, 3128);
+    QCOMPARE(check->proxies.size(), std::size_t(1));
+    QCOMPARE(check->proxies[0].server, std::string("proxy.example"));
+    QCOMPARE(check->proxies[0].port, 3128);
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
 {
-    FakeNetworkCheck check({{50, 42}, {}, {}}, true);
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(50, 42), FakeNetworkCheck::UntilStopped);
     COptionsDialog dialog;
-    dialog.setNetworkCheck(&check);
-    dialog.show();
+    startCheck(dialog, check);
     Ui_COptionsDialog* ui = dialog.ui();
-    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-    check.waitUntilStarted();
     // A second click while the check runs starts nothing.
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
     // Cancel runs the close event, which stops the check and waits for it; the job then reports nothing.
     QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
+    QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
     QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
-    QCOMPARE(check.proxies.size(), std::size_t(1));
+    QCOMPARE(check->proxies.size(), std::size_t(1));
 }
 
 void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
 {
-    FakeNetworkCheck check({{0, 0}, {}, {}}, true);
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0), FakeNetworkCheck::UntilStopped);
     {
         COptionsDialog dialog;
-        dialog.setNetworkCheck(&check);
-        dialog.show();
-        QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
-        check.waitUntilStarted();
+        startCheck(dialog, check);
         // Escape rejects without a close event, so the check keeps running while the dialog is hidden.
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     // Destroying the dialog stopped the check and waited for it: the fake's wait ended.
-    QCOMPARE(check.proxies.size(), std::size_t(1));
+    QVERIFY(check->isFinished());
+    QCOMPARE(check->proxies.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself_data()
+{
+    addWaysToEndTheDialog();
+}
+
+void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself()
+{
+    QFETCH(bool, cancel);
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0), FakeNetworkCheck::UntilReleased);
+    {
+        COptionsDialog dialog;
+        startCheck(dialog, check);
+        endDialog(dialog, cancel);
+    }
+    // The dialog is gone while the check still runs: nothing waited for it.
+    QVERIFY(!check->isFinished());
+    check->release();
+    QVERIFY(check->waitUntilFinished());
 }
 
 void OptionsDialogTest::systemProxySettingsButton()
@@ -823,10 +962,25 @@ void OptionsDialogTest::systemProxySettingsButton()
     QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
+void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    // Any completed exchange counts, an HTTP error status included, but not the proxy's own refusal.
+    QTest::newRow("404") << "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                         << "Internet connection was checked successfully";
+    QTest::newRow("407") << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
+                            "close\r\n\r\n"
+                         << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status "
+                            "407: it refused the request or could not reach the server.";
+}
+
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
 {
-    webtest::LocalHttpServer proxy("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    webtest::LocalHttpServer proxy(answer.toLatin1().constData());
     COptionsDialog dialog;
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
@@ -834,8 +988,7 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    // Any completed exchange counts, an HTTP error status included.
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))
@@ -858,6 +1011,29 @@ void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
     QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+}
+
+void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup_data()
+{
+    addWaysToEndTheDialog();
+}
+
+void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup()
+{
+    QFETCH(bool, cancel);
+    webtest::SlowLookupScope slowLookup;
+    {
+        COptionsDialog dialog;
+        dialog.show();
+        Ui_COptionsDialog* ui = dialog.ui();
+        ui->lineEditProxyAddress->setText(QString::fromLatin1(webtest::kSlowHost));
+        ui->lineEditProxyPort->setText(QStringLiteral("3128"));
+        QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+        QVERIFY(slowLookup.waitForLookup());
+        endDialog(dialog, cancel);
+    }
+    // The window had control back while the lookup still hung.
+    QVERIFY(slowLookup.lookupInProgress());
 }
 
 void OptionsDialogTest::secondShowFillsNothing()
