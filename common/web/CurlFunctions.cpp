@@ -1,8 +1,10 @@
 #include "web/CurlFunctions.h"
 
+#include "err/CauseText.h"
 #include "file/ExecutablePath.h"
 #include "file/PathUtils.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -21,6 +23,26 @@ bool lookUp(void* library, char const* name, Fn& entry)
         return false;
     entry = reinterpret_cast<Fn>(symbol);
     return true;
+}
+
+// libcurl's own words for its codes, for error messages and log lines; set once a library is loaded, which is
+// never unmapped, so the pointer stays good.
+std::atomic<char const* (*)(CURLcode)> easyStrerror{nullptr};
+
+std::string curlCodeText(int code)
+{
+    auto const describe = easyStrerror.load();
+    char const* const text = describe != nullptr ? describe(static_cast<CURLcode>(code)) : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+void offerCodeTexts(void* library)
+{
+    char const* (*describe)(CURLcode) = nullptr;
+    if (lookUp(library, "curl_easy_strerror", describe)) {
+        easyStrerror.store(describe);
+        err::setCurlTextSource(&curlCodeText);
+    }
 }
 
 } // namespace
@@ -105,7 +127,9 @@ gen::Result loadCurlLibrary(CurlFunctions& table, std::vector<std::string> const
     if (r.isSet()) {
         ::dlclose(library);
         table = CurlFunctions{};
+        return r;
     }
+    offerCodeTexts(library);
     return r;
 }
 

@@ -2,9 +2,10 @@
 
 #include "options/OptionsDialog.h"
 
-#include "tables/Colors.h"
+#include "err/CauseText.h"
 #include "options/NetworkCheck.h"
 #include "options/SystemNetworkSettings.h"
+#include "tables/Colors.h"
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
 
@@ -13,9 +14,15 @@ namespace {
 // The system's proxy cannot be asked for on this platform.
 constexpr nimbral::gen::Result kSystemProxyUnavailable{5, 70};
 
-QString resultText(nimbral::gen::Result3 const& r)
+// The codes, after libcurl's words for what went wrong when there are any: its detailed text of the transfer,
+// else its text for the code.
+QString resultText(nimbral::gen::Result3 const& r, std::string const& transferError)
 {
-    return QString::fromStdString(nimbral::gen::toString(r.primary, r.secondary, r.tertiary));
+    std::string const codes = nimbral::gen::toString(r.primary, r.secondary, r.tertiary);
+    QString const detail = QString::fromStdString(transferError).trimmed();
+    if (!detail.isEmpty())
+        return detail + QStringLiteral(" (") + QString::fromStdString(codes) + QStringLiteral(")");
+    return QString::fromStdString(nimbral::err::withCause(codes, {r.primary, r.secondary, r.tertiary}));
 }
 
 } // namespace
@@ -85,23 +92,19 @@ void COptionsDialog::onUiCheckNetworkConnectionFinished()
         printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
     else
         printNetworkErrorMessage(tr("Failed to check network connection.") + QStringLiteral(" ")
-            + tr("Error: %1").arg(resultText(job.result) + QStringLiteral(".")) + networkFailureDetail(job));
+            + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral("."))
+            + networkFailureDetail(job));
     m_ui->buttonCheckConnection->setEnabled(true);
 }
 
-// What the result's code alone does not tell: the status a proxy refused with, or libcurl's own description.
+// What neither the codes nor libcurl's text tell: the status a proxy refused with.
 QString COptionsDialog::networkFailureDetail(SCheckNetworkConnection const& job) const
 {
-    if (job.result.primary == nimbral::curl::kProxyRefused)
-        return QStringLiteral(" ")
-            + tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
-                  .arg(job.httpStatus);
-    if (job.transferError.empty())
+    if (job.result.primary != nimbral::curl::kProxyRefused)
         return {};
-    QString detail = QString::fromStdString(job.transferError).trimmed();
-    if (!detail.endsWith(QLatin1Char('.')))
-        detail += QLatin1Char('.');
-    return QStringLiteral(" ") + detail;
+    return QStringLiteral(" ")
+        + tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
+              .arg(job.httpStatus);
 }
 
 void COptionsDialog::onUiQuerySystemProxySettingsStarted()

@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 #include "app/LocaleCallback.h"
+#include "err/CauseText.h"
 #include "i18n/StrBundle.h"
 #include "i18n/Translation.h"
 #include "options/AppOptions.h"
@@ -855,10 +856,11 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
     QTest::newRow("no library") << 5 << 42 << 0 << ""
                                 << "Failed to check network connection. Error: 5/42." << red;
     QTest::newRow("transfer failed") << 50 << 7 << 0 << ""
-                                     << "Failed to check network connection. Error: 50/7." << red;
+                                     << "Failed to check network connection. Error: Couldn't connect to server (50/7)."
+                                     << red;
     QTest::newRow("timed out") << 50 << 28 << 0 << "Operation timed out after 300 milliseconds"
-                               << "Failed to check network connection. Error: 50/28. Operation timed out after 300 "
-                                  "milliseconds."
+                               << "Failed to check network connection. Error: Operation timed out after 300 "
+                                  "milliseconds (50/28)."
                                << red;
     QTest::newRow("proxy refused")
         << 50 << 22 << 407 << ""
@@ -876,6 +878,9 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QFETCH(QString, message);
     QFETCH(QColor, color);
 
+    // libcurl's words for a code, as the loaded library gives them.
+    nimbral::err::setCurlTextSource(
+        [](int curlCode) { return curlCode == 7 ? std::string("Couldn't connect to server") : std::string(); });
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(category, code, httpStatus, transferError.toStdString()));
     COptionsDialog dialog;
     dialog.setNetworkCheck(check);
@@ -969,10 +974,11 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
     // Any completed exchange counts, an HTTP error status included, but not the proxy's own refusal.
     QTest::newRow("404") << "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
                          << "Internet connection was checked successfully";
-    QTest::newRow("407") << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
-                            "close\r\n\r\n"
-                         << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status "
-                            "407: it refused the request or could not reach the server.";
+    QTest::newRow("407")
+        << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
+           "close\r\n\r\n"
+        << "Failed to check network connection. Error: HTTP response code said error (50/22). The "
+           "proxy answered with HTTP status 407: it refused the request or could not reach the server.";
 }
 
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
