@@ -118,9 +118,9 @@ Result2 CJobOutput::commit()
 {
     if (m_temporary.empty())
         return {};
-    Result saved = m_stream.setPermissions(m_mode);
-    if (!saved.isSet())
-        saved = m_stream.sync();
+    // File systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
+    m_stream.setPermissions(m_mode);
+    Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
 
