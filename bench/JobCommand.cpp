@@ -29,6 +29,8 @@ int runJobCommand(BenchOptions const& options)
     data.key = options.key;
     data.iv = options.iv;
     data.randomHeader = options.randomHeader;
+    // The benchmark replaces its output as it always did; the driver still keeps the old file until the job succeeds.
+    data.rewriteOutput = true;
 
     Timed const timed = runJob(data);
     if (timed.result.isSet()) {

@@ -130,6 +130,8 @@ int runSuite(BenchOptions const& options)
         data.passwordMode = false;
         data.key.assign(static_cast<std::size_t>(row->keySize), 0x42);
         data.iv.assign(static_cast<std::size_t>(row->ivSize), 0x24);
+        // Every repetition writes over the output of the one before.
+        data.rewriteOutput = true;
 
         data.encrypt = true;
         data.inputPath = (folder / "plain").string();

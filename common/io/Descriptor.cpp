@@ -9,18 +9,65 @@
 
 namespace nimbral::io::internal {
 
-gen::Result openDescriptor(char const* path, int flags, int& fd, std::int64_t& size)
+namespace {
+
+// open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
+gen::Result openAndStat(char const* path, int flags, unsigned mode, int& fd, struct stat& info)
 {
-    int opened = ::open(path, flags, 0660);
+    int const opened = ::open(path, flags, static_cast<mode_t>(mode));
     if (opened < 0)
         return codes::fromErrno(errno);
+    if (::fstat(opened, &info) != 0) {
+        int const err = errno;
+        ::close(opened);
+        return codes::fromErrno(err);
+    }
+    fd = opened;
+    return {};
+}
+
+// Reads of a regular file never wait anyway; the flag goes so that the descriptor behaves as a plain open's.
+bool clearNonBlocking(int fd)
+{
+    int const flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+} // namespace
+
+gen::Result openDescriptor(char const* path, int flags, int& fd, std::int64_t& size, unsigned mode)
+{
     struct stat info
     {
     };
-    if (::fstat(opened, &info) != 0) {
-        int err = errno;
+    gen::Result const opened = openAndStat(path, flags, mode, fd, info);
+    if (opened.isSet())
+        return opened;
+    size = static_cast<std::int64_t>(info.st_size);
+    return {};
+}
+
+gen::Result openRegularDescriptor(char const* path, int& fd, std::int64_t& size)
+{
+    struct stat info
+    {
+    };
+    int opened = -1;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, out of reach of any stop request.
+    gen::Result result = openAndStat(path, O_RDONLY | O_NONBLOCK, 0, opened, info);
+    if (result.isSet()) {
+        // A socket cannot be opened at all; name it for what it is rather than by the system's refusal.
+        if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+            return codes::NotRegularFile;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode))
+        result = codes::NotRegularFile;
+    else if (!clearNonBlocking(opened))
+        result = codes::fromErrno(errno);
+    if (result.isSet()) {
         ::close(opened);
-        return codes::fromErrno(err);
+        return result;
     }
     fd = opened;
     size = static_cast<std::int64_t>(info.st_size);

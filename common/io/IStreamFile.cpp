@@ -25,6 +25,16 @@ bool IStreamFile::isOpen() const
 
 gen::Result IStreamFile::open(char const* path)
 {
+    return openWith(path, false);
+}
+
+gen::Result IStreamFile::openRegular(char const* path)
+{
+    return openWith(path, true);
+}
+
+gen::Result IStreamFile::openWith(char const* path, bool regularOnly)
+{
     if (path == nullptr || *path == '\0')
         return codes::InvalidArgument;
     if (isOpen())
@@ -33,7 +43,8 @@ gen::Result IStreamFile::open(char const* path)
 
     int fd = -1;
     std::int64_t size = 0;
-    gen::Result opened = internal::openDescriptor(path, O_RDONLY, fd, size);
+    gen::Result opened = regularOnly ? internal::openRegularDescriptor(path, fd, size)
+                                     : internal::openDescriptor(path, O_RDONLY, fd, size);
     if (opened.isSet())
         return opened;
     m_options.set({size, 0});

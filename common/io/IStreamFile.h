@@ -26,6 +26,9 @@ public:
 
     // {5,5} null or empty path, {5,7} already open, {3,errno} when open or fstat fails.
     gen::Result open(char const* path);
+    // As open, but only a regular file is kept: {5,207} for a folder, FIFO, device or socket, which are refused
+    // without waiting (a FIFO without a writer included).
+    gen::Result openRegular(char const* path);
 
     bool isBegin() override;
     bool isEnd() override;
@@ -36,6 +39,7 @@ public:
 
 private:
     bool isOpen() const;
+    gen::Result openWith(char const* path, bool regularOnly);
 
     sync::internal::SafeData<sync::Locker, int> m_fd{-1};
     sync::internal::SafeData<sync::Locker, SFileOptions> m_options;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nimbral::io {
@@ -17,6 +18,16 @@ OStreamFile::~OStreamFile()
 
 gen::Result OStreamFile::open(char const* path, bool truncate)
 {
+    return openWith(path, O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0), 0660);
+}
+
+gen::Result OStreamFile::create(char const* path)
+{
+    return openWith(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
+}
+
+gen::Result OStreamFile::openWith(char const* path, int flags, unsigned mode)
+{
     if (path == nullptr || *path == '\0')
         return codes::InvalidArgument;
     // Descriptor 0 is a valid descriptor (it is handed out when standard input is closed).
@@ -24,10 +35,9 @@ gen::Result OStreamFile::open(char const* path, bool truncate)
         return codes::AlreadyOpen;
     m_lastError.set({});
 
-    int flags = O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0);
     int fd = -1;
     std::int64_t size = 0;
-    gen::Result opened = internal::openDescriptor(path, flags, fd, size);
+    gen::Result opened = internal::openDescriptor(path, flags, fd, size, mode);
     if (opened.isSet())
         return opened;
     m_fd.set(fd);
@@ -53,6 +63,27 @@ long OStreamFile::write(char const* data, long len)
         written += static_cast<long>(count);
     }
     return written;
+}
+
+template <class Call>
+gen::Result OStreamFile::onDescriptor(Call call)
+{
+    int const fd = m_fd.get();
+    if (fd < 0)
+        return codes::NotOpen;
+    if (call(fd) != 0)
+        return codes::fromErrno(errno);
+    return {};
+}
+
+gen::Result OStreamFile::sync()
+{
+    return onDescriptor([](int fd) { return ::fsync(fd); });
+}
+
+gen::Result OStreamFile::setPermissions(unsigned mode)
+{
+    return onDescriptor([mode](int fd) { return ::fchmod(fd, static_cast<mode_t>(mode)); });
 }
 
 gen::Result OStreamFile::lastError()

@@ -174,8 +174,6 @@ protected:
     CShellHelper m_shellHelper;
     // A Stop that came before the engine's loop began; the engine's start hands it on (the loop clears its flag).
     std::atomic<bool> m_stopPending{false};
-    // Set once the engine ran, that is once the job has opened (created) its output file.
-    std::atomic<bool> m_jobOpenedOutput{false};
 
 private slots:
     void onUiExit();
@@ -212,7 +210,6 @@ private:
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
     void handOnPendingStop();
-    void removeOutputOfFailedJob(thisapp::SEncryptData const& job);
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
     void openFolderOf(QString const& path);
     bool isStopRequested();

@@ -130,7 +130,9 @@ void CMainWindow::startJob(bool encrypt)
         return;
     }
     thisapp::createDirForFile(output);
-    if (QFileInfo(input).absoluteFilePath().compare(QFileInfo(output).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+    // Exact names: "VICTIM.txt" beside "victim.txt" is another file here; the job driver catches one file under two
+    // names (a link, a case-folding file system) by device and inode.
+    if (QFileInfo(input).absoluteFilePath() == QFileInfo(output).absoluteFilePath()) {
         printErrorMessage(tr("Output file name matches the name of the input file"));
         return;
     }
@@ -178,14 +180,14 @@ void CMainWindow::startJob(bool encrypt)
         return;
     }
 
-    // An existing output is replaced only when the rewrite choice says so; otherwise it is left untouched.
+    // An existing output is replaced only when the rewrite choice says so; otherwise it is left untouched. Even then
+    // it stays until the job has succeeded: the job writes beside it and renames its result over it.
     if (QFile::exists(output)) {
         if (!job.rewriteOutput) {
             printErrorMessage(tr("Output file already exists! A 'not rewrite' option has been selected."));
             return;
         }
         job.outputReplaced = true;
-        thisapp::forceRemoveFile(output);
     }
 
     m_encryptData.set(job);
@@ -194,7 +196,6 @@ void CMainWindow::startJob(bool encrypt)
         m_stopRequested = false;
     }
     m_stopPending = false;
-    m_jobOpenedOutput = false;
 
     nimbral::gen::Result const started = m_thread.start(0);
     if (started.isSet()) {
@@ -342,7 +343,6 @@ void CMainWindow::handOnPendingStop()
 
 void CMainWindow::onJobFinished(bool stopped, nimbral::gen::Result2 const& result)
 {
-    m_jobOpenedOutput = true;
     m_encryptData.with([&](thisapp::SEncryptData& record) {
         record.stopped = stopped;
         record.result = result;
@@ -416,42 +416,30 @@ void CMainWindow::onUiEncryptFinished()
     SDirectionTexts const& texts = textsFor(job.encrypt);
     bool const failed = job.result.isSet();
     if (job.stopped) {
-        removeOutputOfFailedJob(job);
         logMainWindow(ELogLevel::Information, texts.cancelled);
         printErrorMessage(tr(texts.cancelled));
     } else if (failed) {
         logMainWindow(ELogLevel::Error,
             "Failed to encrypt/decrypt. Error: " + nimbral::gen::toString(job.result.primary, job.result.secondary));
-        removeOutputOfFailedJob(job);
         std::string message;
         thisapp::CErrMsg().buildMessage(tr(texts.failed).toUtf8().toStdString(), job.result.primary,
             job.result.secondary, nimbral::gen::Result{}, message);
         printErrorMessage(QString::fromStdString(message));
     } else {
         printSuccessMessage(tr(texts.succeeded));
-        printOutputFileDetails();
     }
+    // After a stop or a failure the output path holds what it held before the job (or nothing): show that.
+    printOutputFileDetails();
     printOutputFileHeader();
     if (job.encrypt && !job.stopped && !failed)
         deleteInputAfterEncryption(job);
 }
 
-void CMainWindow::removeOutputOfFailedJob(thisapp::SEncryptData const& job)
-{
-    // Only an output this job wrote over a replaced file goes: a job refused before it opened its output must not
-    // remove a file someone else put there since.
-    if (!job.outputReplaced || !m_jobOpenedOutput)
-        return;
-    if (!thisapp::forceRemoveFile(QString::fromStdString(job.outputPath)))
-        return;
-    m_ui->textEditOutputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditOutputFileDetails->setPlainText(tr("Output file has been deleted."));
-}
-
 void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
 {
     QString const input = QString::fromStdString(job.inputPath);
-    if (!thisapp::existsFile(QString::fromStdString(job.outputPath)) || !thisapp::existsFile(input))
+    // Only a file on the disk stands in for the input: a device such as /dev/null keeps nothing.
+    if (!QFileInfo(QString::fromStdString(job.outputPath)).isFile() || !thisapp::existsFile(input))
         return;
     CAppSettings settings;
     bool const deleteInput = settings.value(thisapp::kKeyDeleteSourceFileAfterEncryption, QVariant(false)).toBool();

@@ -18,8 +18,8 @@ struct SEncryptData
     nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg> alg;
     bool passwordMode = true; // false: key and IV given
     bool randomHeader = false; // encryption only
-    bool rewriteOutput = false;
-    bool outputReplaced = false;
+    bool rewriteOutput = false; // an existing output may be replaced
+    bool outputReplaced = false; // an output existed when the job was prepared; it stays until the job succeeds
     std::string password;
     std::vector<std::uint8_t> key;
     std::vector<std::uint8_t> iv;

@@ -4,11 +4,12 @@
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "io/IStreamFile.h"
-#include "io/OStreamFile.h"
+#include "thisapp/JobCallbackRelay.h"
+#include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
+#include "thisapp/JobOutput.h"
 
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace thisapp {
@@ -20,11 +21,8 @@ using nimbral::crypto::ESymAlg;
 using nimbral::gen::Result;
 using nimbral::gen::Result2;
 using Alg = nimbral::crypto::internal::SAlg<ESymAlg>;
-namespace codes = nimbral::crypto::codes;
-
-constexpr Result kNoInputPath{5, 200};
-constexpr Result kNoOutputPath{5, 202};
-constexpr Result kSameFile{5, 206};
+namespace engineCodes = nimbral::crypto::codes;
+using Output = nimbral::io::internal::IOStream<char>;
 
 Result2 refuse(char const* tag, char const* text, Result code)
 {
@@ -32,10 +30,11 @@ Result2 refuse(char const* tag, char const* text, Result code)
     return {code, {}};
 }
 
-// The names as the platform's case-insensitive file system compares them.
+// Names are compared exactly: on a case-sensitive file system "A.TXT" and "a.txt" are two files, and where the file
+// system folds case, device and inode below catch the one file behind both names.
 bool sameName(std::string const& a, std::string const& b)
 {
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+    return a == b;
 }
 
 // The same file under another name: "./a", a symbolic link or a hard link to it.
@@ -46,45 +45,72 @@ bool sameFile(std::string const& a, std::string const& b)
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool isRegularFile(std::string const& path)
+{
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Everything that refuses a job is tested before a file is opened, so a refused job never empties its output.
 template <class Engine>
 Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine)
 {
     if (engine == nullptr)
-        return refuse(tag, "Cryptographic engine is not loaded", codes::EngineNotKeyed);
+        return refuse(tag, "Cryptographic engine is not loaded", engineCodes::EngineNotKeyed);
     if (data.inputPath.empty())
-        return refuse(tag, "Input file not defined", kNoInputPath);
+        return refuse(tag, "Input file not defined", codes::NoInputPath);
     if (data.outputPath.empty())
-        return refuse(tag, "Output file not defined", kNoOutputPath);
+        return refuse(tag, "Output file not defined", codes::NoOutputPath);
     if (sameName(data.inputPath, data.outputPath) || sameFile(data.inputPath, data.outputPath))
-        return refuse(tag, "Output file name matches the name of the input file", kSameFile);
+        return refuse(tag, "Output file name matches the name of the input file", codes::SameFile);
+    if (!data.rewriteOutput && isRegularFile(data.outputPath))
+        return refuse(tag, "Output file already exists", codes::OutputExists);
     if (engine->isBusy())
-        return refuse(tag, "Cryptographic engine is busy", codes::Busy);
+        return refuse(tag, "Cryptographic engine is busy", engineCodes::Busy);
     if (!data.passwordMode && data.key.size() != engine->keySize())
-        return refuse(tag, "Key length does not match the algorithm", codes::WrongKeyLength);
+        return refuse(tag, "Key length does not match the algorithm", engineCodes::WrongKeyLength);
     if (!data.passwordMode && data.iv.size() != engine->ivSize())
-        return refuse(tag, "IV length does not match the algorithm", codes::WrongIvLength);
+        return refuse(tag, "IV length does not match the algorithm", engineCodes::WrongIvLength);
     return {};
 }
 
-// Opens the input, then the output (created or emptied), and runs the job over them; both files are closed when
-// the job returns, the output first.
+Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
+{
+    internal::logJobError(tag, text + nimbral::gen::toString(failure.primary, failure.secondary));
+    return failure;
+}
+
+// Opens the input (a regular file only) and then the output, runs the job over them through the relay and puts the
+// output in place when the job succeeded. The files are closed, and a temporary output removed, before the result
+// is returned.
 template <class Run>
-Result2 withFiles(char const* tag, SEncryptData const& data, Run run)
+Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCallbackRelay& relay, Run run)
 {
     nimbral::io::IStreamFile in;
-    Result r = in.open(data.inputPath.c_str());
-    if (r.isSet()) {
-        internal::logJobError(tag, "Failed to open input file. Error: " + nimbral::gen::toString(r, Result{}));
-        return {r, {}};
-    }
-    nimbral::io::OStreamFile out;
-    r = out.open(data.outputPath.c_str(), true);
-    if (r.isSet()) {
-        internal::logJobError(tag, "Failed to open output file. Error: " + nimbral::gen::toString(r, Result{}));
-        return {r, {}};
-    }
-    return run(in, out);
+    Result r = in.openRegular(data.inputPath.c_str());
+    if (r.isSet())
+        return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
+    internal::CJobOutput out;
+    r = out.open(data.outputPath, data.rewriteOutput);
+    if (r.isSet())
+        return logFailure(tag, "Failed to open output file. Error: ", {r, {}});
+    Result2 const result = run(in, out.stream(), &relay);
+    if (result.isSet() || !relay.reportedSuccess())
+        return result;
+    Result2 const saved = out.commit();
+    if (saved.isSet())
+        return logFailure(tag, "Failed to save output file. Error: ", saved);
+    return {};
+}
+
+// The whole job: the engine's end reaches the caller, with the final result, only after the output is settled.
+template <class Target, class Run>
+Result2 runJob(char const* tag, SEncryptData const& data, Target* callback, Run run)
+{
+    internal::CJobCallbackRelay relay(callback);
+    Result2 const result = runOnFiles(tag, data, relay, run);
+    relay.release(result);
+    return result;
 }
 
 template <class Object, class Create>
@@ -128,11 +154,12 @@ Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     Result2 const refused = checkJob(tag, data, encryptor.get());
     if (refused.isSet())
         return refused;
-    return withFiles(tag, data, [&](nimbral::io::IStreamFile& in, nimbral::io::OStreamFile& out) {
-        if (data.passwordMode)
-            return encryptor->encryptWithPassword(&in, &out, data.password.c_str(), data.randomHeader, callback, 0);
-        return encryptor->encryptWithKey(&in, &out, data.key, data.iv, data.randomHeader, callback, 0);
-    });
+    return runJob(
+        tag, data, callback, [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
+            if (data.passwordMode)
+                return encryptor->encryptWithPassword(&in, &out, data.password.c_str(), data.randomHeader, relay, 0);
+            return encryptor->encryptWithKey(&in, &out, data.key, data.iv, data.randomHeader, relay, 0);
+        });
 }
 
 Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor,
@@ -142,11 +169,12 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     Result2 const refused = checkJob(tag, data, decryptor.get());
     if (refused.isSet())
         return refused;
-    return withFiles(tag, data, [&](nimbral::io::IStreamFile& in, nimbral::io::OStreamFile& out) {
-        if (data.passwordMode)
-            return decryptor->decryptWithPassword(&in, &out, data.password.c_str(), callback, 0);
-        return decryptor->decryptWithKey(&in, &out, data.key, data.iv, callback, 0);
-    });
+    return runJob(
+        tag, data, callback, [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
+            if (data.passwordMode)
+                return decryptor->decryptWithPassword(&in, &out, data.password.c_str(), relay, 0);
+            return decryptor->decryptWithKey(&in, &out, data.key, data.iv, relay, 0);
+        });
 }
 
 } // namespace thisapp

@@ -48,9 +48,11 @@ TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
         char const* text;
     };
     for (auto const& c : {Case{8, "Object busy"}, Case{17, "Data stream not defined"}, Case{41, "File not found"},
-             Case{206, "Output file name matches the name of the input file"}, Case{1004, "Operation was stopped"},
-             Case{4000, "Failed to calculate data hash"}, Case{4001, "Failed to calculate data hash"},
-             Case{4005, "Corrupted data"}, Case{4006, "Cryptographic engine is not initialized"}}) {
+             Case{206, "Output file name matches the name of the input file"},
+             Case{207, "Input file is not a regular file"}, Case{210, "Failed to move the output file into place"},
+             Case{1004, "Operation was stopped"}, Case{4000, "Failed to calculate data hash"},
+             Case{4001, "Failed to calculate data hash"}, Case{4005, "Corrupted data"},
+             Case{4006, "Cryptographic engine is not initialized"}}) {
         std::string out;
         EXPECT_TRUE(messages.message(5, c.code, out)) << c.code;
         EXPECT_EQ(c.text, out);

@@ -108,6 +108,33 @@ TEST(IStreamFileTest, OpenFailures)
     EXPECT_EQ((Result{5, 7}), in.open(dir.path("a").c_str()));
 }
 
+// Only a regular file is kept; its descriptor is left blocking, as open leaves it.
+TEST(IStreamFileTest, OpenRegularKeepsOnlyRegularFiles)
+{
+    TempDir dir;
+    // The lowest free descriptor, which the stream's open takes next.
+    int const next = ::dup(0);
+    ::close(next);
+    IStreamFile in;
+    ASSERT_EQ(Result{}, in.openRegular(dir.write("a", "abc").c_str()));
+    int const flags = ::fcntl(next, F_GETFL);
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(0, flags & O_NONBLOCK);
+    EXPECT_EQ(3, in.size());
+    std::string text;
+    readCounts(in, 10, text);
+    EXPECT_EQ("abc", text);
+
+    ASSERT_EQ(0, ::mkfifo(dir.path("fifo").c_str(), 0600));
+    for (std::string const& path : {dir.path(""), dir.path("fifo"), std::string("/dev/zero")}) {
+        IStreamFile other;
+        EXPECT_EQ((Result{5, 207}), other.openRegular(path.c_str())) << path;
+        EXPECT_TRUE(other.isEnd());
+    }
+    IStreamFile missing;
+    EXPECT_EQ((Result{3, ENOENT}), missing.openRegular(dir.path("missing").c_str()));
+}
+
 TEST(IStreamFileTest, NeverReadsPastTheSizeTakenAtOpen)
 {
     TempDir dir;
@@ -186,6 +213,40 @@ TEST(OStreamFileTest, CreatedFileHasMode0660BeforeUmask)
     };
     ASSERT_EQ(0, ::stat(dir.path("mode").c_str(), &info));
     EXPECT_EQ(0660u, info.st_mode & 0777u);
+}
+
+// create never opens what is already there, not even through a link, and makes the file private to its owner.
+TEST(OStreamFileTest, CreateMakesANewOwnerOnlyFile)
+{
+    TempDir dir;
+    std::string const path = dir.path("new");
+    {
+        OStreamFile out;
+        ASSERT_EQ(Result{}, out.create(path.c_str()));
+        EXPECT_EQ(3, out.write("abc", 3));
+        EXPECT_EQ(Result{}, out.sync());
+        struct stat info
+        {
+        };
+        ASSERT_EQ(0, ::stat(path.c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 0777u);
+        EXPECT_EQ(Result{}, out.setPermissions(0644));
+        ASSERT_EQ(0, ::stat(path.c_str(), &info));
+        EXPECT_EQ(0644u, info.st_mode & 0777u);
+    }
+    EXPECT_EQ("abc", dir.read("new"));
+
+    ASSERT_EQ(0, ::symlink(dir.path("target").c_str(), dir.path("link").c_str()));
+    for (std::string const& taken : {path, dir.path("link")}) {
+        OStreamFile out;
+        EXPECT_EQ((Result{3, EEXIST}), out.create(taken.c_str())) << taken;
+    }
+    EXPECT_EQ("abc", dir.read("new"));
+    EXPECT_NE(0, ::access(dir.path("target").c_str(), F_OK));
+
+    OStreamFile closed;
+    EXPECT_EQ((Result{5, 104}), closed.sync());
+    EXPECT_EQ((Result{5, 104}), closed.setPermissions(0600));
 }
 
 TEST(OStreamFileTest, BadArgumentsAndClosedStream)

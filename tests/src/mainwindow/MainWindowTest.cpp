@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -244,8 +245,32 @@ private slots:
         QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QCOMPARE(window.ui().labelOutputFileCaption->text(), QString("Output file"));
-        // The output did not exist before the job, so it stays.
-        QVERIFY(QFile::exists(path("a.dec")));
+        // The output did not exist before the job, and a failed job leaves none.
+        QVERIFY(!QFile::exists(path("a.dec")));
+    }
+
+    // A typo in the password must not cost the file that the rewrite choice would have replaced.
+    void wrongPasswordWithRewriteKeepsTheOldOutput()
+    {
+        QString const input = path("b.txt");
+        QString const output = path("b.dec");
+        writeAll(input, sampleBytes(5000));
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, input, path("b.enc"), "right");
+        writeAll(output, "precious");
+
+        window.ui().lineEditInput->setText(path("b.enc"));
+        window.ui().lineEditOutput->setText(output);
+        window.passwordTurns.push_back(CTestWindow::password("wrong", true));
+        window.decrypt();
+        waitForEnd(window);
+
+        QVERIFY(window.job().outputReplaced);
+        QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
+        QCOMPARE(readAll(output), QByteArray("precious"));
+        QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"b.dec", "b.enc", "b.txt"}));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8B"));
     }
 
     void refusesWhileAJobRunsAndStops()
@@ -269,11 +294,11 @@ private slots:
         QCOMPARE(window.messageLine().text(), QString("File encryption was canceled"));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(window.job().stopped);
-        QVERIFY(QFile::exists(output));
+        QVERIFY(!QFile::exists(output));
         QVERIFY(QFile::exists(input));
     }
 
-    void stopRemovesOnlyTheOutputThatReplacedAFile()
+    void stopKeepsTheOutputItWouldHaveReplaced()
     {
         QString const input = path("in.bin");
         QString const output = path("out.enc");
@@ -288,14 +313,14 @@ private slots:
         }
         waitForEnd(window);
         QVERIFY(window.job().outputReplaced);
-        QVERIFY(!QFile::exists(output));
-        QCOMPARE(window.ui().textEditOutputFileDetails->toPlainText(), QString("Output file has been deleted."));
+        QCOMPARE(readAll(output), QByteArray("old"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3B"));
     }
 
     void failedJobLeavesAFileItDidNotWrite()
     {
-        // The input vanishes after the preparation: the job fails before it opens its output, and a file that
-        // appears at the output path meanwhile is not the job's to remove.
+        // The input vanishes after the preparation: the job fails before it opens its output, and a file put at the
+        // output path meanwhile stays as it is.
         QString const input = path("gone.bin");
         QString const output = path("gone.enc");
         writeAll(input, sampleBytes(1000));
@@ -305,7 +330,7 @@ private slots:
         {
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
-            QVERIFY(!QFile::exists(output));
+            QCOMPARE(readAll(output), QByteArray("old"));
             QVERIFY(QFile::remove(input));
             writeAll(output, "someone else's");
         }
@@ -346,9 +371,8 @@ private slots:
                                        << "o" << true << 1 << "File to encrypt is not found.";
         QTest::newRow("no output") << "in"
                                    << "" << true << 1 << "Output file is not defined.";
-        QTest::newRow("same file in other case")
-            << "in"
-            << "IN" << true << 1 << "Output file name matches the name of the input file";
+        QTest::newRow("same file") << "in"
+                                   << "in" << true << 1 << "Output file name matches the name of the input file";
         QTest::newRow("password cancelled") << "in"
                                             << "o" << true << 0 << "Password not defined";
         QTest::newRow("short IV") << "in"
@@ -387,6 +411,58 @@ private slots:
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(!window.progress().isHidden());
         QVERIFY(!QFile::exists(path("o")));
+    }
+
+    // On a file system that tells case apart, a name in other case is another file, not the input.
+    void aNameInOtherCaseIsAnotherFile()
+    {
+        QByteArray const plain = sampleBytes(1000);
+        writeAll(path("victim.txt"), plain);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("victim.txt"), path("VICTIM.txt"), "pw");
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QCOMPARE(readAll(path("victim.txt")), plain);
+        QVERIFY(QFile::exists(path("VICTIM.txt")));
+    }
+
+    void inputThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+    }
+
+    void inputThatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QString const input = path("in");
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(input));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, input, path("out"), "pw");
+        QCOMPARE(window.messageLine().text(), QString("Input file is not a regular file (error: 5/207)"));
+        QVERIFY(!QFile::exists(path("out")));
+    }
+
+    // Encrypting into a device leaves nothing on the disk, so the input is not deleted after it.
+    void inputIsKeptWhenTheOutputIsADevice()
+    {
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+            settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
+        }
+        writeAll(path("keep.txt"), sampleBytes(100));
+        CTestWindow window;
+        prepareAes256Job(window, path("keep.txt"), "/dev/null", CTestWindow::password("pw", true));
+        window.encrypt();
+        waitForEnd(window);
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QVERIFY(QFile::exists(path("keep.txt")));
     }
 
     void keyModeRoundTripAndTheWayBack()
@@ -670,9 +746,10 @@ private slots:
             window.encrypt();
             QVERIFY(window.running());
         }
-        // The destructor returned only after the worker had ended; the input is untouched.
+        // The destructor returned only after the worker had ended; the input is untouched and the stopped job left
+        // no output.
         QCOMPARE(readAll(path("long.bin")), plain);
-        QVERIFY(QFileInfo(path("long.enc")).size() < qint64(56 + plain.size()));
+        QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"long.bin"}));
     }
 
     void outputNameProposal_data()

@@ -1,184 +1,14 @@
 // The job driver over real files: what it refuses before touching a file, what it opens, and what a job leaves.
 
-#include "thisapp/JobDriver.h"
-
-#include "logger/LogAppender.h"
-#include "logger/LogLevel.h"
-#include "logger/LogSender.h"
-
-#include <gtest/gtest.h>
+#include "JobDriverFixture.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <mutex>
-#include <random>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using nimbral::crypto::ECryptoLib;
-using nimbral::crypto::ESymAlg;
-using nimbral::gen::Result;
-using nimbral::gen::Result2;
-using Bytes = std::vector<std::uint8_t>;
-using thisapp::SEncryptData;
-
-Result2 fail(std::int32_t code, Result secondary = {})
-{
-    return {{5, code}, secondary};
-}
-
-// Keeps what the logger lets through, for the texts the driver logs.
-class CapturingAppender : public nimbral::logger::internal::LogAppender<char>
-{
-public:
-    CapturingAppender()
-        : LogAppender(4242)
-    { }
-    void append(
-        std::time_t, unsigned long long, unsigned long long, int level, char const* tag, char const* text) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        lines.push_back(std::to_string(level) + " " + tag + ": " + text);
-    }
-    bool autoDelete() override { return false; }
-    std::vector<std::string> lines;
-
-private:
-    std::mutex m_mutex;
-};
-
-class JobCallback : public nimbral::crypto::IEncryptCallback, public nimbral::crypto::IDecryptCallback
-{
-public:
-    int started = 0;
-    int finished = 0;
-    bool stopped = false;
-    Result2 result;
-    std::function<void()> onStart;
-    std::function<void()> onProgress;
-
-    void onEncryptStarted(long long) override { start(); }
-    void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
-    void onEncryptFinished(bool s, Result2 const& r, long long) override { finish(s, r); }
-    void onDecryptStarted(long long) override { start(); }
-    void onDecryptProgressChanged(unsigned long long, float, long long) override { progress(); }
-    void onDecryptFinished(bool s, Result2 const& r, long long) override { finish(s, r); }
-
-private:
-    void start()
-    {
-        ++started;
-        if (onStart)
-            onStart();
-    }
-    void progress()
-    {
-        if (onProgress)
-            onProgress();
-    }
-    void finish(bool s, Result2 const& r)
-    {
-        ++finished;
-        stopped = s;
-        result = r;
-    }
-};
-
-class JobDriver : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-job-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
-        sender->setLevel(nimbral::logger::ELogLevel::Error);
-        ASSERT_EQ(sender->appenders().add(&m_log), (Result{0, 0}));
-    }
-
-    void TearDown() override
-    {
-        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
-        sender->setLevel(0);
-        sender->appenders().clear();
-        sender->release();
-        fs::remove_all(m_dir);
-    }
-
-    std::string path(std::string const& name) const { return m_dir + "/" + name; }
-
-    std::string write(std::string const& name, Bytes const& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path(name);
-    }
-
-    static Bytes read(std::string const& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static Bytes randomBytes(std::size_t n, unsigned seed = 1)
-    {
-        std::mt19937 gen(seed);
-        Bytes bytes(n);
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>(gen());
-        return bytes;
-    }
-
-    static SEncryptData job(std::string const& in, std::string const& out, char const* password = "secret")
-    {
-        SEncryptData data;
-        data.inputPath = in;
-        data.outputPath = out;
-        data.alg = {ECryptoLib::CryptoPP, ESymAlg::Blowfish448};
-        data.password = password;
-        return data;
-    }
-
-    static SEncryptData keyJob(std::string const& in, std::string const& out)
-    {
-        SEncryptData data = job(in, out);
-        data.passwordMode = false;
-        data.key = randomBytes(56, 5);
-        data.iv = randomBytes(8, 6);
-        return data;
-    }
-
-    static Result2 encrypt(SEncryptData const& data, JobCallback* callback = nullptr)
-    {
-        return thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), callback);
-    }
-
-    static Result2 decrypt(SEncryptData const& data, JobCallback* callback = nullptr)
-    {
-        return thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), callback);
-    }
-
-    bool logged(std::string const& line) const
-    {
-        for (auto const& l : m_log.lines) {
-            if (l == line)
-                return true;
-        }
-        return false;
-    }
-
-    std::string m_dir;
-    CapturingAppender m_log;
-};
+using namespace jobtest;
 
 TEST_F(JobDriver, EncryptsAndDecryptsFilesByPasswordAndByKey)
 {
@@ -211,17 +41,6 @@ TEST_F(JobDriver, AnEmptyPasswordStillKeysTheJob)
     EXPECT_EQ(decrypt(job(path("cipher"), path("back"), "x")), fail(4003));
 }
 
-TEST_F(JobDriver, TheWrongPasswordLeavesAnEmptyOutput)
-{
-    std::string const in = write("plain", randomBytes(5000));
-    ASSERT_EQ(encrypt(job(in, path("cipher"), "right")), Result2{});
-    write("back", randomBytes(10));
-
-    EXPECT_EQ(decrypt(job(path("cipher"), path("back"), "wrong")), fail(4003));
-    EXPECT_TRUE(fs::exists(path("back")));
-    EXPECT_EQ(fs::file_size(path("back")), 0u);
-}
-
 TEST_F(JobDriver, DamagedFilesAreCorruptedData)
 {
     std::string const in = write("plain", randomBytes(1000));
@@ -245,7 +64,6 @@ TEST_F(JobDriver, RefusesAnOutputThatIsTheInput)
     fs::create_hard_link(in, path("hard"));
     std::string const outputs[] = {
         in,
-        path("A.TXT"),
         m_dir + "/./a.txt",
         m_dir + "//a.txt",
         path("link"),
@@ -260,6 +78,17 @@ TEST_F(JobDriver, RefusesAnOutputThatIsTheInput)
     }
     EXPECT_TRUE(logged("2 startEncrypt: Output file name matches the name of the input file"));
     EXPECT_TRUE(logged("2 startDecrypt: Output file name matches the name of the input file"));
+}
+
+// On a file system that tells case apart, a name that differs only in case is another file.
+TEST_F(JobDriver, ANameInOtherCaseIsAnotherFile)
+{
+    Bytes const plain = randomBytes(3000);
+    std::string const in = write("victim.txt", plain);
+    EXPECT_EQ(encrypt(job(in, path("VICTIM.txt"))), Result2{});
+    EXPECT_EQ(read(in), plain);
+    ASSERT_EQ(decrypt(job(path("VICTIM.txt"), path("Victim.txt"))), Result2{});
+    EXPECT_EQ(read(path("Victim.txt")), plain);
 }
 
 // A relative name of the same file, as "a.txt" and "./a.txt" from the working folder.
@@ -308,16 +137,6 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
     std::string const in = write("plain", randomBytes(10));
     EXPECT_EQ(encrypt(job(in, path("no-folder/out"))), (Result2{{3, ENOENT}, {}}));
     EXPECT_TRUE(logged("2 startEncrypt: Failed to open output file. Error: 3/2"));
-}
-
-TEST_F(JobDriver, AFolderAsInputFailsToRead)
-{
-    // Some entries, so that every file system gives the folder a size of more than a header.
-    fs::create_directory(path("folder"));
-    for (int i = 0; i < 10; ++i)
-        write("folder/an-entry-with-a-long-name-" + std::to_string(i), {});
-    EXPECT_EQ(encrypt(job(path("folder"), path("out"))), fail(60, {3, EISDIR}));
-    EXPECT_EQ(decrypt(job(path("folder"), path("out"))), fail(60, {3, EISDIR}));
 }
 
 TEST_F(JobDriver, AnInputWithoutReadPermissionIsNotOpened)
@@ -375,25 +194,6 @@ TEST_F(JobDriver, ABusyEngineRefusesASecondJob)
     EXPECT_EQ(thisapp::startEncrypt(job(in, path("cipher")), encryptor, &callback), Result2{});
     EXPECT_EQ(second, fail(8));
     EXPECT_EQ(read(path("other")), other);
-}
-
-TEST_F(JobDriver, AStopDuringAJobEndsItWithThePartialOutput)
-{
-    std::string const in = write("plain", randomBytes(300000));
-    auto encryptor = thisapp::getEncryptor({ECryptoLib::CryptoPP, ESymAlg::Blowfish448});
-    JobCallback callback;
-    callback.onProgress = [&] { encryptor->stop(); };
-
-    EXPECT_EQ(thisapp::startEncrypt(job(in, path("cipher")), encryptor, &callback), Result2{});
-    EXPECT_TRUE(callback.stopped);
-    EXPECT_EQ(fs::file_size(path("cipher")), 2u * 32768);
-
-    ASSERT_EQ(encrypt(job(in, path("cipher"))), Result2{});
-    auto decryptor = thisapp::getDecryptor({ECryptoLib::CryptoPP, ESymAlg::Blowfish448});
-    callback.onProgress = [&] { decryptor->stop(); };
-    EXPECT_EQ(thisapp::startDecrypt(job(path("cipher"), path("back")), decryptor, &callback), Result2{});
-    EXPECT_TRUE(callback.stopped);
-    EXPECT_EQ(fs::file_size(path("back")), 2u * 32768 - 56);
 }
 
 } // namespace

@@ -77,6 +77,8 @@ thisapp::SEncryptData jobRecord(
     data.password = secret.password;
     data.key = secret.key;
     data.iv = secret.iv;
+    // The cases write the same output names again and again.
+    data.rewriteOutput = true;
     return data;
 }
 

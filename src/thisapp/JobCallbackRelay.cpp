@@ -1,0 +1,76 @@
+#include "thisapp/JobCallbackRelay.h"
+
+namespace thisapp::internal {
+
+CJobCallbackRelay::CJobCallbackRelay(nimbral::crypto::IEncryptCallback* target)
+    : m_encryptTarget(target)
+{ }
+
+CJobCallbackRelay::CJobCallbackRelay(nimbral::crypto::IDecryptCallback* target)
+    : m_decryptTarget(target)
+{ }
+
+void CJobCallbackRelay::onEncryptStarted(long long userData)
+{
+    if (m_encryptTarget != nullptr)
+        m_encryptTarget->onEncryptStarted(userData);
+}
+
+void CJobCallbackRelay::onEncryptProgressChanged(unsigned long long processedBytes, float percent, long long userData)
+{
+    if (m_encryptTarget != nullptr)
+        m_encryptTarget->onEncryptProgressChanged(processedBytes, percent, userData);
+}
+
+void CJobCallbackRelay::onEncryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData)
+{
+    hold(stopped, result, userData);
+}
+
+void CJobCallbackRelay::onDecryptStarted(long long userData)
+{
+    if (m_decryptTarget != nullptr)
+        m_decryptTarget->onDecryptStarted(userData);
+}
+
+void CJobCallbackRelay::onDecryptProgressChanged(unsigned long long processedBytes, float percent, long long userData)
+{
+    if (m_decryptTarget != nullptr)
+        m_decryptTarget->onDecryptProgressChanged(processedBytes, percent, userData);
+}
+
+void CJobCallbackRelay::onDecryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData)
+{
+    hold(stopped, result, userData);
+}
+
+bool CJobCallbackRelay::reportedSuccess() const
+{
+    return m_finished && !m_stopped && !m_result.isSet();
+}
+
+void CJobCallbackRelay::hold(bool stopped, nimbral::gen::Result2 const& result, long long userData)
+{
+    m_finished = true;
+    m_stopped = stopped;
+    m_result = result;
+    m_userData = userData;
+}
+
+void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure)
+{
+    if (!m_finished)
+        return;
+    bool const stopped = m_stopped && !failure.isSet();
+    nimbral::gen::Result2 const result = failure.isSet() ? failure : m_result;
+    try {
+        if (m_encryptTarget != nullptr)
+            m_encryptTarget->onEncryptFinished(stopped, result, m_userData);
+        if (m_decryptTarget != nullptr)
+            m_decryptTarget->onDecryptFinished(stopped, result, m_userData);
+    } catch (...) {
+        // The output is already settled and the result decided; the caller's own failure cannot change either.
+    }
+}
+
+} // namespace thisapp::internal

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "crypto/engine/DecryptCallback.h"
+#include "crypto/engine/EncryptCallback.h"
+#include "err/Result.h"
+
+namespace thisapp::internal {
+
+// Stands between the engine and the caller's callback: passes the start and progress reports on at once and holds
+// the finished report back, so the caller hears of the end only once the driver has put the output in place. Works
+// without a caller's callback too, so the driver always learns how the job ended.
+class CJobCallbackRelay : public nimbral::crypto::IEncryptCallback, public nimbral::crypto::IDecryptCallback
+{
+public:
+    explicit CJobCallbackRelay(nimbral::crypto::IEncryptCallback* target);
+    explicit CJobCallbackRelay(nimbral::crypto::IDecryptCallback* target);
+
+    void onEncryptStarted(long long userData) override;
+    void onEncryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
+    void onEncryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData) override;
+    void onDecryptStarted(long long userData) override;
+    void onDecryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
+    void onDecryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData) override;
+
+    // The engine reported an end that was neither stopped nor failed.
+    bool reportedSuccess() const;
+
+    // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
+    // is set. A callback that throws changes nothing: the job's result is decided.
+    void release(nimbral::gen::Result2 const& failure);
+
+private:
+    void hold(bool stopped, nimbral::gen::Result2 const& result, long long userData);
+
+    nimbral::crypto::IEncryptCallback* m_encryptTarget = nullptr;
+    nimbral::crypto::IDecryptCallback* m_decryptTarget = nullptr;
+    bool m_finished = false;
+    bool m_stopped = false;
+    nimbral::gen::Result2 m_result;
+    long long m_userData = 0;
+};
+
+} // namespace thisapp::internal

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "err/Result.h"
+
+// Program codes (category 5) of the job driver. The error table holds their texts.
+namespace thisapp::codes {
+
+constexpr nimbral::gen::Result NoInputPath{5, 200};
+constexpr nimbral::gen::Result NoOutputPath{5, 202};
+constexpr nimbral::gen::Result SameFile{5, 206};
+// An existing output, when the job may not replace it.
+constexpr nimbral::gen::Result OutputExists{5, 208};
+// The finished output could not be flushed to the disk (secondary: {3, errno}).
+constexpr nimbral::gen::Result OutputNotSaved{5, 209};
+// The finished output could not be renamed over the output path (secondary: {3, errno}).
+constexpr nimbral::gen::Result OutputNotMoved{5, 210};
+
+} // namespace thisapp::codes

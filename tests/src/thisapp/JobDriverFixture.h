@@ -1,0 +1,199 @@
+#pragma once
+
+// The job driver's test fixture: a fresh folder per test, the driver's log lines, and a callback that counts and
+// can act at each report.
+
+#include "thisapp/JobDriver.h"
+
+#include "logger/LogAppender.h"
+#include "logger/LogLevel.h"
+#include "logger/LogSender.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace jobtest {
+
+namespace fs = std::filesystem;
+using nimbral::crypto::ECryptoLib;
+using nimbral::crypto::ESymAlg;
+using nimbral::gen::Result;
+using nimbral::gen::Result2;
+using Bytes = std::vector<std::uint8_t>;
+using thisapp::SEncryptData;
+
+inline Result2 fail(std::int32_t code, Result secondary = {})
+{
+    return {{5, code}, secondary};
+}
+
+// Keeps what the logger lets through, for the texts the driver logs.
+class CapturingAppender : public nimbral::logger::internal::LogAppender<char>
+{
+public:
+    CapturingAppender()
+        : LogAppender(4242)
+    { }
+    void append(
+        std::time_t, unsigned long long, unsigned long long, int level, char const* tag, char const* text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        lines.push_back(std::to_string(level) + " " + tag + ": " + text);
+    }
+    bool autoDelete() override { return false; }
+    std::vector<std::string> lines;
+
+private:
+    std::mutex m_mutex;
+};
+
+class JobCallback : public nimbral::crypto::IEncryptCallback, public nimbral::crypto::IDecryptCallback
+{
+public:
+    int started = 0;
+    int finished = 0;
+    bool stopped = false;
+    Result2 result;
+    std::function<void()> onStart;
+    std::function<void()> onProgress;
+    std::function<void()> onFinish;
+
+    void onEncryptStarted(long long) override { start(); }
+    void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
+    void onEncryptFinished(bool s, Result2 const& r, long long) override { finish(s, r); }
+    void onDecryptStarted(long long) override { start(); }
+    void onDecryptProgressChanged(unsigned long long, float, long long) override { progress(); }
+    void onDecryptFinished(bool s, Result2 const& r, long long) override { finish(s, r); }
+
+private:
+    void start()
+    {
+        ++started;
+        if (onStart)
+            onStart();
+    }
+    void progress()
+    {
+        if (onProgress)
+            onProgress();
+    }
+    void finish(bool s, Result2 const& r)
+    {
+        ++finished;
+        stopped = s;
+        result = r;
+        if (onFinish)
+            onFinish();
+    }
+};
+
+class JobDriver : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-job-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+        sender->setLevel(nimbral::logger::ELogLevel::Error);
+        ASSERT_EQ(sender->appenders().add(&m_log), (Result{0, 0}));
+    }
+
+    void TearDown() override
+    {
+        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+        sender->setLevel(0);
+        sender->appenders().clear();
+        sender->release();
+        fs::remove_all(m_dir);
+    }
+
+    std::string path(std::string const& name) const { return m_dir + "/" + name; }
+
+    std::string write(std::string const& name, Bytes const& bytes) const
+    {
+        std::ofstream(path(name), std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path(name);
+    }
+
+    static Bytes read(std::string const& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static Bytes randomBytes(std::size_t n, unsigned seed = 1)
+    {
+        std::mt19937 gen(seed);
+        Bytes bytes(n);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(gen());
+        return bytes;
+    }
+
+    static SEncryptData job(std::string const& in, std::string const& out, char const* password = "secret")
+    {
+        SEncryptData data;
+        data.inputPath = in;
+        data.outputPath = out;
+        data.alg = {ECryptoLib::CryptoPP, ESymAlg::Blowfish448};
+        data.password = password;
+        // Most cases write the same outputs again; the rewrite choice itself has cases of its own.
+        data.rewriteOutput = true;
+        return data;
+    }
+
+    static SEncryptData keyJob(std::string const& in, std::string const& out)
+    {
+        SEncryptData data = job(in, out);
+        data.passwordMode = false;
+        data.key = randomBytes(56, 5);
+        data.iv = randomBytes(8, 6);
+        return data;
+    }
+
+    static Result2 encrypt(SEncryptData const& data, JobCallback* callback = nullptr)
+    {
+        return thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), callback);
+    }
+
+    static Result2 decrypt(SEncryptData const& data, JobCallback* callback = nullptr)
+    {
+        return thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), callback);
+    }
+
+    // The names in the test's folder, sorted.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    bool logged(std::string const& line) const
+    {
+        for (auto const& l : m_log.lines) {
+            if (l == line)
+                return true;
+        }
+        return false;
+    }
+
+    std::string m_dir;
+    CapturingAppender m_log;
+};
+
+} // namespace jobtest

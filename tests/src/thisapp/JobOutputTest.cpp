@@ -1,0 +1,390 @@
+// What a job leaves at its output path: the old file or nothing after any failure, the new file only after a
+// success, and never a temporary file; inputs that are not regular files are refused before the output is touched.
+
+#include "JobDriverFixture.h"
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace {
+
+using namespace jobtest;
+using Encryptor = std::shared_ptr<nimbral::crypto::ISymmetricEncryptor>;
+using Decryptor = std::shared_ptr<nimbral::crypto::ISymmetricDecryptor>;
+
+constexpr ESymAlg kAlg = ESymAlg::Blowfish448;
+
+// Lets files of the process grow to limit bytes at most while it lives; a write past it fails with EFBIG.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+class JobOutput : public JobDriver
+{
+public:
+    // For the table's cases, which make their inputs from outside the class.
+    using JobDriver::randomBytes;
+    using JobDriver::read;
+    using JobDriver::write;
+
+    // An encrypted file of size plaintext bytes, under the password "right".
+    std::string cipherFile(std::size_t size)
+    {
+        std::string const plain = write("plain", randomBytes(size, 3));
+        EXPECT_EQ(encrypt(job(plain, path("cipher"), "right")), Result2{});
+        return path("cipher");
+    }
+};
+
+// One way for a job to end without success. input makes the job's input in the test's folder; arm sets the
+// callback's hooks, with stop stopping the job's engine.
+struct SFailure
+{
+    char const* name;
+    bool encrypt;
+    char const* password;
+    std::function<std::string(JobOutput&)> input;
+    std::function<void(JobCallback&, std::function<void()> stop)> arm;
+    Result2 expected;
+    bool stopped;
+    rlim_t fileSizeLimit;
+};
+
+void PrintTo(SFailure const& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+void noHooks(JobCallback&, std::function<void()>) { }
+
+void stopAtFirstProgress(JobCallback& callback, std::function<void()> stop)
+{
+    callback.onProgress = stop;
+}
+
+void throwAtStart(JobCallback& callback, std::function<void()>)
+{
+    callback.onStart = [] { throw std::runtime_error("callback failed"); };
+}
+
+void throwAtProgress(JobCallback& callback, std::function<void()>)
+{
+    callback.onProgress = [] { throw std::runtime_error("callback failed"); };
+}
+
+class JobFailure : public JobOutput, public testing::WithParamInterface<std::tuple<SFailure, bool>>
+{
+    // Public for the test names.
+public:
+    static std::string name(testing::TestParamInfo<std::tuple<SFailure, bool>> const& info)
+    {
+        std::string text
+            = std::get<0>(info.param).name + std::string(std::get<1>(info.param) ? "_onto_a_file" : "_new");
+        std::replace(text.begin(), text.end(), ' ', '_');
+        return text;
+    }
+};
+
+SFailure const kFailures[] = {
+    {"wrong password", false, "wrong", [](JobOutput& t) { return t.cipherFile(100000); }, noHooks, {{5, 4003}, {}},
+        false, 0},
+    {"cut file", false, "right",
+        [](JobOutput& t) {
+            Bytes file = t.read(t.cipherFile(100000));
+            file.resize(file.size() - 8);
+            return t.write("cut", file);
+        },
+        noHooks, {{5, 4005}, {}}, false, 0},
+    {"stopped encryption", true, "right", [](JobOutput& t) { return t.write("plain", t.randomBytes(300000)); },
+        stopAtFirstProgress, {}, true, 0},
+    {"stopped decryption", false, "right", [](JobOutput& t) { return t.cipherFile(300000); }, stopAtFirstProgress, {},
+        true, 0},
+    {"failing write", true, "right", [](JobOutput& t) { return t.write("plain", t.randomBytes(100000)); }, noHooks,
+        {{5, 61}, {3, EFBIG}}, false, 40000},
+    {"exception in the start callback", true, "right",
+        [](JobOutput& t) { return t.write("plain", t.randomBytes(1000)); }, throwAtStart, {{53, 6}, {5, 4020}}, false,
+        0},
+    {"exception in the progress callback", false, "right", [](JobOutput& t) { return t.cipherFile(100000); },
+        throwAtProgress, {{53, 6}, {5, 4021}}, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, JobFailure, testing::Combine(testing::ValuesIn(kFailures), testing::Bool()), JobFailure::name);
+
+TEST_P(JobFailure, LeavesTheOutputPathAsItWas)
+{
+    SFailure const& failure = std::get<0>(GetParam());
+    bool const existing = std::get<1>(GetParam());
+    std::string const in = failure.input(*this);
+    Bytes const previous = randomBytes(777, 9);
+    if (existing)
+        write("out", previous);
+    std::vector<std::string> const before = listing();
+
+    Encryptor encryptor = thisapp::getEncryptor({ECryptoLib::CryptoPP, kAlg});
+    Decryptor decryptor = thisapp::getDecryptor({ECryptoLib::CryptoPP, kAlg});
+    JobCallback callback;
+    std::vector<std::string> atFinish;
+    callback.onFinish = [&] { atFinish = listing(); };
+    failure.arm(callback, [&] { failure.encrypt ? encryptor->stop() : decryptor->stop(); });
+    SEncryptData const data = job(in, path("out"), failure.password);
+
+    Result2 result;
+    if (failure.fileSizeLimit != 0) {
+        FileSizeLimit limit(failure.fileSizeLimit);
+        result = thisapp::startEncrypt(data, encryptor, &callback);
+    } else {
+        result = failure.encrypt ? thisapp::startEncrypt(data, encryptor, &callback)
+                                 : thisapp::startDecrypt(data, decryptor, &callback);
+    }
+
+    EXPECT_EQ(result, failure.expected);
+    EXPECT_EQ(callback.finished, 1);
+    EXPECT_EQ(callback.result, failure.expected);
+    EXPECT_EQ(callback.stopped, failure.stopped);
+    // Already settled when the caller heard of the end.
+    EXPECT_EQ(atFinish, before);
+    EXPECT_EQ(listing(), before);
+    if (existing)
+        EXPECT_EQ(read(path("out")), previous);
+    else
+        EXPECT_FALSE(fs::exists(path("out")));
+}
+
+TEST_F(JobOutput, ASuccessReplacesTheOutputBeforeTheCallerHears)
+{
+    Bytes const plain = randomBytes(100000);
+    std::string const in = write("plain", plain);
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "onto a file" : "new");
+        fs::remove(path("cipher"));
+        if (existing)
+            write("cipher", randomBytes(300000, 8));
+        std::vector<std::string> const names = {"cipher", "plain"};
+        JobCallback callback;
+        std::size_t sizeAtFinish = 0;
+        std::vector<std::string> atFinish;
+        callback.onFinish = [&] {
+            sizeAtFinish = fs::file_size(path("cipher"));
+            atFinish = listing();
+        };
+
+        ASSERT_EQ(encrypt(job(in, path("cipher")), &callback), Result2{});
+        EXPECT_EQ(callback.result, Result2{});
+        EXPECT_FALSE(callback.stopped);
+        EXPECT_EQ(sizeAtFinish, (56 + plain.size() + 7) / 8 * 8);
+        EXPECT_EQ(atFinish, names);
+        EXPECT_EQ(listing(), names);
+        ASSERT_EQ(decrypt(job(path("cipher"), path("back"))), Result2{});
+        EXPECT_EQ(read(path("back")), plain);
+        fs::remove(path("back"));
+    }
+}
+
+// Without the rewrite choice an existing file is refused before anything is opened, and a file that appears while
+// the job runs is kept: the job then fails instead of replacing it.
+TEST_F(JobOutput, WithoutRewriteAnExistingOutputIsKept)
+{
+    std::string const in = write("plain", randomBytes(5000));
+    Bytes const theirs = randomBytes(10, 4);
+    SEncryptData data = job(in, path("out"));
+    data.rewriteOutput = false;
+
+    write("out", theirs);
+    JobCallback refused;
+    EXPECT_EQ(encrypt(data, &refused), fail(208));
+    EXPECT_EQ(refused.started, 0);
+    EXPECT_TRUE(logged("2 startEncrypt: Output file already exists"));
+    EXPECT_EQ(read(path("out")), theirs);
+
+    fs::remove(path("out"));
+    JobCallback raced;
+    raced.onStart = [&] { write("out", theirs); };
+    EXPECT_EQ(encrypt(data, &raced), fail(208));
+    EXPECT_EQ(raced.result, fail(208));
+    EXPECT_EQ(read(path("out")), theirs);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+
+    fs::remove(path("out"));
+    EXPECT_EQ(encrypt(data), Result2{});
+}
+
+// A rename that fails is the job's failure, reported once and with its own code, never as a success.
+TEST_F(JobOutput, AFailedRenameIsTheJobsFailure)
+{
+    std::string const in = write("plain", randomBytes(5000));
+    JobCallback callback;
+    callback.onStart = [&] {
+        fs::create_directory(path("out"));
+        write("out/inside", {});
+    };
+    Result2 const expected = fail(210, {3, EISDIR});
+    EXPECT_EQ(encrypt(job(in, path("out")), &callback), expected);
+    EXPECT_EQ(callback.finished, 1);
+    EXPECT_EQ(callback.result, expected);
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to save output file. Error: 5/210,3/21"));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+}
+
+TEST_F(JobOutput, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheMask)
+{
+    std::string const in = write("plain", randomBytes(100));
+    write("kept", randomBytes(10));
+    fs::permissions(path("kept"), fs::perms(0604));
+    ASSERT_EQ(encrypt(job(in, path("kept"))), Result2{});
+    EXPECT_EQ(fs::status(path("kept")).permissions(), fs::perms(0604));
+
+    mode_t const mask = ::umask(027);
+    Result2 const created = encrypt(job(in, path("new")));
+    ::umask(mask);
+    ASSERT_EQ(created, Result2{});
+    EXPECT_EQ(fs::status(path("new")).permissions(), fs::perms(0640));
+}
+
+// A link at the output path stays a link: the file it points to is replaced.
+TEST_F(JobOutput, ALinkedOutputReplacesTheFileBehindTheLink)
+{
+    std::string const in = write("plain", randomBytes(100));
+    fs::create_directory(path("real"));
+    write("real/target", randomBytes(10));
+    fs::create_symlink(path("real/target"), path("link"));
+    ASSERT_EQ(encrypt(job(in, path("link"))), Result2{});
+    EXPECT_TRUE(fs::is_symlink(path("link")));
+    EXPECT_EQ(fs::file_size(path("real/target")), 56u + 104u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
+}
+
+// A device has nothing to keep: it is written directly, whatever the rewrite choice.
+TEST_F(JobOutput, ADeviceOutputIsWrittenDirectly)
+{
+    std::string const in = write("plain", randomBytes(100000));
+    SEncryptData data = job(in, "/dev/null");
+    data.rewriteOutput = false;
+    EXPECT_EQ(encrypt(data), Result2{});
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A process killed in the middle of a job leaves the output as it was; at most its temporary file remains.
+TEST_F(JobOutput, AKilledJobLeavesTheOutputAsItWas)
+{
+    std::string const in = write("plain", randomBytes(300000));
+    Bytes const previous = randomBytes(50, 7);
+    write("out", previous);
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+
+    pid_t const child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        JobCallback callback;
+        callback.onProgress = [&] {
+            char const mark = 'x';
+            (void)::write(signal[1], &mark, 1);
+            for (;;)
+                ::pause();
+        };
+        encrypt(job(in, path("out")), &callback);
+        ::_exit(1);
+    }
+    ::close(signal[1]);
+    char mark = 0;
+    ASSERT_EQ(::read(signal[0], &mark, 1), 1);
+    ::close(signal[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_EQ(read(path("out")), previous);
+    std::vector<std::string> const names = listing();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "out");
+    EXPECT_EQ(names[1].rfind("out.quorvane-partial-", 0), 0u) << names[1];
+    EXPECT_EQ(names[2], "plain");
+}
+
+// Inputs that are not regular files are refused on the opened descriptor, at once (a FIFO without a writer does
+// not block), before the output is touched.
+class NotARegularFile : public JobOutput, public testing::WithParamInterface<char const*>
+{
+protected:
+    std::string makeInput(std::string const& kind)
+    {
+        if (kind == "folder") {
+            fs::create_directory(path("in"));
+            write("in/entry", randomBytes(100));
+            return path("in");
+        }
+        if (kind == "fifo") {
+            EXPECT_EQ(::mkfifo(path("in").c_str(), 0600), 0);
+            return path("in");
+        }
+        if (kind == "socket") {
+            m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            path("in").copy(address.sun_path, sizeof(address.sun_path) - 1);
+            EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            return path("in");
+        }
+        return kind;
+    }
+
+    void TearDown() override
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        JobOutput::TearDown();
+    }
+
+    int m_socket = -1;
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NotARegularFile, testing::Values("folder", "fifo", "socket", "/dev/zero"),
+    [](testing::TestParamInfo<char const*> const& info) {
+        std::string name = info.param;
+        return name == "/dev/zero" ? std::string("device") : name;
+    });
+
+TEST_P(NotARegularFile, IsRefusedBeforeTheOutputIsTouched)
+{
+    std::string const in = makeInput(GetParam());
+    Bytes const previous = randomBytes(30, 2);
+    write("out", previous);
+    std::vector<std::string> const before = listing();
+    JobCallback callback;
+
+    EXPECT_EQ(encrypt(job(in, path("out")), &callback), fail(207));
+    EXPECT_EQ(decrypt(job(in, path("new")), &callback), fail(207));
+    EXPECT_EQ(callback.started + callback.finished, 0);
+    EXPECT_EQ(read(path("out")), previous);
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to open input file. Error: 5/207"));
+}
+
+} // namespace
