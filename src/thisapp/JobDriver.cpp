@@ -3,6 +3,7 @@
 #include "crypto/engine/EngineCodes.h"
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
+#include "err/CauseText.h"
 #include "io/IStreamFile.h"
 #include "thisapp/JobCallbackRelay.h"
 #include "thisapp/JobCodes.h"
@@ -76,7 +77,8 @@ Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine
 
 Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
 {
-    internal::logJobError(tag, text + nimbral::gen::toString(failure.primary, failure.secondary));
+    std::string const codes = nimbral::gen::toString(failure.primary, failure.secondary);
+    internal::logJobError(tag, text + nimbral::err::withCause(codes, {failure.primary, failure.secondary}));
     return failure;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -248,7 +249,8 @@ TEST_F(JobOutput, AFailedRenameIsTheJobsFailure)
     EXPECT_EQ(encrypt(job(in, path("out")), &callback), expected);
     EXPECT_EQ(callback.finished, 1);
     EXPECT_EQ(callback.result, expected);
-    EXPECT_TRUE(logged("2 startEncrypt: Failed to save output file. Error: 5/210,3/21"));
+    EXPECT_TRUE(logged(
+        std::string("2 startEncrypt: Failed to save output file. Error: ") + std::strerror(EISDIR) + " (5/210,3/21)"));
     EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
 }
 
