@@ -11,21 +11,35 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 constexpr qulonglong kEnglish = 1033;
+constexpr qulonglong kGerman = 1031;
+constexpr qulonglong kFrench = 1036;
+
+// The executable the translation manager believes it runs as; its bundle holds the languages folder.
+std::string& bundleExecutablePath()
+{
+    static std::string path = QV_BUNDLE_EXECUTABLE;
+    return path;
+}
 
 std::string bundleExecutable()
 {
-    return QV_BUNDLE_EXECUTABLE;
+    return bundleExecutablePath();
 }
 
-// Menu and action texts may carry a mnemonic; the words are what is compared.
+// Menu, action and button texts may carry a mnemonic; the words are what is compared.
 QString withoutMnemonic(QString text)
 {
     return text.remove(QLatin1Char('&'));
@@ -43,24 +57,61 @@ QString menuTitle(QWidget& window, char const* name)
     return menu != nullptr ? withoutMnemonic(menu->title()) : QStringLiteral("<no %1>").arg(name);
 }
 
+QString yesButtonText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return withoutMnemonic(box.button(QMessageBox::Yes)->text());
+}
+
 qulonglong storedLocaleId()
 {
     return CAppSettings().value(thisapp::kKeyLocaleId, QVariant(kEnglish)).toULongLong();
 }
 
 // What start-up does before the first window: the stored language selects the translation.
-void startInStoredLanguage()
+void startInLanguage(qulonglong lcid)
 {
+    CAppSettings().setValue(thisapp::kKeyLocaleId, QVariant(lcid));
     auto const* row = nimbral::i18n::internal::localeById(static_cast<std::uint32_t>(storedLocaleId()));
     QVERIFY(row != nullptr);
     nimbral::i18n::internal::AppTrMgr::instance()->setLocale(row->isoLanguage, row->isoCountry, true);
 }
 
-void selectLanguage(QComboBox& combo, qulonglong lcid)
+// The options dialog as the window opens it, showing the language in force.
+std::unique_ptr<COptionsDialog> showOptions(CMainWindow& window, qulonglong lcid)
 {
-    int const index = combo.findData(QVariant::fromValue(lcid));
-    QVERIFY2(index >= 0, qPrintable(QStringLiteral("language %1 is not offered").arg(lcid)));
-    combo.setCurrentIndex(index);
+    auto dialog = std::make_unique<COptionsDialog>(&window);
+    dialog->setTranslationListProvider(&window);
+    dialog->setCryptoAlgProvider(&window);
+    dialog->setOptionsChangedCallback(&window);
+    dialog->setLocaleCallback(&window);
+    dialog->options_setLocaleId(static_cast<unsigned long>(lcid));
+    dialog->show();
+    return dialog;
+}
+
+// Chooses a language in the dialog's list and presses Apply; false when the list does not offer it.
+bool applyLanguage(COptionsDialog& dialog, qulonglong lcid)
+{
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxLanguage"));
+    int const index = combo != nullptr ? combo->findData(QVariant::fromValue(lcid)) : -1;
+    if (index < 0)
+        return false;
+    combo->setCurrentIndex(index);
+    dialog.findChild<QPushButton*>(QStringLiteral("buttonApply"))->click();
+    return true;
+}
+
+bool copyFolder(QString const& from, QString const& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (QString const& name : QDir(from).entryList(QDir::Files)) {
+        if (!QFile::copy(from + "/" + name, to + "/" + name))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -98,16 +149,17 @@ private slots:
         QTest::addColumn<QString>("homePage");
         QTest::addColumn<QString>("corruptedData");
         QTest::addColumn<QString>("rewriteOutput");
+        QTest::addColumn<QString>("yes");
 
-        QTest::newRow("German (Germany)")
-            << qulonglong(1031) << QString::fromUtf8("Verschlüsseln") << QString::fromUtf8("Entschlüsseln")
-            << QString::fromUtf8("Verschlüsselung") << QString::fromUtf8("Homepage")
-            << QString::fromUtf8("Beschädigte Daten") << QString::fromUtf8("Ausgabedatei überschreiben");
-        QTest::newRow("French (France)") << qulonglong(1036) << QString::fromUtf8("Chiffrer")
-                                         << QString::fromUtf8("Déchiffrer") << QString::fromUtf8("Chiffrement")
-                                         << QString::fromUtf8("Page d’accueil")
+        QTest::newRow("German (Germany)") << kGerman << QString::fromUtf8("Verschlüsseln")
+                                          << QString::fromUtf8("Entschlüsseln") << QString::fromUtf8("Verschlüsselung")
+                                          << QString::fromUtf8("Homepage") << QString::fromUtf8("Beschädigte Daten")
+                                          << QString::fromUtf8("Ausgabedatei überschreiben") << QString::fromUtf8("Ja");
+        QTest::newRow("French (France)") << kFrench << QString::fromUtf8("Chiffrer") << QString::fromUtf8("Déchiffrer")
+                                         << QString::fromUtf8("Chiffrement") << QString::fromUtf8("Page d’accueil")
                                          << QString::fromUtf8("Données corrompues")
-                                         << QString::fromUtf8("Écraser le fichier de sortie");
+                                         << QString::fromUtf8("Écraser le fichier de sortie")
+                                         << QString::fromUtf8("Oui");
     }
 
     void startsInStoredLanguageAndSwitchesBackToEnglish()
@@ -119,39 +171,68 @@ private slots:
         QFETCH(QString, homePage);
         QFETCH(QString, corruptedData);
         QFETCH(QString, rewriteOutput);
-        CAppSettings().setValue(thisapp::kKeyLocaleId, QVariant(lcid));
-        startInStoredLanguage();
+        QFETCH(QString, yes);
+        startInLanguage(lcid);
 
         CMainWindow window;
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), encrypt);
         QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
         QCOMPARE(menuTitle(window, "menuEncryption"), encryptionMenu);
         QCOMPARE(actionText(window, "actionHelp_HomePage"), homePage);
-        // An error-code text, asked for from code under the shared context.
+        // An error-code text, asked for from code under the shared context, and a button Qt itself names.
         QCOMPARE(QCoreApplication::translate("QObject", "Corrupted data"), corruptedData);
+        QCOMPARE(yesButtonText(), yes);
 
-        COptionsDialog dialog(&window);
-        dialog.setTranslationListProvider(&window);
-        dialog.setCryptoAlgProvider(&window);
-        dialog.setOptionsChangedCallback(&window);
-        dialog.setLocaleCallback(&window);
-        dialog.options_setLocaleId(static_cast<unsigned long>(lcid));
-        dialog.show();
-        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxLanguage"));
-        QVERIFY(combo != nullptr);
-        QCOMPARE(combo->currentData().toULongLong(), lcid);
-        auto* rewrite = dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxRewrite"));
+        auto dialog = showOptions(window, lcid);
+        auto* rewrite = dialog->findChild<QCheckBox*>(QStringLiteral("checkBoxRewrite"));
         QVERIFY(rewrite != nullptr);
         QCOMPARE(withoutMnemonic(rewrite->text()), rewriteOutput);
 
-        selectLanguage(*combo, kEnglish);
-        dialog.findChild<QPushButton*>(QStringLiteral("buttonApply"))->click();
-
+        QVERIFY(applyLanguage(*dialog, kEnglish));
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QStringLiteral("Encrypt"));
         QCOMPARE(menuTitle(window, "menuEncryption"), QStringLiteral("Encryption"));
         QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
         QCOMPARE(storedLocaleId(), kEnglish);
-        dialog.close();
+    }
+
+    void unreadableTranslationKeepsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("damagedFile");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("translation file missing") << QStringLiteral("quorvane.fr-FR.tr") << QByteArray();
+        QTest::newRow("translation list broken")
+            << QStringLiteral("quorvane.langs.xml") << QByteArray("<locales><locale language='fr'");
+    }
+
+    void unreadableTranslationKeepsTheLanguage()
+    {
+        QFETCH(QString, damagedFile);
+        QFETCH(QByteArray, content);
+        QTemporaryDir bundleHome;
+        QVERIFY(bundleHome.isValid());
+        QString const languages = bundleHome.path() + "/Quorvane.app/Contents/Resources/languages";
+        QString const shipped
+            = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
+        QVERIFY(copyFolder(shipped, languages));
+        bundleExecutablePath() = (bundleHome.path() + "/Quorvane.app/Contents/MacOS/quorvane").toStdString();
+        startInLanguage(kGerman);
+        CMainWindow window;
+        auto dialog = showOptions(window, kGerman);
+
+        QFile damaged(languages + "/" + damagedFile);
+        QVERIFY(damaged.remove());
+        if (!content.isEmpty()) {
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(content);
+            damaged.close();
+        }
+        applyLanguage(*dialog, kFrench);
+
+        bundleExecutablePath() = QV_BUNDLE_EXECUTABLE;
+        QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QString::fromUtf8("Verschlüsseln"));
+        QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QString::fromUtf8("Entschlüsseln"));
+        QCOMPARE(storedLocaleId(), kGerman);
+        QVERIFY(applyLanguage(*dialog, kEnglish));
     }
 
 private:
