@@ -10,9 +10,12 @@ translations are reported but do not fail the check.
     check_translations.py                 check every translation
     check_translations.py --list          print every translatable text (context | source) and stop
     check_translations.py --lang de       check only the translations of that language
+    check_translations.py --dump de_DE    print every entry of that translation as the program reads it,
+                                          one JSON array [context, source, translation] per line
 """
 
 import argparse
+import json
 import os
 import re
 import sys
@@ -532,7 +535,15 @@ def main():
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--list", action="store_true", help="print every translatable text and stop")
     parser.add_argument("--lang", help="check only this language (e.g. de or de_DE)")
+    parser.add_argument("--dump", metavar="LANG", help="print the entries of this translation and stop")
     args = parser.parse_args()
+
+    if args.dump:
+        paths = [path for code, path in translation_list(args.root) if code == args.dump]
+        for context, source, translation, _ in (load_translation(paths[0]) if paths else []):
+            line = json.dumps([context, source, translation], ensure_ascii=False) + "\n"
+            sys.stdout.buffer.write(line.encode("utf-8"))
+        return 0 if paths else 1
 
     texts = all_texts(args.root)
     if args.list:

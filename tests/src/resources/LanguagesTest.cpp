@@ -13,8 +13,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,6 +104,23 @@ bool applyLanguage(COptionsDialog& dialog, qulonglong lcid)
     combo->setCurrentIndex(index);
     dialog.findChild<QPushButton*>(QStringLiteral("buttonApply"))->click();
     return true;
+}
+
+// Every entry of a translation as the coverage check reads it: [context, source, translation].
+QList<QJsonArray> entriesSeenByTheCheck(QString const& language)
+{
+    QProcess check;
+    check.start(QStringLiteral(QV_PYTHON),
+        {QStringLiteral(QV_TRANSLATION_CHECK), QStringLiteral("--root"), QStringLiteral(QV_SOURCE_ROOT),
+            QStringLiteral("--dump"), language});
+    QList<QJsonArray> entries;
+    if (!check.waitForFinished(60000) || check.exitCode() != 0)
+        return entries;
+    for (QByteArray const& line : check.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            entries << QJsonDocument::fromJson(line).array();
+    }
+    return entries;
 }
 
 bool copyFolder(QString const& from, QString const& to)
@@ -193,6 +213,36 @@ private slots:
         QCOMPARE(menuTitle(window, "menuEncryption"), QStringLiteral("Encryption"));
         QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
         QCOMPARE(storedLocaleId(), kEnglish);
+    }
+
+    // The program's reader, manager and bridge deliver every entry exactly as the coverage check reads it,
+    // so a text the check counts as translated is translated on screen, with its letters intact.
+    void everyEntryArrivesAsTheCheckReadsIt_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German (Germany)") << kGerman << QStringLiteral("de_DE");
+        QTest::newRow("French (France)") << kFrench << QStringLiteral("fr_FR");
+    }
+
+    void everyEntryArrivesAsTheCheckReadsIt()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, language);
+        startInLanguage(lcid);
+        QList<QJsonArray> const entries = entriesSeenByTheCheck(language);
+        QVERIFY2(entries.size() > 200, qPrintable(QStringLiteral("%1 entries").arg(entries.size())));
+        QStringList wrong;
+        for (QJsonArray const& entry : entries) {
+            QString const source = entry.at(1).toString();
+            QString const expected = entry.at(2).toString().isEmpty() ? source : entry.at(2).toString();
+            QString const shown
+                = QCoreApplication::translate(entry.at(0).toString().toUtf8().constData(), source.toUtf8().constData());
+            if (shown != expected)
+                wrong << entry.at(0).toString() + " | " + source + " -> " + shown;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+        startInLanguage(kEnglish);
     }
 
     void unreadableTranslationKeepsTheLanguage_data()
