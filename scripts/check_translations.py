@@ -166,11 +166,12 @@ class CppScanner:
         self.pending_namespace = None
 
     def enclosing_class(self):
-        for kind, name in reversed(self.scopes):
+        for depth in range(len(self.scopes), 0, -1):
+            kind, name = self.scopes[depth - 1]
             if kind == "block" and name:
                 return name
             if kind == "class":
-                return self.qualify([name], len(self.scopes))
+                return self.qualify([], depth)
         return None
 
     def qualify(self, parts, depth):
@@ -195,7 +196,8 @@ class CppScanner:
                     j += 2
                 i = j if self.pending_namespace else i + 1
                 continue
-            if tok.kind == "id" and tok.text in ("class", "struct") and is_id(toks, i + 1):
+            template_parameter = is_punct(toks, i - 1, "<") or is_punct(toks, i - 1, ",")
+            if tok.kind == "id" and tok.text in ("class", "struct") and is_id(toks, i + 1) and not template_parameter:
                 # A definition when a brace follows before any ';'.
                 j = i + 2
                 while j < len(toks) and not is_punct(toks, j, "{") and not is_punct(toks, j, ";"):
