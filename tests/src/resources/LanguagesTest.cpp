@@ -1,6 +1,3 @@
-#include "app/tables/LocaleTable.h"
-#include "app/tables/ProductTable.h"
-#include "app/tables/SettingsKeys.h"
 #include "file/ExecutablePath.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
@@ -29,6 +26,19 @@ namespace {
 constexpr qulonglong kEnglish = 1033;
 constexpr qulonglong kGerman = 1031;
 constexpr qulonglong kFrench = 1036;
+
+// The bundle's name and the stored setting, as the program names them.
+constexpr char kBundleName[] = "Quorvane";
+QString const kLocaleIdKey = QStringLiteral("LocaleId");
+
+struct SLanguage
+{
+    qulonglong lcid;
+    char const* isoLanguage;
+    char const* isoCountry;
+};
+
+constexpr SLanguage kLanguages[] = {{kEnglish, "en", "US"}, {kGerman, "de", "DE"}, {kFrench, "fr", "FR"}};
 
 // The executable the translation manager believes it runs as; its bundle holds the languages folder.
 std::string& bundleExecutablePath()
@@ -69,16 +79,17 @@ QString yesButtonText()
 
 qulonglong storedLocaleId()
 {
-    return CAppSettings().value(thisapp::kKeyLocaleId, QVariant(kEnglish)).toULongLong();
+    return CAppSettings().value(kLocaleIdKey, QVariant(kEnglish)).toULongLong();
 }
 
 // What start-up does before the first window: the stored language selects the translation.
 void startInLanguage(qulonglong lcid)
 {
-    CAppSettings().setValue(thisapp::kKeyLocaleId, QVariant(lcid));
-    auto const* row = nimbral::i18n::internal::localeById(static_cast<std::uint32_t>(storedLocaleId()));
-    QVERIFY(row != nullptr);
-    nimbral::i18n::internal::AppTrMgr::instance()->setLocale(row->isoLanguage, row->isoCountry, true);
+    CAppSettings().setValue(kLocaleIdKey, QVariant(lcid));
+    for (SLanguage const& language : kLanguages) {
+        if (language.lcid == storedLocaleId())
+            nimbral::i18n::internal::AppTrMgr::instance()->setLocale(language.isoLanguage, language.isoCountry, true);
+    }
 }
 
 // The options dialog as the window opens it, showing the language in force.
@@ -150,7 +161,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
         qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
         nimbral::path::setExecutablePathSource(&bundleExecutable);
-        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(thisapp::kProductInfo.name);
+        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
         QVERIFY(QCoreApplication::installTranslator(&m_translator));
     }
 
