@@ -158,13 +158,18 @@ TEST(TranslationListLoaderTest, FactoryMakesXmlLoaders)
     EXPECT_NE(dynamic_cast<TranslationListLoaderXml<char>*>(created), nullptr);
 }
 
-TEST(TranslationListLoaderTest, ShippedListOffersEnglish)
+TEST(TranslationListLoaderTest, ShippedListOffersEnglishGermanAndFrench)
 {
     TranslationListLoaderXml<char> loader;
     ASSERT_EQ(loader.load("Quorvane", QV_SHIPPED_LANGUAGE_LIST), (Result{0, 0}));
     std::vector<Translation<char>> list;
     loader.translations(list);
-    EXPECT_EQ(describe(list), "16:en-US:");
-    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(describe(list), "16:en-US:|16:de-DE:quorvane.de-DE.tr|16:fr-FR:quorvane.fr-FR.tr");
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].displayName, "English (United States)");
+    EXPECT_EQ(list[1].displayName, "Deutsch (Deutschland)");
+    EXPECT_EQ(list[2].displayName,
+        "Fran\xC3\xA7"
+        "ais (France)")
+        << "UTF-8 display names arrive unchanged";
 }
