@@ -160,6 +160,8 @@ void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
     m_ui->lineEditPassword->setEchoMode(echo);
     m_ui->lineEditConfirmPassword->setEchoMode(echo);
     m_ui->labelAdvancedMode->setText(thisapp::urlText(tr("Show advanced options"), QStringLiteral("#")));
+    // Typing starts in the password field, so no keystroke of the password goes elsewhere.
+    m_ui->lineEditPassword->setFocus();
 }
 
 void CSetPasswordDialog::storeChoices()

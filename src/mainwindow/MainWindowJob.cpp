@@ -72,6 +72,24 @@ SDirectionTexts const& textsFor(bool encrypt)
 
 constexpr std::uint64_t kEstimatorRingSize = 1024;
 
+// The singular and the plural of one unit of the remaining time.
+struct SUnitTexts
+{
+    char const* one;
+    char const* many;
+};
+
+constexpr SUnitTexts kHours{QT_TRANSLATE_NOOP("CMainWindow", "1 hour"), QT_TRANSLATE_NOOP("CMainWindow", "%1 hours")};
+constexpr SUnitTexts kMinutes{
+    QT_TRANSLATE_NOOP("CMainWindow", "1 minute"), QT_TRANSLATE_NOOP("CMainWindow", "%1 minutes")};
+constexpr SUnitTexts kSeconds{
+    QT_TRANSLATE_NOOP("CMainWindow", "1 second"), QT_TRANSLATE_NOOP("CMainWindow", "%1 seconds")};
+
+QString countText(std::uint64_t count, SUnitTexts const& unit)
+{
+    return count == 1 ? CMainWindow::tr(unit.one) : CMainWindow::tr(unit.many).arg(count);
+}
+
 } // namespace
 
 void CMainWindow::onUiEncryptItem()
@@ -189,10 +207,7 @@ void CMainWindow::startJob(bool encrypt)
     }
 
     m_encryptData.set(job);
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
-        m_stopRequested = false;
-    }
+    setStopRequested(false);
     m_stopPending = false;
     m_jobOpenedOutput = false;
 
@@ -360,11 +375,11 @@ void CMainWindow::onJobProgress(unsigned long long processedBytes, float percent
 
 void CMainWindow::onUiStopItem()
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
-        m_stopRequested = true;
+    // The stop state belongs to a running job; a Stop pressed while idle leaves nothing behind.
+    if (m_thread.isRunning()) {
+        setStopRequested(true);
+        m_stopPending = true;
     }
-    m_stopPending = true;
     m_remainingTime.reset();
     m_encryptor.with([](SEncryptor& engines) {
         if (engines.encryptor)
@@ -377,7 +392,7 @@ void CMainWindow::onUiStopItem()
 void CMainWindow::onUiEncryptStarted()
 {
     thisapp::SEncryptData const job = jobCopy();
-    QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("0.000% processed.");
+    QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("0.0% processed.");
     m_progressBarFrame->setProgress(0.0f, text);
     m_progressBarFrame->showProgressBar(true);
     m_progressBarFrame->setVisible(true);
@@ -393,15 +408,15 @@ void CMainWindow::onUiEncryptProgressChanged()
     std::uint64_t seconds = 0;
     m_remainingTime.update(job.processedBytes, hours, minutes, seconds);
 
-    QString remaining;
+    QStringList parts;
     if (hours != 0)
-        remaining = tr("Remaining time: %1 hours %2 minutes %3 seconds").arg(hours).arg(minutes).arg(seconds);
-    else if (minutes != 0)
-        remaining = tr("Remaining time: %1 minutes %2 seconds").arg(minutes).arg(seconds);
-    else
-        remaining = tr("Remaining time: %1 seconds").arg(seconds);
+        parts << countText(hours, kHours);
+    if (hours != 0 || minutes != 0)
+        parts << countText(minutes, kMinutes);
+    parts << countText(seconds, kSeconds);
+    QString const remaining = tr("Remaining time: %1").arg(parts.join(QLatin1Char(' ')));
 
-    QString const percent = QString::asprintf("%.3f", double(job.progressPercent));
+    QString const percent = QString::asprintf("%.1f", double(job.progressPercent));
     QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("%1% processed").arg(percent) + ". "
         + remaining + ". ";
     m_progressBarFrame->setProgress(job.progressPercent, text);
@@ -412,16 +427,20 @@ void CMainWindow::onUiEncryptProgressChanged()
 void CMainWindow::onUiEncryptFinished()
 {
     enableWorkActions(true);
+    // The stop ends with the job it stopped.
+    setStopRequested(false);
     thisapp::SEncryptData const job = jobCopy();
     SDirectionTexts const& texts = textsFor(job.encrypt);
     bool const failed = job.result.isSet();
     if (job.stopped) {
+        printOutputFileDetails();
         removeOutputOfFailedJob(job);
         logMainWindow(ELogLevel::Information, texts.cancelled);
-        printErrorMessage(tr(texts.cancelled));
+        printInfoMessage(tr(texts.cancelled));
     } else if (failed) {
         logMainWindow(ELogLevel::Error,
             "Failed to encrypt/decrypt. Error: " + nimbral::gen::toString(job.result.primary, job.result.secondary));
+        printOutputFileDetails();
         removeOutputOfFailedJob(job);
         std::string message;
         thisapp::CErrMsg().buildMessage(tr(texts.failed).toUtf8().toStdString(), job.result.primary,
@@ -467,8 +486,7 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     if (!thisapp::forceRemoveFile(input))
         return;
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(
-        tr("Input file has been deleted after the successfully encryption according to your options"));
+    m_ui->textEditInputFileDetails->setPlainText(tr("Input file was deleted after successful encryption."));
 }
 
 void CMainWindow::enableWorkActions(bool enable)
@@ -477,6 +495,8 @@ void CMainWindow::enableWorkActions(bool enable)
     m_ui->actionEncryption_Encrypt->setEnabled(enable);
     m_ui->actionEncryption_Decrypt->setEnabled(enable);
     m_ui->actionEncryption_SetAlgorithm->setEnabled(enable);
+    // The selector shows the running job's algorithm until the job ends.
+    m_selectAlgFrame->setEnabled(enable);
     m_ui->lineEditInput->setEnabled(enable);
     m_ui->lineEditOutput->setEnabled(enable);
     m_ui->buttonDefineInputFile->setEnabled(enable);
