@@ -23,10 +23,15 @@ CAboutDialog::~CAboutDialog()
     delete m_ui;
 }
 
-void CAboutDialog::showEvent(QShowEvent* /*event*/)
+void CAboutDialog::showEvent(QShowEvent* event)
 {
-    if (m_firstShow.take())
+    if (m_firstShow.take()) {
         printAbout();
+        // The size of the real texts, not of the form's placeholders.
+        adjustSize();
+    }
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
 }
 
 void CAboutDialog::printAbout()

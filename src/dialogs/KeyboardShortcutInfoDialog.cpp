@@ -43,8 +43,10 @@ CkeyboardShortcutInfoDialog::~CkeyboardShortcutInfoDialog()
     delete m_ui;
 }
 
-void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* /*event*/)
+void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* event)
 {
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
     if (!m_firstShow.take())
         return;
     m_ui->textEditDetails->setText(shortcutListHtml());

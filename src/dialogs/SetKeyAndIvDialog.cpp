@@ -200,10 +200,16 @@ void CSetKeyAndIvDialog::printSuccessMessage(QString const& text)
 }
 
 // Filled at the first show only, so a later show keeps what the user typed.
-void CSetKeyAndIvDialog::showEvent(QShowEvent* /*event*/)
+void CSetKeyAndIvDialog::showEvent(QShowEvent* event)
 {
-    if (!m_firstShow.take())
-        return;
+    if (m_firstShow.take())
+        fillControls();
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
+}
+
+void CSetKeyAndIvDialog::fillControls()
+{
 
     m_switchedToNormal = false;
     QString const name = QString::fromStdString(nimbral::crypto::symAlgName(m_alg.alg));

@@ -216,8 +216,10 @@ void COptionsDialog::connectControls()
         &COptionsDialog::onUiCheckNetworkConnectionFinished);
 }
 
-void COptionsDialog::showEvent(QShowEvent* /*event*/)
+void COptionsDialog::showEvent(QShowEvent* event)
 {
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
     if (m_firstShow.take())
         fillControls();
 }

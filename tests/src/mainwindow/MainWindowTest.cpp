@@ -16,6 +16,8 @@
 
 #include "ui_MainWindow.h"
 
+#include "../dialogs/DialogTestSupport.h"
+
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -222,14 +224,7 @@ private:
     QTimer m_timer;
 };
 
-template <class T>
-T* child(QWidget& parent, char const* name)
-{
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    if (found == nullptr)
-        qFatal("no child %s", name);
-    return found;
-}
+using dialogtest::child;
 
 void clickOk(QDialog& dialog)
 {
@@ -541,12 +536,7 @@ private slots:
         QVERIFY(window.job().passwordMode);
         QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
 
-        window.passwordTurns.push_back(&CTestWindow::switchToKey);
-        window.keyTurns.push_back(giveKey);
-        window.ui().lineEditInput->setText(path("k.enc"));
-        window.ui().lineEditOutput->setText(path("k.dec"));
-        window.decrypt();
-        waitForEnd(window);
+        decryptWithKey(window, path("k.enc"), path("k.dec"), key, iv);
         QCOMPARE(readAll(path("k.dec")), plain);
     }
 
@@ -1067,16 +1057,8 @@ private slots:
 
         // The typed key, not a built-in one, opens the file.
         window.realSecretDialogs = false;
-        window.passwordTurns.push_back([](CTestWindow::SSecretAskRef ask) { return CTestWindow::switchToKey(ask); });
-        window.keyTurns.push_back([](CTestWindow::SSecretAskRef ask) {
-            ask.key.assign(32, 0xaa);
-            ask.iv.assign(16, 0xbb);
-            return CTestWindow::keyAnswer();
-        });
-        window.ui().lineEditInput->setText(path("k.enc"));
-        window.ui().lineEditOutput->setText(path("k.dec"));
-        window.decrypt();
-        waitForEnd(window);
+        decryptWithKey(window, path("k.enc"), path("k.dec"), std::vector<std::uint8_t>(32, 0xaa),
+            std::vector<std::uint8_t>(16, 0xbb));
         QCOMPARE(readAll(path("k.dec")), plain);
     }
 
@@ -1140,6 +1122,16 @@ private slots:
         QCOMPARE(window.ui().lineEditInput->text(), path("README"));
     }
 
+    void menusOpenWithAltAndTheirLetter()
+    {
+        CTestWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.ui().menuFile->title(), QString("&File"));
+        QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(window.ui().menuFile->isVisible());
+    }
+
 private:
     QString path(QString const& name) const { return m_files->filePath(name); }
 
@@ -1157,6 +1149,22 @@ private:
         window.passwordTurns.push_back(std::move(turn));
         window.ui().lineEditInput->setText(input);
         window.ui().lineEditOutput->setText(output);
+    }
+
+    // A decryption through the key and IV dialog, reached by the password dialog's link.
+    void decryptWithKey(CTestWindow& window, QString const& input, QString const& output,
+        std::vector<std::uint8_t> const& key, std::vector<std::uint8_t> const& iv)
+    {
+        window.passwordTurns.push_back(&CTestWindow::switchToKey);
+        window.keyTurns.push_back([key, iv](CTestWindow::SSecretAskRef ask) {
+            ask.key = key;
+            ask.iv = iv;
+            return CTestWindow::keyAnswer();
+        });
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        window.decrypt();
+        waitForEnd(window);
     }
 
     void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)

@@ -160,7 +160,7 @@ TEST_F(FileHelpers, OutputDetails)
     EXPECT_TRUE(noSize.endsWith(QStringLiteral("File permissions: -rw-r--r--")));
 
     const QString full = makeFile(QStringLiteral("full.enc"), 2048);
-    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2KB 0B\n")));
+    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2KB\n")));
 }
 
 TEST(FixFilePath, KeepsTheRootOfAFileUrl)

@@ -1,5 +1,6 @@
 #include "widgets/MenuMnemonics.h"
 
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -17,7 +18,7 @@ private slots:
         QTest::newRow("menu bar") << QStringList{"File", "Encryption", "Tools", "Help"}
                                   << QStringList{"&File", "&Encryption", "&Tools", "&Help"};
         QTest::newRow("taken letter moves on") << QStringList{"Encrypt", "Decrypt", "Stop", "Select algorithm ..."}
-                                               << QStringList{"&Encrypt", "&Decrypt", "&Stop", "S&elect algorithm ..."};
+                                               << QStringList{"&Encrypt", "&Decrypt", "&Stop", "Se&lect algorithm ..."};
         QTest::newRow("case does not matter")
             << QStringList{"add file", "Add file", "ADD"} << QStringList{"&add file", "A&dd file", "ADD"};
         QTest::newRow("existing mnemonic reserves its letter")
@@ -53,6 +54,19 @@ private slots:
         // A second run finds the marks and keeps them.
         thisapp::addMenuMnemonics(&bar);
         QCOMPARE(file->title(), QString("&File"));
+    }
+
+    void altLetterOpensTheMenu()
+    {
+        QMainWindow window;
+        QMenu* file = window.menuBar()->addMenu("File");
+        file->addAction("Exit");
+        window.menuBar()->addMenu("Help")->addAction("About ...");
+        thisapp::addMenuMnemonics(window.menuBar());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
     }
 };
 
