@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, iv);
         Bytes const expected{
             0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
-        auto dialog = encryptDialog();
+        auto dialog = encryptDialog(counting(kAesKey, 0));
         child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(iv);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
@@ -209,6 +209,8 @@ private slots:
     {
         CSetKeyAndIvDialog dialog;
         dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, true);
+        dialog.setCryptoKey(counting(kAesKey, 0));
+        dialog.setCryptoIv(counting(kAesIv, 0));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Key and IV to decrypt"));
         QVERIFY(!child<QCheckBox>(dialog, "checkBoxUseSalt")->isVisible());
@@ -242,8 +244,8 @@ private slots:
         dialog->hide();
         dialog->show();
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), QStringLiteral("12"));
-        QCOMPARE(
-            child<QLineEdit>(*dialog, "lineEditMsg")->text(), QStringLiteral("Invalid IV size: entered 1 bytes. "));
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(),
+            QStringLiteral("Invalid IV size: entered 1 bytes. Empty key. "));
     }
 
     void messageLineColours_data()
