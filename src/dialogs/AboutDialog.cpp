@@ -23,10 +23,15 @@ CAboutDialog::~CAboutDialog()
     delete m_ui;
 }
 
-void CAboutDialog::showEvent(QShowEvent* /*event*/)
+void CAboutDialog::showEvent(QShowEvent* event)
 {
-    if (m_firstShow.take())
+    if (m_firstShow.take()) {
         printAbout();
+        // The size of the real texts, not of the form's placeholders.
+        adjustSize();
+    }
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
 }
 
 void CAboutDialog::printAbout()
@@ -34,7 +39,7 @@ void CAboutDialog::printAbout()
     QString const appName = QCoreApplication::applicationName();
     thisapp::showAboutTexts({m_ui->labelVersion, m_ui->labelCopyright, m_ui->labelHomePage, m_ui->labelHomePageUrl,
                                 m_ui->labelEmail, m_ui->labelEmailUrl, m_ui->labelDonate, m_ui->labelDonateUrl},
-        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to the %1:").arg(appName));
+        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to %1:").arg(appName));
 }
 
 void CAboutDialog::onUiButtonOkPressed()

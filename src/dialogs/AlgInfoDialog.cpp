@@ -68,8 +68,10 @@ void CAlgInfoDialog::setCryptoAlgProvider(thisapp::ICryptoAlgProvider* provider)
     m_provider = provider;
 }
 
-void CAlgInfoDialog::showEvent(QShowEvent* /*event*/)
+void CAlgInfoDialog::showEvent(QShowEvent* event)
 {
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
     if (m_firstShow.take())
         fillList();
 }

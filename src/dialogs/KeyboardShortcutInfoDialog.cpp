@@ -3,26 +3,27 @@
 #include "ui_KeyboardShortcutInfoDialog.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QShowEvent>
 
 namespace {
 
 struct SShortcutRow
 {
-    char const* keys; // shown as written, never translated
+    int keys; // named by the platform's own key names, never translated
     char const* description;
 };
 
 // clang-format off
 SShortcutRow const kShortcutRows[] = {
-    {"'F5'", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start encryption")},
-    {"'F6'", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start decryption")},
-    {"'F8'", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Stop encryption/decryption")},
-    {"'Ctrl+F8' (Cmd+F8)", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Clear entered data")},
-    {"'Ctrl+F9' (Cmd+F9)", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with input file")},
-    {"'Ctrl+F10' (Cmd+F10)", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with output file")},
-    {"'Ctrl+O' (Cmd+O)", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
-    {"'Ctrl+N' (Cmd+N)", QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
+    {Qt::Key_F5,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start encryption")},
+    {Qt::Key_F6,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start decryption")},
+    {Qt::Key_F8,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Stop encryption/decryption")},
+    {Qt::CTRL | Qt::Key_F8,  QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Clear entered data")},
+    {Qt::CTRL | Qt::Key_F9,  QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with input file")},
+    {Qt::CTRL | Qt::Key_F10, QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with output file")},
+    {Qt::CTRL | Qt::Key_O,   QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
+    {Qt::CTRL | Qt::Key_N,   QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
 };
 // clang-format on
 
@@ -42,8 +43,10 @@ CkeyboardShortcutInfoDialog::~CkeyboardShortcutInfoDialog()
     delete m_ui;
 }
 
-void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* /*event*/)
+void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* event)
 {
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
     if (!m_firstShow.take())
         return;
     m_ui->textEditDetails->setText(shortcutListHtml());
@@ -55,7 +58,8 @@ QString CkeyboardShortcutInfoDialog::shortcutListHtml() const
     html += tr("This is a list of keyboard shortcuts in %1.").arg(QCoreApplication::applicationName());
     html += QStringLiteral("<br/><br/>");
     for (SShortcutRow const& row : kShortcutRows) {
-        html += QStringLiteral("<b>") + QString::fromLatin1(row.keys) + QStringLiteral("</b>");
+        QString const keys = QKeySequence(row.keys).toString(QKeySequence::NativeText);
+        html += QStringLiteral("<b>'") + keys.toHtmlEscaped() + QStringLiteral("'</b>");
         html += QStringLiteral(" - ") + tr(row.description) + QStringLiteral("<br/>");
     }
     html += QStringLiteral("</body></html>");

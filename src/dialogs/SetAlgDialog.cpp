@@ -51,8 +51,10 @@ bool CSetAlgDialog::selectedCryptoAlgAsDefault() const
     return m_asDefault;
 }
 
-void CSetAlgDialog::showEvent(QShowEvent* /*event*/)
+void CSetAlgDialog::showEvent(QShowEvent* event)
 {
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
     if (!m_firstShow.take())
         return;
 

@@ -50,6 +50,9 @@ CSetKeyAndIvDialog::CSetKeyAndIvDialog(QWidget* parent)
     m_msgPalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
+    // Hex text has no use for a tab character: Tab moves on, from the key to the IV.
+    m_ui->plainTextEditKey->setTabChangesFocus(true);
+    m_ui->plainTextEditIv->setTabChangesFocus(true);
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetKeyAndIvDialog::onUiOk);
     connect(m_ui->buttonCancel, &QPushButton::clicked, this, &CSetKeyAndIvDialog::onUiCancel);
@@ -71,8 +74,9 @@ void CSetKeyAndIvDialog::setOptions(SAlg alg, int keySize, int ivSize, bool rewr
     m_keySize = std::max(keySize, 0);
     m_ivSize = std::max(ivSize, 0);
     m_rewrite = rewrite;
-    assignSecret(m_iv, std::vector<unsigned char>(static_cast<std::size_t>(m_ivSize), 0));
-    assignSecret(m_key, std::vector<unsigned char>(static_cast<std::size_t>(m_keySize), 0));
+    // Both fields start empty: a prefilled all-zero key would pass the check and is a key anyone can guess.
+    assignSecret(m_iv, {});
+    assignSecret(m_key, {});
 }
 
 void CSetKeyAndIvDialog::setDialogEncryptOptions(SAlg alg, int keySize, int ivSize, bool useSalt, bool rewrite)
@@ -196,10 +200,16 @@ void CSetKeyAndIvDialog::printSuccessMessage(QString const& text)
 }
 
 // Filled at the first show only, so a later show keeps what the user typed.
-void CSetKeyAndIvDialog::showEvent(QShowEvent* /*event*/)
+void CSetKeyAndIvDialog::showEvent(QShowEvent* event)
 {
-    if (!m_firstShow.take())
-        return;
+    if (m_firstShow.take())
+        fillControls();
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
+}
+
+void CSetKeyAndIvDialog::fillControls()
+{
 
     m_switchedToNormal = false;
     QString const name = QString::fromStdString(nimbral::crypto::symAlgName(m_alg.alg));
@@ -229,6 +239,7 @@ void CSetKeyAndIvDialog::showEvent(QShowEvent* /*event*/)
     showBytes(m_ui->plainTextEditKey, m_key);
     checkEnteredData();
     m_ui->labelNormalMode->setText(thisapp::urlText(tr("Show simple options"), QStringLiteral("#")));
+    m_ui->plainTextEditKey->setFocus();
 }
 
 void CSetKeyAndIvDialog::storeCheckBoxes()

@@ -58,6 +58,8 @@ private slots:
     void onUiKeyChanged();
 
 private:
+    // The controls from the options the caller set; at the first show only.
+    void fillControls();
     void setOptions(SAlg alg, int keySize, int ivSize, bool rewrite);
     void storeCheckBoxes();
     // Copies the field's bytes into target when they are well-formed and exactly size bytes long.

@@ -8,6 +8,7 @@
 #include "dialogs/SecretWipe.h"
 #include "thisapp/FileHelpers.h"
 
+#include <QLayout>
 #include <QShowEvent>
 
 CSetPasswordDialog::CSetPasswordDialog(QWidget* parent)
@@ -118,10 +119,21 @@ void CSetPasswordDialog::clearMessage()
 }
 
 // The options are read here, at the first show, so callers set them between construction and exec().
-void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
+void CSetPasswordDialog::showEvent(QShowEvent* event)
 {
-    if (!m_firstShow.take())
-        return;
+    if (m_firstShow.take()) {
+        fillControls();
+        // As high as the fields this mode shows, so no blank gap stands where a hidden one would be; the form's
+        // width keeps the info text on its lines.
+        layout()->activate();
+        resize(width(), sizeHint().height());
+    }
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
+}
+
+void CSetPasswordDialog::fillControls()
+{
 
     m_switchedToAdvanced = false;
     QString const name = QString::fromStdString(nimbral::crypto::symAlgName(m_alg.alg));
@@ -138,6 +150,7 @@ void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
         m_ui->labelPassword->setVisible(true);
         m_ui->labelConfirmPassword->setVisible(m_requireConfirm);
         m_ui->lineEditConfirmPassword->setVisible(m_requireConfirm);
+        m_ui->frameConfirmPassword->setVisible(m_requireConfirm);
     } else {
         setWindowTitle(tr("Password to decrypt"));
         info = tr("Enter the password to decrypt the file. \r\n"
@@ -149,6 +162,7 @@ void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
         m_ui->labelPassword->setVisible(true);
         m_ui->lineEditConfirmPassword->setVisible(false);
         m_ui->labelConfirmPassword->setVisible(false);
+        m_ui->frameConfirmPassword->setVisible(false);
     }
     m_ui->checkBoxUseSalt->setChecked(m_useSalt);
     m_ui->checkBoxRewrite->setChecked(m_rewrite);
@@ -160,6 +174,8 @@ void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
     m_ui->lineEditPassword->setEchoMode(echo);
     m_ui->lineEditConfirmPassword->setEchoMode(echo);
     m_ui->labelAdvancedMode->setText(thisapp::urlText(tr("Show advanced options"), QStringLiteral("#")));
+    // Typing starts in the password field, so no keystroke of the password goes elsewhere.
+    m_ui->lineEditPassword->setFocus();
 }
 
 void CSetPasswordDialog::storeChoices()

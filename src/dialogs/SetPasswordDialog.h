@@ -51,6 +51,8 @@ private slots:
     void onUiConfirmPasswordChanged(QString const& strText);
 
 private:
+    // The controls from the options the caller set; at the first show only.
+    void fillControls();
     void storeChoices();
     void acceptWithPassword();
     bool confirmationRequired() const;

@@ -134,7 +134,9 @@ SCmdLine parseCmdLine(QStringList const& args)
             applyFlag(out, sw->id);
             continue;
         }
-        if (i + 1 < args.size() && !hasSwitchPrefix(args[i + 1].toStdString())) {
+        // The next argument is the value whatever it begins with: an absolute path begins with the "/" that
+        // also introduces switches.
+        if (i + 1 < args.size()) {
             applyValue(out, sw->id, args[i + 1]);
             ++i;
         }

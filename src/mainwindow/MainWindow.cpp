@@ -11,6 +11,7 @@
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppSettings.h"
 #include "thisapp/FileHelpers.h"
+#include "widgets/MenuMnemonics.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
 
@@ -52,10 +53,7 @@ CMainWindow::CMainWindow(QWidget* parent)
     : QMainWindow(parent)
     , m_ui(new Ui_CMainWindow)
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
-        m_stopRequested = false;
-    }
+    setStopRequested(false);
     QApplication::setFont(QApplication::font());
     setApplicationIdentity(productName(), productVersionText());
     setUpLogger();
@@ -75,6 +73,7 @@ CMainWindow::CMainWindow(QWidget* parent)
     m_thread.setRunnable(this);
 
     m_ui->setupUi(this);
+    thisapp::addMenuMnemonics(m_ui->menuBar);
     m_selectAlgFrame->resetCryptoAlgs();
     m_progressBarFrame->setVisible(false);
 
@@ -98,10 +97,7 @@ CMainWindow::CMainWindow(QWidget* parent)
 
 CMainWindow::~CMainWindow()
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
-        m_stopRequested = true;
-    }
+    setStopRequested(true);
     onUiStopItem();
     // Nothing below may go while the worker can still touch it; wait() returns at once when it never ran.
     m_thread.wait();
@@ -218,10 +214,10 @@ std::uint64_t CMainWindow::parentProductId() const
 void CMainWindow::productVersion(
     std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const
 {
-    major = 2;
-    minor = 1;
-    patch = 3;
-    build = 185;
+    major = QV_VERSION_MAJOR;
+    minor = QV_VERSION_MINOR;
+    patch = QV_VERSION_PATCH;
+    build = QV_VERSION_BUILD;
 }
 
 void CMainWindow::showEvent(QShowEvent*)
@@ -298,24 +294,36 @@ void CMainWindow::keyPressEvent(QKeyEvent* event)
     Qt::KeyboardModifiers const modifiers = event->modifiers();
     if (modifiers & Qt::AltModifier)
         return;
-    int const key = event->key();
-    if (modifiers & Qt::ControlModifier) {
-        if (key == Qt::Key_F8)
-            onUiClearEnteredData();
-        else if (key == Qt::Key_F9)
-            onUiOpenInputDir();
-        else if (key == Qt::Key_F10)
-            onUiOpenOutputDir();
-        else if (key == Qt::Key_N || key == Qt::Key_O)
-            onUiSetInputFile();
-        return;
+    QAction* action = keyAction(event->key(), (modifiers & Qt::ControlModifier) != 0);
+    // Through the action, so a key does nothing while its action is disabled (during a job).
+    if (action != nullptr && action->isEnabled())
+        action->trigger();
+}
+
+QAction* CMainWindow::keyAction(int key, bool control) const
+{
+    struct SKeyAction
+    {
+        int key;
+        bool control;
+        QAction* action;
+    };
+    Ui_CMainWindow const& ui = *m_ui;
+    SKeyAction const keys[] = {
+        {Qt::Key_F8, true, ui.actionFile_ClearEnteredData},
+        {Qt::Key_F9, true, ui.actionFile_InputDir},
+        {Qt::Key_F10, true, ui.actionFile_OutputDir},
+        {Qt::Key_N, true, ui.actionFile_AddFile},
+        {Qt::Key_O, true, ui.actionFile_AddFile},
+        {Qt::Key_F5, false, ui.actionEncryption_Encrypt},
+        {Qt::Key_F6, false, ui.actionEncryption_Decrypt},
+        {Qt::Key_F8, false, ui.actionEncryption_Stop},
+    };
+    for (SKeyAction const& entry : keys) {
+        if (entry.key == key && entry.control == control)
+            return entry.action;
     }
-    if (key == Qt::Key_F5)
-        onUiEncryptItem();
-    else if (key == Qt::Key_F6)
-        onUiDecryptItem();
-    else if (key == Qt::Key_F8)
-        onUiStopItem();
+    return nullptr;
 }
 
 void CMainWindow::keyReleaseEvent(QKeyEvent*) { }
@@ -324,6 +332,12 @@ bool CMainWindow::isStopRequested()
 {
     std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
     return m_stopRequested;
+}
+
+void CMainWindow::setStopRequested(bool requested)
+{
+    std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
+    m_stopRequested = requested;
 }
 
 thisapp::SEncryptData CMainWindow::jobCopy() const

@@ -31,6 +31,7 @@ class Ui_CMainWindow;
 class CSelectAlgFrame;
 class CProgressBarFrame;
 class CMsgDispatcher;
+class QAction;
 class QKeyEvent;
 
 // The application's only top-level window: the two path fields, the algorithm selector, the progress line and one
@@ -98,6 +99,8 @@ public:
     bool onSetApplicationSettings(const char* key, QVariant value, QVariant& out) override;
 
     bool getDefaultCryptoAlgorithm(SAlg& alg) const;
+    // The default algorithm the options dialog shows: the stored one when it is to be used, else AES-256.
+    SAlg defaultAlgorithmForOptions() const;
     void integrateProgramToShellContextMenu();
     void addProgramIntoSendToMenu();
     void tryGenerateAndSetOutputFilePath(QString const& inputPath);
@@ -213,5 +216,8 @@ private:
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
     void openFolderOf(QString const& path);
     bool isStopRequested();
+    void setStopRequested(bool requested);
+    // The action a key of the window's own key table stands for; null for any other key.
+    QAction* keyAction(int key, bool control) const;
     thisapp::SEncryptData jobCopy() const;
 };

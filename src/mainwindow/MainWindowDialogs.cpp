@@ -52,7 +52,7 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
 
 CMainWindow::EKeyAndIvAnswer CMainWindow::askKeyAndIv(SSecretAsk& ask)
 {
-    CSetKeyAndIvDialog dialog;
+    CSetKeyAndIvDialog dialog(this);
     if (ask.encrypt)
         dialog.setDialogEncryptOptions(ask.alg, ask.keySize, ask.ivSize, ask.useSalt, ask.rewrite);
     else
@@ -73,10 +73,8 @@ void CMainWindow::onUiSetAlgorithm()
 {
     CSetAlgDialog dialog(this);
     dialog.setCryptoAlgProvider(this);
-    dialog.setSelectedCryptoAlg(thisapp::kDefaultCryptoAlg);
-    SAlg stored;
-    if (getDefaultCryptoAlgorithm(stored) && isEnabledCryptoAlg(stored))
-        dialog.setSelectedCryptoAlg(stored);
+    // Opens on the algorithm in use, so OK without a choice changes nothing.
+    dialog.setSelectedCryptoAlg(m_selectAlgFrame->selectedCryptoAlg());
     if (dialog.exec() != QDialog::Accepted)
         return;
     SAlg const alg = dialog.selectedCryptoAlg();
@@ -90,6 +88,13 @@ void CMainWindow::onUiSetAlgorithm()
     }
     if (m_selectAlgFrame != nullptr)
         m_selectAlgFrame->setSelectedCryptoAlg(alg);
+}
+
+CMainWindow::SAlg CMainWindow::defaultAlgorithmForOptions() const
+{
+    SAlg alg = thisapp::kDefaultCryptoAlg;
+    getDefaultCryptoAlgorithm(alg);
+    return alg;
 }
 
 void CMainWindow::onUiShowAlgorithmsInfo()
@@ -128,9 +133,7 @@ void CMainWindow::onUiShowOptions()
     dialog.options_setLocaleId(thisapp::internal::isKnownLocaleId(localeId)
             ? static_cast<unsigned long>(static_cast<std::uint32_t>(localeId))
             : static_cast<unsigned long>(thisapp::kDefaultLocaleId));
-    SAlg alg = thisapp::kDefaultCryptoAlg;
-    getDefaultCryptoAlgorithm(alg);
-    dialog.options_setDefaultAlgorithm(alg);
+    dialog.options_setDefaultAlgorithm(defaultAlgorithmForOptions());
     dialog.options_setUseDefaultAlgorithmAtStarting(readBool(thisapp::kKeyUseDefaultAlgorithmAtStarting, true));
     int level = settings.value(thisapp::kKeyLogLevel, QVariant(int(0))).toInt();
     if (level < nimbral::logger::Off || level > nimbral::logger::Trace)

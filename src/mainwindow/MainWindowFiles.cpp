@@ -3,9 +3,9 @@
 
 #include "tables/Colors.h"
 #include "tables/OfferedAlgs.h"
-#include "tables/ProductTable.h"
 #include "tables/SettingsKeys.h"
 #include "crypto/SymAlgCatalogue.h"
+#include "dialogs/AboutInfo.h"
 #include "file/PathUtils.h"
 #include "mainwindow/CmdLine.h"
 #include "mainwindow/MainWindowLog.h"
@@ -61,8 +61,11 @@ bool equalsNoCase(std::string const& a, std::string const& b)
     return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-QString const kHomePage = QStringLiteral("https://www.") + QString::fromLatin1(nimbral::kMakerDomain) + "/";
-QString const kSupportEmail = QStringLiteral("support@") + QString::fromLatin1(nimbral::kMakerDomain);
+// "*": on this platform many files have no dot in their names, and "*.*" would hide them.
+QString allFilesFilter()
+{
+    return CMainWindow::tr("All files") + QStringLiteral(" (*)");
+}
 
 } // namespace
 
@@ -270,12 +273,12 @@ bool CMainWindow::isOutputFileWasChanged() const
 
 QString CMainWindow::askOpenFileName(QString const& title)
 {
-    return QFileDialog::getOpenFileName(this, title, QString(), tr("All files") + " (*.*)");
+    return QFileDialog::getOpenFileName(this, title, QString(), allFilesFilter());
 }
 
 QString CMainWindow::askSaveFileName(QString const& title)
 {
-    return QFileDialog::getSaveFileName(this, title, QString(), tr("All files") + " (*.*)");
+    return QFileDialog::getSaveFileName(this, title, QString(), allFilesFilter());
 }
 
 void CMainWindow::onUiSetInputFile()
@@ -328,7 +331,8 @@ void CMainWindow::openFolderOf(QString const& path)
     QString const folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists())
         return;
-    QDesktopServices::openUrl(QUrl("file:///" + folder, QUrl::TolerantMode));
+    // A URL built from text would read '#' and '?' in a folder name as fragment and query.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void CMainWindow::onUiOpenInputDir()
@@ -396,15 +400,16 @@ void CMainWindow::onUiShowHideToolbar()
 
 void CMainWindow::onUiHomePage()
 {
-    QDesktopServices::openUrl(QUrl(kHomePage, QUrl::TolerantMode));
+    QDesktopServices::openUrl(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiDonate()
 {
-    QDesktopServices::openUrl(QUrl(kHomePage + "donate.htm", QUrl::TolerantMode));
+    QDesktopServices::openUrl(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiSupportEmail()
 {
-    QDesktopServices::openUrl(QUrl("mailto:" + kSupportEmail + "?subject=" + appTitle(), QUrl::TolerantMode));
+    QDesktopServices::openUrl(
+        QUrl("mailto:" + thisapp::aboutSupportEmailAddress() + "?subject=" + appTitle(), QUrl::TolerantMode));
 }

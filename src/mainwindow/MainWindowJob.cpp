@@ -1,14 +1,15 @@
 // The job: preparing it on the GUI thread, its body on the worker thread, and its events back in the window.
 #include "mainwindow/MainWindow.h"
 
-#include "tables/Colors.h"
-#include "tables/SettingsKeys.h"
 #include "crypto/AlgInfo.h"
+#include "err/CauseText.h"
 #include "err/ErrMsg.h"
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppSettings.h"
+#include "tables/Colors.h"
+#include "tables/SettingsKeys.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FilePathFix.h"
 #include "thisapp/JobDriver.h"
@@ -71,6 +72,24 @@ SDirectionTexts const& textsFor(bool encrypt)
 }
 
 constexpr std::uint64_t kEstimatorRingSize = 1024;
+
+// The singular and the plural of one unit of the remaining time.
+struct SUnitTexts
+{
+    char const* one;
+    char const* many;
+};
+
+constexpr SUnitTexts kHours{QT_TRANSLATE_NOOP("CMainWindow", "1 hour"), QT_TRANSLATE_NOOP("CMainWindow", "%1 hours")};
+constexpr SUnitTexts kMinutes{
+    QT_TRANSLATE_NOOP("CMainWindow", "1 minute"), QT_TRANSLATE_NOOP("CMainWindow", "%1 minutes")};
+constexpr SUnitTexts kSeconds{
+    QT_TRANSLATE_NOOP("CMainWindow", "1 second"), QT_TRANSLATE_NOOP("CMainWindow", "%1 seconds")};
+
+QString countText(std::uint64_t count, SUnitTexts const& unit)
+{
+    return count == 1 ? CMainWindow::tr(unit.one) : CMainWindow::tr(unit.many).arg(count);
+}
 
 } // namespace
 
@@ -191,10 +210,7 @@ void CMainWindow::startJob(bool encrypt)
     }
 
     m_encryptData.set(job);
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
-        m_stopRequested = false;
-    }
+    setStopRequested(false);
     m_stopPending = false;
 
     nimbral::gen::Result const started = m_thread.start(0);
@@ -360,11 +376,11 @@ void CMainWindow::onJobProgress(unsigned long long processedBytes, float percent
 
 void CMainWindow::onUiStopItem()
 {
-    {
-        std::lock_guard<nimbral::sync::Locker> guard(m_stopLock);
-        m_stopRequested = true;
+    // The stop state belongs to a running job; a Stop pressed while idle leaves nothing behind.
+    if (m_thread.isRunning()) {
+        setStopRequested(true);
+        m_stopPending = true;
     }
-    m_stopPending = true;
     m_remainingTime.reset();
     m_encryptor.with([](SEncryptor& engines) {
         if (engines.encryptor)
@@ -377,7 +393,7 @@ void CMainWindow::onUiStopItem()
 void CMainWindow::onUiEncryptStarted()
 {
     thisapp::SEncryptData const job = jobCopy();
-    QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("0.000% processed.");
+    QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("0.0% processed.");
     m_progressBarFrame->setProgress(0.0f, text);
     m_progressBarFrame->showProgressBar(true);
     m_progressBarFrame->setVisible(true);
@@ -393,15 +409,15 @@ void CMainWindow::onUiEncryptProgressChanged()
     std::uint64_t seconds = 0;
     m_remainingTime.update(job.processedBytes, hours, minutes, seconds);
 
-    QString remaining;
+    QStringList parts;
     if (hours != 0)
-        remaining = tr("Remaining time: %1 hours %2 minutes %3 seconds").arg(hours).arg(minutes).arg(seconds);
-    else if (minutes != 0)
-        remaining = tr("Remaining time: %1 minutes %2 seconds").arg(minutes).arg(seconds);
-    else
-        remaining = tr("Remaining time: %1 seconds").arg(seconds);
+        parts << countText(hours, kHours);
+    if (hours != 0 || minutes != 0)
+        parts << countText(minutes, kMinutes);
+    parts << countText(seconds, kSeconds);
+    QString const remaining = tr("Remaining time: %1").arg(parts.join(QLatin1Char(' ')));
 
-    QString const percent = QString::asprintf("%.3f", double(job.progressPercent));
+    QString const percent = QString::asprintf("%.1f", double(job.progressPercent));
     QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("%1% processed").arg(percent) + ". "
         + remaining + ". ";
     m_progressBarFrame->setProgress(job.progressPercent, text);
@@ -412,15 +428,19 @@ void CMainWindow::onUiEncryptProgressChanged()
 void CMainWindow::onUiEncryptFinished()
 {
     enableWorkActions(true);
+    // The stop ends with the job it stopped.
+    setStopRequested(false);
     thisapp::SEncryptData const job = jobCopy();
     SDirectionTexts const& texts = textsFor(job.encrypt);
     bool const failed = job.result.isSet();
     if (job.stopped) {
         logMainWindow(ELogLevel::Information, texts.cancelled);
-        printErrorMessage(tr(texts.cancelled));
+        printInfoMessage(tr(texts.cancelled));
     } else if (failed) {
         logMainWindow(ELogLevel::Error,
-            "Failed to encrypt/decrypt. Error: " + nimbral::gen::toString(job.result.primary, job.result.secondary));
+            "Failed to encrypt/decrypt. Error: "
+                + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
+                    {job.result.primary, job.result.secondary}));
         std::string message;
         thisapp::CErrMsg().buildMessage(tr(texts.failed).toUtf8().toStdString(), job.result.primary,
             job.result.secondary, nimbral::gen::Result{}, message);
@@ -455,8 +475,7 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     if (!thisapp::forceRemoveFile(input))
         return;
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(
-        tr("Input file has been deleted after the successfully encryption according to your options"));
+    m_ui->textEditInputFileDetails->setPlainText(tr("Input file was deleted after successful encryption."));
 }
 
 void CMainWindow::enableWorkActions(bool enable)
@@ -465,6 +484,8 @@ void CMainWindow::enableWorkActions(bool enable)
     m_ui->actionEncryption_Encrypt->setEnabled(enable);
     m_ui->actionEncryption_Decrypt->setEnabled(enable);
     m_ui->actionEncryption_SetAlgorithm->setEnabled(enable);
+    // The selector shows the running job's algorithm until the job ends.
+    m_selectAlgFrame->setEnabled(enable);
     m_ui->lineEditInput->setEnabled(enable);
     m_ui->lineEditOutput->setEnabled(enable);
     m_ui->buttonDefineInputFile->setEnabled(enable);

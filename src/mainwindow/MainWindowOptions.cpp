@@ -9,6 +9,7 @@
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "web/ProxyPasswordSetting.h"
+#include "widgets/MenuMnemonics.h"
 #include "widgets/SelectAlgFrame.h"
 
 #include "ui_MainWindow.h"
@@ -31,6 +32,8 @@ void writeText(CAppSettings& settings, QString const& key, QString const& value)
 
 void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
 {
+    // What the dialog was shown as the default, read before this call stores anything.
+    SAlg const shownDefault = defaultAlgorithmForOptions();
     CAppSettings settings;
     bool const shellChanged = settings.value(thisapp::kKeyIntegrateToShellContextMenu, QVariant(true)).toBool()
             != options.intergateToContextMenu
@@ -73,7 +76,10 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
         && isEnabledCryptoAlg(alg)) {
         settings.setValue(thisapp::kKeyDefaultCryptoLibrary, QVariant(int(alg.lib)));
         settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, QVariant(int(alg.alg)));
-        m_selectAlgFrame->setSelectedCryptoAlg(alg);
+        // The tool bar holds the user's current choice; only a newly chosen default replaces it, since a file
+        // keeps no mark of the algorithm it was encrypted with.
+        if (alg != shownDefault)
+            m_selectAlgFrame->setSelectedCryptoAlg(alg);
     }
 
     nimbral::logger::internal::LogSender<char>::instance()->setLevel(int(options.logLevel));
@@ -90,6 +96,7 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
         if (switched.isOk()) {
             settings.setValue(thisapp::kKeyLocaleId, QVariant(int(options.localeId)));
             m_ui->retranslateUi(this);
+            thisapp::addMenuMnemonics(m_ui->menuBar);
             m_selectAlgFrame->retranslateUi();
             m_shellHelper.retranslateUi();
             printInputFileDetails();

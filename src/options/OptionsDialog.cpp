@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QShowEvent>
 
@@ -28,20 +29,22 @@ using nimbral::i18n::internal::localeById;
 
 struct SShortcutRow
 {
-    const char* key; // not translated: key names read the same in every language
+    int keys; // named by the platform's own key names, never translated
     const char* description;
 };
 
+// clang-format off
 const SShortcutRow kShortcutRows[] = {
-    {"F5", QT_TRANSLATE_NOOP("COptionsDialog", "Start encryption")},
-    {"F6", QT_TRANSLATE_NOOP("COptionsDialog", "Start decryption")},
-    {"F8", QT_TRANSLATE_NOOP("COptionsDialog", "Stop encryption/decryption")},
-    {"Ctrl+F8 (Cmd+F8)", QT_TRANSLATE_NOOP("COptionsDialog", "Clear entered data")},
-    {"Ctrl+F9 (Cmd+F9)", QT_TRANSLATE_NOOP("COptionsDialog", "Open folder with input file")},
-    {"Ctrl+F10 (Cmd+F10)", QT_TRANSLATE_NOOP("COptionsDialog", "Open folder with output file")},
-    {"Ctrl+O (Cmd+O)", QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
-    {"Ctrl+N (Cmd+N)", QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
+    {Qt::Key_F5,             QT_TRANSLATE_NOOP("COptionsDialog", "Start encryption")},
+    {Qt::Key_F6,             QT_TRANSLATE_NOOP("COptionsDialog", "Start decryption")},
+    {Qt::Key_F8,             QT_TRANSLATE_NOOP("COptionsDialog", "Stop encryption/decryption")},
+    {Qt::CTRL | Qt::Key_F8,  QT_TRANSLATE_NOOP("COptionsDialog", "Clear entered data")},
+    {Qt::CTRL | Qt::Key_F9,  QT_TRANSLATE_NOOP("COptionsDialog", "Open folder with input file")},
+    {Qt::CTRL | Qt::Key_F10, QT_TRANSLATE_NOOP("COptionsDialog", "Open folder with output file")},
+    {Qt::CTRL | Qt::Key_O,   QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
+    {Qt::CTRL | Qt::Key_N,   QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
 };
+// clang-format on
 
 // How long closing waits for a stopped network check before it leaves the check to end by itself.
 constexpr std::chrono::milliseconds kNetworkCheckCloseGrace{500};
@@ -145,7 +148,7 @@ void COptionsDialog::fillShortcutTable()
     table->setRowCount(static_cast<int>(std::size(kShortcutRows)));
     int row = 0;
     for (SShortcutRow const& shortcut : kShortcutRows) {
-        table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(shortcut.key)));
+        table->setItem(row, 0, new QTableWidgetItem(QKeySequence(shortcut.keys).toString(QKeySequence::NativeText)));
         table->setItem(row, 1, new QTableWidgetItem(tr(shortcut.description)));
         ++row;
     }
@@ -217,8 +220,10 @@ void COptionsDialog::connectControls()
         &COptionsDialog::onUiCheckNetworkConnectionFinished);
 }
 
-void COptionsDialog::showEvent(QShowEvent* /*event*/)
+void COptionsDialog::showEvent(QShowEvent* event)
 {
+    // The base places the dialog over its parent window.
+    QDialog::showEvent(event);
     if (m_firstShow.take())
         fillControls();
 }

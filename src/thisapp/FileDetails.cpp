@@ -61,16 +61,23 @@ QString fileSizeLine(std::uint64_t size)
 
 QString sizeText(std::uint64_t bytes)
 {
-    const QString b = QString::number(bytes % kKiB) + QStringLiteral("B");
-    if (bytes < kKiB)
-        return QString::number(bytes) + QStringLiteral("B");
-    const QString kb = QString::number((bytes / kKiB) % 1024) + QStringLiteral("KB ");
-    if (bytes < kMiB)
-        return QString::number(bytes / kKiB) + QStringLiteral("KB ") + b;
-    const QString mb = QString::number((bytes / kMiB) % 1024) + QStringLiteral("MB ");
-    if (bytes < kGiB)
-        return QString::number(bytes / kMiB) + QStringLiteral("MB ") + kb + b;
-    return QString::number(bytes / kGiB) + QStringLiteral("GB ") + mb + kb + b;
+    struct SUnit
+    {
+        std::uint64_t count;
+        char const* name;
+    };
+    const SUnit units[] = {
+        {bytes / kGiB, "GB"},
+        {(bytes / kMiB) % 1024, "MB"},
+        {(bytes / kKiB) % 1024, "KB"},
+        {bytes % kKiB, "B"},
+    };
+    QStringList parts;
+    for (const SUnit& unit : units) {
+        if (unit.count != 0)
+            parts << QString::number(unit.count) + QLatin1String(unit.name);
+    }
+    return parts.isEmpty() ? QStringLiteral("0B") : parts.join(QLatin1Char(' '));
 }
 
 QString permissionsText(QFileInfo const& info)

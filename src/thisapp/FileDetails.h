@@ -8,7 +8,8 @@
 // The short read-only descriptions shown below the main window's path fields.
 namespace thisapp {
 
-// "1KB 512B" style: every unit from the largest one used down to bytes; gigabytes are not reduced further.
+// "1KB 512B" style: the units from the largest one used down to bytes, zero units left out ("2GB", "1MB 3B");
+// gigabytes are not reduced further; nothing at all is "0B".
 QString sizeText(std::uint64_t bytes);
 // "-" and nine of r, w, x or - for owner, group and others.
 QString permissionsText(QFileInfo const& info);

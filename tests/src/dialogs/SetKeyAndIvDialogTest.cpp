@@ -62,15 +62,15 @@ private slots:
         qputenv("HOME", m_home.path().toLocal8Bit());
     }
 
-    void newDialogShowsZeroBytesAndAcceptsThem()
+    void newDialogStartsEmptyAndRefusesOk()
     {
         auto dialog = encryptDialog();
-        QString const zeroLine = QStringLiteral("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n");
-        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), zeroLine);
-        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText(), zeroLine + zeroLine);
-        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), kGreen);
-        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), kGreen);
-        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), QString());
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText(), QString());
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), kRed);
+        QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), kRed);
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString("Empty IV. Empty key. "));
+        QCOMPARE(dialog->focusWidget(), child<QPlainTextEdit>(*dialog, "plainTextEditKey"));
         QCOMPARE(child<QLabel>(*dialog, "labelIv")->text(),
             QStringLiteral("Initialization vector (IV), length: 16 bytes (HEX format)"));
         QCOMPARE(child<QLabel>(*dialog, "labelKey")->text(), QStringLiteral("Key, length: 32 bytes (HEX format)"));
@@ -81,11 +81,11 @@ private slots:
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(child<QPushButton>(*dialog, "buttonOk")->icon().isNull());
 
+        // No key anyone could guess goes through: OK waits for both fields.
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QVERIFY(!dialog->isSwitchedToNormalMode());
-        QCOMPARE(dialog->cryptoIv(), Bytes(kAesIv, 0));
-        QCOMPARE(dialog->cryptoKey(), Bytes(kAesKey, 0));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->cryptoIv().empty());
+        QVERIFY(dialog->cryptoKey().empty());
     }
 
     void shortValuesShowOnOneLineWithoutTrailingSeparator()
@@ -103,9 +103,9 @@ private slots:
     void valuesOfTheWrongLengthAreIgnored()
     {
         auto dialog = encryptDialog(counting(kAesKey - 1, 1), counting(kAesIv + 1, 1));
-        QCOMPARE(dialog->cryptoKey(), Bytes(kAesKey, 0));
-        QCOMPARE(dialog->cryptoIv(), Bytes(kAesIv, 0));
-        QVERIFY(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText().startsWith("00 00"));
+        QVERIFY(dialog->cryptoKey().empty());
+        QVERIFY(dialog->cryptoIv().empty());
+        QVERIFY(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText().isEmpty());
     }
 
     void fieldsAreCheckedColouredAndReported_data()
@@ -166,8 +166,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
         QCOMPARE(dialog->isVisible(), !(ivValid && keyValid));
         if (!(ivValid && keyValid)) {
-            QCOMPARE(dialog->cryptoIv(), Bytes(kAesIv, 0));
-            QCOMPARE(dialog->cryptoKey(), Bytes(kAesKey, 0));
+            QVERIFY(dialog->cryptoIv().empty());
+            QVERIFY(dialog->cryptoKey().empty());
         }
     }
 
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, iv);
         Bytes const expected{
             0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
-        auto dialog = encryptDialog();
+        auto dialog = encryptDialog(counting(kAesKey, 0));
         child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(iv);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
@@ -209,6 +209,8 @@ private slots:
     {
         CSetKeyAndIvDialog dialog;
         dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, true);
+        dialog.setCryptoKey(counting(kAesKey, 0));
+        dialog.setCryptoIv(counting(kAesIv, 0));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Key and IV to decrypt"));
         QVERIFY(!child<QCheckBox>(dialog, "checkBoxUseSalt")->isVisible());
@@ -242,8 +244,8 @@ private slots:
         dialog->hide();
         dialog->show();
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), QStringLiteral("12"));
-        QCOMPARE(
-            child<QLineEdit>(*dialog, "lineEditMsg")->text(), QStringLiteral("Invalid IV size: entered 1 bytes. "));
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(),
+            QStringLiteral("Invalid IV size: entered 1 bytes. Empty key. "));
     }
 
     void messageLineColours_data()

@@ -251,8 +251,8 @@ private slots:
         QCOMPARE(child<QLabel>(*dialog, "labelAdvancedMode")->isVisible(), showAdvanced);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditPassword")->echoMode(), echo);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditConfirmPassword")->echoMode(), echo);
-        // the confirmation frame keeps its room in every mode
-        QVERIFY(child<QFrame>(*dialog, "frameConfirmPassword")->isVisible());
+        // without a confirmation its frame goes too, so no blank gap is left where it stood
+        QCOMPARE(child<QFrame>(*dialog, "frameConfirmPassword")->isVisible(), confirmVisible);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(child<QPushButton>(*dialog, "buttonOk")->icon().isNull());
         QVERIFY(child<QPushButton>(*dialog, "buttonCancel")->icon().isNull());

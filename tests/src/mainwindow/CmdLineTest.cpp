@@ -48,11 +48,18 @@ private slots:
         QTest::newRow("slash switches in other case")
             << QStringList{"/IFILE", "report.txt", "/Decrypt", "/START"} << "report.txt"
             << "" << false << true << ESymAlg::None;
-        QTest::newRow("value beginning with a slash is not taken")
-            << QStringList{"-ifile", "/Users/me/report.txt", "-start"} << ""
-            << "" << true << true << ESymAlg::None;
-        QTest::newRow("switch is not a value") << QStringList{"-ifile", "-start"} << ""
-                                               << "" << true << true << ESymAlg::None;
+        QTest::newRow("absolute paths") << QStringList{"-ifile", "/srv/in/report.txt", "-ofile", "/srv/out/r.enc"}
+                                        << "/srv/in/report.txt"
+                                        << "/srv/out/r.enc" << true << false << ESymAlg::None;
+        QTest::newRow("absolute paths with slash switches")
+            << QStringList{"/ifile", "/srv/in/report.txt", "/OFILE", "/srv/out/r.enc", "/decrypt", "/start"}
+            << "/srv/in/report.txt"
+            << "/srv/out/r.enc" << false << true << ESymAlg::None;
+        QTest::newRow("absolute path named like a switch")
+            << QStringList{"-ifile", "/start", "-ofile", "-decrypt"} << "/start"
+            << "-decrypt" << true << false << ESymAlg::None;
+        QTest::newRow("absolute existing file") << QStringList{"-ifile", "<existing>", "-start"} << "<existing>"
+                                                << "" << true << true << ESymAlg::None;
         QTest::newRow("doubled prefix") << QStringList{"--ifile", "report.txt"} << ""
                                         << "" << true << false << ESymAlg::None;
         QTest::newRow("value trimmed") << QStringList{"-ifile", " a.txt ", "-ofile", " out.bin "} << "a.txt"
@@ -68,8 +75,8 @@ private slots:
                                                << "" << true << false << ESymAlg::None;
         QTest::newRow("last direction wins") << QStringList{"-decrypt", "-encrypt", "-start"} << ""
                                              << "" << true << true << ESymAlg::None;
-        QTest::newRow("library does not take a switch") << QStringList{"-lib", "-decrypt"} << ""
-                                                        << "" << false << false << ESymAlg::None;
+        QTest::newRow("library value consumed whatever it is") << QStringList{"-lib", "-decrypt"} << ""
+                                                               << "" << true << false << ESymAlg::None;
         QTest::newRow("library value consumed") << QStringList{"-library", "Crypto++", "-start"} << ""
                                                 << "" << true << true << ESymAlg::None;
         QTest::newRow("library last") << QStringList{"-start", "-lib"} << ""

@@ -1,4 +1,6 @@
 #include "mainwindow/MainWindow.h"
+#include "dialogs/AboutInfo.h"
+#include "dialogs/SetAlgDialog.h"
 #include "tables/Colors.h"
 #include "tables/SettingsKeys.h"
 #include "err/ErrMsg.h"
@@ -6,15 +8,30 @@
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
+#include "options/OptionsDialog.h"
+#include "thisapp/FileDetails.h"
+#include "widgets/CryptoAlgItems.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
 
 #include "ui_MainWindow.h"
 
+#include "../dialogs/DialogTestSupport.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <deque>
@@ -67,6 +84,9 @@ public:
     int yesNoAsked = 0;
     int passwordAsked = 0;
     int finished = 0;
+    // The window's own dialogs instead of the fixed answers, for a test that plays the user's part in them.
+    bool realFileDialogs = false;
+    bool realSecretDialogs = false;
     SSecretAsk lastAsk;
 
     CTestWindow()
@@ -125,15 +145,15 @@ public:
     void stop() { m_ui->actionEncryption_Stop->trigger(); }
 
 protected:
-    QString askOpenFileName(QString const&) override
+    QString askOpenFileName(QString const& title) override
     {
         ++openAsked;
-        return openAnswer;
+        return realFileDialogs ? CMainWindow::askOpenFileName(title) : openAnswer;
     }
-    QString askSaveFileName(QString const&) override
+    QString askSaveFileName(QString const& title) override
     {
         ++saveAsked;
-        return saveAnswer;
+        return realFileDialogs ? CMainWindow::askSaveFileName(title) : saveAnswer;
     }
     bool askYesNo(QString const&, QString const&) override
     {
@@ -143,6 +163,8 @@ protected:
     EPasswordAnswer askPassword(SSecretAsk& ask) override
     {
         ++passwordAsked;
+        if (realSecretDialogs)
+            return CMainWindow::askPassword(ask);
         lastAsk = ask;
         if (passwordTurns.empty())
             return EPasswordAnswer::Cancelled;
@@ -152,6 +174,8 @@ protected:
     }
     EKeyAndIvAnswer askKeyAndIv(SSecretAsk& ask) override
     {
+        if (realSecretDialogs)
+            return CMainWindow::askKeyAndIv(ask);
         lastAsk = ask;
         if (keyTurns.empty())
             return EKeyAndIvAnswer::Cancelled;
@@ -165,6 +189,89 @@ QColor messageColour(CTestWindow& window)
 {
     return window.messageLine().palette().color(QPalette::Active, QPalette::Text);
 }
+
+// Plays the user's part in the modal dialogs the window opens: each step runs on the next dialog that opens, and a
+// dialog its step left open is rejected, so every exec() returns.
+class CDialogScript : public QObject
+{
+public:
+    using Step = std::function<void(QDialog&)>;
+
+    explicit CDialogScript(std::initializer_list<Step> steps)
+        : m_steps(steps)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &CDialogScript::poll);
+        m_timer.start(10);
+    }
+    bool done() const { return m_steps.empty() && m_current.isNull(); }
+
+private:
+    void poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog == m_current || m_steps.empty())
+            return;
+        m_current = dialog;
+        Step const step = m_steps.front();
+        m_steps.pop_front();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        step(*dialog);
+        if (!m_current.isNull() && m_current->isVisible())
+            m_current->reject();
+    }
+
+    std::deque<Step> m_steps;
+    QPointer<QDialog> m_current;
+    QTimer m_timer;
+};
+
+using dialogtest::child;
+
+void clickOk(QDialog& dialog)
+{
+    QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+}
+
+// Types into whatever holds the keyboard focus, as a user does.
+void typeIntoFocus(QString const& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClicks(focus, text);
+}
+
+void pressOnFocus(Qt::Key key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClick(focus, key);
+}
+
+// Stands in for the desktop: records the addresses the window asks it to open.
+class CUrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CUrlRecorder(QStringList schemes)
+        : m_schemes(std::move(schemes))
+    {
+        for (QString const& scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~CUrlRecorder() override
+    {
+        for (QString const& scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(QUrl const& url) { opened << url; }
+
+private:
+    QStringList m_schemes;
+};
 
 } // namespace
 
@@ -292,7 +399,8 @@ private slots:
         }
         waitForEnd(window);
         QCOMPARE(window.messageLine().text(), QString("File encryption was canceled"));
-        QCOMPARE(messageColour(window), thisapp::colorErrorText);
+        // The user's own Stop is news, not a failure.
+        QCOMPARE(messageColour(window), thisapp::colorInfoText);
         QVERIFY(window.job().stopped);
         QVERIFY(!QFile::exists(output));
         QVERIFY(QFile::exists(input));
@@ -504,12 +612,7 @@ private slots:
         QVERIFY(window.job().passwordMode);
         QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
 
-        window.passwordTurns.push_back(&CTestWindow::switchToKey);
-        window.keyTurns.push_back(giveKey);
-        window.ui().lineEditInput->setText(path("k.enc"));
-        window.ui().lineEditOutput->setText(path("k.dec"));
-        window.decrypt();
-        waitForEnd(window);
+        decryptWithKey(window, path("k.enc"), path("k.dec"), key, iv);
         QCOMPARE(readAll(path("k.dec")), plain);
     }
 
@@ -517,8 +620,8 @@ private slots:
     {
         QTest::addColumn<float>("percent");
         QTest::addColumn<QString>("start");
-        QTest::newRow("three decimals") << 12.3456f << "AES-256. 12.346% processed. Remaining time: ";
-        QTest::newRow("full") << 100.0f << "AES-256. 100.000% processed. Remaining time: 0 seconds. ";
+        QTest::newRow("one decimal") << 12.3456f << "AES-256. 12.3% processed. Remaining time: ";
+        QTest::newRow("full") << 100.0f << "AES-256. 100.0% processed. Remaining time: 0 seconds. ";
     }
 
     void progressText()
@@ -538,9 +641,10 @@ private slots:
         CTestWindow window;
         window.setJobProgress({ECryptoLib::CryptoPP, ESymAlg::Aes256}, 0, 0);
         QVERIFY(QMetaObject::invokeMethod(&window, "onUiEncryptStarted"));
-        QCOMPARE(window.messageLine().text(), QString("AES-256. 0.000% processed."));
+        QCOMPARE(window.messageLine().text(), QString("AES-256. 0.0% processed."));
         QVERIFY(!window.progress().isHidden());
         QVERIFY(!window.ui().actionEncryption_Encrypt->isEnabled());
+        QVERIFY(!window.findChild<CSelectAlgFrame*>()->isEnabled());
         QVERIFY(!window.ui().lineEditOutput->isEnabled());
         QVERIFY(window.ui().actionEncryption_Stop->isEnabled());
     }
@@ -687,19 +791,17 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("opened");
-        QTest::addColumn<bool>("stopped");
         QTest::addColumn<bool>("cleared");
-        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << 1 << false << false;
-        QTest::newRow("Shift+F5") << int(Qt::Key_F5) << int(Qt::ShiftModifier) << 1 << false << false;
-        QTest::newRow("Alt+F5") << int(Qt::Key_F5) << int(Qt::AltModifier) << 0 << false << false;
-        QTest::newRow("Ctrl+F5") << int(Qt::Key_F5) << int(Qt::ControlModifier) << 0 << false << false;
-        QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier) << 1 << false << false;
-        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << 1 << false << false;
-        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << 1 << false << false;
-        QTest::newRow("F8") << int(Qt::Key_F8) << int(Qt::NoModifier) << 0 << true << false;
-        QTest::newRow("Ctrl+F8") << int(Qt::Key_F8) << int(Qt::ControlModifier) << 0 << false << true;
-        QTest::newRow("Ctrl+Alt+F8") << int(Qt::Key_F8) << int(Qt::ControlModifier | Qt::AltModifier) << 0 << false
-                                     << false;
+        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << 1 << false;
+        QTest::newRow("Shift+F5") << int(Qt::Key_F5) << int(Qt::ShiftModifier) << 1 << false;
+        QTest::newRow("Alt+F5") << int(Qt::Key_F5) << int(Qt::AltModifier) << 0 << false;
+        QTest::newRow("Ctrl+F5") << int(Qt::Key_F5) << int(Qt::ControlModifier) << 0 << false;
+        QTest::newRow("F6") << int(Qt::Key_F6) << int(Qt::NoModifier) << 1 << false;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << 1 << false;
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << 1 << false;
+        QTest::newRow("F8 while idle") << int(Qt::Key_F8) << int(Qt::NoModifier) << 0 << false;
+        QTest::newRow("Ctrl+F8") << int(Qt::Key_F8) << int(Qt::ControlModifier) << 0 << true;
+        QTest::newRow("Ctrl+Alt+F8") << int(Qt::Key_F8) << int(Qt::ControlModifier | Qt::AltModifier) << 0 << false;
     }
 
     void keys()
@@ -707,13 +809,13 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, opened);
-        QFETCH(bool, stopped);
         QFETCH(bool, cleared);
         CTestWindow window;
         window.ui().lineEditOutput->setText("out");
         window.pressKey(key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(window.openAsked, opened);
-        QCOMPARE(window.stopRequested(), stopped);
+        // A Stop while no job runs leaves no stop state behind.
+        QVERIFY(!window.stopRequested());
         QCOMPARE(window.ui().lineEditOutput->text().isEmpty(), cleared);
     }
 
@@ -862,6 +964,251 @@ private slots:
         QVERIFY2(log.contains("[TRACE]") && log.contains("[mainwindow] File logger was started."), log.constData());
     }
 
+    void optionsOkKeepsTheChosenAlgorithm()
+    {
+        SAlg const twofish{ECryptoLib::CryptoPP, ESymAlg::Twofish256};
+        SAlg const camellia{ECryptoLib::CryptoPP, ESymAlg::Camellia256};
+        CTestWindow window;
+        window.show();
+        window.selectAlg(twofish);
+
+        // OK with nothing changed: the stored default (AES-256) must not replace the user's choice.
+        CDialogScript untouched{[](QDialog& dialog) { clickOk(dialog); }};
+        window.ui().actionTools_Options->trigger();
+        QVERIFY(untouched.done());
+        QCOMPARE(window.selectedAlg(), twofish);
+
+        // A default newly chosen in the dialog is taken into the tool bar.
+        CDialogScript changed{[camellia](QDialog& dialog) {
+            thisapp::setSelectedCryptoAlg(child<QComboBox>(dialog, "comboBoxDefaultAlg"), camellia);
+            clickOk(dialog);
+        }};
+        window.ui().actionTools_Options->trigger();
+        QVERIFY(changed.done());
+        QCOMPARE(window.selectedAlg(), camellia);
+        QCOMPARE(CAppSettings().value(thisapp::kKeyDefaultCryptoAlgorithm).toInt(), int(ESymAlg::Camellia256));
+
+        // The algorithm dialog opens on the algorithm in use, so its OK keeps it.
+        window.selectAlg(twofish);
+        QString preselected;
+        CDialogScript choice{[&preselected](QDialog& dialog) {
+            preselected = child<QListWidget>(dialog, "listWidgetSelectAlg")->currentItem()->text();
+            clickOk(dialog);
+        }};
+        window.ui().actionEncryption_SetAlgorithm->trigger();
+        QVERIFY(choice.done());
+        QCOMPARE(preselected, QString("Twofish-256"));
+        QCOMPARE(window.selectedAlg(), twofish);
+    }
+
+    void runningJobIgnoresKeysOfDisabledActions()
+    {
+        QString const input = path("busy.bin");
+        QString const output = path("busy.enc");
+        writeAll(input, sampleBytes(200000));
+        CTestWindow window;
+        window.openAnswer = path("other.txt");
+        prepareAes256Job(window, input, output, CTestWindow::password("pw"));
+        {
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            QTRY_VERIFY(!window.ui().actionEncryption_Encrypt->isEnabled());
+            QVERIFY(!window.findChild<CSelectAlgFrame*>()->isEnabled());
+            QString const shown = window.messageLine().text();
+            for (int key : {int(Qt::Key_O), int(Qt::Key_N)})
+                window.pressKey(key, Qt::ControlModifier);
+            for (int key : {int(Qt::Key_F5), int(Qt::Key_F6)})
+                window.pressKey(key, Qt::NoModifier);
+            QCOMPARE(window.openAsked, 0);
+            QCOMPARE(window.passwordAsked, 1);
+            QCOMPARE(window.ui().lineEditInput->text(), input);
+            QCOMPARE(window.ui().lineEditOutput->text(), output);
+            QCOMPARE(window.messageLine().text(), shown);
+            // Stop stays at hand.
+            window.pressKey(Qt::Key_F8, Qt::NoModifier);
+        }
+        waitForEnd(window);
+        QVERIFY(window.job().stopped);
+        QVERIFY(window.findChild<CSelectAlgFrame*>()->isEnabled());
+    }
+
+    void stopStateEndsWithTheJob()
+    {
+        writeAll(path("s.txt"), sampleBytes(50000));
+        CTestWindow window;
+        window.show();
+        QToolBar* toolBar = window.ui().toolBar;
+
+        // Stop while idle.
+        window.stop();
+        window.ui().actionTools_ShowHideToolbar->trigger();
+        QVERIFY(toolBar->isHidden());
+        QVERIFY(!window.ui().actionTools_ShowHideToolbar->isChecked());
+        window.ui().actionTools_ShowHideToolbar->trigger();
+        QVERIFY(!toolBar->isHidden());
+
+        // After a finished job a Stop must not freeze the caption that names the job's algorithm.
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("s.txt"), path("s.enc"), "pw");
+        QCOMPARE(window.ui().labelOutputFileCaption->text(), QString("Output file (AES-256)"));
+        window.stop();
+        window.ui().lineEditOutput->setText(path("elsewhere.enc"));
+        QCOMPARE(window.ui().labelOutputFileCaption->text(), QString("Output file"));
+
+        // A stopped job: the tool bar answers again and the details tell the output as it is now.
+        prepareAes256Job(window, path("s.txt"), path("stopped.enc"), CTestWindow::password("pw"));
+        {
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            window.stop();
+        }
+        waitForEnd(window);
+        QVERIFY(window.job().stopped);
+        QCOMPARE(window.ui().textEditOutputFileDetails->toPlainText(), thisapp::outputFileDetails(path("stopped.enc")));
+        window.ui().actionTools_ShowHideToolbar->trigger();
+        QVERIFY(toolBar->isHidden());
+    }
+
+    void passwordDialogTakesTheTypingAtOnce()
+    {
+        QByteArray const plain = sampleBytes(3000);
+        writeAll(path("p.txt"), plain);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.realSecretDialogs = true;
+        QString message;
+        CDialogScript typing{[&message](QDialog& dialog) {
+            typeIntoFocus("s3cret");
+            pressOnFocus(Qt::Key_Tab);
+            typeIntoFocus("s3cret");
+            message = child<QLineEdit>(dialog, "lineEditMsg")->text();
+            clickOk(dialog);
+        }};
+        window.ui().lineEditInput->setText(path("p.txt"));
+        window.ui().lineEditOutput->setText(path("p.enc"));
+        window.encrypt();
+        QVERIFY(typing.done());
+        waitForEnd(window);
+        QCOMPARE(message, QString());
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+
+        window.realSecretDialogs = false;
+        runJob(window, false, path("p.enc"), path("p.dec"), "s3cret");
+        QCOMPARE(readAll(path("p.dec")), plain);
+    }
+
+    void keyDialogStartsEmptyWithTheKeyFocused()
+    {
+        QByteArray const plain = sampleBytes(3000);
+        writeAll(path("k.txt"), plain);
+        QString const keyHex = QString(32 * 2, 'a');
+        QString const ivHex = QString(16 * 2, 'b');
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.realSecretDialogs = true;
+        bool emptyAtStart = false;
+        bool refusedEmpty = false;
+        CDialogScript script{
+            [](QDialog& dialog) { emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated("#"); },
+            [&](QDialog& dialog) {
+                auto* key = child<QPlainTextEdit>(dialog, "plainTextEditKey");
+                auto* iv = child<QPlainTextEdit>(dialog, "plainTextEditIv");
+                emptyAtStart
+                    = key->toPlainText().isEmpty() && iv->toPlainText().isEmpty() && QApplication::focusWidget() == key;
+                clickOk(dialog);
+                refusedEmpty = dialog.isVisible();
+                key->setFocus();
+                typeIntoFocus(keyHex);
+                pressOnFocus(Qt::Key_Tab);
+                typeIntoFocus(ivHex);
+                clickOk(dialog);
+            }};
+        window.ui().lineEditInput->setText(path("k.txt"));
+        window.ui().lineEditOutput->setText(path("k.enc"));
+        window.encrypt();
+        QVERIFY(script.done());
+        waitForEnd(window);
+        QVERIFY(emptyAtStart);
+        QVERIFY(refusedEmpty);
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+
+        // The typed key, not a built-in one, opens the file.
+        window.realSecretDialogs = false;
+        decryptWithKey(window, path("k.enc"), path("k.dec"), std::vector<std::uint8_t>(32, 0xaa),
+            std::vector<std::uint8_t>(16, 0xbb));
+        QCOMPARE(readAll(path("k.dec")), plain);
+    }
+
+    void commandLineTakesAbsolutePaths()
+    {
+        writeAll(path("abs.txt"), sampleBytes(10));
+        CTestWindow window;
+        window.setCmdLine({"-ifile", path("abs.txt"), "-ofile", path("out/abs.bin")});
+        window.show();
+        QCOMPARE(window.ui().lineEditInput->text(), path("abs.txt"));
+        QCOMPARE(window.ui().lineEditOutput->text(), path("out/abs.bin"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10B"));
+    }
+
+    void foldersAndHomePageOpenTheRightAddress()
+    {
+        QString const folder = path("a #1?b");
+        QVERIFY(QDir().mkpath(folder));
+        CTestWindow window;
+        window.ui().lineEditInput->setText(folder + "/in.txt");
+        window.ui().lineEditOutput->setText(path("out.enc"));
+        CUrlRecorder desktop({"file", "https"});
+        window.ui().actionFile_InputDir->trigger();
+        window.pressKey(Qt::Key_F10, Qt::ControlModifier);
+        QTest::mouseClick(window.ui().buttonGotoInputDir, Qt::LeftButton);
+        QCOMPARE(desktop.opened,
+            (QList<QUrl>{
+                QUrl::fromLocalFile(folder), QUrl::fromLocalFile(m_files->path()), QUrl::fromLocalFile(folder)}));
+        QCOMPARE(desktop.opened.front().toLocalFile(), folder);
+
+        desktop.opened.clear();
+        window.ui().actionHelp_HomePage->trigger();
+        QCOMPARE(desktop.opened.size(), 1);
+        QString aboutLink;
+        CDialogScript about{[&aboutLink](QDialog& dialog) {
+            aboutLink = child<QLabel>(dialog, "labelHomePageUrl")->text();
+            clickOk(dialog);
+        }};
+        window.ui().actionHelp_About->trigger();
+        QVERIFY(about.done());
+        QCOMPARE(desktop.opened.front(), QUrl(thisapp::aboutHomePageAddress()));
+        QVERIFY2(aboutLink.contains("href=\"" + desktop.opened.front().toString()), qPrintable(aboutLink));
+    }
+
+    void fileDialogsShowFilesWithoutADot()
+    {
+        writeAll(path("README"), "x");
+        CTestWindow window;
+        window.realFileDialogs = true;
+        QStringList filters;
+        CDialogScript choose{[&](QDialog& dialog) {
+            auto& files = static_cast<QFileDialog&>(dialog);
+            filters = files.nameFilters();
+            files.setDirectory(m_files->path());
+            child<QLineEdit>(dialog, "fileNameEdit")->setText("README");
+            dialog.accept(); // QFileDialog::accept, through the base
+        }};
+        window.ui().actionFile_AddFile->trigger();
+        QVERIFY(choose.done());
+        QCOMPARE(filters, QStringList{"All files (*)"});
+        QCOMPARE(window.ui().lineEditInput->text(), path("README"));
+    }
+
+    void menusOpenWithAltAndTheirLetter()
+    {
+        CTestWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.ui().menuFile->title(), QString("&File"));
+        QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(window.ui().menuFile->isVisible());
+    }
+
 private:
     QString path(QString const& name) const { return m_files->filePath(name); }
 
@@ -879,6 +1226,22 @@ private:
         window.passwordTurns.push_back(std::move(turn));
         window.ui().lineEditInput->setText(input);
         window.ui().lineEditOutput->setText(output);
+    }
+
+    // A decryption through the key and IV dialog, reached by the password dialog's link.
+    void decryptWithKey(CTestWindow& window, QString const& input, QString const& output,
+        std::vector<std::uint8_t> const& key, std::vector<std::uint8_t> const& iv)
+    {
+        window.passwordTurns.push_back(&CTestWindow::switchToKey);
+        window.keyTurns.push_back([key, iv](CTestWindow::SSecretAskRef ask) {
+            ask.key = key;
+            ask.iv = iv;
+            return CTestWindow::keyAnswer();
+        });
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        window.decrypt();
+        waitForEnd(window);
     }
 
     void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)

@@ -49,16 +49,16 @@ class SizeText : public ::testing::TestWithParam<SSizeCase>
 {
 };
 
-TEST_P(SizeText, WritesEveryUnitFromTheLargest)
+TEST_P(SizeText, WritesTheUnitsInUseFromTheLargest)
 {
     EXPECT_EQ(thisapp::sizeText(GetParam().bytes).toStdString(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SizeText,
-    ::testing::Values(SSizeCase{0, "0B"}, SSizeCase{1023, "1023B"}, SSizeCase{1024, "1KB 0B"},
-        SSizeCase{1536, "1KB 512B"}, SSizeCase{40000, "39KB 64B"}, SSizeCase{1048575, "1023KB 1023B"},
-        SSizeCase{1048576, "1MB 0KB 0B"}, SSizeCase{1073741823, "1023MB 1023KB 1023B"},
-        SSizeCase{1073741824, "1GB 0MB 0KB 0B"}, SSizeCase{std::uint64_t{1} << 42, "4096GB 0MB 0KB 0B"},
+    ::testing::Values(SSizeCase{0, "0B"}, SSizeCase{1023, "1023B"}, SSizeCase{1024, "1KB"}, SSizeCase{1536, "1KB 512B"},
+        SSizeCase{40000, "39KB 64B"}, SSizeCase{1048575, "1023KB 1023B"}, SSizeCase{1048576, "1MB"},
+        SSizeCase{1048579, "1MB 3B"}, SSizeCase{1073741823, "1023MB 1023KB 1023B"}, SSizeCase{1073741824, "1GB"},
+        SSizeCase{2147484672, "2GB 1KB"}, SSizeCase{std::uint64_t{1} << 42, "4096GB"},
         SSizeCase{~std::uint64_t{0}, "17179869183GB 1023MB 1023KB 1023B"}));
 
 TEST_F(FileHelpers, UrlTextIsTheFixedLinkHtml)
@@ -160,7 +160,7 @@ TEST_F(FileHelpers, OutputDetails)
     EXPECT_TRUE(noSize.endsWith(QStringLiteral("File permissions: -rw-r--r--")));
 
     const QString full = makeFile(QStringLiteral("full.enc"), 2048);
-    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2KB 0B\n")));
+    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2KB\n")));
 }
 
 TEST(FixFilePath, KeepsTheRootOfAFileUrl)
