@@ -55,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         std::uint8_t const value = input.byte();
         plain = input.rest();
         std::string const encrypted = qvfuzz::encryptWithProgram(alg, plain, bufferSize);
-        // Appended bytes lie beyond the data and are never read.
-        intact = kind % 4 == None || kind % 4 == Append;
+        // Bytes appended to a whole file lie beyond its data and are never read; an empty plaintext gives an
+        // empty file, which they would turn into a file too short for a header.
+        intact = kind % 4 == None || (kind % 4 == Append && !encrypted.empty());
         file = damaged(encrypted, kind, position, value);
     } else {
         file = input.rest();
