@@ -6,3 +6,8 @@ if(QV_SANITIZE)
     add_compile_options(${QV_SANITIZER_FLAGS})
     add_link_options(${QV_SANITIZER_FLAGS})
 endif()
+
+# Coverage feedback for libFuzzer in every target; the fuzz programs themselves also link its main.
+if(QV_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

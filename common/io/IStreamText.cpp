@@ -10,10 +10,16 @@ namespace nimbral::io::internal {
 template <class C>
 void IStreamText<C>::setText(C const* text)
 {
+    setText(text, text == nullptr ? 0 : static_cast<long>(std::char_traits<C>::length(text)));
+}
+
+template <class C>
+void IStreamText<C>::setText(C const* text, long length)
+{
     if (text == nullptr)
         m_options.set({});
     else
-        m_options.set({text, static_cast<long>(std::char_traits<C>::length(text)), 0});
+        m_options.set({text, std::max(length, 0L), 0});
 }
 
 template <class C>

@@ -20,6 +20,8 @@ public:
 
     // Null clears the stream; a new text starts from its beginning.
     void setText(C const* text);
+    // The same for a text of the given length, which may hold NUL characters.
+    void setText(C const* text, long length);
 
     bool isBegin() override;
     bool isEnd() override;

@@ -6,13 +6,29 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace nimbral::io {
 
 namespace {
 
-constexpr long WorkBufferSize = 2048;
+constexpr long LargeRead = 2048;
+
+// Reads at most limit bytes into dest, stopping after a line feed. Unlike fgets it counts what it stored,
+// so a NUL byte in the line is delivered like any other. False, as with fgets, when nothing could be read
+// before the end of the file, or on a read error.
+bool readLine(std::FILE* file, char* dest, long limit, long& length)
+{
+    length = 0;
+    while (length < limit) {
+        int c = std::getc(file);
+        if (c == EOF)
+            break;
+        dest[length++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    return !std::ferror(file) && length > 0;
+}
 
 gen::Result closeWith(std::FILE* file, gen::Result result)
 {
@@ -86,22 +102,12 @@ bool IStreamUtf8File::read(char* buf, long len, long& outLen)
         return false;
 
     long n = std::min(len, o.size - o.position);
-    char* got = nullptr;
-    long length = 0;
-    if (n > WorkBufferSize - 1) {
+    // A large read keeps the room a terminated C string would need, and leaves the rest of buf zeroed.
+    const bool large = n >= LargeRead;
+    if (large)
         std::memset(buf, 0, static_cast<size_t>(len));
-        got = std::fgets(buf, static_cast<int>(std::min<long>(n - 1, std::numeric_limits<int>::max())), o.file);
-        if (got != nullptr)
-            length = static_cast<long>(::strnlen(buf, static_cast<size_t>(len)));
-    } else {
-        char work[WorkBufferSize] = {};
-        got = std::fgets(work, static_cast<int>(n + 1), o.file);
-        if (got != nullptr) {
-            length = static_cast<long>(std::strlen(work));
-            std::memcpy(buf, work, static_cast<size_t>(length));
-        }
-    }
-    if (got == nullptr) {
+    long length = 0;
+    if (!readLine(o.file, buf, large ? n - 2 : n, length)) {
         if (std::ferror(o.file))
             m_lastError.set(codes::ReadFailed);
         else if (std::feof(o.file))

@@ -45,7 +45,8 @@ Result2 encryptSettingText(std::string& hex, std::string const& plain, std::stri
         return r;
 
     nimbral::io::internal::IStreamText<char> in;
-    in.setText(plain.c_str());
+    // The whole string: a NUL byte inside a password is part of it.
+    in.setText(plain.data(), static_cast<long>(plain.size()));
     nimbral::io::OStreamBytes out;
     r = encryptor->encryptWithPassword(&in, &out, password.c_str(), true, nullptr, 0);
     if (r.isOk())

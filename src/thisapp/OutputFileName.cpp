@@ -33,17 +33,26 @@ std::string datePart(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 std::string renamed(
     std::string const& name, std::string const& prefix, std::string const& suffix, std::string const& date)
 {
-    const std::string base = prefix + nimbral::path::stem(name) + date + suffix;
-    return nimbral::path::makeFilePath(folderOf(name), base, nimbral::path::extension(name));
+    // Built by hand rather than through addExtension, which would drop a trailing dot of the stem and so
+    // propose one output for two inputs ("a..txt" and "a.txt").
+    std::string file = prefix + nimbral::path::stem(name) + date + suffix;
+    const std::string origExt = nimbral::path::extension(name);
+    if (!origExt.empty())
+        file += "." + origExt;
+    std::string folder = folderOf(name);
+    return nimbral::path::join(folder, file);
 }
 
+// Exactly one dot at the seam: a dot the name ends with serves, the extension's own leading dots are
+// dropped, and an extension of dots alone adds nothing.
 std::string withExtension(std::string result, std::string const& ext)
 {
-    if (ext.empty())
+    const std::size_t extStart = ext.find_first_not_of('.');
+    if (extStart == std::string::npos)
         return result;
-    if (!nimbral::str::endsWith(result, ".") && ext.front() != '.')
+    if (!nimbral::str::endsWith(result, "."))
         result += '.';
-    return result + ext;
+    return result.append(ext, extStart);
 }
 
 } // namespace

@@ -86,6 +86,35 @@ TEST(IStreamUtf8FileTest, LongLinesThroughTheCallersBuffer)
     EXPECT_EQ(line + "\nend", all);
 }
 
+TEST(IStreamUtf8FileTest, NulBytesAreDeliveredLikeAnyOther)
+{
+    TempDir dir;
+    const std::string line(3000, 'n');
+    const std::string tail(100, 't');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        long len;
+        std::vector<std::string> chunks;
+    } const cases[] = {
+        {"small reads", std::string("a\0b\nc\0", 6), 100, {std::string("a\0b\n", 4), std::string("c\0", 2)}},
+        {"behind a mark", std::string("\xEF\xBB\xBF\0\0\nz", 7), 100, {std::string("\0\0\n", 3), "z"}},
+        {"large reads", line + std::string(1, '\0') + line + "\n" + tail, 8192,
+            {line + std::string(1, '\0') + line + "\n", tail}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        IStreamUtf8File in;
+        ASSERT_EQ(Result{}, in.open(dir.write("nul", c.bytes).c_str()));
+        auto chunks = readAllChunks(in, c.len);
+        ASSERT_EQ(c.chunks.size() + 1, chunks.size());
+        for (std::size_t i = 0; i < c.chunks.size(); ++i)
+            EXPECT_EQ(c.chunks[i], chunks[i].text) << "chunk " << i;
+        EXPECT_FALSE(chunks.back().ok);
+    }
+}
+
 TEST(IStreamUtf8FileTest, OpenAndReadFailures)
 {
     TempDir dir;

@@ -31,6 +31,8 @@ TEST(SettingTextTest, StoresTheWholeEncryptedFileAsUpperCaseHexReadableByPlainBl
         {"p\xC3\xA4sswort!", 144}, // 10 UTF-8 bytes
         {std::string(16, 'x'), 144},
         {std::string(17, 'x'), 160},
+        // A NUL byte is part of the secret.
+        {std::string("a\0b", 3), 128},
     };
     for (LengthCase const& c : cases) {
         SCOPED_TRACE(c.plain);
