@@ -1,0 +1,239 @@
+#include "crypto/engine/cryptopp/JobPipeline.h"
+
+#include "crypto/engine/EngineCodes.h"
+#include "crypto/engine/cryptopp/JobSupport.h"
+
+#include <algorithm>
+
+namespace nimbral::cryptopp::internal {
+
+namespace codes = crypto::codes;
+
+namespace {
+
+// The ring holds about this many bytes of input and as many of output: enough chunks for each thread to run on while
+// another is held up for a moment, few enough to stay in the processor's caches and keep the memory of a job small.
+constexpr std::uint64_t kRingBytes = 512 * 1024;
+constexpr std::uint64_t kMinSlots = 2;
+constexpr std::uint64_t kMaxSlots = 16;
+
+} // namespace
+
+JobPipeline::JobPipeline(io::internal::IIStream<char>& in, io::internal::IOStream<char>& out)
+    : m_in(in)
+    , m_out(out)
+{ }
+
+JobPipeline::~JobPipeline()
+{
+    stopThreads(true);
+}
+
+void JobPipeline::start(std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset)
+{
+    std::uint64_t const slots = std::clamp(kRingBytes / chunkLength, kMinSlots, kMaxSlots);
+    m_chunkLength = chunkLength;
+    m_slots.assign(slots, {});
+    m_input.assign(slots * chunkLength, 0);
+    m_output.assign(slots * chunkLength, 0);
+    m_readLength = readLength;
+    m_firstOffset = firstOffset;
+    m_reader = std::thread(&JobPipeline::readAhead, this);
+    m_writer = std::thread(&JobPipeline::writeBehind, this);
+}
+
+void JobPipeline::extendRead(std::int64_t readLength)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_readLength = std::max(m_readLength, readLength);
+    }
+    m_readerWake.notify_one();
+}
+
+gen::Result2 JobPipeline::next(Chunk& chunk)
+{
+    std::uint64_t index = 0;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // A loop that asks for more than it let the reader read gets a read failure rather than a wait forever.
+        auto const nothingMore = [&] { return m_read == m_handed && m_read > 0 && m_readPosition >= m_readLength; };
+        m_loopWake.wait(lock,
+            [&] { return m_read > m_handed || m_writeResult.isSet() || m_writeException != nullptr || nothingMore(); });
+        bool const writeFailed = m_writeResult.isSet() || m_writeException != nullptr;
+        if (writeFailed || m_read == m_handed) {
+            lock.unlock();
+            return writeFailed ? writeFailure() : codes::failure(codes::ReadFailed);
+        }
+        index = m_handed;
+    }
+
+    Slot const& slot = m_slots[index % m_slots.size()];
+    chunk = {inputOf(index), slot.offset, slot.length, outputOf(index)};
+    if (!slot.readResult.isSet() && slot.readException == nullptr)
+        return {};
+    gen::Result2 const written = drain();
+    if (written.isSet())
+        return written;
+    if (slot.readException != nullptr)
+        std::rethrow_exception(slot.readException);
+    return slot.readResult;
+}
+
+gen::Result2 JobPipeline::write(std::int64_t from, std::int64_t count)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_writeResult.isSet() && m_writeException == nullptr) {
+            Slot& slot = m_slots[m_handed % m_slots.size()];
+            slot.writeFrom = from;
+            slot.writeCount = count;
+            ++m_handed;
+            // The writer sleeps until half the ring waits for it, so that it is woken once per many chunks.
+            if (m_handed - m_written >= m_slots.size() / 2)
+                m_writerWake.notify_one();
+            return {};
+        }
+    }
+    return writeFailure();
+}
+
+gen::Result2 JobPipeline::drain()
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_draining = true;
+        m_writerWake.notify_one();
+        m_loopWake.wait(
+            lock, [&] { return m_written == m_handed || m_writeResult.isSet() || m_writeException != nullptr; });
+        m_draining = false;
+    }
+    return writeFailure();
+}
+
+gen::Result2 JobPipeline::finish()
+{
+    gen::Result2 const result = drain();
+    stopThreads(false);
+    return result;
+}
+
+gen::Result2 JobPipeline::writeFailure()
+{
+    std::exception_ptr exception;
+    gen::Result2 result;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        exception = m_writeException;
+        result = m_writeResult;
+    }
+    if (exception != nullptr)
+        std::rethrow_exception(exception);
+    return result;
+}
+
+void JobPipeline::stopThreads(bool abandonWrites)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+        m_abandon = m_abandon || abandonWrites;
+    }
+    m_readerWake.notify_one();
+    m_writerWake.notify_one();
+    if (m_reader.joinable())
+        m_reader.join();
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
+void JobPipeline::readAhead()
+{
+    std::uint64_t const slots = m_slots.size();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        // The first chunk is always read, even when it holds no input (a chunk that is all header).
+        m_readerWake.wait(lock, [&] {
+            return m_closing || ((m_read == 0 || m_readPosition < m_readLength) && m_read - m_written < slots);
+        });
+        if (m_closing)
+            return;
+        std::uint64_t const index = m_read;
+        std::int64_t const offset = index == 0 ? m_firstOffset : 0;
+        std::int64_t const length
+            = std::min(static_cast<std::int64_t>(m_chunkLength) - offset, m_readLength - m_readPosition);
+        lock.unlock();
+        bool const complete = readSlot(index, offset, length);
+        lock.lock();
+        m_readPosition += m_slots[index % slots].length;
+        ++m_read;
+        // The loop sleeps until half the ring is ready, or until no more will come for now.
+        bool const pausing = !complete || m_readPosition >= m_readLength;
+        if (pausing || m_read - m_handed >= slots / 2)
+            m_loopWake.notify_one();
+        if (!complete)
+            return;
+    }
+}
+
+bool JobPipeline::readSlot(std::uint64_t index, std::int64_t offset, std::int64_t length)
+{
+    Slot& slot = m_slots[index % m_slots.size()];
+    slot.offset = offset;
+    slot.length = 0;
+    slot.readResult = {};
+    slot.readException = nullptr;
+    try {
+        slot.readResult = readExactly(m_in, inputOf(index) + offset, length, slot.length);
+    } catch (...) {
+        // Whatever the stream throws reaches the job's thread when it takes this chunk, as if it had read it itself.
+        slot.readException = std::current_exception();
+    }
+    return !slot.readResult.isSet() && slot.readException == nullptr;
+}
+
+void JobPipeline::writeBehind()
+{
+    std::uint64_t const slots = m_slots.size();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_writerWake.wait(lock, [&] {
+            std::uint64_t const queued = m_handed - m_written;
+            return m_abandon || m_closing || queued >= slots / 2 || (queued > 0 && m_draining);
+        });
+        while (!m_abandon && m_written < m_handed) {
+            std::uint64_t const index = m_written;
+            lock.unlock();
+            gen::Result2 result;
+            std::exception_ptr exception;
+            try {
+                result = writeSlot(index);
+            } catch (...) {
+                exception = std::current_exception();
+            }
+            lock.lock();
+            if (result.isSet() || exception != nullptr) {
+                // The job ends at its next step; nothing after a failed write is written.
+                m_writeResult = result;
+                m_writeException = exception;
+                m_loopWake.notify_one();
+                return;
+            }
+            ++m_written;
+            if (slots - (m_read - m_written) >= slots / 2)
+                m_readerWake.notify_one();
+            if (m_draining && m_written == m_handed)
+                m_loopWake.notify_one();
+        }
+        if (m_abandon || m_closing)
+            return;
+    }
+}
+
+gen::Result2 JobPipeline::writeSlot(std::uint64_t index)
+{
+    Slot const& slot = m_slots[index % m_slots.size()];
+    return writeAll(m_out, outputOf(index) + slot.writeFrom, slot.writeCount);
+}
+
+} // namespace nimbral::cryptopp::internal
