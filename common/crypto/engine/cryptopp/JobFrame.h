@@ -125,7 +125,7 @@ gen::Result2 reportJobProgress(Request const& request, JobState const& state, Jo
     if (request.callback == nullptr || state.isStopped() || !throttle.mayBeDue())
         return {};
     gen::Result2 const written = pipeline.drain();
-    if (written.isSet() || !throttle.due())
+    if (written.isSet() || state.isStopped() || !throttle.due())
         return written;
     auto const processed = static_cast<std::uint64_t>(done);
     (request.callback->*onChanged)(
