@@ -202,12 +202,15 @@ void JobPipeline::writeBehind()
             return m_abandon || m_closing || queued >= slots / 2 || (queued > 0 && m_draining);
         });
         while (!m_abandon && m_written < m_handed) {
-            std::uint64_t const index = m_written;
+            std::uint64_t const first = m_written;
+            std::uint64_t end = first + 1;
+            while (end < m_handed && followsInMemory(end))
+                ++end;
             lock.unlock();
             gen::Result2 result;
             std::exception_ptr exception;
             try {
-                result = writeSlot(index);
+                result = writeSlots(first, end);
             } catch (...) {
                 exception = std::current_exception();
             }
@@ -219,7 +222,7 @@ void JobPipeline::writeBehind()
                 m_loopWake.notify_one();
                 return;
             }
-            ++m_written;
+            m_written = end;
             if (slots - (m_read - m_written) >= slots / 2)
                 m_readerWake.notify_one();
             if (m_draining && m_written == m_handed)
@@ -230,10 +233,20 @@ void JobPipeline::writeBehind()
     }
 }
 
-gen::Result2 JobPipeline::writeSlot(std::uint64_t index)
+bool JobPipeline::followsInMemory(std::uint64_t index) const
 {
-    Slot const& slot = m_slots[index % m_slots.size()];
-    return writeAll(m_out, outputOf(index) + slot.writeFrom, slot.writeCount);
+    Slot const& previous = m_slots[(index - 1) % m_slots.size()];
+    return index % m_slots.size() != 0 && m_slots[index % m_slots.size()].writeFrom == 0
+        && previous.writeFrom + previous.writeCount == static_cast<std::int64_t>(m_chunkLength);
+}
+
+gen::Result2 JobPipeline::writeSlots(std::uint64_t first, std::uint64_t end)
+{
+    Slot const& head = m_slots[first % m_slots.size()];
+    Slot const& tail = m_slots[(end - 1) % m_slots.size()];
+    std::uint8_t const* from = outputOf(first) + head.writeFrom;
+    std::uint8_t const* to = outputOf(end - 1) + tail.writeFrom + tail.writeCount;
+    return writeAll(m_out, from, to - from);
 }
 
 } // namespace nimbral::cryptopp::internal

@@ -75,7 +75,11 @@ private:
     void readAhead();
     void writeBehind();
     bool readSlot(std::uint64_t index, std::int64_t offset, std::int64_t length);
-    gen::Result2 writeSlot(std::uint64_t index);
+    // True when the bytes to write of chunk index follow those of the chunk before it in the ring, so that one
+    // write takes both: fewer and larger writes for the same bytes.
+    bool followsInMemory(std::uint64_t index) const;
+    // Writes the bytes of the chunks first to end (exclusive), which follow one another in memory, in one go.
+    gen::Result2 writeSlots(std::uint64_t first, std::uint64_t end);
     std::uint8_t* inputOf(std::uint64_t index) { return m_input.data() + index % m_slots.size() * m_chunkLength; }
     std::uint8_t* outputOf(std::uint64_t index) { return m_output.data() + index % m_slots.size() * m_chunkLength; }
     // The result of a failed write, or the exception it threw; empty while every write succeeded.

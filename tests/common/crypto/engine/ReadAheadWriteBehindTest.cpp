@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace enginetest;
 
@@ -41,6 +43,15 @@ std::size_t threadCount()
         closedir(dir);
     }
     return count;
+}
+
+// True once the process is back to count threads: a thread that was joined can stay listed for a moment while the
+// system releases it.
+bool threadsReturnTo(std::size_t count)
+{
+    for (int i = 0; i < 1000 && threadCount() != count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return threadCount() == count;
 }
 
 enum class Direction
@@ -109,7 +120,7 @@ struct Job
         EXPECT_EQ(callback.started, 1);
         EXPECT_EQ(callback.finished, 1);
         EXPECT_EQ(callback.result, result);
-        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_TRUE(threadsReturnTo(threadsBefore));
         EXPECT_FALSE(busy());
         TestInStream again(inputOf(direction));
         TestOutStream againOut;
@@ -174,14 +185,14 @@ TEST_P(LongJob, AWriteThatThrowsBehindTheJobFailsItAsAnException)
 {
     Job job(GetParam());
     job.out.afterWrite = [&] {
-        if (job.out.writes == 40)
+        if (job.out.writes == 10)
             throw std::runtime_error("device gone");
     };
 
     Result2 const result = job.run();
 
     EXPECT_EQ(result, exceptionResult(GetParam()));
-    EXPECT_EQ(job.out.writes, 40);
+    EXPECT_EQ(job.out.writes, 10);
     job.expectEndedCleanly(result);
 }
 
@@ -288,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Points, StopDuringALongJob,
         testing::Values(StopCase{"FirstReport", StopFrom::Report, 1}, StopCase{"TenthReport", StopFrom::Report, 10},
             StopCase{"NearTheEndReport", StopFrom::Report, 250}, StopCase{"FirstRead", StopFrom::Reader, 1},
             StopCase{"FortiethRead", StopFrom::Reader, 40}, StopCase{"FirstWrite", StopFrom::Writer, 1},
-            StopCase{"FortiethWrite", StopFrom::Writer, 40})),
+            StopCase{"TenthWrite", StopFrom::Writer, 10})),
     [](testing::TestParamInfo<std::tuple<Direction, StopCase>> const& info) {
         return nameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
