@@ -11,11 +11,12 @@ namespace codes = crypto::codes;
 
 namespace {
 
-// The ring holds about this many bytes of input and as many of output: enough chunks for each thread to run on while
-// another is held up for a moment, few enough to stay in the processor's caches and keep the memory of a job small.
-constexpr std::uint64_t kRingBytes = 512 * 1024;
+// The ring holds about this many bytes of input and as many of output: room for the reader, the enciphering and the
+// writer to each work on chunks of their own while another is held up for a moment, and small enough to keep the
+// memory of a job small.
+constexpr std::uint64_t kRingBytes = 1024 * 1024;
 constexpr std::uint64_t kMinSlots = 2;
-constexpr std::uint64_t kMaxSlots = 16;
+constexpr std::uint64_t kMaxSlots = 32;
 
 } // namespace
 
@@ -34,6 +35,7 @@ void JobPipeline::start(std::uint64_t chunkLength, std::int64_t readLength, std:
     std::uint64_t const slots = std::clamp(kRingBytes / chunkLength, kMinSlots, kMaxSlots);
     m_chunkLength = chunkLength;
     m_slots.assign(slots, {});
+    m_batch = std::max<std::uint64_t>(1, slots / 4);
     m_input.assign(slots * chunkLength, 0);
     m_output.assign(slots * chunkLength, 0);
     m_readLength = readLength;
@@ -60,11 +62,10 @@ gen::Result2 JobPipeline::next(Chunk& chunk)
         auto const nothingMore = [&] { return m_read == m_handed && m_read > 0 && m_readPosition >= m_readLength; };
         m_loopWake.wait(lock,
             [&] { return m_read > m_handed || m_writeResult.isSet() || m_writeException != nullptr || nothingMore(); });
-        bool const writeFailed = m_writeResult.isSet() || m_writeException != nullptr;
-        if (writeFailed || m_read == m_handed) {
-            lock.unlock();
-            return writeFailed ? writeFailure() : codes::failure(codes::ReadFailed);
-        }
+        if (m_writeResult.isSet() || m_writeException != nullptr)
+            return writeFailureLocked();
+        if (m_read == m_handed)
+            return codes::failure(codes::ReadFailed);
         index = m_handed;
     }
 
@@ -84,31 +85,31 @@ gen::Result2 JobPipeline::write(std::int64_t from, std::int64_t count)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_writeResult.isSet() && m_writeException == nullptr) {
-            Slot& slot = m_slots[m_handed % m_slots.size()];
-            slot.writeFrom = from;
-            slot.writeCount = count;
-            ++m_handed;
-            // The writer sleeps until half the ring waits for it, so that it is woken once per many chunks.
-            if (m_handed - m_written >= m_slots.size() / 2)
-                m_writerWake.notify_one();
+        if (m_writeResult.isSet() || m_writeException != nullptr)
+            return writeFailureLocked();
+        Slot& slot = m_slots[m_handed % m_slots.size()];
+        slot.writeFrom = from;
+        slot.writeCount = count;
+        ++m_handed;
+        // The writer sleeps until a batch of chunks waits for it, so that it is woken once per many chunks.
+        if (m_handed - m_written < m_batch)
             return {};
-        }
     }
-    return writeFailure();
+    m_writerWake.notify_one();
+    return {};
 }
 
 gen::Result2 JobPipeline::drain()
 {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_draining = true;
-        m_writerWake.notify_one();
-        m_loopWake.wait(
-            lock, [&] { return m_written == m_handed || m_writeResult.isSet() || m_writeException != nullptr; });
-        m_draining = false;
-    }
-    return writeFailure();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_draining = true;
+    lock.unlock();
+    m_writerWake.notify_one();
+    lock.lock();
+    m_loopWake.wait(
+        lock, [&] { return m_written == m_handed || m_writeResult.isSet() || m_writeException != nullptr; });
+    m_draining = false;
+    return writeFailureLocked();
 }
 
 gen::Result2 JobPipeline::finish()
@@ -120,16 +121,15 @@ gen::Result2 JobPipeline::finish()
 
 gen::Result2 JobPipeline::writeFailure()
 {
-    std::exception_ptr exception;
-    gen::Result2 result;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        exception = m_writeException;
-        result = m_writeResult;
-    }
-    if (exception != nullptr)
-        std::rethrow_exception(exception);
-    return result;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return writeFailureLocked();
+}
+
+gen::Result2 JobPipeline::writeFailureLocked() const
+{
+    if (m_writeException != nullptr)
+        std::rethrow_exception(m_writeException);
+    return m_writeResult;
 }
 
 void JobPipeline::stopThreads(bool abandonWrites)
@@ -150,9 +150,10 @@ void JobPipeline::stopThreads(bool abandonWrites)
 void JobPipeline::readAhead()
 {
     std::uint64_t const slots = m_slots.size();
-    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        // The first chunk is always read, even when it holds no input (a chunk that is all header).
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // The first chunk is always read, even when it holds no input (a chunk that is all header). A reader that
+        // found the ring full waits until a batch of slots is free again.
         m_readerWake.wait(lock, [&] {
             return m_closing || ((m_read == 0 || m_readPosition < m_readLength) && m_read - m_written < slots);
         });
@@ -167,9 +168,11 @@ void JobPipeline::readAhead()
         lock.lock();
         m_readPosition += m_slots[index % slots].length;
         ++m_read;
-        // The loop sleeps until half the ring is ready, or until no more will come for now.
+        // The loop sleeps until a batch of chunks is ready, or until no more will come for now.
         bool const pausing = !complete || m_readPosition >= m_readLength;
-        if (pausing || m_read - m_handed >= slots / 2)
+        bool const wakeLoop = pausing || m_read - m_handed >= m_batch;
+        lock.unlock();
+        if (wakeLoop)
             m_loopWake.notify_one();
         if (!complete)
             return;
@@ -199,12 +202,13 @@ void JobPipeline::writeBehind()
     for (;;) {
         m_writerWake.wait(lock, [&] {
             std::uint64_t const queued = m_handed - m_written;
-            return m_abandon || m_closing || queued >= slots / 2 || (queued > 0 && m_draining);
+            return m_abandon || m_closing || queued >= m_batch || (queued > 0 && m_draining);
         });
         while (!m_abandon && m_written < m_handed) {
+            // At most a batch in one write, so that the reader gets slots back while the writing goes on.
             std::uint64_t const first = m_written;
             std::uint64_t end = first + 1;
-            while (end < m_handed && followsInMemory(end))
+            while (end < m_handed && end - first < m_batch && followsInMemory(end))
                 ++end;
             lock.unlock();
             gen::Result2 result;
@@ -219,14 +223,19 @@ void JobPipeline::writeBehind()
                 // The job ends at its next step; nothing after a failed write is written.
                 m_writeResult = result;
                 m_writeException = exception;
+                lock.unlock();
                 m_loopWake.notify_one();
                 return;
             }
             m_written = end;
-            if (slots - (m_read - m_written) >= slots / 2)
+            bool const wakeReader = slots - (m_read - m_written) >= m_batch;
+            bool const wakeLoop = m_draining && m_written == m_handed;
+            lock.unlock();
+            if (wakeReader)
                 m_readerWake.notify_one();
-            if (m_draining && m_written == m_handed)
+            if (wakeLoop)
                 m_loopWake.notify_one();
+            lock.lock();
         }
         if (m_abandon || m_closing)
             return;

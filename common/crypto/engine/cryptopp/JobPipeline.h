@@ -84,12 +84,15 @@ private:
     std::uint8_t* outputOf(std::uint64_t index) { return m_output.data() + index % m_slots.size() * m_chunkLength; }
     // The result of a failed write, or the exception it threw; empty while every write succeeded.
     gen::Result2 writeFailure();
+    gen::Result2 writeFailureLocked() const;
     void stopThreads(bool abandonWrites);
 
     io::internal::IIStream<char>& m_in;
     io::internal::IOStream<char>& m_out;
     std::uint64_t m_chunkLength = 0;
     std::vector<Slot> m_slots;
+    // Chunks a sleeping thread waits for before it is woken, and the most one write takes.
+    std::uint64_t m_batch = 1;
     std::vector<std::uint8_t> m_input;
     std::vector<std::uint8_t> m_output;
 
