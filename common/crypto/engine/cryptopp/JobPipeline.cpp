@@ -63,7 +63,7 @@ gen::Result2 JobPipeline::next(Chunk& chunk)
         m_loopWake.wait(lock,
             [&] { return m_read > m_handed || m_writeResult.isSet() || m_writeException != nullptr || nothingMore(); });
         if (m_writeResult.isSet() || m_writeException != nullptr)
-            return writeFailureLocked();
+            return writeFailure();
         if (m_read == m_handed)
             return codes::failure(codes::ReadFailed);
         index = m_handed;
@@ -86,7 +86,7 @@ gen::Result2 JobPipeline::write(std::int64_t from, std::int64_t count)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_writeResult.isSet() || m_writeException != nullptr)
-            return writeFailureLocked();
+            return writeFailure();
         Slot& slot = m_slots[m_handed % m_slots.size()];
         slot.writeFrom = from;
         slot.writeCount = count;
@@ -109,7 +109,7 @@ gen::Result2 JobPipeline::drain()
     m_loopWake.wait(
         lock, [&] { return m_written == m_handed || m_writeResult.isSet() || m_writeException != nullptr; });
     m_draining = false;
-    return writeFailureLocked();
+    return writeFailure();
 }
 
 gen::Result2 JobPipeline::finish()
@@ -119,13 +119,7 @@ gen::Result2 JobPipeline::finish()
     return result;
 }
 
-gen::Result2 JobPipeline::writeFailure()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return writeFailureLocked();
-}
-
-gen::Result2 JobPipeline::writeFailureLocked() const
+gen::Result2 JobPipeline::writeFailure() const
 {
     if (m_writeException != nullptr)
         std::rethrow_exception(m_writeException);

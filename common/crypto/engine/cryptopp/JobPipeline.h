@@ -82,9 +82,9 @@ private:
     gen::Result2 writeSlots(std::uint64_t first, std::uint64_t end);
     std::uint8_t* inputOf(std::uint64_t index) { return m_input.data() + index % m_slots.size() * m_chunkLength; }
     std::uint8_t* outputOf(std::uint64_t index) { return m_output.data() + index % m_slots.size() * m_chunkLength; }
-    // The result of a failed write, or the exception it threw; empty while every write succeeded.
-    gen::Result2 writeFailure();
-    gen::Result2 writeFailureLocked() const;
+    // The result of a failed write, or the exception it threw; empty while every write succeeded. Call with the lock
+    // held.
+    gen::Result2 writeFailure() const;
     void stopThreads(bool abandonWrites);
 
     io::internal::IIStream<char>& m_in;
@@ -95,6 +95,8 @@ private:
     std::uint64_t m_batch = 1;
     std::vector<std::uint8_t> m_input;
     std::vector<std::uint8_t> m_output;
+    std::thread m_reader;
+    std::thread m_writer;
 
     // Everything below is guarded by m_mutex. Chunks are counted from the start of the job: m_read chunks have been
     // read, m_handed enciphered and handed to the writer, m_written written; a slot is reused once it is written.
@@ -113,9 +115,6 @@ private:
     bool m_abandon = false;
     gen::Result2 m_writeResult;
     std::exception_ptr m_writeException;
-
-    std::thread m_reader;
-    std::thread m_writer;
 };
 
 } // namespace nimbral::cryptopp::internal
