@@ -8,7 +8,9 @@
 #include <cryptopp/cryptlib.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace qvbench {
@@ -25,6 +27,35 @@ double secondsSince(Clock::time_point start)
 constexpr std::size_t kChunk = 32768;
 // The raw input cycles through a buffer larger than the caches, so it comes from memory as a file's pages do.
 constexpr std::size_t kRawBuffer = 16u << 20;
+constexpr std::size_t kCopyBlock = 1u << 20;
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    explicit Descriptor(int value)
+        : fd(value)
+    { }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(Descriptor const&) = delete;
+    Descriptor& operator=(Descriptor const&) = delete;
+    int fd;
+};
+
+bool writeAll(int fd, char const* data, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t const count = ::write(fd, data, length);
+        if (count <= 0)
+            return false;
+        data += count;
+        length -= static_cast<std::size_t>(count);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -62,6 +93,26 @@ double rawSeconds(nimbral::crypto::ESymAlg alg, bool encrypt, std::uint64_t tota
         cipher->ProcessData(out.data(), in.data() + offset, length);
         done += length;
         offset = (offset + kChunk) % kRawBuffer;
+    }
+    return secondsSince(start);
+}
+
+double copySeconds(std::string const& from, std::string const& to)
+{
+    std::vector<char> block(kCopyBlock);
+    Clock::time_point const start = Clock::now();
+    Descriptor const in(::open(from.c_str(), O_RDONLY));
+    Descriptor const out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    if (in.fd < 0 || out.fd < 0)
+        return -1.0;
+    for (;;) {
+        ssize_t const count = ::read(in.fd, block.data(), block.size());
+        if (count < 0)
+            return -1.0;
+        if (count == 0)
+            break;
+        if (!writeAll(out.fd, block.data(), static_cast<std::size_t>(count)))
+            return -1.0;
     }
     return secondsSince(start);
 }

@@ -22,6 +22,10 @@ Timed runJob(thisapp::SEncryptData const& data);
 // 32768-byte chunks from memory into a second buffer, as the engine's loop does minus the files.
 double rawSeconds(nimbral::crypto::ESymAlg alg, bool encrypt, std::uint64_t totalBytes);
 
+// A plain copy of the file from into the file to (created or emptied), in 1 MiB reads and writes on one thread, as
+// `dd bs=1M` does: what the files alone cost. A negative figure when a file cannot be opened or copied.
+double copySeconds(std::string const& from, std::string const& to);
+
 double megabytesPerSecond(std::uint64_t bytes, double seconds);
 
 // "<text> (error: a/b,c/d)" for a failed result.

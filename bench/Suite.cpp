@@ -116,11 +116,25 @@ int runSuite(BenchOptions const& options)
     std::uint64_t const bytes = options.sizeMiB << 20;
     writeInput(folder / "plain", bytes);
 
+    double copy = 0.0;
+    for (int i = 0; i < options.repeat && copy >= 0.0; ++i) {
+        double const seconds = copySeconds((folder / "plain").string(), (folder / "copy").string());
+        copy = i == 0 || seconds < 0.0 ? seconds : std::min(copy, seconds);
+    }
+    fs::remove(folder / "copy");
+    if (copy < 0.0) {
+        std::fprintf(stderr, "qv-bench: cannot copy a file in %s\n", folder.c_str());
+        fs::remove_all(folder);
+        return 2;
+    }
+    double const copyRate = megabytesPerSecond(bytes, copy);
+
     std::printf("# %llu MiB in %s, best of %d; MB/s of plaintext; raw = Crypto++ alone, same mode, 32768-byte "
-                "chunks, in memory\n",
-        static_cast<unsigned long long>(options.sizeMiB), folder.c_str(), options.repeat);
-    std::printf("%-5s %-15s %9s %9s %9s %9s %7s %7s  %s\n", "id", "name", "enc", "dec", "raw-enc", "raw-dec", "enc/raw",
-        "dec/raw", "check");
+                "chunks, in memory; copy = %.1f MB/s, a plain file copy in 1 MiB blocks in the same folder; "
+                "lim = min(raw, copy)\n",
+        static_cast<unsigned long long>(options.sizeMiB), folder.c_str(), options.repeat, copyRate);
+    std::printf("%-5s %-15s %9s %9s %9s %9s %7s %7s %7s %7s  %s\n", "id", "name", "enc", "dec", "raw-enc", "raw-dec",
+        "enc/raw", "dec/raw", "enc/lim", "dec/lim", "check");
 
     int failures = 0;
     for (ESymAlg alg : algs) {
@@ -162,9 +176,10 @@ int runSuite(BenchOptions const& options)
         double const decRate = megabytesPerSecond(bytes, dec.seconds);
         double const rawEncRate = megabytesPerSecond(bytes, rawEnc.seconds);
         double const rawDecRate = megabytesPerSecond(bytes, rawDec.seconds);
-        std::printf("%-5d %-15s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f  %s\n", static_cast<int>(alg),
+        std::printf("%-5d %-15s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %7.2f  %s\n", static_cast<int>(alg),
             nimbral::crypto::symAlgName(alg).c_str(), encRate, decRate, rawEncRate, rawDecRate, encRate / rawEncRate,
-            decRate / rawDecRate, check.c_str());
+            decRate / rawDecRate, encRate / std::min(rawEncRate, copyRate), decRate / std::min(rawDecRate, copyRate),
+            check.c_str());
         std::fflush(stdout);
     }
     std::printf("# peak resident memory: %ld KiB\n", peakResidentKiB());

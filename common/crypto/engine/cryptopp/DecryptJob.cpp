@@ -30,33 +30,30 @@ public:
         if (inputSize < kHeaderSize)
             return codes::failure(codes::InputShorterThanHeader);
 
-        if (stopRequested(stopped))
-            return {};
+        if (m_state.isStopped())
+            return endStopped(stopped);
 
         gen::Result2 r = setKeyWithIv();
         if (r.isSet())
             return r;
 
+        // The first chunk carries the header; nothing is written, nor read beyond it, before it has been checked.
         std::uint64_t const bufferLen = chunkLength(m_request.bufferSize, m_blockLen);
-        m_cipher.assign(bufferLen, 0);
-        m_plain.assign(bufferLen, 0);
-        std::int64_t const capacity = static_cast<std::int64_t>(bufferLen);
-
-        // The first chunk carries the header; nothing is written before it has been checked.
-        std::int64_t consumed = std::min(capacity, inputSize);
-        std::int64_t got = 0;
-        r = readExactly(*m_request.in, m_cipher.data(), consumed, got);
+        m_pipeline.start(bufferLen, std::min(static_cast<std::int64_t>(bufferLen), inputSize), 0);
+        JobPipeline::Chunk chunk;
+        r = m_pipeline.next(chunk);
         if (r.isSet()) {
             // An input that shrank below the header since it was measured cannot hold a header at all.
             bool const endedEarly = r.secondary.isOk();
-            return endedEarly && got < kHeaderSize ? codes::failure(codes::InputShorterThanHeader) : r;
+            return endedEarly && chunk.length < kHeaderSize ? codes::failure(codes::InputShorterThanHeader) : r;
         }
-        std::int64_t chunk = 0;
-        r = decipher(consumed, chunk);
+        std::int64_t consumed = chunk.length;
+        std::int64_t deciphered = 0;
+        r = process(chunk, deciphered);
         if (r.isSet())
             return r;
 
-        SEncryptedDataHeader const header = decodeEncryptedDataHeader(m_plain.data());
+        SEncryptedDataHeader const header = decodeEncryptedDataHeader(chunk.output);
         r = checkEncryptedDataHeader(
             header, static_cast<std::uint32_t>(m_engine.symAlg()), static_cast<std::uint64_t>(inputSize));
         if (r.isSet())
@@ -68,52 +65,36 @@ public:
         if (encryptedSize > inputSize)
             return codes::failure(codes::InputShorterThanStoredSize);
 
-        std::int64_t written = std::min(chunk - kHeaderSize, plainSize);
-        r = writeAll(*m_request.out, m_plain.data() + kHeaderSize, written);
+        // Bytes beyond the encrypted data (appended to the file) are never read.
+        m_pipeline.extendRead(encryptedSize);
+        std::int64_t written = std::min(deciphered - kHeaderSize, plainSize);
+        r = m_pipeline.write(kHeaderSize, written);
         if (r.isSet())
             return r;
 
-        // Bytes beyond the encrypted data (appended to the file) are never read.
         ProgressThrottle throttle(m_request.progressIntervalMs);
         while (written < plainSize) {
-            if (stopRequested(stopped))
-                return {};
-            std::int64_t const length = std::min(capacity, encryptedSize - consumed);
-            r = readExactly(*m_request.in, m_cipher.data(), length, got);
+            if (m_state.isStopped())
+                return endStopped(stopped);
+            r = m_pipeline.next(chunk);
             if (r.isSet())
                 return r;
-            consumed += length;
-            r = decipher(length, chunk);
+            consumed += chunk.length;
+            r = process(chunk, deciphered);
             if (r.isSet())
                 return r;
-            std::int64_t const count = std::min(chunk, plainSize - written);
-            r = writeAll(*m_request.out, m_plain.data(), count);
+            std::int64_t const count = std::min(deciphered, plainSize - written);
+            r = m_pipeline.write(0, count);
             if (r.isSet())
                 return r;
             written += count;
-            reportProgress(throttle, consumed, inputSize);
+            r = reportJobProgress(m_request, m_state, m_pipeline, throttle,
+                &crypto::IDecryptCallback::onDecryptProgressChanged, consumed, inputSize);
+            if (r.isSet())
+                return r;
         }
-        return {};
+        return m_pipeline.finish();
     }
-
-private:
-    // Deciphers length bytes of the cipher buffer, zero-filled to whole blocks; chunk receives the length deciphered.
-    gen::Result2 decipher(std::int64_t length, std::int64_t& chunk)
-    {
-        chunk = static_cast<std::int64_t>(roundUpToBlock(static_cast<std::uint64_t>(length), m_blockLen));
-        std::fill(m_cipher.begin() + length, m_cipher.begin() + chunk, 0);
-        return m_engine.process(
-            m_cipher.data(), chunk, m_plain.data(), static_cast<std::int64_t>(m_plain.size()), nullptr);
-    }
-
-    void reportProgress(ProgressThrottle& throttle, std::int64_t consumed, std::int64_t inputSize)
-    {
-        reportJobProgress(
-            m_request, m_state, throttle, &crypto::IDecryptCallback::onDecryptProgressChanged, consumed, inputSize);
-    }
-
-    std::vector<std::uint8_t> m_cipher;
-    std::vector<std::uint8_t> m_plain;
 };
 
 } // namespace

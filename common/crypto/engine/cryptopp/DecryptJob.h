@@ -24,8 +24,9 @@ struct DecryptRequest
     long long userData = 0;
 };
 
-// The decryption loop of every decryptor: deciphers the input as one cipher stream in chunks, checks the header of
-// the first chunk, and writes exactly the stored plaintext length, never the fill or bytes after the data.
+// The decryption loop of every decryptor: deciphers the input as one cipher stream in chunks (read ahead and written
+// behind the deciphering), checks the header of the first chunk, and writes exactly the stored plaintext length,
+// never the fill or bytes after the data.
 // It is one function for all instances; the engine brings the cipher, the identifier and the lengths.
 gen::Result2 runDecryptJob(crypto::ISymmetricDecryptorEngine& engine, JobState& state, DecryptRequest const& request);
 

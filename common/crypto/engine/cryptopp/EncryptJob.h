@@ -26,7 +26,8 @@ struct EncryptRequest
 };
 
 // The encryption loop of every encryptor: writes E(header || plaintext || zero fill) as one cipher stream, in chunks
-// of two buffers, reporting start, progress and end to the callback and ending early on a stop request.
+// that are read ahead and written behind the enciphering, reporting start, progress and end to the callback and
+// ending early on a stop request.
 // It is one function for all instances; the engine brings the cipher, the identifier and the lengths.
 gen::Result2 runEncryptJob(crypto::ISymmetricEncryptorEngine& engine, JobState& state, EncryptRequest const& request);
 

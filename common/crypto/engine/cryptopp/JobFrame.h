@@ -1,10 +1,12 @@
 #pragma once
 
 #include "crypto/engine/EngineCodes.h"
+#include "crypto/engine/cryptopp/JobPipeline.h"
 #include "crypto/engine/cryptopp/JobState.h"
 #include "crypto/engine/cryptopp/JobSupport.h"
 #include "err/Result.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // The frame both job directions run their loop in; each direction keeps its own loop and names its callbacks.
@@ -28,8 +30,8 @@ gen::Result2 checkJobRequest(Engine const& engine, Request const& request)
     return {};
 }
 
-// What the loops of both directions hold and do alike: the engine, the job's state and request, and the cipher's
-// block length.
+// What the loops of both directions hold and do alike: the engine, the job's state and request, the cipher's block
+// length and the pipeline that reads ahead of the loop and writes behind it.
 template <typename Engine, typename Request>
 class JobLoopBase
 {
@@ -39,6 +41,7 @@ protected:
         , m_state(state)
         , m_request(request)
         , m_blockLen(engine.blockSize())
+        , m_pipeline(*request.in, *request.out)
     { }
 
     gen::Result2 setKeyWithIv()
@@ -47,19 +50,32 @@ protected:
             m_request.key->data(), m_request.key->size(), m_request.iv->data(), m_request.iv->size());
     }
 
-    // True when a stop was requested; sets stopped then, so the loop ends as stopped rather than failed.
-    bool stopRequested(bool& stopped) const
+    // Ends a job that a stop request ended: what was handed to the writer is written, so the output holds every
+    // chunk enciphered so far. A write that fails then makes it a failed job rather than a stopped one.
+    gen::Result2 endStopped(bool& stopped)
     {
-        if (!m_state.isStopped())
-            return false;
-        stopped = true;
-        return true;
+        gen::Result2 const result = m_pipeline.finish();
+        stopped = !result.isSet();
+        return result;
+    }
+
+    // Zero-fills the chunk's input to whole blocks and enciphers it into the chunk's output; processed receives the
+    // length enciphered.
+    gen::Result2 process(JobPipeline::Chunk const& chunk, std::int64_t& processed)
+    {
+        std::uint64_t const filled = static_cast<std::uint64_t>(chunk.offset + chunk.length);
+        std::uint64_t const rounded = roundUpToBlock(filled, m_blockLen);
+        std::fill(chunk.input + filled, chunk.input + rounded, 0);
+        processed = static_cast<std::int64_t>(rounded);
+        return m_engine.process(
+            chunk.input, processed, chunk.output, static_cast<std::int64_t>(m_pipeline.chunkLength()), nullptr);
     }
 
     Engine& m_engine;
     JobState& m_state;
     Request const& m_request;
     std::uint64_t const m_blockLen;
+    JobPipeline m_pipeline;
 };
 
 // Checks the request, admits the job, reports its start, runs a Loop built from (engine, state, request), reports
@@ -100,15 +116,21 @@ gen::Result2 runJobFrame(Engine& engine, JobState& state, Request const& request
 }
 
 // Reports done out of total through onChanged, at most once per throttle interval and never after a stop request.
+// A report comes only after every chunk handed to the pipeline is written, so that it tells bytes in the output and
+// a stop it leads to leaves exactly those; the wait is short and comes at most once per interval.
 template <typename Request, typename Changed>
-void reportJobProgress(Request const& request, JobState const& state, ProgressThrottle& throttle, Changed onChanged,
-    std::int64_t done, std::int64_t total)
+gen::Result2 reportJobProgress(Request const& request, JobState const& state, JobPipeline& pipeline,
+    ProgressThrottle& throttle, Changed onChanged, std::int64_t done, std::int64_t total)
 {
-    if (request.callback == nullptr || state.isStopped() || !throttle.due())
-        return;
+    if (request.callback == nullptr || state.isStopped() || !throttle.mayBeDue())
+        return {};
+    gen::Result2 const written = pipeline.drain();
+    if (written.isSet() || state.isStopped() || !throttle.due())
+        return written;
     auto const processed = static_cast<std::uint64_t>(done);
     (request.callback->*onChanged)(
         processed, percentOf(processed, static_cast<std::uint64_t>(total)), request.userData);
+    return {};
 }
 
 } // namespace nimbral::cryptopp::internal

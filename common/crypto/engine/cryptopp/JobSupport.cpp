@@ -75,6 +75,11 @@ bool ProgressThrottle::due()
     return true;
 }
 
+bool ProgressThrottle::mayBeDue() const
+{
+    return wallClockMs() >= m_lastMs + m_intervalMs;
+}
+
 float percentOf(std::uint64_t processed, std::uint64_t total)
 {
     if (total == 0 || processed >= total)

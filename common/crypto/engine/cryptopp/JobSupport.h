@@ -35,6 +35,9 @@ public:
     { }
     // True when a report is due now; remembers the time of the report.
     bool due();
+    // True when due() may answer true a moment from now: the interval has passed, or has at most a millisecond to
+    // go (always so for an interval of 0). Remembers nothing.
+    bool mayBeDue() const;
 
 private:
     std::uint64_t m_intervalMs;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <random>
+#include <sys/time.h>
 
 namespace enginetest {
 
@@ -106,6 +107,17 @@ inline Outcome decryptWithPassword(ISymmetricDecryptor& decryptor, ByteVector co
     o.result = decryptor.decryptWithPassword(&in, &out, password, callback, 0);
     o.out = out.bytes;
     return o;
+}
+
+// Reports are throttled by the wall clock in milliseconds; waiting for the next millisecond after each write makes
+// every chunk eligible for a report with an interval of 0.
+inline void waitForNextMillisecond()
+{
+    timeval start{};
+    gettimeofday(&start, nullptr);
+    timeval now = start;
+    while (now.tv_sec == start.tv_sec && now.tv_usec / 1000 == start.tv_usec / 1000)
+        gettimeofday(&now, nullptr);
 }
 
 inline Result2 fail(std::int32_t code, Result secondary = {})

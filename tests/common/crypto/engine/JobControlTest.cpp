@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <sys/time.h>
 #include <thread>
 
 using namespace enginetest;
@@ -239,17 +238,6 @@ TEST(Control, AThrowingCallbackEndsTheJobAndFreesTheObject)
         // The objects take the next job.
         EXPECT_EQ(encryptWithKey(*encryptor, plain, kKey, kIv).out, file);
     }
-}
-
-// Reports are throttled by the wall clock in milliseconds; waiting for the next millisecond after each write makes
-// every chunk eligible for a report with an interval of 0.
-void waitForNextMillisecond()
-{
-    timeval start{};
-    gettimeofday(&start, nullptr);
-    timeval now = start;
-    while (now.tv_sec == start.tv_sec && now.tv_usec / 1000 == start.tv_usec / 1000)
-        gettimeofday(&now, nullptr);
 }
 
 // Progress: none for the first chunk, counts plaintext (encrypting) or input (decrypting) bytes, never above 100 %.

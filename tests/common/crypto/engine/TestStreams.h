@@ -11,7 +11,8 @@
 using ByteVector = std::vector<std::uint8_t>;
 
 // An input stream over bytes in memory, with the faults a file can show: reads that deliver less than asked, a
-// read that fails at a position, and a size that claims more bytes than there are (a file that shrank).
+// read that fails at a position, and a size that claims more bytes than there are (a file that shrank) or fewer
+// (a file that grew); it can run an action after each read.
 class TestInStream : public nimbral::io::internal::IIStream<char>
 {
 public:
@@ -22,8 +23,10 @@ public:
 
     long maxPerRead = 0; // 0: as much as asked
     long failAt = -1; // a read that would reach past this position fails with {3,EIO}
+    std::function<void()> afterRead; // runs after each read that delivered bytes
 
     void claimSize(long size) { m_size = size; }
+    long position() const { return m_position; }
 
     bool isBegin() override { return m_position == 0; }
     bool isEnd() override { return m_position >= static_cast<long>(m_bytes.size()); }
@@ -49,6 +52,8 @@ public:
         std::copy_n(m_bytes.begin() + m_position, count, buf);
         m_position += count;
         outLen = count;
+        if (afterRead)
+            afterRead();
         return true;
     }
 
