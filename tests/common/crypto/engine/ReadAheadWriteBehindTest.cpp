@@ -99,6 +99,9 @@ struct Job
 
     Result2 run(std::uint64_t progressMs = 400)
     {
+        // A sanitizer may start a helper thread of its own at the process's first thread; let that happen first,
+        // so only the job's threads are counted.
+        std::thread([] {}).join();
         threadsBefore = threadCount();
         if (direction == Direction::Encrypt)
             return encryptor->encryptWithKey(&in, &out, kKey, kIv, kChunk, progressMs, false, &callback, 0);
