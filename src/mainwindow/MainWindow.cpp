@@ -1,8 +1,5 @@
 #include "mainwindow/MainWindow.h"
 
-#include "tables/OfferedAlgs.h"
-#include "tables/ProductTable.h"
-#include "tables/SettingsKeys.h"
 #include "crypto/Names.h"
 #include "logger/LogAppenderUtf8File.h"
 #include "logger/LogSender.h"
@@ -10,6 +7,9 @@
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppSettings.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
 #include "thisapp/FileHelpers.h"
 #include "widgets/MenuMnemonics.h"
 #include "widgets/ProgressBarFrame.h"
@@ -232,8 +232,14 @@ void CMainWindow::showEvent(QShowEvent*)
         m_selectAlgFrame->setSelectedCryptoAlg(alg);
     integrateProgramToShellContextMenu();
     addProgramIntoSendToMenu();
-    processCmdLine(m_cmdLine);
-    m_cmdLine.clear();
+    // After the window is on screen: a job started from the command line opens its password dialog over it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            processCmdLine(m_cmdLine);
+            m_cmdLine.clear();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainWindow::closeEvent(QCloseEvent*)

@@ -1145,7 +1145,7 @@ private slots:
         CTestWindow window;
         window.setCmdLine({"-ifile", path("abs.txt"), "-ofile", path("out/abs.bin")});
         window.show();
-        QCOMPARE(window.ui().lineEditInput->text(), path("abs.txt"));
+        QTRY_COMPARE(window.ui().lineEditInput->text(), path("abs.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("out/abs.bin"));
         QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10B"));
     }
