@@ -1,33 +1,10 @@
 #include "dialogs/KeyboardShortcutInfoDialog.h"
 
+#include "dialogs/ShortcutList.h"
 #include "ui_KeyboardShortcutInfoDialog.h"
 
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QShowEvent>
-
-namespace {
-
-struct SShortcutRow
-{
-    int keys; // named by the platform's own key names, never translated
-    char const* description;
-};
-
-// clang-format off
-SShortcutRow const kShortcutRows[] = {
-    {Qt::Key_F5,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start encryption")},
-    {Qt::Key_F6,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start decryption")},
-    {Qt::Key_F8,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Stop encryption/decryption")},
-    {Qt::CTRL | Qt::Key_F8,  QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Clear entered data")},
-    {Qt::CTRL | Qt::Key_F9,  QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with input file")},
-    {Qt::CTRL | Qt::Key_F10, QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with output file")},
-    {Qt::CTRL | Qt::Key_O,   QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
-    {Qt::CTRL | Qt::Key_N,   QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
-};
-// clang-format on
-
-} // namespace
 
 CkeyboardShortcutInfoDialog::CkeyboardShortcutInfoDialog(QWidget* parent)
     : QDialog(parent)
@@ -57,10 +34,9 @@ QString CkeyboardShortcutInfoDialog::shortcutListHtml() const
     QString html = QStringLiteral("<html><body>");
     html += tr("This is a list of keyboard shortcuts in %1.").arg(QCoreApplication::applicationName());
     html += QStringLiteral("<br/><br/>");
-    for (SShortcutRow const& row : kShortcutRows) {
-        QString const keys = QKeySequence(row.keys).toString(QKeySequence::NativeText);
-        html += QStringLiteral("<b>'") + keys.toHtmlEscaped() + QStringLiteral("'</b>");
-        html += QStringLiteral(" - ") + tr(row.description) + QStringLiteral("<br/>");
+    for (thisapp::SShortcut const& shortcut : thisapp::shortcutList()) {
+        html += QStringLiteral("<b>'") + shortcut.keys.toHtmlEscaped() + QStringLiteral("'</b>");
+        html += QStringLiteral(" - ") + shortcut.description + QStringLiteral("<br/>");
     }
     html += QStringLiteral("</body></html>");
     return html;

@@ -1,50 +1,32 @@
 #include "options/OptionsDialog.h"
 
 #include "app/LocaleCallback.h"
-#include "tables/Colors.h"
-#include "tables/LocaleTable.h"
 #include "dialogs/DialogFrame.h"
+#include "dialogs/ShortcutList.h"
 #include "i18n/FindLocale.h"
 #include "i18n/StrBundle.h"
 #include "i18n/Translation.h"
 #include "logger/LogLevel.h"
 #include "options/AppOptionsChanged.h"
 #include "options/CurlNetworkCheck.h"
+#include "tables/Colors.h"
+#include "tables/LocaleTable.h"
 #include "thisapp/FileHelpers.h"
 #include "ui_OptionsDialog.h"
 #include "widgets/CryptoAlgItems.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QListWidget>
 #include <QShowEvent>
 
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 using nimbral::i18n::internal::localeById;
-
-struct SShortcutRow
-{
-    int keys; // named by the platform's own key names, never translated
-    const char* description;
-};
-
-// clang-format off
-const SShortcutRow kShortcutRows[] = {
-    {Qt::Key_F5,             QT_TRANSLATE_NOOP("COptionsDialog", "Start encryption")},
-    {Qt::Key_F6,             QT_TRANSLATE_NOOP("COptionsDialog", "Start decryption")},
-    {Qt::Key_F8,             QT_TRANSLATE_NOOP("COptionsDialog", "Stop encryption/decryption")},
-    {Qt::CTRL | Qt::Key_F8,  QT_TRANSLATE_NOOP("COptionsDialog", "Clear entered data")},
-    {Qt::CTRL | Qt::Key_F9,  QT_TRANSLATE_NOOP("COptionsDialog", "Open folder with input file")},
-    {Qt::CTRL | Qt::Key_F10, QT_TRANSLATE_NOOP("COptionsDialog", "Open folder with output file")},
-    {Qt::CTRL | Qt::Key_O,   QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
-    {Qt::CTRL | Qt::Key_N,   QT_TRANSLATE_NOOP("COptionsDialog", "Add file to encrypt/decrypt")},
-};
-// clang-format on
 
 // How long closing waits for a stopped network check before it leaves the check to end by itself.
 constexpr std::chrono::milliseconds kNetworkCheckCloseGrace{500};
@@ -145,11 +127,12 @@ void COptionsDialog::fillShortcutTable()
     table->setHorizontalHeaderItem(1, new QTableWidgetItem(tr("Description")));
     table->setColumnWidth(0, 150);
     table->setColumnWidth(1, 400);
-    table->setRowCount(static_cast<int>(std::size(kShortcutRows)));
+    std::vector<thisapp::SShortcut> const shortcuts = thisapp::shortcutList();
+    table->setRowCount(static_cast<int>(shortcuts.size()));
     int row = 0;
-    for (SShortcutRow const& shortcut : kShortcutRows) {
-        table->setItem(row, 0, new QTableWidgetItem(QKeySequence(shortcut.keys).toString(QKeySequence::NativeText)));
-        table->setItem(row, 1, new QTableWidgetItem(tr(shortcut.description)));
+    for (thisapp::SShortcut const& shortcut : shortcuts) {
+        table->setItem(row, 0, new QTableWidgetItem(shortcut.keys));
+        table->setItem(row, 1, new QTableWidgetItem(shortcut.description));
         ++row;
     }
     table->verticalHeader()->setDefaultSectionSize(25);

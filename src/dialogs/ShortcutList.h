@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace thisapp {
+
+// One keyboard shortcut as the user reads it: the platform's own key names and the translated description.
+struct SShortcut
+{
+    QString keys;
+    QString description;
+};
+
+// The window's keyboard shortcuts, for the shortcut dialog and the options dialog's shortcut tab.
+std::vector<SShortcut> shortcutList();
+
+} // namespace thisapp
