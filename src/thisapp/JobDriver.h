@@ -10,8 +10,8 @@
 
 #include <memory>
 
-// The four functions between the window and the cipher engine. They keep no state and run on the caller's
-// thread; every refusal is logged at the Error level under the function's name.
+// The functions between the window and the cipher engine. They keep no state and run on the caller's thread; every
+// refusal of the engine and job functions is logged at the Error level under the function's name.
 namespace thisapp {
 
 // The encryptor (decryptor) of an algorithm, or an empty pointer when its library is not served or the factory
