@@ -32,7 +32,7 @@ constexpr SCodeText CodeTexts[] = {
     {202, QT_TRANSLATE_NOOP("QObject", "Output file name not defined")},
     {203, QT_TRANSLATE_NOOP("QObject", "Output file not found")},
     {206, QT_TRANSLATE_NOOP("QObject", "Output file name matches the name of the input file")},
-    {207, QT_TRANSLATE_NOOP("QObject", "Input file is not a regular file")},
+    {207, QT_TRANSLATE_NOOP("QObject", "The input is a folder, a device or a pipe, not a file")},
     {208, QT_TRANSLATE_NOOP("QObject", "Output file already exists")},
     {209, QT_TRANSLATE_NOOP("QObject", "Failed to save the output file to disk")},
     {210, QT_TRANSLATE_NOOP("QObject", "Failed to move the output file into place")},
@@ -40,7 +40,8 @@ constexpr SCodeText CodeTexts[] = {
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4002, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
-    {4003, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
+    // Only the header check of a decryption gives 4003, and a wrong password or algorithm is its usual cause.
+    {4003, QT_TRANSLATE_NOOP("QObject", "Wrong password or algorithm, or the file is damaged")},
     {4004, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
     {4005, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
     {4006, QT_TRANSLATE_NOOP("QObject", "Cryptographic engine is not initialized")},

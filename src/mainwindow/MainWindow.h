@@ -210,6 +210,8 @@ private:
     void setUpLogger();
     void startJob(bool encrypt);
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize);
+    // Shows why the job's files refuse it, as a failed job would; false when they do not.
+    bool refuseJobFiles(thisapp::SEncryptData const& job);
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
     void handOnPendingStop();

@@ -34,7 +34,6 @@ struct SDirectionTexts
     char const* noAlgorithm;
     char const* openTitle;
     char const* noInput;
-    char const* inputNotFound;
     char const* engineFailed;
     char const* startFailed;
     char const* cancelled;
@@ -46,7 +45,6 @@ constexpr SDirectionTexts kEncryptTexts{
     QT_TRANSLATE_NOOP("CMainWindow", "Encryption algorithm is not defined."),
     QT_TRANSLATE_NOOP("CMainWindow", "Select file to encrypt"),
     QT_TRANSLATE_NOOP("CMainWindow", "File to encrypt is not defined."),
-    QT_TRANSLATE_NOOP("CMainWindow", "File to encrypt is not found."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to prepare encryption engine."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to start the encryption."),
     QT_TRANSLATE_NOOP("CMainWindow", "File encryption was canceled"),
@@ -58,7 +56,6 @@ constexpr SDirectionTexts kDecryptTexts{
     QT_TRANSLATE_NOOP("CMainWindow", "Decryption algorithm is not defined."),
     QT_TRANSLATE_NOOP("CMainWindow", "Select file to decrypt"),
     QT_TRANSLATE_NOOP("CMainWindow", "File to decrypt is not defined."),
-    QT_TRANSLATE_NOOP("CMainWindow", "File to decrypt is not found."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to prepare decryption engine."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to start the decryption."),
     QT_TRANSLATE_NOOP("CMainWindow", "File decryption was canceled"),
@@ -89,6 +86,15 @@ constexpr SUnitTexts kSeconds{
 QString countText(std::uint64_t count, SUnitTexts const& unit)
 {
     return count == 1 ? CMainWindow::tr(unit.one) : CMainWindow::tr(unit.many).arg(count);
+}
+
+// A job refused before it starts reads as one that failed: the same words and the same codes.
+QString failureText(SDirectionTexts const& texts, nimbral::gen::Result2 const& result)
+{
+    std::string message;
+    thisapp::CErrMsg().buildMessage(CMainWindow::tr(texts.failed).toUtf8().toStdString(), result.primary,
+        result.secondary, nimbral::gen::Result{}, message);
+    return QString::fromStdString(message);
 }
 
 } // namespace
@@ -129,11 +135,6 @@ void CMainWindow::startJob(bool encrypt)
         printErrorMessage(tr(texts.noInput));
         return;
     }
-    QFileInfo const inputInfo(input);
-    if (!inputInfo.exists()) {
-        printErrorMessage(tr(texts.inputNotFound));
-        return;
-    }
 
     QString output = m_ui->lineEditOutput->text().trimmed();
     if (output.isEmpty()) {
@@ -148,13 +149,6 @@ void CMainWindow::startJob(bool encrypt)
         printErrorMessage(tr("Output file is not defined."));
         return;
     }
-    thisapp::createDirForFile(output);
-    // Exact names: "VICTIM.txt" beside "victim.txt" is another file here; the job driver catches one file under two
-    // names (a link, a case-folding file system) by device and inode.
-    if (QFileInfo(input).absoluteFilePath() == QFileInfo(output).absoluteFilePath()) {
-        printErrorMessage(tr("Output file name matches the name of the input file"));
-        return;
-    }
 
     nimbral::crypto::symmetric::SAlgInfo const info = nimbral::cryptopp::AlgInfo().getAlgInfo(alg.alg);
 
@@ -164,6 +158,10 @@ void CMainWindow::startJob(bool encrypt)
     job.outputPath = output.toStdString();
     job.alg = alg;
     job.passwordMode = true;
+    job.rewriteOutput = CAppSettings().value(thisapp::kKeyRewriteOutputFile, QVariant(false)).toBool();
+    // What the driver would refuse without the secret is refused before the user types it.
+    if (refuseJobFiles(job))
+        return;
     // The secret lives in this record only until it is handed to the window's record, or the job is refused.
     struct SWipeOnExit
     {
@@ -185,6 +183,9 @@ void CMainWindow::startJob(bool encrypt)
             return;
         }
     }
+    // The dialog may have changed the rewrite choice, and the files may have changed while it was open.
+    if (refuseJobFiles(job))
+        return;
 
     bool const engineReady = m_encryptor.with([&](SEncryptor& engines) {
         if (encrypt) {
@@ -199,15 +200,9 @@ void CMainWindow::startJob(bool encrypt)
         return;
     }
 
-    // An existing output is replaced only when the rewrite choice says so; otherwise it is left untouched. Even then
-    // it stays until the job has succeeded: the job writes beside it and renames its result over it.
-    if (QFile::exists(output)) {
-        if (!job.rewriteOutput) {
-            printErrorMessage(tr("Output file already exists! A 'not rewrite' option has been selected."));
-            return;
-        }
-        job.outputReplaced = true;
-    }
+    // The checks let an existing output through only when the rewrite choice says so. Even then it stays until the
+    // job has succeeded.
+    job.outputReplaced = QFile::exists(output);
 
     m_encryptData.set(job);
     setStopRequested(false);
@@ -223,7 +218,16 @@ void CMainWindow::startJob(bool encrypt)
         printErrorMessage(QString::fromStdString(message));
         return;
     }
-    m_remainingTime.start(std::uint64_t(inputInfo.size()), kEstimatorRingSize, 0.0);
+    m_remainingTime.start(std::uint64_t(QFileInfo(input).size()), kEstimatorRingSize, 0.0);
+}
+
+bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
+{
+    nimbral::gen::Result2 const refused = thisapp::checkJobFiles(job);
+    if (!refused.isSet())
+        return false;
+    printErrorMessage(failureText(textsFor(job.encrypt), refused));
+    return true;
 }
 
 bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize)
@@ -236,7 +240,7 @@ bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSi
     ask.ivSize = ivSize;
     if (job.encrypt)
         ask.useSalt = settings.value(thisapp::kKeyUseSalt, QVariant(false)).toBool();
-    ask.rewrite = settings.value(thisapp::kKeyRewriteOutputFile, QVariant(false)).toBool();
+    ask.rewrite = job.rewriteOutput;
     ask.showAdvanced = settings.value(thisapp::kKeyShowAdvancedPasswordOptions, QVariant(true)).toBool();
     ask.showPassword = settings.value(thisapp::kKeyShowPassword, QVariant(false)).toBool();
     if (job.encrypt)
@@ -441,10 +445,7 @@ void CMainWindow::onUiEncryptFinished()
             "Failed to encrypt/decrypt. Error: "
                 + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
                     {job.result.primary, job.result.secondary}));
-        std::string message;
-        thisapp::CErrMsg().buildMessage(tr(texts.failed).toUtf8().toStdString(), job.result.primary,
-            job.result.secondary, nimbral::gen::Result{}, message);
-        printErrorMessage(QString::fromStdString(message));
+        printErrorMessage(failureText(texts, job.result));
     } else {
         printSuccessMessage(tr(texts.succeeded));
     }

@@ -4,14 +4,18 @@
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "err/CauseText.h"
+#include "file/PathUtils.h"
 #include "io/IStreamFile.h"
 #include "thisapp/JobCallbackRelay.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/JobOutput.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace thisapp {
 
@@ -46,26 +50,115 @@ bool sameFile(std::string const& a, std::string const& b)
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool isRegularFile(std::string const& path)
+// A refusal of checkJobFiles with the line the driver logs for it.
+struct SRefusal
 {
-    struct stat info = {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    Result2 result;
+    std::string logText;
+};
+
+SRefusal refusal(Result code, char const* text)
+{
+    return {{code, {}}, text};
 }
 
-// Everything that refuses a job is tested before a file is opened, so a refused job never empties its output.
+SRefusal causeRefusal(Result code, char const* text)
+{
+    return {{code, {}}, text + nimbral::err::withCause(nimbral::gen::toString(code, {}), {code})};
+}
+
+Result errnoResult(int err)
+{
+    return {3, err};
+}
+
+// The folder that holds path: "." for a bare name, "/" for a name in the root.
+std::string folderOf(std::string const& path)
+{
+    std::size_t const slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Opening it is the one sure test that the input can be read: permissions, ACLs and read-only mounts all count, and a
+// FIFO or device shows itself without blocking.
+SRefusal checkInput(std::string const& path)
+{
+    nimbral::io::IStreamFile in;
+    Result const opened = in.openRegular(path.c_str());
+    if (opened.isSet())
+        return causeRefusal(opened, "Failed to open input file. Error: ");
+    return {};
+}
+
+// A new output: its folder is made when missing, and must take a new file, as for a shell redirect.
+SRefusal checkNewOutput(std::string const& path)
+{
+    std::string const folder = folderOf(path);
+    struct stat info = {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        Result const made = nimbral::path::createDirs(folder.c_str());
+        if (made.isSet())
+            return causeRefusal(made, "Failed to create the output folder. Error: ");
+    } else if (!S_ISDIR(info.st_mode)) {
+        return causeRefusal(errnoResult(ENOTDIR), "Failed to create the output folder. Error: ");
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return causeRefusal(errnoResult(errno), "Output file cannot be created. Error: ");
+    return {};
+}
+
+// An output already there: replaced only by choice, and only where a shell redirect could write it. A link is
+// judged by the file it names; a dangling one names a file still to be made.
+SRefusal checkExistingOutput(std::string const& path, bool mayReplace)
+{
+    if (!mayReplace)
+        return refusal(codes::OutputExists, "Output file already exists");
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return causeRefusal(errnoResult(EISDIR), "Output file may not be written. Error: ");
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
+    return {};
+}
+
+SRefusal checkOutput(SEncryptData const& data)
+{
+    std::string const& path = data.outputPath;
+    if (sameName(data.inputPath, path) || sameFile(data.inputPath, path))
+        return refusal(codes::SameFile, "Output file name matches the name of the input file");
+    struct stat at = {};
+    if (::lstat(path.c_str(), &at) == 0)
+        return checkExistingOutput(path, data.rewriteOutput);
+    if (errno != ENOENT)
+        return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
+    return checkNewOutput(path);
+}
+
+SRefusal checkFiles(SEncryptData const& data)
+{
+    if (data.inputPath.empty())
+        return refusal(codes::NoInputPath, "Input file not defined");
+    if (data.outputPath.empty())
+        return refusal(codes::NoOutputPath, "Output file not defined");
+    SRefusal input = checkInput(data.inputPath);
+    if (input.result.isSet())
+        return input;
+    return checkOutput(data);
+}
+
+// Everything that refuses a job is tested before the output is opened, so a refused job never touches its output.
 template <class Engine>
 Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine)
 {
     if (engine == nullptr)
         return refuse(tag, "Cryptographic engine is not loaded", engineCodes::EngineNotKeyed);
-    if (data.inputPath.empty())
-        return refuse(tag, "Input file not defined", codes::NoInputPath);
-    if (data.outputPath.empty())
-        return refuse(tag, "Output file not defined", codes::NoOutputPath);
-    if (sameName(data.inputPath, data.outputPath) || sameFile(data.inputPath, data.outputPath))
-        return refuse(tag, "Output file name matches the name of the input file", codes::SameFile);
-    if (!data.rewriteOutput && isRegularFile(data.outputPath))
-        return refuse(tag, "Output file already exists", codes::OutputExists);
+    SRefusal const files = checkFiles(data);
+    if (files.result.isSet()) {
+        internal::logJobError(tag, files.logText);
+        return files.result;
+    }
     if (engine->isBusy())
         return refuse(tag, "Cryptographic engine is busy", engineCodes::Busy);
     if (!data.passwordMode && data.key.size() != engine->keySize())
@@ -132,6 +225,11 @@ std::shared_ptr<Object> createEngine(char const* tag, Alg const& alg, Create cre
 }
 
 } // namespace
+
+Result2 checkJobFiles(SEncryptData const& data)
+{
+    return checkFiles(data).result;
+}
 
 std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> getEncryptor(Alg const& alg)
 {

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-// The four functions between the window and the cipher engine. They keep no state and run on the caller's
-// thread; every refusal is logged at the Error level under the function's name.
+// The functions between the window and the cipher engine. They keep no state and run on the caller's thread; every
+// refusal of the engine and job functions is logged at the Error level under the function's name.
 namespace thisapp {
 
 // The encryptor (decryptor) of an algorithm, or an empty pointer when its library is not served or the factory
@@ -21,14 +21,27 @@ std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> getEncryptor(
 std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
     nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg> const& alg);
 
+// Every check of a job that needs neither its secret nor its engine, so a job that cannot run is refused before the
+// user is asked for a password. Reads inputPath, outputPath and rewriteOutput; in this order:
+//   {5,200} no input path; {5,202} no output path;
+//   {3, errno} the input cannot be opened for reading (missing, no permission); {5,207} it is not a regular file;
+//   {5,206} the output is the input (by exact name, or by device and inode after links);
+//   {5,208} something is at the output path while rewriteOutput is off (judged without following a link, so a
+//           dangling link or a link loop counts);
+//   {3, errno} an existing output may not be written, as a shell redirect would refuse it ({3,EACCES}, {3,EROFS},
+//           {3,EISDIR} for a folder, {3,ELOOP}); a link is judged by the file it names, a dangling one passes;
+//   {3, errno} of the mkdir that failed when the output's folder is missing and cannot be created, or the errno of a
+//           folder in which a new output cannot be created.
+// Creates the output's missing folders (they stay if the job is refused later). startEncrypt and startDecrypt run
+// it first, so the window and the driver refuse a job with the same codes. Logs nothing.
+nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
+
 // Runs one job from the input file to the output file. The output is written beside its path and renamed into
 // place only when the job succeeds, so a failed or stopped job leaves the path as it was (an output that is a device
 // or FIFO is written directly). The callback hears the job's end only once the output is settled, with the same
-// result as returned. Refused before any file is opened: {5,4006} no engine, {5,200} no input path, {5,202} no
-// output path, {5,206} the output is the input (by exact name, or by device and inode after links), {5,208} the
-// output exists and rewriteOutput is off, {5,8} the engine is busy, {5,4040} / {5,4041} a key or IV of the wrong
-// length. Then {5,207} for an input that is not a regular file, the open results ({3, errno}), the job's own
-// result, or {5,208} / {5,209} / {5,210} when the finished output cannot be put in place.
+// result as returned. Refused before the output is opened: {5,4006} no engine, then the refusals of checkJobFiles,
+// then {5,8} the engine is busy, {5,4040} / {5,4041} a key or IV of the wrong length. Then the open results
+// ({3, errno}), the job's own result, or {5,208} / {5,209} / {5,210} when the finished output cannot be put in place.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback);
 nimbral::gen::Result2 startDecrypt(SEncryptData const& data,

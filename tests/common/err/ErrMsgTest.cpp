@@ -49,9 +49,10 @@ TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
     };
     for (auto const& c : {Case{8, "Object busy"}, Case{17, "Data stream not defined"}, Case{41, "File not found"},
              Case{206, "Output file name matches the name of the input file"},
-             Case{207, "Input file is not a regular file"}, Case{210, "Failed to move the output file into place"},
-             Case{1004, "Operation was stopped"}, Case{4000, "Failed to calculate data hash"},
-             Case{4001, "Failed to calculate data hash"}, Case{4005, "Corrupted data"},
+             Case{207, "The input is a folder, a device or a pipe, not a file"},
+             Case{210, "Failed to move the output file into place"}, Case{1004, "Operation was stopped"},
+             Case{4000, "Failed to calculate data hash"}, Case{4001, "Failed to calculate data hash"},
+             Case{4003, "Wrong password or algorithm, or the file is damaged"}, Case{4005, "Corrupted data"},
              Case{4006, "Cryptographic engine is not initialized"}}) {
         std::string out;
         EXPECT_TRUE(messages.message(5, c.code, out)) << c.code;
@@ -166,7 +167,8 @@ TEST(ErrMsgBuilderTest, CausesAreNamedBeforeTheCodes)
              Case{"", {1, EACCES}, {5, 42}, "Open file failed: " + noAccess + " (error: 1/13,5/42)"},
              Case{"Error", {50, 6}, {}, "Error: Couldn't resolve host name (error: 50/6)"},
              Case{"Error", {50, 99}, {}, "Error (error: 50/99)"},
-             Case{"Failed to decrypt file.", {5, 4003}, {}, "Corrupted data (error: 5/4003)"},
+             Case{"Failed to decrypt file.", {5, 4003}, {},
+                 "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
          }) {
         EXPECT_EQ(c.expected, build(messages, c.defaultText, c.r1, c.r2)) << c.expected;
     }

@@ -3,7 +3,6 @@
 #include "dialogs/SetAlgDialog.h"
 #include "tables/Colors.h"
 #include "tables/SettingsKeys.h"
-#include "err/ErrMsg.h"
 #include "logger/LogSender.h"
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppOptions.h"
@@ -34,6 +33,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -346,10 +347,8 @@ private slots:
         runJob(window, true, input, path("a.enc"), "right");
         runJob(window, false, path("a.enc"), path("a.dec"), "wrong");
 
-        std::string expected;
-        thisapp::CErrMsg().buildMessage("Failed to decrypt file.", {5, 4003}, {}, {}, expected);
-        QCOMPARE(window.messageLine().text(), QString::fromStdString(expected));
-        QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
+        QCOMPARE(window.messageLine().text(),
+            QString("Wrong password or algorithm, or the file is damaged (error: 5/4003)"));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QCOMPARE(window.ui().labelOutputFileCaption->text(), QString("Output file"));
         // The output did not exist before the job, and a failed job leaves none.
@@ -366,6 +365,7 @@ private slots:
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         runJob(window, true, input, path("b.enc"), "right");
         writeAll(output, "precious");
+        storeRewrite(true);
 
         window.ui().lineEditInput->setText(path("b.enc"));
         window.ui().lineEditOutput->setText(output);
@@ -412,6 +412,7 @@ private slots:
         QString const output = path("out.enc");
         writeAll(input, sampleBytes(50000));
         writeAll(output, "old");
+        storeRewrite(true);
         CTestWindow window;
         prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
         {
@@ -433,6 +434,7 @@ private slots:
         QString const output = path("gone.enc");
         writeAll(input, sampleBytes(1000));
         writeAll(output, "old");
+        storeRewrite(true);
         CTestWindow window;
         prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
         {
@@ -448,6 +450,7 @@ private slots:
         QCOMPARE(readAll(output), QByteArray("someone else's"));
     }
 
+    // Refused before the password is asked for; a rewrite choice the dialog turns off is refused before the job.
     void existingOutputIsKeptWithoutRewrite()
     {
         QString const input = path("in.txt");
@@ -458,8 +461,15 @@ private slots:
         prepareAes256Job(window, input, output, CTestWindow::password("pw"));
         window.encrypt();
         QVERIFY(!window.running());
-        QCOMPARE(window.messageLine().text(),
-            QString("Output file already exists! A 'not rewrite' option has been selected."));
+        QCOMPARE(window.passwordAsked, 0);
+        QCOMPARE(window.messageLine().text(), QString("Output file already exists (error: 5/208)"));
+        QCOMPARE(messageColour(window), thisapp::colorErrorText);
+
+        storeRewrite(true);
+        window.encrypt();
+        QVERIFY(!window.running());
+        QCOMPARE(window.passwordAsked, 1);
+        QCOMPARE(window.messageLine().text(), QString("Output file already exists (error: 5/208)"));
         QCOMPARE(readAll(output), QByteArray("precious"));
     }
 
@@ -470,21 +480,28 @@ private slots:
         QTest::addColumn<bool>("encrypt");
         QTest::addColumn<int>("turns"); // 0 cancel, 1 password, 2 key mode with a 3-byte IV
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("secretAsked");
 
+        QString const noSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("no input") << ""
-                                  << "o" << true << 1 << "File to encrypt is not defined.";
+                                  << "o" << true << 1 << "File to encrypt is not defined." << false;
         QTest::newRow("no input, decrypt") << ""
-                                           << "o" << false << 1 << "File to decrypt is not defined.";
+                                           << "o" << false << 1 << "File to decrypt is not defined." << false;
         QTest::newRow("missing input") << "missing"
-                                       << "o" << true << 1 << "File to encrypt is not found.";
+                                       << "o" << true << 1 << "Failed to encrypt file: " + noSuchFile + " (error: 3/2)"
+                                       << false;
+        QTest::newRow("missing input, decrypt")
+            << "missing"
+            << "o" << false << 1 << "Failed to decrypt file: " + noSuchFile + " (error: 3/2)" << false;
         QTest::newRow("no output") << "in"
-                                   << "" << true << 1 << "Output file is not defined.";
+                                   << "" << true << 1 << "Output file is not defined." << false;
         QTest::newRow("same file") << "in"
-                                   << "in" << true << 1 << "Output file name matches the name of the input file";
+                                   << "in" << true << 1
+                                   << "Output file name matches the name of the input file (error: 5/206)" << false;
         QTest::newRow("password cancelled") << "in"
-                                            << "o" << true << 0 << "Password not defined";
+                                            << "o" << true << 0 << "Password not defined" << true;
         QTest::newRow("short IV") << "in"
-                                  << "o" << true << 2 << "Invalid IV size. Entered 3 bytes";
+                                  << "o" << true << 2 << "Invalid IV size. Entered 3 bytes" << true;
     }
 
     void refusals()
@@ -494,6 +511,7 @@ private slots:
         QFETCH(bool, encrypt);
         QFETCH(int, turns);
         QFETCH(QString, message);
+        QFETCH(bool, secretAsked);
         writeAll(path("in"), "data");
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
@@ -516,6 +534,7 @@ private slots:
             window.decrypt();
         QVERIFY(!window.running());
         QCOMPARE(window.messageLine().text(), message);
+        QCOMPARE(window.passwordAsked > 0, secretAsked);
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(!window.progress().isHidden());
         QVERIFY(!QFile::exists(path("o")));
@@ -539,20 +558,27 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("folder") << "folder";
         QTest::newRow("fifo") << "fifo";
+        QTest::newRow("device") << "device";
     }
 
+    // Refused before the password is asked for, in words a user knows.
     void inputThatIsNotARegularFile()
     {
         QFETCH(QString, kind);
-        QString const input = path("in");
+        QString input = path("in");
         if (kind == "folder")
             QVERIFY(QDir().mkdir(input));
-        else
+        else if (kind == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        else
+            input = "/dev/zero";
         CTestWindow window;
-        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        runJob(window, true, input, path("out"), "pw");
-        QCOMPARE(window.messageLine().text(), QString("Input file is not a regular file (error: 5/207)"));
+        prepareAes256Job(window, input, path("out"), CTestWindow::password("pw"));
+        window.decrypt();
+        QVERIFY(!window.running());
+        QCOMPARE(window.passwordAsked, 0);
+        QCOMPARE(window.messageLine().text(),
+            QString("The input is a folder, a device or a pipe, not a file (error: 5/207)"));
         QVERIFY(!QFile::exists(path("out")));
     }
 
@@ -564,6 +590,7 @@ private slots:
             settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
             settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
         }
+        storeRewrite(true);
         writeAll(path("keep.txt"), sampleBytes(100));
         CTestWindow window;
         prepareAes256Job(window, path("keep.txt"), "/dev/null", CTestWindow::password("pw", true));
@@ -1211,6 +1238,8 @@ private slots:
 
 private:
     QString path(QString const& name) const { return m_files->filePath(name); }
+
+    static void storeRewrite(bool rewrite) { CAppSettings().setValue(thisapp::kKeyRewriteOutputFile, rewrite); }
 
     void waitForEnd(CTestWindow& window)
     {

@@ -135,11 +135,6 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
     EXPECT_FALSE(fs::exists(path("out")));
     EXPECT_TRUE(
         logged(std::string("2 startEncrypt: Failed to open input file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
-
-    std::string const in = write("plain", randomBytes(10));
-    EXPECT_EQ(encrypt(job(in, path("no-folder/out"))), (Result2{{3, ENOENT}, {}}));
-    EXPECT_TRUE(
-        logged(std::string("2 startEncrypt: Failed to open output file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
 }
 
 TEST_F(JobDriver, AnInputWithoutReadPermissionIsNotOpened)

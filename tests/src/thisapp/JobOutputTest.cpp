@@ -287,7 +287,6 @@ TEST_F(JobOutput, ADeviceOutputIsWrittenDirectly)
 {
     std::string const in = write("plain", randomBytes(100000));
     SEncryptData data = job(in, "/dev/null");
-    data.rewriteOutput = false;
     EXPECT_EQ(encrypt(data), Result2{});
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
