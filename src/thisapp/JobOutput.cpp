@@ -61,7 +61,7 @@ Result followLinks(std::string path, std::string& end)
         if (length < 0)
             return errnoResult(errno);
         std::string const named(next.data(), static_cast<std::size_t>(length));
-        path = named.front() == '/' ? named : folderPart(path) + named;
+        path = !named.empty() && named.front() == '/' ? named : folderPart(path) + named;
     }
     return errnoResult(ELOOP);
 }
