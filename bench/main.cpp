@@ -5,10 +5,13 @@
 #include "JobCommand.h"
 #include "Suite.h"
 
+#include "thisapp/WriteSignals.h"
+
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    thisapp::ignoreWriteSignals();
     qvbench::BenchOptions options;
     std::string error;
     if (!qvbench::parseOptions(argc, argv, options, error)) {

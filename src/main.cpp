@@ -4,6 +4,7 @@
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "mainwindow/MainWindow.h"
+#include "thisapp/WriteSignals.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ QStringList argumentsAfterProgram(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    thisapp::ignoreWriteSignals();
     QCoreApplication::setOrganizationName(QString::fromLatin1(nimbral::kMakerDomain));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(nimbral::kMakerDomain));
     QCoreApplication::setApplicationName(QString::fromStdString(thisapp::kProductInfo.name));

@@ -36,6 +36,7 @@ constexpr SCodeText CodeTexts[] = {
     {208, QT_TRANSLATE_NOOP("QObject", "Output file already exists")},
     {209, QT_TRANSLATE_NOOP("QObject", "Failed to save the output file to disk")},
     {210, QT_TRANSLATE_NOOP("QObject", "Failed to move the output file into place")},
+    {211, QT_TRANSLATE_NOOP("QObject", "No program is reading from the output pipe")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

@@ -26,6 +26,17 @@ gen::Result OStreamFile::create(char const* path)
     return openWith(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
 }
 
+gen::Result OStreamFile::adopt(int fd)
+{
+    if (fd < 0)
+        return codes::InvalidArgument;
+    if (m_fd.get() >= 0)
+        return codes::AlreadyOpen;
+    m_lastError.set({});
+    m_fd.set(fd);
+    return {};
+}
+
 gen::Result OStreamFile::openWith(char const* path, int flags, unsigned mode)
 {
     if (path == nullptr || *path == '\0')

@@ -21,6 +21,9 @@ public:
     // Creates a new file that must not exist yet (not even as a link), readable and writable by the owner alone.
     // {3,EEXIST} when something is at path; otherwise as open.
     gen::Result create(char const* path);
+    // Takes over a descriptor the caller opened for writing; the stream closes it. {5,5} for a negative
+    // descriptor, {5,7} when already open.
+    gen::Result adopt(int fd);
 
     // Waits until the written bytes are on the disk (fsync); {3,errno} on failure, {5,104} when not open.
     gen::Result sync();

@@ -14,5 +14,7 @@ constexpr nimbral::gen::Result OutputExists{5, 208};
 constexpr nimbral::gen::Result OutputNotSaved{5, 209};
 // The finished output could not be renamed over the output path (secondary: {3, errno}).
 constexpr nimbral::gen::Result OutputNotMoved{5, 210};
+// The output is a FIFO that no program has open for reading: writing to it would wait for ever.
+constexpr nimbral::gen::Result OutputNotRead{5, 211};
 
 } // namespace thisapp::codes

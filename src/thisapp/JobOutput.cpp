@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace thisapp::internal {
 
@@ -23,26 +23,47 @@ constexpr int kRandomLength = 8;
 constexpr int kCreateAttempts = 100;
 // The longest file name most file systems take.
 constexpr std::size_t kMaxNameBytes = 255;
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
+constexpr std::size_t kCopyBufferBytes = 1 << 20;
+
+SJobOutputTestHooks g_testHooks;
 
 Result errnoResult(int err)
 {
     return {3, err};
 }
 
-// The file a link at path points to, so the job replaces that file and keeps the link; path itself otherwise.
-std::string resolvedTarget(std::string const& path)
+// "<folder>/" of path, or "" for a name in the working folder.
+std::string folderPart(std::string const& path)
 {
-    struct stat info
-    {
-    };
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return path;
-    std::string target(real);
-    std::free(real);
-    return target;
+    std::size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows the links at path to the name they end at, which may not exist yet: a dangling link names the file to
+// make. {3, ELOOP} for links that lead in a circle (or further than the system follows).
+Result followLinks(std::string path, std::string& end)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info
+        {
+        };
+        bool const missing = ::lstat(path.c_str(), &info) != 0;
+        if (missing && errno != ENOENT)
+            return errnoResult(errno);
+        if (missing || !S_ISLNK(info.st_mode)) {
+            end = path;
+            return {};
+        }
+        std::vector<char> next(PATH_MAX);
+        ssize_t const length = ::readlink(path.c_str(), next.data(), next.size());
+        if (length < 0)
+            return errnoResult(errno);
+        std::string const named(next.data(), static_cast<std::size_t>(length));
+        path = !named.empty() && named.front() == '/' ? named : folderPart(path) + named;
+    }
+    return errnoResult(ELOOP);
 }
 
 // The name as far as it fits beside the mark and the random part, cut at a character boundary of UTF-8.
@@ -66,47 +87,133 @@ std::string temporaryName(std::string const& target)
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(alphabet) - 2);
 
-    std::size_t const slash = target.rfind('/');
-    std::string const folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = shortenedName(slash == std::string::npos ? target : target.substr(slash + 1)) + kTemporaryMark;
+    std::string const folder = folderPart(target);
+    std::string name = shortenedName(target.substr(folder.size())) + kTemporaryMark;
     for (int i = 0; i < kRandomLength; ++i)
         name += alphabet[pick(random)];
     return folder + name;
 }
 
+// Renaming a new file over this one would lose what it carries beside its bytes: the contents seen through its
+// other hard links, its owner and group (another user's file in a sticky folder may not even be renamed over),
+// set-id and sticky bits, extended attributes. ours is the new file, which has the owner and group the system gives
+// a file made in this folder now.
+bool mustWriteInPlace(struct stat const& existing, struct stat const& ours, std::string const& path)
+{
+    if (!S_ISREG(existing.st_mode))
+        return false;
+    return existing.st_nlink > 1 || existing.st_uid != ours.st_uid || existing.st_gid != ours.st_gid
+        || (existing.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0 || hasExtendedAttributes(path);
+}
+
+// 0 or the errno.
+int copyData(int from, int to)
+{
+    std::vector<char> buffer(kCopyBufferBytes);
+    off_t offset = 0;
+    for (;;) {
+        ssize_t const got = ::pread(from, buffer.data(), buffer.size(), offset);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        offset += got;
+        for (ssize_t put = 0; put < got;) {
+            ssize_t const count = ::write(to, buffer.data() + put, static_cast<std::size_t>(got - put));
+            if (count < 0)
+                return errno;
+            put += count;
+        }
+    }
+}
+
+bool clearNonBlocking(int fd)
+{
+    int const flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 } // namespace
+
+void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
+{
+    g_testHooks = hooks;
+}
 
 CJobOutput::~CJobOutput()
 {
-    removeTemporary();
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
 }
 
 Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
 {
+    m_mayReplace = mayReplace;
     struct stat info
     {
     };
-    bool const exists = ::stat(outputPath.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode))
-        return m_stream.open(outputPath.c_str(), true);
-
-    m_target = resolvedTarget(outputPath);
-    m_mayReplace = mayReplace;
-    // A replaced file keeps its permissions; a new one gets those the output streams give a file they create.
-    m_mode = exists ? (info.st_mode & 0777u) : newFileMode();
-    return createTemporary();
+    if (::lstat(outputPath.c_str(), &info) == 0) {
+        // Nothing at the path is touched without the rewrite choice: no file, device or link, not even a link that
+        // leads nowhere.
+        if (!mayReplace)
+            return codes::OutputExists;
+    } else if (errno != ENOENT) {
+        return errnoResult(errno);
+    }
+    Result const followed = followLinks(outputPath, m_target);
+    if (followed.isSet())
+        return followed;
+    if (::stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return openDirect(info.st_mode);
+    m_newMode = newFileMode();
+    return openTemporary();
 }
 
-Result CJobOutput::createTemporary()
+Result CJobOutput::openDirect(unsigned type)
 {
-    Result created = errnoResult(EEXIST);
-    for (int attempt = 0; attempt < kCreateAttempts && created == errnoResult(EEXIST); ++attempt) {
-        std::string const name = temporaryName(m_target);
-        created = m_stream.create(name.c_str());
-        if (!created.isSet())
-            m_temporary = name;
+    // Opening a FIFO that no program reads would wait, out of reach of Stop; without blocking it is refused at once.
+    int const fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENXIO && S_ISFIFO(type) ? codes::OutputNotRead : errnoResult(errno);
+    // Writes wait for a slow reader as they would on any pipe.
+    if (!clearNonBlocking(fd)) {
+        int const err = errno;
+        ::close(fd);
+        return errnoResult(err);
     }
-    return created;
+    m_direct = true;
+    return m_stream.adopt(fd);
+}
+
+Result CJobOutput::openTemporary()
+{
+    m_folder = folderPart(m_target);
+    int fd = -1;
+    int const err
+        = g_testHooks.namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder.empty() ? "." : m_folder, fd);
+    if (err == EOPNOTSUPP)
+        return openNamedTemporary();
+    if (err != 0)
+        return errnoResult(err);
+    m_fd = fd;
+    return m_stream.adopt(fd);
+}
+
+Result CJobOutput::openNamedTemporary()
+{
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
+        std::string const name = temporaryName(m_target);
+        // Readable too: a file that must be written in place is copied from here.
+        int const fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_temporary = name;
+            m_fd = fd;
+            return m_stream.adopt(fd);
+        }
+        err = errno;
+    }
+    return errnoResult(err);
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()
@@ -116,14 +223,84 @@ nimbral::io::internal::IOStream<char>& CJobOutput::stream()
 
 Result2 CJobOutput::commit()
 {
-    if (m_temporary.empty())
+    if (m_direct)
         return {};
-    // File systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
-    m_stream.setPermissions(m_mode);
+    if (g_testHooks.beforeCommit != nullptr)
+        g_testHooks.beforeCommit();
+
+    struct stat ours
+    {
+    };
+    if (::fstat(m_fd, &ours) != 0)
+        return {codes::OutputNotSaved, errnoResult(errno)};
+    struct stat existing
+    {
+    };
+    bool const exists = m_mayReplace && ::lstat(m_target.c_str(), &existing) == 0;
+    if (exists && mustWriteInPlace(existing, ours, m_target))
+        return copyIntoExisting();
+
+    // A replaced file keeps its permissions; a new one gets those the output streams give a file they create. File
+    // systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
+    m_stream.setPermissions(exists && S_ISREG(existing.st_mode) ? existing.st_mode & 0777u : m_newMode);
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
+    Result2 const named = m_temporary.empty() ? nameUnnamed() : renameNamed();
+    if (named.isSet())
+        return named;
+    int const err = syncFolder(m_folder.empty() ? "." : m_folder);
+    if (err != 0)
+        return {codes::OutputNotSaved, errnoResult(err)};
+    return {};
+}
 
+// The existing file stays the same file, opened for writing only now that the job has succeeded; a crash can then
+// cut short only the copy of a complete output.
+Result2 CJobOutput::copyIntoExisting()
+{
+    int const to = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (to < 0)
+        return {codes::OutputNotMoved, errnoResult(errno)};
+    int err = copyData(m_fd, to);
+    if (err == 0 && ::fsync(to) != 0)
+        err = errno;
+    if (::close(to) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        return {codes::OutputNotSaved, errnoResult(err)};
+    return {};
+}
+
+Result2 CJobOutput::nameUnnamed()
+{
+    if (!m_mayReplace) {
+        int const err = nameUnnamedFile(m_fd, m_target);
+        if (err == EEXIST)
+            return {codes::OutputExists, {}};
+        if (err != 0)
+            return {codes::OutputNotMoved, errnoResult(err)};
+        return {};
+    }
+    // A name of its own first, then a rename over the output: the output path holds one complete file throughout.
+    std::string fresh;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
+        fresh = temporaryName(m_target);
+        err = nameUnnamedFile(m_fd, fresh);
+    }
+    if (err != 0)
+        return {codes::OutputNotMoved, errnoResult(err)};
+    if (::rename(fresh.c_str(), m_target.c_str()) != 0) {
+        err = errno;
+        ::unlink(fresh.c_str());
+        return {codes::OutputNotMoved, errnoResult(err)};
+    }
+    return {};
+}
+
+Result2 CJobOutput::renameNamed()
+{
     int const err = m_mayReplace ? (::rename(m_temporary.c_str(), m_target.c_str()) == 0 ? 0 : errno)
                                  : renameNoReplace(m_temporary.c_str(), m_target.c_str());
     if (err == EEXIST && !m_mayReplace)
@@ -132,13 +309,6 @@ Result2 CJobOutput::commit()
         return {codes::OutputNotMoved, errnoResult(err)};
     m_temporary.clear();
     return {};
-}
-
-void CJobOutput::removeTemporary()
-{
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
-    m_temporary.clear();
 }
 
 } // namespace thisapp::internal

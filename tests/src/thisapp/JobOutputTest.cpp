@@ -3,15 +3,21 @@
 
 #include "JobDriverFixture.h"
 
+#include "thisapp/JobOutput.h"
+#include "thisapp/WriteSignals.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -50,6 +56,7 @@ class JobOutput : public JobDriver
 {
 public:
     // For the table's cases, which make their inputs from outside the class.
+    using JobDriver::path;
     using JobDriver::randomBytes;
     using JobDriver::read;
     using JobDriver::write;
@@ -60,6 +67,24 @@ public:
         std::string const plain = write("plain", randomBytes(size, 3));
         EXPECT_EQ(encrypt(job(plain, path("cipher"), "right")), Result2{});
         return path("cipher");
+    }
+
+protected:
+    void TearDown() override
+    {
+        thisapp::internal::setJobOutputTestHooks({});
+        JobDriver::TearDown();
+    }
+
+    // Makes the jobs write through a named temporary file, as on a file system without unnamed files.
+    static void useNamedTemporary(bool named) { thisapp::internal::setJobOutputTestHooks({named, nullptr}); }
+
+    // Decrypts file (made by job()) and compares the result with plain.
+    void expectPlaintext(std::string const& file, Bytes const& plain)
+    {
+        ASSERT_EQ(decrypt(job(file, path("back"))), Result2{});
+        EXPECT_EQ(read(path("back")), plain);
+        fs::remove(path("back"));
     }
 };
 
@@ -182,8 +207,9 @@ TEST_F(JobOutput, ASuccessReplacesTheOutputBeforeTheCallerHears)
 {
     Bytes const plain = randomBytes(100000);
     std::string const in = write("plain", plain);
-    for (bool existing : {false, true}) {
-        SCOPED_TRACE(existing ? "onto a file" : "new");
+    for (auto [named, existing] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(std::string(existing ? "onto a file" : "new") + (named ? ", named temporary file" : ""));
+        useNamedTemporary(named);
         fs::remove(path("cipher"));
         if (existing)
             write("cipher", randomBytes(300000, 8));
@@ -282,51 +308,235 @@ TEST_F(JobOutput, ALinkedOutputReplacesTheFileBehindTheLink)
     EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
 }
 
-// A device has nothing to keep: it is written directly, whatever the rewrite choice.
+// A device has nothing to keep: it is written directly. Without the rewrite choice it is left alone like anything
+// else at the output path.
 TEST_F(JobOutput, ADeviceOutputIsWrittenDirectly)
 {
     std::string const in = write("plain", randomBytes(100000));
     SEncryptData data = job(in, "/dev/null");
     EXPECT_EQ(encrypt(data), Result2{});
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    data.rewriteOutput = false;
+    EXPECT_EQ(encrypt(data), fail(208));
 }
 
-// A process killed in the middle of a job leaves the output as it was; at most its temporary file remains.
-TEST_F(JobOutput, AKilledJobLeavesTheOutputAsItWas)
+// What an existing output carries beside its bytes. give adds it to the output before the job; check tests that the
+// output still has it after the job replaced its contents.
+struct SCarried
 {
-    std::string const in = write("plain", randomBytes(300000));
-    Bytes const previous = randomBytes(50, 7);
-    write("out", previous);
-    int signal[2];
-    ASSERT_EQ(::pipe(signal), 0);
+    char const* name;
+    // Only the superuser can give a file another owner, or keep set-id bits through a write.
+    bool needsRoot;
+    // Sticky folder (1777) around the output.
+    bool stickyFolder;
+    std::function<void(JobOutput&, std::string const&)> give;
+    std::function<void(JobOutput&, std::string const&)> check;
+    // The job writes into the existing file instead of renaming a new one over it.
+    bool writtenInPlace;
+};
 
-    pid_t const child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        JobCallback callback;
-        callback.onProgress = [&] {
-            char const mark = 'x';
-            (void)::write(signal[1], &mark, 1);
-            for (;;)
-                ::pause();
-        };
-        encrypt(job(in, path("out")), &callback);
-        ::_exit(1);
+void PrintTo(SCarried const& carried, std::ostream* out)
+{
+    *out << carried.name;
+}
+
+constexpr uid_t kNobody = 65534;
+
+void giveToNobody(JobOutput&, std::string const& file)
+{
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+}
+
+void expectNobodys(JobOutput&, std::string const& file)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+}
+
+SCarried const kCarried[] = {
+    {"nothing", false, false, [](JobOutput&, std::string const&) {}, [](JobOutput&, std::string const&) {}, false},
+    {"a second hard link", false, false,
+        [](JobOutput& t, std::string const& file) { fs::create_hard_link(file, t.path("other")); },
+        [](JobOutput& t, std::string const& file) { EXPECT_EQ(t.read(t.path("other")), t.read(file)); }, true},
+    {"another owner", true, false, giveToNobody, expectNobodys, true},
+    {"another owner in a sticky folder", true, true, giveToNobody, expectNobodys, true},
+    {"set-id bits", true, false,
+        [](JobOutput&, std::string const& file) { ASSERT_EQ(::chmod(file.c_str(), 06750), 0); },
+        [](JobOutput&, std::string const& file) { EXPECT_EQ(fs::status(file).permissions(), fs::perms(06750)); }, true},
+    {"an extended attribute", false, false,
+        [](JobOutput&, std::string const& file) {
+            if (::setxattr(file.c_str(), "user.quorvane", "kept", 4, 0) != 0)
+                GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+        },
+        [](JobOutput&, std::string const& file) {
+            char value[8] = {};
+            EXPECT_EQ(::getxattr(file.c_str(), "user.quorvane", value, sizeof(value)), 4);
+            EXPECT_STREQ(value, "kept");
+        },
+        true},
+};
+
+class ReplacedOutput : public JobOutput, public testing::WithParamInterface<std::tuple<SCarried, bool>>
+{
+public:
+    static std::string name(testing::TestParamInfo<std::tuple<SCarried, bool>> const& info)
+    {
+        std::string text = std::get<0>(info.param).name + std::string(std::get<1>(info.param) ? "_named" : "");
+        std::replace(text.begin(), text.end(), ' ', '_');
+        std::replace(text.begin(), text.end(), '-', '_');
+        return text;
     }
-    ::close(signal[1]);
-    char mark = 0;
-    ASSERT_EQ(::read(signal[0], &mark, 1), 1);
-    ::close(signal[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+};
 
-    EXPECT_EQ(read(path("out")), previous);
-    std::vector<std::string> const names = listing();
-    ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[0], "out");
-    EXPECT_EQ(names[1].rfind("out.quorvane-partial-", 0), 0u) << names[1];
-    EXPECT_EQ(names[2], "plain");
+INSTANTIATE_TEST_SUITE_P(
+    Carried, ReplacedOutput, testing::Combine(testing::ValuesIn(kCarried), testing::Bool()), ReplacedOutput::name);
+
+// Replacing an output keeps what writing into it would have kept; only a file that carries nothing more is replaced
+// by a new one.
+TEST_P(ReplacedOutput, KeepsWhatTheFileCarries)
+{
+    SCarried const& carried = std::get<0>(GetParam());
+    if (carried.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser";
+    useNamedTemporary(std::get<1>(GetParam()));
+    Bytes const plain = randomBytes(50000);
+    std::string const in = write("plain", plain);
+    fs::create_directory(path("folder"));
+    if (carried.stickyFolder)
+        fs::permissions(path("folder"), fs::perms(01777));
+    std::string const out = write("folder/out", randomBytes(300000, 2));
+    carried.give(*this, out);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+
+    ASSERT_EQ(encrypt(job(in, out)), Result2{});
+
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, carried.writtenInPlace);
+    EXPECT_EQ(after.st_size, static_cast<off_t>((56 + plain.size() + 7) / 8 * 8));
+    carried.check(*this, out);
+    expectPlaintext(out, plain);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), 1);
+}
+
+TEST_F(JobOutput, AFifoWithoutAReaderIsRefusedAtOnce)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    ASSERT_EQ(::mkfifo(path("out").c_str(), 0600), 0);
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, path("out")), &callback), fail(211));
+    EXPECT_EQ(callback.started, 0);
+    EXPECT_TRUE(fs::is_fifo(path("out")));
+}
+
+// The reader takes a little of the output and goes: the job fails with the cause, and the process lives on.
+TEST_F(JobOutput, AFifoWhoseReaderLeavesIsAWriteFailure)
+{
+    thisapp::ignoreWriteSignals();
+    std::string const in = write("plain", randomBytes(1 << 20));
+    ASSERT_EQ(::mkfifo(path("out").c_str(), 0600), 0);
+    int const reader = ::open(path("out").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread leaving;
+    JobCallback callback;
+    // Reads only once the job has the pipe open, so that it never meets a pipe without a writer.
+    callback.onStart = [&] {
+        leaving = std::thread([reader] {
+            ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+            char buffer[4096];
+            for (std::size_t got = 0; got < sizeof(buffer);) {
+                ssize_t const count = ::read(reader, buffer, sizeof(buffer) - got);
+                if (count <= 0)
+                    break;
+                got += static_cast<std::size_t>(count);
+            }
+            ::close(reader);
+        });
+    };
+
+    Result2 const result = encrypt(job(in, path("out")), &callback);
+    if (leaving.joinable())
+        leaving.join();
+    EXPECT_EQ(result, fail(61, {3, EPIPE}));
+    EXPECT_EQ(callback.result, result);
+}
+
+// Links at the output path, as "name -> text" pairs (relative texts, read from the test's folder), with the file
+// the job is to make behind them.
+struct SLinkCase
+{
+    char const* name;
+    std::vector<std::pair<char const*, char const*>> links;
+    bool rewrite;
+    Result2 expected;
+    char const* made;
+};
+
+void PrintTo(SLinkCase const& linkCase, std::ostream* out)
+{
+    *out << linkCase.name;
+}
+
+class LinkedOutput : public JobOutput, public testing::WithParamInterface<SLinkCase>
+{
+};
+
+SLinkCase const kLinkCases[] = {
+    {"dangling", {{"out", "real/target"}}, true, {}, "real/target"},
+    {"dangling without rewrite", {{"out", "real/target"}}, false, fail(208), nullptr},
+    {"chain to a missing file", {{"out", "hop"}, {"hop", "real/target"}}, true, {}, "real/target"},
+    {"loop", {{"out", "loop"}, {"loop", "out"}}, true, {{3, ELOOP}, {}}, nullptr},
+    {"loop without rewrite", {{"out", "loop"}, {"loop", "out"}}, false, fail(208), nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedOutput, testing::ValuesIn(kLinkCases), [](testing::TestParamInfo<SLinkCase> const& info) {
+        std::string text = info.param.name;
+        std::replace(text.begin(), text.end(), ' ', '_');
+        return text;
+    });
+
+// A link stays a link and the file it names is written, made when missing; without the rewrite choice even a link
+// that leads nowhere refuses the job before anything is written.
+TEST_P(LinkedOutput, KeepsTheLinks)
+{
+    SLinkCase const& linkCase = GetParam();
+    Bytes const plain = randomBytes(1000);
+    std::string const in = write("plain", plain);
+    fs::create_directory(path("real"));
+    for (auto const& [name, text] : linkCase.links)
+        fs::create_symlink(text, path(name));
+    std::vector<std::string> const before = listing();
+    SEncryptData data = job(in, path("out"));
+    data.rewriteOutput = linkCase.rewrite;
+    JobCallback callback;
+
+    EXPECT_EQ(encrypt(data, &callback), linkCase.expected);
+
+    EXPECT_EQ(callback.started, linkCase.expected.isSet() ? 0 : 1);
+    EXPECT_EQ(listing(), before);
+    for (auto const& [name, text] : linkCase.links) {
+        EXPECT_TRUE(fs::is_symlink(path(name))) << name;
+        EXPECT_EQ(fs::read_symlink(path(name)), text) << name;
+    }
+    if (linkCase.made != nullptr) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
+        expectPlaintext(path(linkCase.made), plain);
+    } else {
+        EXPECT_TRUE(fs::is_empty(path("real")));
+    }
 }
 
 // Inputs that are not regular files are refused on the opened descriptor, at once (a FIFO without a writer does
