@@ -158,11 +158,13 @@ void CMainWindow::startJob(bool encrypt)
     }
     if (!job.passwordMode) {
         if (job.iv.size() != std::size_t(info.ivSize)) {
-            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid IV size. Entered %1 bytes")).arg(job.iv.size()));
+            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid IV size. Entered %1 bytes"))
+                            .arg(job.iv.size()));
             return;
         }
         if (job.key.size() != std::size_t(info.keySize)) {
-            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid key size. Entered %1 bytes")).arg(job.key.size()));
+            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid key size. Entered %1 bytes"))
+                            .arg(job.key.size()));
             return;
         }
     }

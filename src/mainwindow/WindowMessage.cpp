@@ -39,8 +39,7 @@ QString countText(QLocale const& locale, std::uint64_t count, SUnitTexts const& 
 CWindowMessage::CWindowMessage(EKind kind, char const* source)
     : m_kind(kind)
     , m_source(source)
-{
-}
+{ }
 
 CWindowMessage& CWindowMessage::arg(std::uint64_t count)
 {
@@ -93,7 +92,8 @@ QString CWindowMessage::text() const
     QLocale const locale = nimbral::i18n::selectedLocale();
     QString text = translated(m_source);
     for (QVariant const& value : m_args)
-        text = value.type() == QVariant::String ? text.arg(value.toString()) : text.arg(locale.toString(value.toULongLong()));
+        text = value.type() == QVariant::String ? text.arg(value.toString())
+                                                : text.arg(locale.toString(value.toULongLong()));
     return text;
 }
 
