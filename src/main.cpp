@@ -3,6 +3,7 @@
 #include "tables/SettingsKeys.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
+#include "i18n/SelectedLanguage.h"
 #include "mainwindow/MainWindow.h"
 #include "thisapp/WriteSignals.h"
 #include "settings/AppSettings.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv)
     auto* trMgr = nimbral::i18n::internal::AppTrMgr::instance();
     trMgr->setBundleName(thisapp::kProductInfo.name);
     nimbral::i18n::internal::Locale<char> const locale = storedLocale();
-    trMgr->setLocale(locale.isoLanguage, locale.isoCountry, true);
+    // Qt's own texts (file dialogs, standard buttons) follow the stored language too.
+    nimbral::i18n::selectLanguage(locale.isoLanguage, locale.isoCountry);
 
     QStringList const args = argumentsAfterProgram(argc, argv);
 

@@ -8,6 +8,7 @@
 #include "file/StringUtils.h"
 #include "i18n/FindLocale.h"
 #include "i18n/I18nTrMgr.h"
+#include "i18n/SelectedLanguage.h"
 #include "logger/LogSender.h"
 #include "settings/AppSettings.h"
 #include "web/ProxySettingsKeys.h"
@@ -127,7 +128,7 @@ void CBaseAppWithoutActivation::onLocaleChanged(
         return;
     // The default language goes through the manager too, so that its language and its translation list
     // (with the English entry) stay in step with this locale.
-    if (manager->setLocale(row.isoLanguage, row.isoCountry, true).isSet())
+    if (i18n::selectLanguage(row.isoLanguage, row.isoCountry).isSet())
         return;
     m_locale.set(row);
 

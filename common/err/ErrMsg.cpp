@@ -57,6 +57,17 @@ bool CErrMsg::isCauseCategory(int category) const
     return nimbral::err::isCauseCategory(category);
 }
 
+std::string CErrMsg::joinedWithCause(std::string const& what, std::string const& cause) const
+{
+    // French puts a no-break space before the colon: the separator belongs to the language, not to the builder.
+    return QObject::tr("%1: %2").arg(QString::fromStdString(what), QString::fromStdString(cause)).toStdString();
+}
+
+std::string CErrMsg::codesText(std::string const& codes) const
+{
+    return QObject::tr("(error: %1)").arg(QString::fromStdString(codes)).toStdString();
+}
+
 bool CErrMsg::message(int category, int code, std::string& out) const
 {
     if (category == CategoryProgram) {

@@ -12,6 +12,9 @@ class CErrMsg : public nimbral::err::internal::CErrMsgBuilder<char>
 public:
     bool message(int category, int code, std::string& out) const override;
     bool isCauseCategory(int category) const override;
+    // The builder's own words, translated like the texts ("QObject"), so that a message reads in one language.
+    std::string joinedWithCause(std::string const& what, std::string const& cause) const override;
+    std::string codesText(std::string const& codes) const override;
 };
 
 } // namespace thisapp

@@ -14,8 +14,25 @@ std::string trimmed(std::string const& s)
     return s.substr(begin, s.find_last_not_of(WhiteSpace) - begin + 1);
 }
 
+} // namespace
+
+bool CErrMsgBuilder<char>::isCauseCategory(int) const
+{
+    return false;
+}
+
+std::string CErrMsgBuilder<char>::joinedWithCause(std::string const& what, std::string const& cause) const
+{
+    return what + ": " + cause;
+}
+
+std::string CErrMsgBuilder<char>::codesText(std::string const& codes) const
+{
+    return "(error: " + codes + ")";
+}
+
 // "Failed to encrypt file." reads as a heading before its cause: "Failed to encrypt file: Is a directory".
-std::string joined(std::string what, std::string const& cause)
+std::string CErrMsgBuilder<char>::joined(std::string what, std::string const& cause) const
 {
     if (what.empty())
         return cause;
@@ -23,14 +40,7 @@ std::string joined(std::string what, std::string const& cause)
         return what;
     if (what.back() == '.')
         what.pop_back();
-    return what + ": " + cause;
-}
-
-} // namespace
-
-bool CErrMsgBuilder<char>::isCauseCategory(int) const
-{
-    return false;
+    return joinedWithCause(what, cause);
 }
 
 std::string CErrMsgBuilder<char>::firstText(gen::Result const (&records)[3], bool cause) const
@@ -58,7 +68,7 @@ void CErrMsgBuilder<char>::buildMessage(std::string const& defaultText, gen::Res
         what = trimmed(defaultText);
     std::string const text = joined(what, firstText(records, true));
     std::string const codes = r3.isSet() ? gen::toString(r1, r2, r3) : gen::toString(r1, r2);
-    std::string const tail = "(error: " + codes + ")";
+    std::string const tail = codesText(codes);
     out = text.empty() ? tail : text + " " + tail;
 }
 

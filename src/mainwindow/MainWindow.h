@@ -7,6 +7,7 @@
 #include "crypto/engine/SymmetricDecryptor.h"
 #include "crypto/engine/SymmetricEncryptor.h"
 #include "dialogs/DialogFrame.h"
+#include "mainwindow/WindowMessage.h"
 #include "options/AppOptionsChanged.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
@@ -106,6 +107,13 @@ public:
     void tryGenerateAndSetOutputFilePath(QString const& inputPath);
     void clearMessage(bool force);
 
+    // The message line. The window keeps what it shows as its own text and values, and words it again when the
+    // language changes; source is one of the window's texts, marked for translation where it is written.
+    void showMessage(CWindowMessage const& message);
+    void printErrorMessage(char const* source);
+    void printSuccessMessage(char const* source);
+    void printInfoMessage(char const* source);
+    // Texts already worded: they stay as they are when the language changes.
     void printErrorMessage(QString const& text);
     void printSuccessMessage(QString const& text);
     void printInfoMessage(QString const& text);
@@ -177,6 +185,8 @@ protected:
     CShellHelper m_shellHelper;
     // A Stop that came before the engine's loop began; the engine's start hands it on (the loop clears its flag).
     std::atomic<bool> m_stopPending{false};
+    // What the message line shows, in a form that can be worded in another language.
+    CWindowMessage m_shownMessage;
 
 private slots:
     void onUiExit();
@@ -215,6 +225,10 @@ private:
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
     void handOnPendingStop();
+    // Writes the kept message into the message line in the current language; visibility is left alone.
+    void writeShownMessage();
+    // Everything the window shows in words, again in the language just selected.
+    void retranslate();
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
     void openFolderOf(QString const& path);
     bool isStopRequested();

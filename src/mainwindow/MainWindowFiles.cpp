@@ -220,7 +220,8 @@ void CMainWindow::clearMessage(bool force)
         return;
     m_progressBarFrame->setVisible(false);
     m_progressBarFrame->showProgressBar(false);
-    m_progressBarFrame->printInformationMessage(QString());
+    m_shownMessage = CWindowMessage();
+    writeShownMessage();
 }
 
 void CMainWindow::printInputFileDetails()

@@ -3,7 +3,6 @@
 
 #include "crypto/AlgInfo.h"
 #include "err/CauseText.h"
-#include "err/ErrMsg.h"
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
@@ -70,33 +69,6 @@ SDirectionTexts const& textsFor(bool encrypt)
 
 constexpr std::uint64_t kEstimatorRingSize = 1024;
 
-// The singular and the plural of one unit of the remaining time.
-struct SUnitTexts
-{
-    char const* one;
-    char const* many;
-};
-
-constexpr SUnitTexts kHours{QT_TRANSLATE_NOOP("CMainWindow", "1 hour"), QT_TRANSLATE_NOOP("CMainWindow", "%1 hours")};
-constexpr SUnitTexts kMinutes{
-    QT_TRANSLATE_NOOP("CMainWindow", "1 minute"), QT_TRANSLATE_NOOP("CMainWindow", "%1 minutes")};
-constexpr SUnitTexts kSeconds{
-    QT_TRANSLATE_NOOP("CMainWindow", "1 second"), QT_TRANSLATE_NOOP("CMainWindow", "%1 seconds")};
-
-QString countText(std::uint64_t count, SUnitTexts const& unit)
-{
-    return count == 1 ? CMainWindow::tr(unit.one) : CMainWindow::tr(unit.many).arg(count);
-}
-
-// A job refused before it starts reads as one that failed: the same words and the same codes.
-QString failureText(SDirectionTexts const& texts, nimbral::gen::Result2 const& result)
-{
-    std::string message;
-    thisapp::CErrMsg().buildMessage(CMainWindow::tr(texts.failed).toUtf8().toStdString(), result.primary,
-        result.secondary, nimbral::gen::Result{}, message);
-    return QString::fromStdString(message);
-}
-
 } // namespace
 
 void CMainWindow::onUiEncryptItem()
@@ -113,12 +85,12 @@ void CMainWindow::startJob(bool encrypt)
 {
     SDirectionTexts const& texts = textsFor(encrypt);
     if (m_thread.isRunning()) {
-        printErrorMessage(tr("Encryption/Decryption already running."));
+        printErrorMessage(QT_TR_NOOP("Encryption/Decryption already running."));
         return;
     }
     SAlg const alg = m_selectAlgFrame->selectedCryptoAlg();
     if (alg.lib == nimbral::crypto::ECryptoLib::None || alg.alg == nimbral::crypto::ESymAlg::None) {
-        printErrorMessage(tr(texts.noAlgorithm));
+        printErrorMessage(texts.noAlgorithm);
         return;
     }
 
@@ -132,7 +104,7 @@ void CMainWindow::startJob(bool encrypt)
         }
     }
     if (input.isEmpty()) {
-        printErrorMessage(tr(texts.noInput));
+        printErrorMessage(texts.noInput);
         return;
     }
 
@@ -146,7 +118,7 @@ void CMainWindow::startJob(bool encrypt)
         }
     }
     if (output.isEmpty()) {
-        printErrorMessage(tr("Output file is not defined."));
+        printErrorMessage(QT_TR_NOOP("Output file is not defined."));
         return;
     }
 
@@ -170,16 +142,18 @@ void CMainWindow::startJob(bool encrypt)
     } wipeOnExit{job};
 
     if (!gatherSecret(job, info.keySize, info.ivSize)) {
-        printErrorMessage(tr("Password not defined"));
+        printErrorMessage(QT_TR_NOOP("Password not defined"));
         return;
     }
     if (!job.passwordMode) {
         if (job.iv.size() != std::size_t(info.ivSize)) {
-            printErrorMessage(tr("Invalid IV size. Entered %1 bytes").arg(job.iv.size()));
+            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid IV size. Entered %1 bytes"))
+                            .arg(job.iv.size()));
             return;
         }
         if (job.key.size() != std::size_t(info.keySize)) {
-            printErrorMessage(tr("Invalid key size. Entered %1 bytes").arg(job.key.size()));
+            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid key size. Entered %1 bytes"))
+                            .arg(job.key.size()));
             return;
         }
     }
@@ -196,7 +170,7 @@ void CMainWindow::startJob(bool encrypt)
         return engines.decryptor != nullptr;
     });
     if (!engineReady) {
-        printErrorMessage(tr(texts.engineFailed));
+        printErrorMessage(texts.engineFailed);
         return;
     }
 
@@ -212,10 +186,7 @@ void CMainWindow::startJob(bool encrypt)
     if (started.isSet()) {
         m_encryptData.with([](thisapp::SEncryptData& record) { thisapp::internal::wipeJobSecrets(record); });
         // The job never ran, so whatever is at the output path now is not its to remove.
-        std::string message;
-        thisapp::CErrMsg().buildMessage(tr(texts.startFailed).toUtf8().toStdString(), started, nimbral::gen::Result{},
-            nimbral::gen::Result{}, message);
-        printErrorMessage(QString::fromStdString(message));
+        showMessage(CWindowMessage::failure(texts.startFailed, {started, nimbral::gen::Result{}}));
         return;
     }
     m_remainingTime.start(std::uint64_t(QFileInfo(input).size()), kEstimatorRingSize, 0.0);
@@ -226,7 +197,7 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     nimbral::gen::Result2 const refused = thisapp::checkJobFiles(job);
     if (!refused.isSet())
         return false;
-    printErrorMessage(failureText(textsFor(job.encrypt), refused));
+    showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
     return true;
 }
 
@@ -397,8 +368,9 @@ void CMainWindow::onUiStopItem()
 void CMainWindow::onUiEncryptStarted()
 {
     thisapp::SEncryptData const job = jobCopy();
-    QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("0.0% processed.");
-    m_progressBarFrame->setProgress(0.0f, text);
+    CWindowMessage::SProgress progress;
+    progress.algName = cryptoAlgName(job.alg);
+    showMessage(CWindowMessage::progress(progress));
     m_progressBarFrame->showProgressBar(true);
     m_progressBarFrame->setVisible(true);
     printOutputFileHeader();
@@ -408,23 +380,12 @@ void CMainWindow::onUiEncryptStarted()
 void CMainWindow::onUiEncryptProgressChanged()
 {
     thisapp::SEncryptData const job = jobCopy();
-    std::uint64_t hours = 0;
-    std::uint64_t minutes = 0;
-    std::uint64_t seconds = 0;
-    m_remainingTime.update(job.processedBytes, hours, minutes, seconds);
-
-    QStringList parts;
-    if (hours != 0)
-        parts << countText(hours, kHours);
-    if (hours != 0 || minutes != 0)
-        parts << countText(minutes, kMinutes);
-    parts << countText(seconds, kSeconds);
-    QString const remaining = tr("Remaining time: %1").arg(parts.join(QLatin1Char(' ')));
-
-    QString const percent = QString::asprintf("%.1f", double(job.progressPercent));
-    QString const text = QString::fromStdString(cryptoAlgName(job.alg)) + ". " + tr("%1% processed").arg(percent) + ". "
-        + remaining + ". ";
-    m_progressBarFrame->setProgress(job.progressPercent, text);
+    CWindowMessage::SProgress progress;
+    progress.algName = cryptoAlgName(job.alg);
+    progress.percent = job.progressPercent;
+    progress.estimated = true;
+    m_remainingTime.update(job.processedBytes, progress.hours, progress.minutes, progress.seconds);
+    showMessage(CWindowMessage::progress(progress));
     if (job.processedBytes != 0)
         printOutputFileDetails();
 }
@@ -439,15 +400,15 @@ void CMainWindow::onUiEncryptFinished()
     bool const failed = job.result.isSet();
     if (job.stopped) {
         logMainWindow(ELogLevel::Information, texts.cancelled);
-        printInfoMessage(tr(texts.cancelled));
+        printInfoMessage(texts.cancelled);
     } else if (failed) {
         logMainWindow(ELogLevel::Error,
             "Failed to encrypt/decrypt. Error: "
                 + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
                     {job.result.primary, job.result.secondary}));
-        printErrorMessage(failureText(texts, job.result));
+        showMessage(CWindowMessage::failure(texts.failed, job.result));
     } else {
-        printSuccessMessage(tr(texts.succeeded));
+        printSuccessMessage(texts.succeeded);
     }
     // After a stop or a failure the output path holds what it held before the job (or nothing): show that.
     printOutputFileDetails();
@@ -468,8 +429,8 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     if (!deleteInput)
         return;
     if (confirm) {
-        QString const text = tr("Are you sure you want to delete the input file after encryption?") + "\n" + tr("File")
-            + ": '" + input + "'\n";
+        QString const text = tr("Are you sure you want to delete the input file after encryption?") + "\n"
+            + tr("File: '%1'").arg(input) + "\n";
         if (!askYesNo(tr("Deleting the input file"), text))
             return;
     }
@@ -493,26 +454,62 @@ void CMainWindow::enableWorkActions(bool enable)
     m_ui->buttonDefineOutputFile->setEnabled(enable);
 }
 
+void CMainWindow::showMessage(CWindowMessage const& message)
+{
+    m_shownMessage = message;
+    bool const progress = message.kind() == CWindowMessage::EKind::Progress;
+    if (!progress)
+        m_progressBarFrame->showProgressBar(false);
+    writeShownMessage();
+    if (!progress && m_progressBarFrame->isHidden())
+        m_progressBarFrame->setVisible(true);
+}
+
+void CMainWindow::writeShownMessage()
+{
+    QString const text = m_shownMessage.text();
+    switch (m_shownMessage.kind()) {
+    case CWindowMessage::EKind::Progress:
+        m_progressBarFrame->setProgress(m_shownMessage.percent(), text);
+        break;
+    case CWindowMessage::EKind::Error:
+        m_progressBarFrame->printErrorMessage(text);
+        break;
+    case CWindowMessage::EKind::Success:
+        m_progressBarFrame->printSuccessMessage(text);
+        break;
+    case CWindowMessage::EKind::Information:
+        m_progressBarFrame->printInformationMessage(text);
+        break;
+    }
+}
+
+void CMainWindow::printErrorMessage(char const* source)
+{
+    showMessage(CWindowMessage(CWindowMessage::EKind::Error, source));
+}
+
+void CMainWindow::printSuccessMessage(char const* source)
+{
+    showMessage(CWindowMessage(CWindowMessage::EKind::Success, source));
+}
+
+void CMainWindow::printInfoMessage(char const* source)
+{
+    showMessage(CWindowMessage(CWindowMessage::EKind::Information, source));
+}
+
 void CMainWindow::printErrorMessage(QString const& text)
 {
-    m_progressBarFrame->showProgressBar(false);
-    m_progressBarFrame->printErrorMessage(text);
-    if (m_progressBarFrame->isHidden())
-        m_progressBarFrame->setVisible(true);
+    showMessage(CWindowMessage::worded(CWindowMessage::EKind::Error, text));
 }
 
 void CMainWindow::printSuccessMessage(QString const& text)
 {
-    m_progressBarFrame->showProgressBar(false);
-    m_progressBarFrame->printSuccessMessage(text);
-    if (m_progressBarFrame->isHidden())
-        m_progressBarFrame->setVisible(true);
+    showMessage(CWindowMessage::worded(CWindowMessage::EKind::Success, text));
 }
 
 void CMainWindow::printInfoMessage(QString const& text)
 {
-    m_progressBarFrame->showProgressBar(false);
-    m_progressBarFrame->printInformationMessage(text);
-    if (m_progressBarFrame->isHidden())
-        m_progressBarFrame->setVisible(true);
+    showMessage(CWindowMessage::worded(CWindowMessage::EKind::Information, text));
 }

@@ -3,7 +3,7 @@
 
 #include "tables/LocaleTable.h"
 #include "tables/SettingsKeys.h"
-#include "i18n/I18nTrMgr.h"
+#include "i18n/SelectedLanguage.h"
 #include "logger/LogSender.h"
 #include "mainwindow/LocaleIds.h"
 #include "options/AppOptions.h"
@@ -91,16 +91,10 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
     auto const* row = sameLocale ? nullptr : nimbral::i18n::internal::localeById(options.localeId);
     if (row != nullptr) {
         nimbral::i18n::internal::Locale<char> const locale = *row;
-        nimbral::gen::Result const switched
-            = nimbral::i18n::internal::AppTrMgr::instance()->setLocale(locale.isoLanguage, locale.isoCountry, true);
+        nimbral::gen::Result const switched = nimbral::i18n::selectLanguage(locale.isoLanguage, locale.isoCountry);
         if (switched.isOk()) {
             settings.setValue(thisapp::kKeyLocaleId, QVariant(int(options.localeId)));
-            m_ui->retranslateUi(this);
-            thisapp::addMenuMnemonics(m_ui->menuBar);
-            m_selectAlgFrame->retranslateUi();
-            m_shellHelper.retranslateUi();
-            printInputFileDetails();
-            setWindowTitle(appTitle());
+            retranslate();
         }
     }
 
@@ -112,6 +106,20 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
         integrateProgramToShellContextMenu();
         addProgramIntoSendToMenu();
     }
+}
+
+void CMainWindow::retranslate()
+{
+    m_ui->retranslateUi(this);
+    thisapp::addMenuMnemonics(m_ui->menuBar);
+    m_selectAlgFrame->retranslateUi();
+    m_shellHelper.retranslateUi();
+    printInputFileDetails();
+    printOutputFileDetails();
+    // The form's retranslation puts back the bare caption; the last job's algorithm belongs in it.
+    printOutputFileHeader();
+    writeShownMessage();
+    setWindowTitle(appTitle());
 }
 
 bool CMainWindow::onGetApplicationSettings(const char* key, QVariant value, QVariant& out)

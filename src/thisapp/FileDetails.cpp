@@ -1,6 +1,9 @@
 #include "thisapp/FileDetails.h"
 
+#include "i18n/SelectedLanguage.h"
+
 #include <QDateTime>
+#include <QLocale>
 #include <QObject>
 
 namespace thisapp {
@@ -16,9 +19,10 @@ QString line(QString const& label, QString const& value)
     return label + QLatin1Char(' ') + value;
 }
 
+// Dates read as the selected language writes them, not in Qt's fixed English form.
 QString dateText(QDateTime const& time)
 {
-    return time.toString(Qt::TextDate);
+    return nimbral::i18n::selectedLocale().toString(time, QLocale::ShortFormat);
 }
 
 bool isShown(QDateTime const& time)
@@ -72,12 +76,15 @@ QString sizeText(std::uint64_t bytes)
         {(bytes / kKiB) % 1024, "KB"},
         {bytes % kKiB, "B"},
     };
+    // The selected language's digits, without grouping: a unit's count stays one block beside its unit.
+    QLocale locale = nimbral::i18n::selectedLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QStringList parts;
     for (const SUnit& unit : units) {
         if (unit.count != 0)
-            parts << QString::number(unit.count) + QLatin1String(unit.name);
+            parts << locale.toString(qulonglong(unit.count)) + QLatin1String(unit.name);
     }
-    return parts.isEmpty() ? QStringLiteral("0B") : parts.join(QLatin1Char(' '));
+    return parts.isEmpty() ? locale.toString(0) + QLatin1String("B") : parts.join(QLatin1Char(' '));
 }
 
 QString permissionsText(QFileInfo const& info)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <thread>
 #include <vector>
@@ -55,6 +56,27 @@ TEST(AppTranslatorTest, InstalledTranslatorServesQt)
     EXPECT_EQ(QCoreApplication::translate("CMainWindow", "Open"), QStringLiteral("Ouvrir"));
     QCoreApplication::removeTranslator(&translator);
     manager().clear();
+}
+
+// Qt's own texts (here a standard button) come from Qt's translation of the language given last; the program's
+// translation of the same text wins over Qt's, and English leaves Qt's texts English.
+TEST(AppTranslatorTest, QtTextsInTheGivenLanguageBehindTheManagers)
+{
+    manager().clear();
+    MyTranslator translator;
+    ASSERT_TRUE(MyTranslator::useQtTexts(QLocale(QLocale::German, QLocale::Germany)))
+        << "Qt's translations (Debian package qttranslations5-l10n) are missing";
+    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(translator.translate("CMainWindow", "Cancel"), QStringLiteral("Cancel")) << "only in Qt's contexts";
+
+    manager().addString("QPlatformTheme", "Cancel", "Lieber nicht");
+    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Lieber nicht"));
+    manager().clear();
+
+    ASSERT_TRUE(MyTranslator::useQtTexts(QLocale(QLocale::French, QLocale::France)));
+    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    MyTranslator::useQtTexts(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST(AppTranslatorTest, OneManagerForAllThreads)

@@ -1,24 +1,34 @@
 #include "file/ExecutablePath.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
+#include "i18n/SelectedLanguage.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMessage.h"
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
+#include "thisapp/FileDetails.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -88,7 +98,7 @@ void startInLanguage(qulonglong lcid)
     CAppSettings().setValue(kLocaleIdKey, QVariant(lcid));
     for (SLanguage const& language : kLanguages) {
         if (language.lcid == storedLocaleId())
-            nimbral::i18n::internal::AppTrMgr::instance()->setLocale(language.isoLanguage, language.isoCountry, true);
+            nimbral::i18n::selectLanguage(language.isoLanguage, language.isoCountry);
     }
 }
 
@@ -134,6 +144,67 @@ QList<QJsonArray> entriesSeenByTheCheck(QString const& language)
     return entries;
 }
 
+// What Qt itself names: a standard button, and the open dialog's accept button and folder label.
+QString qtCancelButtonText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Cancel);
+    return withoutMnemonic(box.button(QMessageBox::Cancel)->text());
+}
+
+QString qtOpenButtonText()
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : buttons != nullptr ? buttons->buttons() : QList<QAbstractButton*>()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return withoutMnemonic(button->text());
+    }
+    return QStringLiteral("<no accept button>");
+}
+
+QString qtLookInText()
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    return label != nullptr ? label->text() : QStringLiteral("<no lookInLabel>");
+}
+
+// The main window's message line, whatever widget shows it.
+QString messageLineText(CMainWindow& window)
+{
+    auto* line = window.findChild<QWidget*>(QStringLiteral("lineEditProgressBar"));
+    return line != nullptr ? line->property("text").toString() : QStringLiteral("<no message line>");
+}
+
+// The words of an English message that are the program's own: the system's words for a cause are not.
+QStringList ourEnglishWords(QString english, QString const& systemWords)
+{
+    english.remove(systemWords);
+    QStringList words;
+    for (QString const& word : english.split(QRegularExpression(QStringLiteral("[^A-Za-z]+")), Qt::SkipEmptyParts)) {
+        if (word.size() >= 3)
+            words << word;
+    }
+    return words;
+}
+
+// French sets a no-break space (plain or narrow) before these marks.
+bool frenchPunctuationKeepsItsSpace(QString const& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (QStringLiteral(":!?;").contains(text.at(i))
+            && (i == 0 || (text.at(i - 1) != QChar(0x00A0) && text.at(i - 1) != QChar(0x202F))))
+            return false;
+    }
+    return true;
+}
+
+using MessageMaker = std::function<CWindowMessage()>;
+
 bool copyFolder(QString const& from, QString const& to)
 {
     if (!QDir().mkpath(to))
@@ -146,6 +217,8 @@ bool copyFolder(QString const& from, QString const& to)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(MessageMaker)
 
 // The shipped German and French translations, read from the bundle's languages folder the way the program
 // reads them: the texts arrive with their umlauts and accents intact, and the options dialog switches back.
@@ -254,6 +327,196 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
         startInLanguage(kEnglish);
+    }
+
+    // A message the program composes around its texts (what failed, the cause, the codes) reads wholly in the
+    // selected language: none of the program's English words stays, and French keeps its space before ':' and '!'.
+    void composedMessagesReadInTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<MessageMaker>("make");
+        QTest::addColumn<QString>("systemWords");
+        // Words German and French write as English does.
+        QTest::addColumn<QStringList>("sharedWords");
+
+        struct SCase
+        {
+            char const* name;
+            MessageMaker make;
+            int systemError;
+            QStringList shared = {};
+        };
+        SCase const cases[] = {
+            {"output exists, a folder in its way",
+                [] {
+                    return CWindowMessage::failure("Failed to encrypt file.", {{5, 208}, {3, EISDIR}});
+                },
+                EISDIR},
+            {"a system cause alone",
+                [] {
+                    return CWindowMessage::failure("Failed to encrypt file.", {{3, ENOTDIR}, {}});
+                },
+                ENOTDIR},
+            {"wrong password",
+                [] {
+                    return CWindowMessage::failure("Failed to decrypt file.", {{5, 4003}, {}});
+                },
+                0},
+            {"a code without text",
+                [] {
+                    return CWindowMessage::failure("Failed to encrypt file.", {{53, 6}, {}});
+                },
+                0},
+            {"output refused before the secret",
+                [] {
+                    return CWindowMessage::failure("Failed to encrypt file.", {{5, 208}, {}});
+                },
+                0},
+        };
+        for (qulonglong lcid : {kGerman, kFrench}) {
+            for (SCase const& c : cases) {
+                QString const system
+                    = c.systemError != 0 ? QString::fromLocal8Bit(std::strerror(c.systemError)) : QString();
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(lcid).arg(QLatin1String(c.name))))
+                    << lcid << c.make << system << c.shared;
+            }
+        }
+    }
+
+    void composedMessagesReadInTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(MessageMaker, make);
+        QFETCH(QString, systemWords);
+        QFETCH(QStringList, sharedWords);
+        startInLanguage(kEnglish);
+        QStringList const english = ourEnglishWords(make().text(), systemWords);
+        QVERIFY(!english.isEmpty());
+        startInLanguage(lcid);
+        QString const shown = make().text();
+        startInLanguage(kEnglish);
+
+        for (QString const& word : english) {
+            if (sharedWords.contains(word, Qt::CaseInsensitive))
+                continue;
+            QRegularExpression const whole(
+                QStringLiteral("\\b%1\\b").arg(word), QRegularExpression::CaseInsensitiveOption);
+            QVERIFY2(!whole.match(shown).hasMatch(), qPrintable(word + " in: " + shown));
+        }
+        if (lcid == kFrench)
+            QVERIFY2(frenchPunctuationKeepsItsSpace(shown), qPrintable(shown));
+    }
+
+    // Percentages and counts are written as the language writes numbers.
+    void progressInTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<bool>("estimated");
+        QTest::addColumn<QString>("expected");
+        QString const nbsp(QChar(0x00A0));
+        QTest::newRow("German, started") << kGerman << false << "AES-256. 0,0" + nbsp + "% verarbeitet.";
+        QTest::newRow("German, running") << kGerman << true
+                                         << "AES-256. 33,6" + nbsp
+                + "% verarbeitet. Verbleibende Zeit: 1.234 Stunden 1 Minute 5 Sekunden. ";
+        QTest::newRow("French, running") << kFrench << true
+                                         << "AES-256. 33,6" + nbsp + QString::fromUtf8("% traité. Temps restant") + nbsp
+                + QString::fromUtf8(": 1") + QChar(0x202F) + "234 heures 1 minute 5 secondes. ";
+    }
+
+    void progressInTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(bool, estimated);
+        QFETCH(QString, expected);
+        CWindowMessage::SProgress progress;
+        progress.algName = "AES-256";
+        if (estimated) {
+            progress.percent = 33.56f;
+            progress.estimated = true;
+            progress.hours = 1234;
+            progress.minutes = 1;
+            progress.seconds = 5;
+        }
+        startInLanguage(lcid);
+        QString const shown = CWindowMessage::progress(progress).text();
+        startInLanguage(kEnglish);
+        QCOMPARE(shown, expected);
+    }
+
+    void detailsDatesInTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: 13.12.26 20:58");
+        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: 13/12/2026 20:58");
+    }
+
+    void detailsDatesInTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        QFile file(dir.path() + "/dated.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(20, 58, 7)), QFileDevice::FileModificationTime));
+        file.close();
+        startInLanguage(lcid);
+        QString const details = thisapp::inputFileDetails(file.fileName());
+        startInLanguage(kEnglish);
+        QVERIFY2(details.split('\n').contains(line), qPrintable(details));
+    }
+
+    // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
+    void qtTextsFollowTheLanguage()
+    {
+        startInLanguage(kEnglish);
+        CMainWindow window;
+        auto dialog = showOptions(window, kEnglish);
+        QCOMPARE(qtCancelButtonText(), QStringLiteral("Cancel"));
+
+        QVERIFY(applyLanguage(*dialog, kGerman));
+        QCOMPARE(qtCancelButtonText(), QStringLiteral("Abbrechen"));
+        QCOMPARE(qtOpenButtonText(), QString::fromUtf8("Öffnen"));
+        QCOMPARE(qtLookInText(), QStringLiteral("Suchen in:"));
+
+        QVERIFY(applyLanguage(*dialog, kEnglish));
+        QCOMPARE(qtCancelButtonText(), QStringLiteral("Cancel"));
+        QCOMPARE(qtOpenButtonText(), QStringLiteral("Open"));
+    }
+
+    // The message on the window's message line is worded again in the language the user switches to.
+    void shownMessageFollowsTheLanguage_data()
+    {
+        QTest::addColumn<MessageMaker>("make");
+        QTest::newRow("failed job") << MessageMaker([] {
+            return CWindowMessage::failure("Failed to encrypt file.", {{5, 208}, {3, EISDIR}});
+        });
+        QTest::newRow("running job") << MessageMaker([] {
+            CWindowMessage::SProgress progress;
+            progress.algName = "AES-256";
+            progress.percent = 12.5f;
+            progress.estimated = true;
+            progress.seconds = 7;
+            return CWindowMessage::progress(progress);
+        });
+    }
+
+    void shownMessageFollowsTheLanguage()
+    {
+        QFETCH(MessageMaker, make);
+        startInLanguage(kGerman);
+        CMainWindow window;
+        window.showMessage(make());
+        QString const german = messageLineText(window);
+        QCOMPARE(german, make().text());
+
+        auto dialog = showOptions(window, kGerman);
+        QVERIFY(applyLanguage(*dialog, kFrench));
+        QString const french = messageLineText(window);
+        QCOMPARE(french, make().text());
+        QVERIFY(french != german);
+        QVERIFY(applyLanguage(*dialog, kEnglish));
+        QCOMPARE(messageLineText(window), make().text());
     }
 
     void unreadableTranslationKeepsTheLanguage_data()

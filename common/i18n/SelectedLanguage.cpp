@@ -1,0 +1,36 @@
+#include "i18n/SelectedLanguage.h"
+
+#include "i18n/AppTranslator.h"
+#include "i18n/I18nTrMgr.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace nimbral::i18n {
+
+QLocale selectedLocale()
+{
+    internal::IStrBundleMgr<char>* manager = internal::AppTrMgr::instance();
+    std::string const language = manager->language();
+    if (language.empty())
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    std::string const country = manager->country();
+    return QLocale(QString::fromStdString(country.empty() ? language : language + "_" + country));
+}
+
+void followSelectedLanguage()
+{
+    MyTranslator::useQtTexts(selectedLocale());
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LanguageChange));
+}
+
+gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry)
+{
+    gen::Result const result = internal::AppTrMgr::instance()->setLocale(isoLanguage, isoCountry, true);
+    if (result.isOk())
+        followSelectedLanguage();
+    return result;
+}
+
+} // namespace nimbral::i18n

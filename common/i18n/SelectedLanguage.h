@@ -1,0 +1,26 @@
+#pragma once
+
+#include "err/Result.h"
+
+#include <QLocale>
+
+#include <string>
+
+// The language the user selected, as the rest of the program and Qt see it. The translation manager holds it; these
+// functions are the one place that turns it into a QLocale and that makes Qt follow it.
+namespace nimbral::i18n {
+
+// The QLocale of the translation manager's language and country; numbers and dates shown with the program's texts
+// are written with it. English (United States) while the manager has no language. Safe from any thread.
+QLocale selectedLocale();
+
+// Makes Qt follow the manager's language: Qt's own texts from Qt's translation of that language (the one loaded
+// before dropped), and, when the application exists, a LanguageChange event so that Qt's widgets word themselves
+// again.
+void followSelectedLanguage();
+
+// Switches the translation manager to the language (forced reload) and, when that succeeds, Qt with it. The
+// manager's result.
+gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry);
+
+} // namespace nimbral::i18n

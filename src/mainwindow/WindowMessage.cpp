@@ -1,0 +1,117 @@
+#include "mainwindow/WindowMessage.h"
+
+#include "err/ErrMsg.h"
+#include "i18n/SelectedLanguage.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QStringList>
+
+namespace {
+
+constexpr char kContext[] = "CMainWindow";
+
+QString translated(char const* source)
+{
+    return QCoreApplication::translate(kContext, source);
+}
+
+// The singular and the plural of one unit of the remaining time.
+struct SUnitTexts
+{
+    char const* one;
+    char const* many;
+};
+
+constexpr SUnitTexts kHours{QT_TRANSLATE_NOOP("CMainWindow", "1 hour"), QT_TRANSLATE_NOOP("CMainWindow", "%1 hours")};
+constexpr SUnitTexts kMinutes{
+    QT_TRANSLATE_NOOP("CMainWindow", "1 minute"), QT_TRANSLATE_NOOP("CMainWindow", "%1 minutes")};
+constexpr SUnitTexts kSeconds{
+    QT_TRANSLATE_NOOP("CMainWindow", "1 second"), QT_TRANSLATE_NOOP("CMainWindow", "%1 seconds")};
+
+QString countText(QLocale const& locale, std::uint64_t count, SUnitTexts const& unit)
+{
+    return count == 1 ? translated(unit.one) : translated(unit.many).arg(locale.toString(qulonglong(count)));
+}
+
+} // namespace
+
+CWindowMessage::CWindowMessage(EKind kind, char const* source)
+    : m_kind(kind)
+    , m_source(source)
+{ }
+
+CWindowMessage& CWindowMessage::arg(std::uint64_t count)
+{
+    m_args << QVariant::fromValue(qulonglong(count));
+    return *this;
+}
+
+CWindowMessage& CWindowMessage::arg(QString const& text)
+{
+    m_args << QVariant(text);
+    return *this;
+}
+
+CWindowMessage CWindowMessage::failure(char const* source, nimbral::gen::Result2 const& result)
+{
+    CWindowMessage message(EKind::Error, source);
+    message.m_failure = true;
+    message.m_result = result;
+    return message;
+}
+
+CWindowMessage CWindowMessage::progress(SProgress const& progress)
+{
+    CWindowMessage message;
+    message.m_kind = EKind::Progress;
+    message.m_progress = progress;
+    return message;
+}
+
+CWindowMessage CWindowMessage::worded(EKind kind, QString const& text)
+{
+    CWindowMessage message;
+    message.m_kind = kind;
+    message.m_worded = text;
+    return message;
+}
+
+QString CWindowMessage::text() const
+{
+    if (m_kind == EKind::Progress)
+        return progressText();
+    if (m_source == nullptr)
+        return m_worded;
+    if (m_failure) {
+        std::string message;
+        thisapp::CErrMsg().buildMessage(
+            translated(m_source).toStdString(), m_result.primary, m_result.secondary, nimbral::gen::Result{}, message);
+        return QString::fromStdString(message);
+    }
+    QLocale const locale = nimbral::i18n::selectedLocale();
+    QString text = translated(m_source);
+    for (QVariant const& value : m_args)
+        text = value.type() == QVariant::String ? text.arg(value.toString())
+                                                : text.arg(locale.toString(value.toULongLong()));
+    return text;
+}
+
+QString CWindowMessage::progressText() const
+{
+    QLocale const locale = nimbral::i18n::selectedLocale();
+    QString const name = QString::fromStdString(m_progress.algName) + QStringLiteral(". ");
+    QString const processed = translated(QT_TRANSLATE_NOOP("CMainWindow", "%1% processed"))
+                                  .arg(locale.toString(double(m_progress.percent), 'f', 1));
+    if (!m_progress.estimated)
+        return name + processed + QLatin1Char('.');
+    QStringList parts;
+    if (m_progress.hours != 0)
+        parts << countText(locale, m_progress.hours, kHours);
+    if (m_progress.hours != 0 || m_progress.minutes != 0)
+        parts << countText(locale, m_progress.minutes, kMinutes);
+    parts << countText(locale, m_progress.seconds, kSeconds);
+    QString const remaining
+        = translated(QT_TRANSLATE_NOOP("CMainWindow", "Remaining time: %1")).arg(parts.join(QLatin1Char(' ')));
+    return name + processed + QStringLiteral(". ") + remaining + QStringLiteral(". ");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "err/Result.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <string>
+
+// What the main window's message line shows, kept as the window's own English text with its values (a job's
+// progress, a failure's result codes) rather than as words, so that a change of language can word it again.
+class CWindowMessage
+{
+public:
+    enum class EKind
+    {
+        Information,
+        Success,
+        Error,
+        Progress,
+    };
+
+    // A running job: its algorithm, how far it is and, once the estimator has one, the time it still needs.
+    struct SProgress
+    {
+        std::string algName; // as the algorithm list names it; not translated
+        float percent = 0.0f;
+        bool estimated = false;
+        std::uint64_t hours = 0;
+        std::uint64_t minutes = 0;
+        std::uint64_t seconds = 0;
+    };
+
+    // The empty information line.
+    CWindowMessage() = default;
+    // source: one of the window's texts (translation context "CMainWindow"), marked for translation where written.
+    CWindowMessage(EKind kind, char const* source);
+
+    // The next %n of the text: a count, in the digits of the selected language, or a text shown as it is.
+    CWindowMessage& arg(std::uint64_t count);
+    CWindowMessage& arg(QString const& text);
+
+    // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text.
+    static CWindowMessage failure(char const* source, nimbral::gen::Result2 const& result);
+    static CWindowMessage progress(SProgress const& progress);
+    // Words that are not the window's own (none are shown today); they stay as they are when the language changes.
+    static CWindowMessage worded(EKind kind, QString const& text);
+
+    EKind kind() const { return m_kind; }
+    // The bar's value for a progress message.
+    float percent() const { return m_progress.percent; }
+    // The message in the current language.
+    QString text() const;
+
+private:
+    QString progressText() const;
+
+    EKind m_kind = EKind::Information;
+    char const* m_source = nullptr;
+    QVariantList m_args;
+    bool m_failure = false;
+    nimbral::gen::Result2 m_result;
+    SProgress m_progress;
+    QString m_worded;
+};
