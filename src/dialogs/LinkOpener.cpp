@@ -19,7 +19,7 @@ QString linkAddressText(QUrl const& url)
 
 QString linkNotOpenedText(QUrl const& url)
 {
-    return QObject::tr("No program of this desktop could open %1. Copy it from here and open it yourself.")
+    return QObject::tr("No program could open %1. Copy the address from here.")
         .arg(linkAddressText(url));
 }
 

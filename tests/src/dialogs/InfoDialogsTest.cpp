@@ -117,7 +117,7 @@ private slots:
         dialogtest::SMessageBoxSeen const seen = dialogtest::messageBoxOf([&] { activateLink(dialog, label); });
         catchUrls();
         QCOMPARE(seen.text,
-            QStringLiteral("No program of this desktop could open %1. Copy it from here and open it yourself.")
+            QStringLiteral("No program could open %1. Copy the address from here.")
                 .arg(address));
         QVERIFY(seen.selectable);
     }

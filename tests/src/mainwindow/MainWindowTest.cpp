@@ -1237,7 +1237,7 @@ private slots:
         window.ui().lineEditInput->setText(path("in.txt"));
         window.findChild<QAction*>(action)->trigger();
         QCOMPARE(window.messageLine().text(),
-            QStringLiteral("No program of this desktop could open %1. Copy it from here and open it yourself.")
+            QStringLiteral("No program could open %1. Copy the address from here.")
                 .arg(address));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(!window.progress().isHidden());

@@ -902,7 +902,7 @@ void OptionsDialogTest::aLinkNoProgramOpensIsReported()
     dialogtest::SMessageBoxSeen const seen
         = dialogtest::messageBoxOf([label, target] { emit label->linkActivated(target); });
     QCOMPARE(seen.text,
-        QStringLiteral("No program of this desktop could open %1. Copy it from here and open it yourself.")
+        QStringLiteral("No program could open %1. Copy the address from here.")
             .arg(address));
     QVERIFY(seen.selectable);
 }
