@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Lists every translatable text of the sources and forms and checks the shipped translations against it.
+A text marked QV_TRANSLATE_NOOP_IN(("A", "B"), "text") counts once under each of the contexts it names.
 
 For each translation named in the translation list (src/resources/languages/quorvane.langs.xml) it reports
 the texts that have no translation, the translations whose source text no longer exists, and translations
@@ -155,7 +156,8 @@ def qualified_name_before(tokens, i):
 
 
 class CppScanner:
-    """Finds tr(), QObject::tr(), QCoreApplication::translate() and the NOOP markers with their contexts."""
+    """Finds tr(), QObject::tr(), QCoreApplication::translate() and the NOOP markers with their contexts, and the
+    texts marked for several contexts at once (QV_TRANSLATE_NOOP_IN)."""
 
     def __init__(self, path, code):
         self.path = path
@@ -234,8 +236,33 @@ class CppScanner:
             hit = self.match_call(i)
             if hit:
                 found.append(hit)
+            found.extend(self.match_shared_marker(i))
             i += 1
         return found
+
+    def match_shared_marker(self, i):
+        """QV_TRANSLATE_NOOP_IN(("Context1", "Context2", ...), "text"): one text translated in several contexts."""
+        toks = self.tokens
+        if not is_id(toks, i, "QV_TRANSLATE_NOOP_IN") or not is_punct(toks, i + 1, "(") \
+                or not is_punct(toks, i + 2, "("):
+            return []
+        contexts, j = [], i + 3
+        while True:
+            context, j = string_at(toks, j)
+            if context is None:
+                return []
+            contexts.append(context)
+            if is_punct(toks, j, ")"):
+                break
+            if not is_punct(toks, j, ","):
+                return []
+            j += 1
+        if not is_punct(toks, j + 1, ","):
+            return []
+        source, _ = string_at(toks, j + 2)
+        if source is None:
+            return []
+        return [(context, source, toks[i].line) for context in contexts]
 
     def match_call(self, i):
         toks = self.tokens

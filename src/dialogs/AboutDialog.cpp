@@ -3,9 +3,9 @@
 #include "ui_AboutDialog.h"
 
 #include "dialogs/AboutInfo.h"
+#include "dialogs/LinkOpener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QShowEvent>
 
 CAboutDialog::CAboutDialog(QWidget* parent)
@@ -16,6 +16,8 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk});
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CAboutDialog::onUiButtonOkPressed);
     connect(m_ui->labelEmailUrl, &QLabel::linkActivated, this, &CAboutDialog::onUiSupportEmailClicked);
+    thisapp::openLabelLinksOrTell(m_ui->labelHomePageUrl);
+    thisapp::openLabelLinksOrTell(m_ui->labelDonateUrl);
 }
 
 CAboutDialog::~CAboutDialog()
@@ -50,5 +52,7 @@ void CAboutDialog::onUiButtonOkPressed()
 // The link itself is only the address: the mail program gets the address with a subject from here.
 void CAboutDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    QDesktopServices::openUrl(thisapp::supportEmailUrl());
+    QUrl const url = thisapp::supportEmailUrl();
+    if (!thisapp::openLink(url))
+        thisapp::tellLinkNotOpened(this, url);
 }

@@ -34,7 +34,7 @@ QString CkeyboardShortcutInfoDialog::shortcutListHtml() const
     QString html = QStringLiteral("<html><body>");
     html += tr("This is a list of keyboard shortcuts in %1.").arg(QCoreApplication::applicationName());
     html += QStringLiteral("<br/><br/>");
-    for (thisapp::SShortcut const& shortcut : thisapp::shortcutList()) {
+    for (thisapp::SShortcut const& shortcut : thisapp::shortcutList(staticMetaObject.className())) {
         html += QStringLiteral("<b>'") + shortcut.keys.toHtmlEscaped() + QStringLiteral("'</b>");
         html += QStringLiteral(" - ") + shortcut.description + QStringLiteral("<br/>");
     }

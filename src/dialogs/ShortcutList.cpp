@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QKeySequence>
 
+// Marks a text that several classes translate, each in its own context: the contexts in parentheses, then the
+// text. The translation check reads the contexts from here.
+#define QV_TRANSLATE_NOOP_IN(contexts, text) text
+
 namespace thisapp {
 
 namespace {
-
-// The descriptions are translated in the shortcut dialog's context, wherever they are shown.
-constexpr char kContext[] = "CkeyboardShortcutInfoDialog";
 
 struct SShortcutRow
 {
@@ -16,27 +17,36 @@ struct SShortcutRow
     char const* description;
 };
 
+// Every dialog that lists the shortcuts translates their descriptions in its own context, like its other texts.
 // clang-format off
 SShortcutRow const kShortcutRows[] = {
-    {Qt::Key_F5,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start encryption")},
-    {Qt::Key_F6,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Start decryption")},
-    {Qt::Key_F8,             QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Stop encryption/decryption")},
-    {Qt::CTRL | Qt::Key_F8,  QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Clear entered data")},
-    {Qt::CTRL | Qt::Key_F9,  QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with input file")},
-    {Qt::CTRL | Qt::Key_F10, QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Open folder with output file")},
-    {Qt::CTRL | Qt::Key_O,   QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
-    {Qt::CTRL | Qt::Key_N,   QT_TRANSLATE_NOOP("CkeyboardShortcutInfoDialog", "Add file to encrypt/decrypt")},
+    {Qt::Key_F5,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Start encryption")},
+    {Qt::Key_F6,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Start decryption")},
+    {Qt::Key_F8,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Stop encryption/decryption")},
+    {Qt::CTRL | Qt::Key_F8,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Clear entered data")},
+    {Qt::CTRL | Qt::Key_F9,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Open folder with input file")},
+    {Qt::CTRL | Qt::Key_F10,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Open folder with output file")},
+    {Qt::CTRL | Qt::Key_O,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Add file to encrypt/decrypt")},
+    {Qt::CTRL | Qt::Key_N,
+        QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Add file to encrypt/decrypt")},
 };
 // clang-format on
 
 } // namespace
 
-std::vector<SShortcut> shortcutList()
+std::vector<SShortcut> shortcutList(char const* context)
 {
     std::vector<SShortcut> list;
     for (SShortcutRow const& row : kShortcutRows) {
         list.push_back({QKeySequence(row.keys).toString(QKeySequence::NativeText),
-            QCoreApplication::translate(kContext, row.description)});
+            QCoreApplication::translate(context, row.description)});
     }
     return list;
 }

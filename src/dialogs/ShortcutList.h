@@ -13,7 +13,8 @@ struct SShortcut
     QString description;
 };
 
-// The window's keyboard shortcuts, for the shortcut dialog and the options dialog's shortcut tab.
-std::vector<SShortcut> shortcutList();
+// The window's keyboard shortcuts, for the shortcut dialog and the options dialog's shortcut tab; the descriptions
+// translated in the given context, the showing dialog's own (its class name).
+std::vector<SShortcut> shortcutList(char const* context);
 
 } // namespace thisapp

@@ -3,6 +3,7 @@
 #include "crypto/Names.h"
 #include "logger/LogAppenderUtf8File.h"
 #include "logger/LogSender.h"
+#include "mainwindow/FirstExposure.h"
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
@@ -232,14 +233,12 @@ void CMainWindow::showEvent(QShowEvent*)
         m_selectAlgFrame->setSelectedCryptoAlg(alg);
     integrateProgramToShellContextMenu();
     addProgramIntoSendToMenu();
-    // After the window is on screen: a job started from the command line opens its password dialog over it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            processCmdLine(m_cmdLine);
-            m_cmdLine.clear();
-        },
-        Qt::QueuedConnection);
+    // Once the window is where the window manager put it: a job started from the command line opens its password
+    // dialog centred over it.
+    CFirstExposure::run(windowHandle(), this, [this] {
+        processCmdLine(m_cmdLine);
+        m_cmdLine.clear();
+    });
 }
 
 void CMainWindow::closeEvent(QCloseEvent*)

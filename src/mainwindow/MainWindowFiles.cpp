@@ -1,15 +1,16 @@
 // The path fields, file details, the output name proposal, the command line and the menu actions without dialogs.
 #include "mainwindow/MainWindow.h"
 
-#include "tables/Colors.h"
-#include "tables/OfferedAlgs.h"
-#include "tables/SettingsKeys.h"
 #include "crypto/SymAlgCatalogue.h"
 #include "dialogs/AboutInfo.h"
+#include "dialogs/LinkOpener.h"
 #include "file/PathUtils.h"
 #include "mainwindow/CmdLine.h"
 #include "mainwindow/MainWindowLog.h"
 #include "options/AppSettings.h"
+#include "tables/Colors.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/SettingsKeys.h"
 #include "thisapp/FileDetails.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FilePathFix.h"
@@ -20,7 +21,6 @@
 #include "ui_MainWindow.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -333,7 +333,7 @@ void CMainWindow::openFolderOf(QString const& path)
     if (!QDir(folder).exists())
         return;
     // A URL built from text would read '#' and '?' in a folder name as fragment and query.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    openLinkOrReport(QUrl::fromLocalFile(folder));
 }
 
 void CMainWindow::onUiOpenInputDir()
@@ -399,18 +399,25 @@ void CMainWindow::onUiShowHideToolbar()
     m_ui->actionTools_ShowHideToolbar->setChecked(!m_ui->toolBar->isHidden());
 }
 
+// Without a program for the address (no browser, no mail program) the user is told, with the address to copy.
+void CMainWindow::openLinkOrReport(QUrl const& url)
+{
+    if (!thisapp::openLink(url))
+        printErrorMessage(thisapp::linkNotOpenedText(url));
+}
+
 void CMainWindow::onUiHomePage()
 {
-    QDesktopServices::openUrl(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
+    openLinkOrReport(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiDonate()
 {
-    QDesktopServices::openUrl(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
+    openLinkOrReport(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiSupportEmail()
 {
-    QDesktopServices::openUrl(
+    openLinkOrReport(
         QUrl("mailto:" + thisapp::aboutSupportEmailAddress() + "?subject=" + appTitle(), QUrl::TolerantMode));
 }

@@ -2,6 +2,7 @@
 
 #include "app/LocaleCallback.h"
 #include "dialogs/DialogFrame.h"
+#include "dialogs/LinkOpener.h"
 #include "dialogs/ShortcutList.h"
 #include "i18n/FindLocale.h"
 #include "i18n/StrBundle.h"
@@ -127,7 +128,7 @@ void COptionsDialog::fillShortcutTable()
     table->setHorizontalHeaderItem(1, new QTableWidgetItem(tr("Description")));
     table->setColumnWidth(0, 150);
     table->setColumnWidth(1, 400);
-    std::vector<thisapp::SShortcut> const shortcuts = thisapp::shortcutList();
+    std::vector<thisapp::SShortcut> const shortcuts = thisapp::shortcutList(staticMetaObject.className());
     table->setRowCount(static_cast<int>(shortcuts.size()));
     int row = 0;
     for (thisapp::SShortcut const& shortcut : shortcuts) {
@@ -170,6 +171,8 @@ void COptionsDialog::connectControls()
         &COptionsDialog::onUiProxySelectTypeChanged);
     connect(ui->labelEmailUrl, &QLabel::linkActivated, this, &COptionsDialog::onUiSupportEmailClicked);
     connect(ui->labelViewLogFile, &QLabel::linkActivated, this, &COptionsDialog::onUiViewLogFileClicked);
+    thisapp::openLabelLinksOrTell(ui->labelHomePageUrl);
+    thisapp::openLabelLinksOrTell(ui->labelDonateUrl);
     connect(ui->checkBoxDeleteSourceFile, &QCheckBox::stateChanged, this,
         &COptionsDialog::onUiDeleteSourceFileAfterEncryptionChanged);
 

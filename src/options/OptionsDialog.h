@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tables/Locale.h"
 #include "dialogs/DialogFrame.h"
 #include "err/Result.h"
 #include "options/AppOptions.h"
 #include "options/DetachedNetworkCheck.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
+#include "tables/Locale.h"
 #include "thread/Thread.h"
 #include "web/NetProxy.h"
 
@@ -195,8 +195,8 @@ protected:
 
     // The folder chooser of the output-folder button; an empty answer means cancelled.
     virtual QString chooseDirectory(QString const& caption, QString const& startDir);
-    // Opens a URL in the desktop's handler (file browser, mail program).
-    virtual void openUrl(QUrl const& url);
+    // Opens a URL in the desktop's handler (file browser, mail program); false when none took it.
+    virtual bool openUrl(QUrl const& url);
     // Opens the desktop's network settings; false when this desktop has none the program knows.
     virtual bool openSystemNetworkSettings();
 
@@ -208,6 +208,7 @@ private:
     void fillProxyControls();
     void connectControls();
     void printAbout();
+    void openUrlOrTell(QUrl const& url);
     void printFileNameExampleToEncrypt();
     void printFileNameExampleToDecrypt();
     void printNetworkInformationMessage(QString const& text);

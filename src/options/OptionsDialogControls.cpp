@@ -4,13 +4,13 @@
 #include "options/OptionsDialog.h"
 
 #include "dialogs/AboutInfo.h"
+#include "dialogs/LinkOpener.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/OutputFileName.h"
 #include "ui_OptionsDialog.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -213,9 +213,15 @@ void COptionsDialog::onUiDecFileNamePrefixChanged(QString const&)
     printFileNameExampleToDecrypt();
 }
 
-void COptionsDialog::openUrl(QUrl const& url)
+bool COptionsDialog::openUrl(QUrl const& url)
 {
-    QDesktopServices::openUrl(url);
+    return thisapp::openLink(url);
+}
+
+void COptionsDialog::openUrlOrTell(QUrl const& url)
+{
+    if (!openUrl(url))
+        thisapp::tellLinkNotOpened(this, url);
 }
 
 void COptionsDialog::onUiViewLogFileClicked(QString const& /*link*/)
@@ -226,12 +232,12 @@ void COptionsDialog::onUiViewLogFileClicked(QString const& /*link*/)
     if (!QDir(folder).exists())
         return;
     // A file URL built from the path itself, so a folder name holding '#' or '?' still names that folder.
-    openUrl(QUrl::fromLocalFile(folder));
+    openUrlOrTell(QUrl::fromLocalFile(folder));
 }
 
 void COptionsDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    openUrl(thisapp::supportEmailUrl());
+    openUrlOrTell(thisapp::supportEmailUrl());
 }
 
 void COptionsDialog::printAbout()

@@ -14,6 +14,8 @@ namespace {
 // The system's proxy cannot be asked for on this platform.
 constexpr nimbral::gen::Result kSystemProxyUnavailable{5, 70};
 
+constexpr long kProxyAuthenticationRequired = 407;
+
 // The codes, after libcurl's words for what went wrong when there are any: its detailed text of the transfer,
 // else its text for the code.
 QString resultText(nimbral::gen::Result3 const& r, std::string const& transferError)
@@ -77,13 +79,14 @@ void COptionsDialog::onUiCheckNetworkConnection()
     SCheckNetworkConnection job;
     currentUiProxySettings(job.proxy);
     m_checkNetworkConnection.set(job);
+    // The last verdict would read as the answer to this check until its own arrives.
+    printNetworkInformationMessage(tr("Checking the network connection..."));
     m_checkNetworkThread.start(0);
 }
 
-void COptionsDialog::onUiCheckNetworkConnectionStarted()
-{
-    m_ui->buttonCheckConnection->setEnabled(false);
-}
+// The button stays enabled while the check runs (a click then does nothing): disabling the focused button would
+// hand the keyboard focus on to the next control, the system proxy settings button.
+void COptionsDialog::onUiCheckNetworkConnectionStarted() { }
 
 void COptionsDialog::onUiCheckNetworkConnectionFinished()
 {
@@ -94,14 +97,15 @@ void COptionsDialog::onUiCheckNetworkConnectionFinished()
         printNetworkErrorMessage(tr("Failed to check network connection.") + QStringLiteral(" ")
             + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral("."))
             + networkFailureDetail(job));
-    m_ui->buttonCheckConnection->setEnabled(true);
 }
 
-// What neither the codes nor libcurl's text tell: the status a proxy refused with.
+// What neither the codes nor libcurl's text tell: the status a proxy refused with, and for 407 what it wants.
 QString COptionsDialog::networkFailureDetail(SCheckNetworkConnection const& job) const
 {
     if (job.result.primary != nimbral::curl::kProxyRefused)
         return {};
+    if (job.httpStatus == kProxyAuthenticationRequired)
+        return QStringLiteral(" ") + tr("The proxy asks for a login, or refused the login given (HTTP status 407).");
     return QStringLiteral(" ")
         + tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
               .arg(job.httpStatus);

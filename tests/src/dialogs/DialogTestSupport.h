@@ -1,12 +1,18 @@
 #pragma once
 
-// What the dialog tests share: finding a dialog's control by its object name and clicking a check box.
+// What the dialog tests share: finding a dialog's control by its object name, clicking a check box, and reading
+// the message box an action opens.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace dialogtest {
 
@@ -24,6 +30,31 @@ T* child(QDialog& dialog, char const* name)
 inline void toggle(QCheckBox* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+}
+
+// Runs the action and answers the message box it opens (its text, and whether the user can select that text); an
+// empty text when none opened. A box that did open is closed, so the action always returns.
+struct SMessageBoxSeen
+{
+    QString text;
+    bool selectable = false;
+};
+
+inline SMessageBoxSeen messageBoxOf(std::function<void()> const& act)
+{
+    SMessageBoxSeen seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        seen.text = box->text();
+        seen.selectable = (box->textInteractionFlags() & Qt::TextSelectableByMouse) != 0;
+        box->close();
+    });
+    poll.start(10);
+    act();
+    return seen;
 }
 
 } // namespace dialogtest

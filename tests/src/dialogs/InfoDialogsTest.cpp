@@ -15,6 +15,15 @@ namespace {
 
 using dialogtest::child;
 
+// A click on a link label's link, as the label reports it.
+void activateLink(QDialog& dialog, QString const& label)
+{
+    auto* link = child<QLabel>(dialog, label.toLatin1().constData());
+    QString const html = link->text();
+    int const start = html.indexOf(QStringLiteral("href=\"")) + 6;
+    emit link->linkActivated(html.mid(start, html.indexOf(QLatin1Char('"'), start) - start));
+}
+
 } // namespace
 
 // Takes the URLs the desktop would open, so no mail program or browser starts during the tests.
@@ -40,16 +49,10 @@ private slots:
         qputenv("HOME", m_home.path().toLocal8Bit());
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         QCoreApplication::setApplicationVersion(QStringLiteral("2.1.3.185"));
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_catcher, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+        catchUrls();
     }
 
-    void cleanupTestCase()
-    {
-        for (char const* scheme : {"mailto", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
+    void cleanupTestCase() { releaseUrls(); }
 
     void aboutTextsAreSetAtTheFirstShow()
     {
@@ -75,13 +78,48 @@ private slots:
             QVERIFY2(link.contains(QStringLiteral("href=\"%1\"").arg(address)), qPrintable(link));
             QVERIFY2(link.contains(QStringLiteral(">%1</span>").arg(address)), qPrintable(link));
         }
-        QVERIFY(child<QLabel>(dialog, "labelHomePageUrl")->openExternalLinks());
-        QVERIFY(child<QLabel>(dialog, "labelDonateUrl")->openExternalLinks());
-        QVERIFY(!child<QLabel>(dialog, "labelEmailUrl")->openExternalLinks());
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(child<QPushButton>(dialog, "buttonOk")->icon().isNull());
+    }
+
+    // The web links open through the program, which can tell when nothing opened them (the e-mail link has its
+    // own test below).
+    void aboutWebLinksOpenTheirAddresses()
+    {
+        CAboutDialog dialog;
+        dialog.show();
+        m_catcher.urls.clear();
+        activateLink(dialog, QStringLiteral("labelHomePageUrl"));
+        activateLink(dialog, QStringLiteral("labelDonateUrl"));
+        QCOMPARE(
+            m_catcher.urls, (QList<QUrl>{QUrl(thisapp::aboutHomePageAddress()), QUrl(thisapp::aboutDonateAddress())}));
+    }
+
+    // Without a browser or mail program the user is told, with the address to copy by hand.
+    void aboutLinkNoProgramOpensIsReported_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("home page") << "labelHomePageUrl" << thisapp::aboutHomePageAddress();
+        QTest::newRow("donate") << "labelDonateUrl" << thisapp::aboutDonateAddress();
+        QTest::newRow("support e-mail") << "labelEmailUrl" << thisapp::aboutSupportEmailAddress();
+    }
+
+    void aboutLinkNoProgramOpensIsReported()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, address);
+        releaseUrls();
+        CAboutDialog dialog;
+        dialog.show();
+        dialogtest::SMessageBoxSeen const seen = dialogtest::messageBoxOf([&] { activateLink(dialog, label); });
+        catchUrls();
+        QCOMPARE(seen.text,
+            QStringLiteral("No program could open %1. Copy the address from here.")
+                .arg(address));
+        QVERIFY(seen.selectable);
     }
 
     void aboutSecondShowKeepsTheTexts()
@@ -154,6 +192,20 @@ private slots:
     }
 
 private:
+    void catchUrls()
+    {
+        for (char const* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "open");
+    }
+
+    // The offscreen desktop then has no program for any address, as a desktop without a browser.
+    void releaseUrls()
+    {
+        for (char const* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    static constexpr char const* kSchemes[] = {"mailto", "http", "https"};
     QTemporaryDir m_home;
     CUrlCatcher m_catcher;
 };

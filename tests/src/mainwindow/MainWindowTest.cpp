@@ -1,13 +1,14 @@
 #include "mainwindow/MainWindow.h"
 #include "dialogs/AboutInfo.h"
 #include "dialogs/SetAlgDialog.h"
-#include "tables/Colors.h"
-#include "tables/SettingsKeys.h"
+#include "err/ErrMsg.h"
 #include "logger/LogSender.h"
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
+#include "tables/Colors.h"
+#include "tables/SettingsKeys.h"
 #include "thisapp/FileDetails.h"
 #include "widgets/CryptoAlgItems.h"
 #include "widgets/ProgressBarFrame.h"
@@ -17,6 +18,7 @@
 
 #include "../dialogs/DialogTestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <cerrno>
@@ -272,6 +275,39 @@ public slots:
 
 private:
     QStringList m_schemes;
+};
+
+// Stands in for a window manager, which exposes a new window only after it has placed it, a moment after the program
+// showed it: holds back the window's first expose, and after a while moves the window and exposes it.
+class CPlaceBeforeExposing : public QObject
+{
+public:
+    CPlaceBeforeExposing(QWidget& window, QPoint place)
+        : m_window(window)
+        , m_place(place)
+    {
+        // Installed after the window's own watchers, so it sees the expose first.
+        window.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || m_placed)
+            return QObject::eventFilter(watched, event);
+        m_placed = true;
+        QTimer::singleShot(50, this, [this] {
+            m_window.move(m_place);
+            QExposeEvent expose(QRegion(QRect(QPoint(), m_window.size())));
+            QCoreApplication::sendEvent(m_window.windowHandle(), &expose);
+        });
+        return true;
+    }
+
+private:
+    QWidget& m_window;
+    QPoint m_place;
+    bool m_placed = false;
 };
 
 } // namespace
@@ -1205,6 +1241,58 @@ private slots:
         QVERIFY(about.done());
         QCOMPARE(desktop.opened.front(), QUrl(thisapp::aboutHomePageAddress()));
         QVERIFY2(aboutLink.contains("href=\"" + desktop.opened.front().toString()), qPrintable(aboutLink));
+    }
+
+    // The offscreen desktop has no program for any address, as a desktop without a browser or mail program: the
+    // message line says so, with the address for the user to copy.
+    void linksNoProgramOpensAreReported_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("home page") << "actionHelp_HomePage" << thisapp::aboutHomePageAddress();
+        QTest::newRow("donate") << "actionHelp_Donate" << thisapp::aboutDonateAddress();
+        QTest::newRow("support e-mail") << "actionHelp_SupportEmail" << thisapp::aboutSupportEmailAddress();
+        QTest::newRow("input folder") << "actionFile_InputDir" << QString();
+    }
+
+    void linksNoProgramOpensAreReported()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, address);
+        if (address.isEmpty())
+            address = m_files->path();
+        CTestWindow window;
+        window.ui().lineEditInput->setText(path("in.txt"));
+        window.findChild<QAction*>(action)->trigger();
+        QCOMPARE(window.messageLine().text(),
+            QStringLiteral("No program could open %1. Copy the address from here.")
+                .arg(address));
+        QCOMPARE(messageColour(window), thisapp::colorErrorText);
+        QVERIFY(!window.progress().isHidden());
+    }
+
+    // A window manager places a new window when it maps it, after the program showed it and before its first
+    // expose; the command line's password dialog then opens centred over the window where it was put.
+    void commandLineJobDialogOpensOverThePlacedWindow()
+    {
+        writeAll(path("in.txt"), "x");
+        CTestWindow window;
+        window.realSecretDialogs = true;
+        window.setCmdLine({"-ifile", path("in.txt"), "-ofile", path("in.txt.enc"), "-start"});
+        QPoint const placed(120, 40);
+        QRect dialogFrame;
+        CDialogScript script{[&dialogFrame](QDialog& dialog) { dialogFrame = dialog.frameGeometry(); }};
+        window.show();
+        CPlaceBeforeExposing manager(window, placed);
+        QTRY_VERIFY(script.done());
+        QTRY_COMPARE(window.pos(), placed);
+        QPoint const offset = dialogFrame.center() - window.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+            qPrintable(QStringLiteral("dialog at %1,%2, window at %3,%4")
+                           .arg(dialogFrame.x())
+                           .arg(dialogFrame.y())
+                           .arg(window.x())
+                           .arg(window.y())));
     }
 
     void fileDialogsShowFilesWithoutADot()

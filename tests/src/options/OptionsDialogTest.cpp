@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 #include "app/LocaleCallback.h"
+#include "dialogs/AboutInfo.h"
 #include "err/CauseText.h"
 #include "i18n/StrBundle.h"
 #include "i18n/Translation.h"
@@ -14,8 +15,13 @@
 #include "../../common/app/ProxySettingsApp.h"
 #include "../../common/web/LocalHttpServer.h"
 #include "../../common/web/SlowLookup.h"
+#include "../dialogs/DialogTestSupport.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <chrono>
@@ -35,6 +41,7 @@ constexpr SAlg kBlowfish448{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::cryp
 constexpr SAlg kSerpent256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Serpent256};
 constexpr unsigned long kEnglishUs = 1033;
 constexpr unsigned long kGermanGermany = 1031;
+QString const kChecking = QStringLiteral("Checking the network connection...");
 
 class FakeAlgProvider : public thisapp::ICryptoAlgProvider
 {
@@ -208,11 +215,17 @@ protected:
         chooserStart = startDir;
         return chosenDirectory;
     }
-    void openUrl(QUrl const& url) override { openedUrls.push_back(url); }
+    bool openUrl(QUrl const& url) override
+    {
+        openedUrls.push_back(url);
+        return desktopOpens;
+    }
     bool openSystemNetworkSettings() override { return settingsProgramFound; }
 
 public:
     bool settingsProgramFound = false;
+    // false: the desktop has no program for the address (no file manager, no mail program).
+    bool desktopOpens = true;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -427,6 +440,7 @@ private slots:
     void aLanguageMissingFromTheListFallsBackToTheFirst();
     void withoutProviderTheLanguageIsEnglish();
     void logLevelsAreTheSevenLevels();
+    void shortcutDescriptionsAreTranslatedInTheDialogsOwnContext();
     void systemProxySelectionOpensAsNoProxy();
     void proxyAddressIsTrimmedButSecretsAreKeptAsTyped();
     void passwordWithSpacesRoundTripsThroughTheSettingsFile();
@@ -441,6 +455,10 @@ private slots:
     void networkCheckReportsItsResult_data();
     void networkCheckReportsItsResult();
     void closingStopsAndWaitsForARunningCheck();
+    void aRunningCheckSaysSoAndKeepsTheFocus_data();
+    void aRunningCheckSaysSoAndKeepsTheFocus();
+    void aLinkNoProgramOpensIsReported_data();
+    void aLinkNoProgramOpensIsReported();
     void escapeLeavesTheCheckToTheDestructor();
     void builtInCheckGoesThroughTheTypedProxy_data();
     void builtInCheckGoesThroughTheTypedProxy();
@@ -608,6 +626,29 @@ void OptionsDialogTest::logLevelsAreTheSevenLevels()
     }
     QCOMPARE(names, (QStringList{"OFF", "FATAL", "ERROR", "WARNING", "INFORMATION", "DEBUG", "TRACE"}));
     QCOMPARE(combo->currentText(), QStringLiteral("WARNING"));
+}
+
+// Answers every text with its context in front, so the test sees in which context each text was asked for.
+class CContextShowingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(char const* context, char const* source, char const* /*disambiguation*/, int /*n*/) const override
+    {
+        return QString::fromLatin1(context) + QStringLiteral(": ") + QString::fromUtf8(source);
+    }
+};
+
+void OptionsDialogTest::shortcutDescriptionsAreTranslatedInTheDialogsOwnContext()
+{
+    CContextShowingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    COptionsDialog dialog;
+    QCoreApplication::removeTranslator(&translator);
+    QTableWidget* table = dialog.ui()->tableWidgetShortcutKeys;
+    QCOMPARE(table->rowCount(), 8);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("COptionsDialog: Start encryption"));
+    QCOMPARE(table->item(7, 1)->text(), QStringLiteral("COptionsDialog: Add file to encrypt/decrypt"));
 }
 
 void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
@@ -832,6 +873,40 @@ void OptionsDialogTest::viewLogFileOpensAnExistingFolderOnly()
     QCOMPARE(existing.openedUrls[0].toLocalFile(), logDir);
 }
 
+void OptionsDialogTest::aLinkNoProgramOpensIsReported_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("log folder") << "labelViewLogFile" << QDir::tempPath();
+    QTest::newRow("support e-mail") << "labelEmailUrl" << thisapp::aboutSupportEmailAddress();
+    QTest::newRow("home page") << "labelHomePageUrl" << thisapp::aboutHomePageAddress();
+    QTest::newRow("donate") << "labelDonateUrl" << thisapp::aboutDonateAddress();
+}
+
+// With no program on the desktop for the address, the user reads the address to open it by hand.
+void OptionsDialogTest::aLinkNoProgramOpensIsReported()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+    TestableOptionsDialog dialog;
+    dialog.desktopOpens = false;
+    dialog.options_setAppLogFilePath(QDir::tempPath() + QStringLiteral("/quorvane.log"));
+    dialog.show();
+    auto* label = dialog.findChild<QLabel*>(link);
+    QVERIFY(label != nullptr);
+    // Web links go to the desktop itself, which on the offscreen platform opens nothing.
+    QString const html = label->text();
+    int const start = html.indexOf(QStringLiteral("href=\"")) + 6;
+    QString const target = html.mid(start, html.indexOf(QLatin1Char('"'), start) - start);
+
+    dialogtest::SMessageBoxSeen const seen
+        = dialogtest::messageBoxOf([label, target] { emit label->linkActivated(target); });
+    QCOMPARE(seen.text,
+        QStringLiteral("No program could open %1. Copy the address from here.")
+            .arg(address));
+    QVERIFY(seen.selectable);
+}
+
 void OptionsDialogTest::supportEmailHasTheApplicationAsSubject()
 {
     TestableOptionsDialog dialog;
@@ -862,9 +937,14 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
                                << "Failed to check network connection. Error: Operation timed out after 300 "
                                   "milliseconds (50/28)."
                                << red;
-    QTest::newRow("proxy refused")
+    QTest::newRow("proxy wants a login")
         << 50 << 22 << 407 << ""
-        << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status 407: it refused "
+        << "Failed to check network connection. Error: 50/22. The proxy asks for a login, or refused the login given "
+           "(HTTP status 407)."
+        << red;
+    QTest::newRow("proxy could not reach the server")
+        << 50 << 22 << 502 << ""
+        << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status 502: it refused "
            "the request or could not reach the server."
         << red;
 }
@@ -913,8 +993,53 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(!dialog.isVisible());
     QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
-    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
     QCOMPARE(check->proxies.size(), std::size_t(1));
+}
+
+void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("clicked") << false;
+    QTest::newRow("space on the focused button") << true;
+}
+
+// A proxy that takes the request and never answers holds the check: until its verdict the line says that it checks,
+// not what the last check found, and the keyboard focus stays on the button that started it.
+void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus()
+{
+    QFETCH(bool, byKeyboard);
+    webtest::LocalHttpServer silentProxy(nullptr);
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0)));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    Ui_COptionsDialog* ui = dialog.ui();
+    // The network page is the one in front, as when the user works on it.
+    for (QWidget* page = ui->buttonCheckConnection; page != nullptr; page = page->parentWidget()) {
+        if (ui->tabWidget->indexOf(page) >= 0)
+            ui->tabWidget->setCurrentWidget(page);
+    }
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+
+    dialog.setNetworkCheck(nullptr);
+    ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
+    ui->lineEditProxyPort->setText(QString::number(silentProxy.port()));
+    ui->buttonCheckConnection->setFocus();
+    if (byKeyboard)
+        QTest::keyClick(ui->buttonCheckConnection, Qt::Key_Space);
+    else
+        QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(silentProxy.waitForRequest());
+    // The check's start notice has reached the dialog.
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(QApplication::focusWidget(), ui->buttonCheckConnection);
+    QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
 }
 
 void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
@@ -977,8 +1102,8 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
     QTest::newRow("407")
         << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
            "close\r\n\r\n"
-        << "Failed to check network connection. Error: HTTP response code said error (50/22). The "
-           "proxy answered with HTTP status 407: it refused the request or could not reach the server.";
+        << "Failed to check network connection. Error: HTTP response code said error (50/22). The proxy asks for a "
+           "login, or refused the login given (HTTP status 407).";
 }
 
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
@@ -1016,7 +1141,7 @@ void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
     QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
-    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
 }
 
 void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup_data()

@@ -1,3 +1,4 @@
+#include "dialogs/KeyboardShortcutInfoDialog.h"
 #include "file/ExecutablePath.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
@@ -23,7 +24,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <cerrno>
@@ -297,6 +300,39 @@ private slots:
         QCOMPARE(menuTitle(window, "menuEncryption"), QStringLiteral("Encryption"));
         QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
         QCOMPARE(storedLocaleId(), kEnglish);
+    }
+
+    // One list of shortcuts serves two dialogs; each shows the descriptions translated in its own context.
+    void shortcutDescriptionsAreTranslatedInEachDialog_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("startEncryption");
+        QTest::addColumn<QString>("clearData");
+        QTest::newRow("German (Germany)") << kGerman << QString::fromUtf8("Verschlüsselung starten")
+                                          << QString::fromUtf8("Eingegebene Daten löschen");
+        QTest::newRow("French (France)") << kFrench << QString::fromUtf8("Démarrer le chiffrement")
+                                         << QString::fromUtf8("Effacer les données saisies");
+    }
+
+    void shortcutDescriptionsAreTranslatedInEachDialog()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, startEncryption);
+        QFETCH(QString, clearData);
+        startInLanguage(lcid);
+
+        QCOMPARE(QCoreApplication::translate("COptionsDialog", "Start encryption"), startEncryption);
+        COptionsDialog options;
+        auto* table = options.findChild<QTableWidget*>(QStringLiteral("tableWidgetShortcutKeys"));
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->item(0, 1)->text(), startEncryption);
+        QCOMPARE(table->item(3, 1)->text(), clearData);
+
+        CkeyboardShortcutInfoDialog shortcuts;
+        shortcuts.show();
+        QString const list = shortcuts.findChild<QTextEdit*>(QStringLiteral("textEditDetails"))->toPlainText();
+        QVERIFY2(list.contains(startEncryption) && list.contains(clearData), qPrintable(list));
+        startInLanguage(kEnglish);
     }
 
     // The program's reader, manager and bridge deliver every entry exactly as the coverage check reads it,
