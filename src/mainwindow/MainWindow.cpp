@@ -43,9 +43,11 @@ constexpr int kOutputDetailsLines = 4;
 void fitDetailsHeight(QTextEdit* details, int lines)
 {
     details->ensurePolished(); // the style sheet's frame counts
+    // A font with a negative leading spaces its lines closer than the text layout does.
+    QFontMetrics const metrics = details->fontMetrics();
+    int const lineHeight = qMax(metrics.height(), metrics.lineSpacing());
     int const documentMargins = 2 * qCeil(details->document()->documentMargin());
-    details->setMinimumHeight(
-        lines * details->fontMetrics().lineSpacing() + documentMargins + 2 * details->frameWidth());
+    details->setMinimumHeight(lines * lineHeight + documentMargins + 2 * details->frameWidth());
 }
 
 // A minimum height set on a frame takes the place of what its layout needs, so the frame is raised to that.
