@@ -15,6 +15,7 @@ CSetAlgDialog::CSetAlgDialog(QWidget* parent)
 {
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
+    thisapp::fitWidthToTitle(this);
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetAlgDialog::onUiOk);
     connect(m_ui->buttonCancel, &QPushButton::clicked, this, &CSetAlgDialog::onUiCancel);

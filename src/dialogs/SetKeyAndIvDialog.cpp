@@ -5,7 +5,7 @@
 #include "tables/Colors.h"
 #include "crypto/Names.h"
 #include "dialogs/HexText.h"
-#include "dialogs/MessageLine.h"
+#include "widgets/MessageLine.h"
 #include "dialogs/SecretWipe.h"
 #include "thisapp/FileHelpers.h"
 

@@ -4,7 +4,7 @@
 
 #include "tables/Colors.h"
 #include "crypto/Names.h"
-#include "dialogs/MessageLine.h"
+#include "widgets/MessageLine.h"
 #include "dialogs/SecretWipe.h"
 #include "thisapp/FileHelpers.h"
 

@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QTextEdit>
+#include <QtMath>
 
 #include <mutex>
 
@@ -32,6 +34,29 @@ using thisapp::internal::logMainWindow;
 
 constexpr unsigned long kWorkerThreadId = 1;
 constexpr unsigned long long kFileAppenderId = 1;
+
+// The most lines a details view shows: an input's size, owner, three dates and permissions; an output's size (or
+// processed bytes), owner, creation date and permissions.
+constexpr int kInputDetailsLines = 6;
+constexpr int kOutputDetailsLines = 4;
+
+// The view has no scroll bars, so it is kept tall enough for all its lines in its own font, descenders included.
+void fitDetailsHeight(QTextEdit* details, int lines)
+{
+    details->ensurePolished(); // the style sheet's frame counts
+    // A font with a negative leading spaces its lines closer than the text layout does.
+    QFontMetrics const metrics = details->fontMetrics();
+    int const lineHeight = qMax(metrics.height(), metrics.lineSpacing());
+    int const documentMargins = 2 * qCeil(details->document()->documentMargin());
+    details->setMinimumHeight(lines * lineHeight + documentMargins + 2 * details->frameWidth());
+}
+
+// A minimum height set on a frame takes the place of what its layout needs, so the frame is raised to that.
+void keepContentHeight(QWidget* frame)
+{
+    frame->ensurePolished();
+    frame->setMinimumHeight(qMax(frame->minimumHeight(), frame->layout()->totalMinimumSize().height()));
+}
 
 // The maker's domain; the settings and log folders are named from the same constant.
 void setApplicationIdentity(QString const& name, QString const& version)
@@ -136,6 +161,10 @@ void CMainWindow::setUpFonts()
     details.setItalic(true);
     m_ui->textEditInputFileDetails->setFont(details);
     m_ui->textEditOutputFileDetails->setFont(details);
+    fitDetailsHeight(m_ui->textEditInputFileDetails, kInputDetailsLines);
+    fitDetailsHeight(m_ui->textEditOutputFileDetails, kOutputDetailsLines);
+    keepContentHeight(m_ui->frameInputFile);
+    keepContentHeight(m_ui->frameOutputFile);
 }
 
 void CMainWindow::connectUi()

@@ -8,6 +8,7 @@
 #include "tables/Colors.h"
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
+#include "widgets/MessageLine.h"
 
 namespace {
 
@@ -143,9 +144,7 @@ void COptionsDialog::onUiShowSystemProxySettings()
 
 void COptionsDialog::printNetworkMessage(QString const& text, QColor const& color)
 {
-    m_messagePalette.setBrush(QPalette::All, QPalette::Text, QBrush(color, Qt::SolidPattern));
-    m_ui->lineEditNetworkLogs->setPalette(m_messagePalette);
-    m_ui->lineEditNetworkLogs->setText(text);
+    thisapp::showLineMessage(m_ui->lineEditNetworkLogs, m_messagePalette, color, text);
 }
 
 void COptionsDialog::printNetworkInformationMessage(QString const& text)

@@ -1,8 +1,10 @@
 #include "thisapp/FileDetails.h"
 
 #include "i18n/SelectedLanguage.h"
+#include "thisapp/FileTypeLinux.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <QObject>
 
@@ -106,7 +108,7 @@ QString permissionsText(QFileInfo const& info)
         {QFileDevice::ExeOther, 'x'},
     };
     const QFileDevice::Permissions permissions = info.permissions();
-    QString text(QStringLiteral("-"));
+    QString text(QLatin1Char(internal::fileTypeLetter(QFile::encodeName(info.filePath()).constData())));
     for (const SFlag& flag : kFlags)
         text += QLatin1Char(permissions.testFlag(flag.permission) ? flag.letter : '-');
     return text;

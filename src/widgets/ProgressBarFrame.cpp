@@ -3,6 +3,7 @@
 #include "ui_ProgressBarFrame.h"
 
 #include "tables/Colors.h"
+#include "widgets/MessageLine.h"
 
 namespace {
 
@@ -62,7 +63,5 @@ bool CProgressBarFrame::isProgressBarVisible() const
 
 void CProgressBarFrame::printMessage(QColor const& color, QString const& text)
 {
-    m_palette.setBrush(QPalette::Text, QBrush(color, Qt::SolidPattern));
-    m_ui->lineEditProgressBar->setPalette(m_palette);
-    m_ui->lineEditProgressBar->setText(text);
+    thisapp::showLineMessage(m_ui->lineEditProgressBar, m_palette, color, text);
 }

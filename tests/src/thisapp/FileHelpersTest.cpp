@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,7 +139,39 @@ TEST_F(FileHelpers, InputDetailsOfAnEmptyFileAndOfAFolder)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString details = thisapp::inputFileDetails(folder);
     EXPECT_FALSE(details.contains(QStringLiteral("File size:")));
-    EXPECT_TRUE(details.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("File permissions: -")));
+}
+
+// The permissions start with what the path is, as "ls -l" writes it, in the input's and the output's details.
+TEST_F(FileHelpers, PermissionsStartWithTheFileType)
+{
+    const QString file = makeFile(QStringLiteral("file"), 1);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder"))));
+    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("fifo")));
+    // The mode is set again, so the creation mask of the test's environment does not show in the bits.
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    ASSERT_EQ(::chmod(fifo.constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(file, path(QStringLiteral("link"))));
+    struct SCase
+    {
+        QString path;
+        const char* permissions;
+    };
+    const SCase cases[] = {
+        {file, "-rw-r--r--"},
+        {path(QStringLiteral("folder")), "d"},
+        {path(QStringLiteral("fifo")), "prw-r--r--"},
+        {path(QStringLiteral("link")), "lrw-r--r--"},
+        {QStringLiteral("/dev/null"), "c"},
+    };
+    const QString label = QStringLiteral("File permissions: ");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (const QString& details : {thisapp::inputFileDetails(c.path), thisapp::outputFileDetails(c.path)}) {
+            const QString last = details.section(QLatin1Char('\n'), -1);
+            EXPECT_TRUE(last.startsWith(label + QLatin1String(c.permissions))) << last.toStdString();
+            EXPECT_EQ(last.size(), label.size() + 10) << last.toStdString();
+        }
+    }
 }
 
 TEST_F(FileHelpers, InputDetailsOfAMissingFile)

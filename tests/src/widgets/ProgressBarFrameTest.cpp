@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -97,6 +99,31 @@ private slots:
         frame.printInformationMessage(QStringLiteral("info"));
         QCOMPARE(textColor(frame), thisapp::colorInfoText);
         QCOMPARE(line(frame)->text(), QStringLiteral("info"));
+    }
+
+    void toolTipHoldsTheMessageAsWritten_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("longer than the line")
+            << QStringLiteral("Output file already exists! A 'not rewrite' option has been selected, so the job "
+                              "leaves the file as it is and writes nothing at all.");
+        QTest::newRow("a path that looks like markup") << QStringLiteral("Cannot open <b>/tmp/<i>x</i> & y.");
+        QTest::newRow("cleared") << QString();
+    }
+
+    // The frame is as narrow as the window allows; the tip is where the rest of a long message is read.
+    void toolTipHoldsTheMessageAsWritten()
+    {
+        QFETCH(QString, message);
+        CProgressBarFrame frame;
+        frame.resize(200, 43);
+        frame.show();
+        frame.printErrorMessage(QStringLiteral("an earlier message"));
+        frame.printErrorMessage(message);
+        QString const tip = line(frame)->toolTip();
+        QString const tipAsShown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        QCOMPARE(tipAsShown, message);
+        QCOMPARE(line(frame)->cursorPosition(), 0);
     }
 
     void messagesLeaveTheBarAlone()
