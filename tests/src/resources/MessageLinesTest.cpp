@@ -145,7 +145,7 @@ private slots:
             char const* french;
         };
         SRow const rows[] = {
-            {"output exists", EWindow::MainWindow, "Output", "Die", "Le"},
+            {"output exists", EWindow::MainWindow, "Output", "Ausgabedatei", "Le"},
             {"passwords differ", EWindow::PasswordDialog, "The", "Die", "Les"},
             {"key and IV not hexadecimal", EWindow::KeyAndIvDialog, "Invalid", "Ungültiger", "IV"},
             {"proxy refused", EWindow::OptionsDialog, "Failed", "Die", "Impossible"},
