@@ -34,7 +34,9 @@ public:
 
     nimbral::gen::Result run(unsigned long /*threadId*/, long long /*param*/) override
     {
-        m_deliver(m_check->check(m_proxy));
+        // The proxy, with its password, goes with the run; the registry may keep this object a while longer.
+        nimbral::web::internal::NetProxy<char> const proxy = std::move(m_proxy);
+        m_deliver(m_check->check(proxy));
         return {};
     }
 
@@ -48,7 +50,7 @@ public:
 
 private:
     std::shared_ptr<INetworkCheck> const m_check;
-    nimbral::web::internal::NetProxy<char> const m_proxy;
+    nimbral::web::internal::NetProxy<char> m_proxy;
     Deliver const m_deliver;
     // Last, so that it is destroyed first: its teardown waits for the run, which uses the members above.
     nimbral::thread::Thread m_thread;

@@ -24,8 +24,9 @@ class JobPipeline : private thread::IRunnable
 {
 public:
     // The chunk the job's thread holds: length input bytes at input + offset (the offset bytes in front belong to
-    // the loop, such as the header of the first chunk), and an output buffer of the same capacity. The bytes past
-    // offset + length hold whatever the ring held before: the loop fills what it enciphers.
+    // the loop, such as the header of the first chunk) in a buffer of capacity bytes, and an output buffer of the
+    // same capacity. The bytes past offset + length hold whatever the ring held before: the loop fills what it
+    // enciphers.
     struct Chunk
     {
         std::uint8_t* input = nullptr;
