@@ -67,8 +67,9 @@ for name in $TARGETS; do
     log="$OUT/$name/log"
     status=$(cat "$OUT/$name/status" 2>/dev/null || echo "no status")
     findings=$(new_findings "$name")
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
+    # A run that ended before its first report has neither line; that alone must not end the summary.
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -1 || true)
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" 2>/dev/null | tail -1 || true)
     printf '%-28s %12s runs   %s\n' "$name" "${runs:-?}" "${cov:-no coverage line}"
     if [ "$status" != 0 ] || [ "$findings" -gt 0 ]; then
         echo "  $name: exit status $status, $findings new input(s) in $OUT/$name/crashes/" >&2
