@@ -1,11 +1,11 @@
+#include "tables/LocaleTable.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "options/DetachedNetworkCheck.h"
 #include "settings/AppSettings.h"
-#include "tables/LocaleTable.h"
-#include "tables/ProductTable.h"
-#include "tables/SettingsKeys.h"
 
 #include <QApplication>
 #include <QIcon>
