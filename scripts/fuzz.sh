@@ -35,32 +35,46 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
+# Each run leaves its own verdict beside its log: the fuzzer's exit status in "status", and a "started" mark older
+# than any input it saves. The verdict is read from those files, not from the shell's record of a background job,
+# which is lost when its process id has been reused by the time it is asked for.
 run_one() {
     local name=$1
+    local status=0
     mkdir -p "$OUT/$name/corpus" "$OUT/$name/crashes"
+    rm -f "$OUT/$name/status"
+    touch "$OUT/$name/started"
     "$BUILD/tests/fuzz/$name" -max_total_time="$SECONDS_EACH" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$OUT/$name/crashes/" "$OUT/$name/corpus" "tests/fuzz/corpus/$name" >"$OUT/$name/log" 2>&1
+        -artifact_prefix="$OUT/$name/crashes/" "$OUT/$name/corpus" "tests/fuzz/corpus/$name" >"$OUT/$name/log" 2>&1 \
+        || status=$?
+    echo "$status" >"$OUT/$name/status"
+}
+
+# Inputs this run saved in the target's crash folder; slow units are reported by libFuzzer but are no failure.
+new_findings() {
+    find "$OUT/$1/crashes" -type f -newer "$OUT/$1/started" ! -name 'slow-unit-*' | wc -l
 }
 
 echo "Fuzzing for ${SECONDS_EACH}s each: " $TARGETS
-failed=()
-pids=()
-names=()
 for name in $TARGETS; do
     while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do sleep 1; done
     run_one "$name" &
-    pids+=($!)
-    names+=("$name")
 done
-for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || failed+=("${names[$i]}")
-done
+wait
 
+failed=()
 for name in $TARGETS; do
     log="$OUT/$name/log"
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
+    status=$(cat "$OUT/$name/status" 2>/dev/null || echo "no status")
+    findings=$(new_findings "$name")
+    # A run that ended before its first report has neither line; that alone must not end the summary.
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -1 || true)
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" 2>/dev/null | tail -1 || true)
     printf '%-28s %12s runs   %s\n' "$name" "${runs:-?}" "${cov:-no coverage line}"
+    if [ "$status" != 0 ] || [ "$findings" -gt 0 ]; then
+        echo "  $name: exit status $status, $findings new input(s) in $OUT/$name/crashes/" >&2
+        failed+=("$name")
+    fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FINDINGS in: ${failed[*]} (inputs in $OUT/<target>/crashes/, output in $OUT/<target>/log)" >&2

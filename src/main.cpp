@@ -1,12 +1,13 @@
-#include "tables/LocaleTable.h"
-#include "tables/ProductTable.h"
-#include "tables/SettingsKeys.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "i18n/SelectedLanguage.h"
 #include "mainwindow/MainWindow.h"
-#include "thisapp/WriteSignals.h"
+#include "options/DetachedNetworkCheck.h"
 #include "settings/AppSettings.h"
+#include "tables/LocaleTable.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
+#include "thisapp/WriteSignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -67,5 +68,6 @@ int main(int argc, char** argv)
     delete window;
     delete app;
     delete translator;
+    thisapp::CDetachedNetworkCheck::endAllBeforeExit(result);
     return result;
 }

@@ -11,6 +11,9 @@ constexpr gen::Result NoRunnable{5, 300};
 constexpr gen::Result LaunchFailed{5, 303};
 // A runnable must not throw; when one does, its run counts as failed by an exception of unknown type.
 constexpr gen::Result RunThrew{53, 6};
+// The farthest deadline waitFor sets: nobody waits longer, and adding it to the clock's present time stays far
+// inside the clock's range, which the largest count of milliseconds would overflow.
+constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 365 * 100);
 
 bool isUnfinished(std::shared_future<void> const& future)
 {
@@ -76,7 +79,9 @@ int Thread::waitFor(unsigned long ms)
 {
     if (!m_future.valid())
         return NeverStarted;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto const wait
+        = ms < static_cast<unsigned long>(kLongestWait.count()) ? std::chrono::milliseconds(ms) : kLongestWait;
+    auto const deadline = std::chrono::steady_clock::now() + wait;
     return m_future.wait_until(deadline) == std::future_status::ready ? Finished : TimedOut;
 }
 

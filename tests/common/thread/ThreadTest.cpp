@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -147,4 +149,28 @@ TEST(ThreadTest, UserValueIsStoredAsGiven)
     EXPECT_EQ(0, thread.userValue());
     thread.setUserValue(-7);
     EXPECT_EQ(-7, thread.userValue());
+}
+
+// A wait for longer than the clock can count ends when the run does, neither at once nor by an overflow.
+TEST(ThreadTest, WaitForTheLongestTimesEndsWithTheRun)
+{
+    unsigned long const longest[] = {std::numeric_limits<unsigned long>::max(),
+        static_cast<unsigned long>(std::numeric_limits<long long>::max()), 1UL << 62, 1UL << 44};
+    for (unsigned long const ms : longest) {
+        SCOPED_TRACE(ms);
+        GatedRunnable runnable;
+        runnable.blocking = true;
+        Thread thread;
+        thread.setRunnable(&runnable);
+        ASSERT_EQ(Result{}, thread.start());
+        runnable.entered.wait();
+        // The stop comes while the owner waits; when it comes does not change what the wait returns.
+        std::thread stopper([&runnable] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            runnable.release.set();
+        });
+        EXPECT_EQ(Thread::Finished, thread.waitFor(ms));
+        stopper.join();
+        EXPECT_EQ(Thread::Finished, thread.waitFor(ms)) << "a finished run";
+    }
 }

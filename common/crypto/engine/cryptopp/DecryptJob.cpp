@@ -39,7 +39,10 @@ public:
 
         // The first chunk carries the header; nothing is written, nor read beyond it, before it has been checked.
         std::uint64_t const bufferLen = chunkLength(m_request.bufferSize, m_blockLen);
-        m_pipeline.start(bufferLen, std::min(static_cast<std::int64_t>(bufferLen), inputSize), 0);
+        auto const firstRead = static_cast<std::int64_t>(std::min(bufferLen, static_cast<std::uint64_t>(inputSize)));
+        r = m_pipeline.start(bufferLen, firstRead, 0, jobLength(0, inputSize));
+        if (r.isSet())
+            return r;
         JobPipeline::Chunk chunk;
         r = m_pipeline.next(chunk);
         if (r.isSet()) {

@@ -40,7 +40,10 @@ public:
             return endStopped(stopped);
 
         // The first chunk carries the header and as much plaintext as fits behind it.
-        m_pipeline.start(chunkLength(m_request.bufferSize, m_blockLen), plainSize, kHeaderSize);
+        r = m_pipeline.start(
+            chunkLength(m_request.bufferSize, m_blockLen), plainSize, kHeaderSize, jobLength(kHeaderSize, plainSize));
+        if (r.isSet())
+            return r;
         JobPipeline::Chunk chunk;
         r = m_pipeline.next(chunk);
         if (r.isSet())

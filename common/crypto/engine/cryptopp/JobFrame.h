@@ -67,8 +67,15 @@ protected:
         std::uint64_t const rounded = roundUpToBlock(filled, m_blockLen);
         std::fill(chunk.input + filled, chunk.input + rounded, 0);
         processed = static_cast<std::int64_t>(rounded);
-        return m_engine.process(
-            chunk.input, processed, chunk.output, static_cast<std::int64_t>(m_pipeline.chunkLength()), nullptr);
+        return m_engine.process(chunk.input, processed, chunk.output, chunk.capacity, nullptr);
+    }
+
+    // The most bytes the job's chunks hold together: the input behind the first chunk's offset, filled to whole
+    // blocks.
+    std::int64_t jobLength(std::int64_t firstOffset, std::int64_t inputLength) const
+    {
+        return static_cast<std::int64_t>(roundUpToBlock(
+            static_cast<std::uint64_t>(firstOffset) + static_cast<std::uint64_t>(inputLength), m_blockLen));
     }
 
     Engine& m_engine;

@@ -4,6 +4,7 @@
 #include "crypto/engine/cryptopp/JobSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace nimbral::cryptopp::internal {
 
@@ -30,25 +31,59 @@ JobPipeline::~JobPipeline()
     stopThreads(true);
 }
 
-void JobPipeline::start(std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset)
+gen::Result2 JobPipeline::start(
+    std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset, std::int64_t jobLength)
 {
-    std::uint64_t const slots = std::clamp(kRingBytes / chunkLength, kMinSlots, kMaxSlots);
-    m_chunkLength = chunkLength;
+    allocateRing(chunkLength, jobLength);
+    m_readLimit = jobLength > 0 ? jobLength - firstOffset : std::numeric_limits<std::int64_t>::max();
+    m_readLength = std::min(readLength, m_readLimit);
+    m_firstOffset = firstOffset;
+    m_reader.setId(kReaderId);
+    m_reader.setRunnable(this);
+    m_writer.setId(kWriterId);
+    m_writer.setRunnable(this);
+    if (m_reader.start().isOk() && m_writer.start().isOk())
+        return {};
+    stopThreads(true);
+    return codes::failure(codes::NoThread);
+}
+
+// A job that fits in fewer chunks than the ring would hold gets a ring of just its own bytes: one short chunk for a
+// small file, never a whole ring.
+void JobPipeline::allocateRing(std::uint64_t chunkLength, std::int64_t jobLength)
+{
+    auto const job = static_cast<std::uint64_t>(jobLength);
+    m_chunkLength = jobLength > 0 ? std::min(chunkLength, job) : chunkLength;
+    std::uint64_t slots = std::clamp(kRingBytes / m_chunkLength, kMinSlots, kMaxSlots);
+    m_ringBytes = slots * m_chunkLength;
+    if (jobLength > 0 && m_ringBytes >= job) {
+        slots = (job + m_chunkLength - 1) / m_chunkLength;
+        m_ringBytes = job;
+    }
     m_slots.assign(slots, {});
     m_batch = std::max<std::uint64_t>(1, slots / 4);
-    m_input.assign(slots * chunkLength, 0);
-    m_output.assign(slots * chunkLength, 0);
-    m_readLength = readLength;
-    m_firstOffset = firstOffset;
-    m_reader = std::thread(&JobPipeline::readAhead, this);
-    m_writer = std::thread(&JobPipeline::writeBehind, this);
+    m_ring.reset(new std::uint8_t[2 * m_ringBytes]);
+}
+
+std::uint64_t JobPipeline::capacityOf(std::uint64_t index) const
+{
+    return std::min(m_chunkLength, m_ringBytes - slotStart(index));
+}
+
+gen::Result JobPipeline::run(unsigned long threadId, long long /*param*/)
+{
+    if (threadId == kReaderId)
+        readAhead();
+    else
+        writeBehind();
+    return {};
 }
 
 void JobPipeline::extendRead(std::int64_t readLength)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_readLength = std::max(m_readLength, readLength);
+        m_readLength = std::max(m_readLength, std::min(readLength, m_readLimit));
     }
     m_readerWake.notify_one();
 }
@@ -70,7 +105,7 @@ gen::Result2 JobPipeline::next(Chunk& chunk)
     }
 
     Slot const& slot = m_slots[index % m_slots.size()];
-    chunk = {inputOf(index), slot.offset, slot.length, outputOf(index)};
+    chunk = {inputOf(index), slot.offset, slot.length, outputOf(index), static_cast<std::int64_t>(capacityOf(index))};
     if (!slot.readResult.isSet() && slot.readException == nullptr)
         return {};
     gen::Result2 const written = drain();
@@ -135,10 +170,8 @@ void JobPipeline::stopThreads(bool abandonWrites)
     }
     m_readerWake.notify_one();
     m_writerWake.notify_one();
-    if (m_reader.joinable())
-        m_reader.join();
-    if (m_writer.joinable())
-        m_writer.join();
+    m_reader.wait();
+    m_writer.wait();
 }
 
 void JobPipeline::readAhead()
@@ -156,7 +189,7 @@ void JobPipeline::readAhead()
         std::uint64_t const index = m_read;
         std::int64_t const offset = index == 0 ? m_firstOffset : 0;
         std::int64_t const length
-            = std::min(static_cast<std::int64_t>(m_chunkLength) - offset, m_readLength - m_readPosition);
+            = std::min(static_cast<std::int64_t>(capacityOf(index)) - offset, m_readLength - m_readPosition);
         lock.unlock();
         bool const complete = readSlot(index, offset, length);
         lock.lock();

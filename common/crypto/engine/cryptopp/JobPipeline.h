@@ -2,44 +2,54 @@
 
 #include "err/Result.h"
 #include "io/Stream.h"
+#include "thread/Runnable.h"
+#include "thread/Thread.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace nimbral::cryptopp::internal {
 
-// Moves a job's bytes between its streams and its enciphering thread: a read-ahead thread fills a small fixed ring
-// of chunks from the input while a write-behind thread writes the enciphered chunks in order, so that a job runs at
-// the speed of its cipher or of its files, whichever is slower, instead of at the sum of both. The job's thread takes
-// the chunks one by one in input order and hands each one back enciphered. Both threads have ended when finish
-// returns or the object is destroyed; nothing of the job outlives it.
-class JobPipeline
+// Moves a job's bytes between its streams and its enciphering thread: a read-ahead thread fills a small ring of
+// chunks from the input while a write-behind thread writes the enciphered chunks in order, so that a job runs at
+// the speed of its cipher or of its files, whichever is slower, instead of at the sum of both. The ring is never
+// larger than the job, so a small file costs what its bytes cost. The job's thread takes the chunks one by one in
+// input order and hands each one back enciphered. Both threads have ended when finish returns or the object is
+// destroyed; nothing of the job outlives it.
+class JobPipeline : private thread::IRunnable
 {
 public:
     // The chunk the job's thread holds: length input bytes at input + offset (the offset bytes in front belong to
-    // the loop, such as the header of the first chunk), and an output buffer of the same capacity.
+    // the loop, such as the header of the first chunk) in a buffer of capacity bytes, and an output buffer of the
+    // same capacity. The bytes past offset + length hold whatever the ring held before: the loop fills what it
+    // enciphers.
     struct Chunk
     {
         std::uint8_t* input = nullptr;
         std::int64_t offset = 0;
         std::int64_t length = 0;
         std::uint8_t* output = nullptr;
+        std::int64_t capacity = 0;
     };
 
     JobPipeline(io::internal::IIStream<char>& in, io::internal::IOStream<char>& out);
     // Ends both threads without waiting for the writes still queued: a job that ends by an exception or a failure
     // needs none of them.
-    ~JobPipeline();
+    ~JobPipeline() override;
     JobPipeline(JobPipeline const&) = delete;
     JobPipeline& operator=(JobPipeline const&) = delete;
 
     // Allocates the ring for chunks of chunkLength bytes and starts both threads. The reader reads readLength bytes,
     // leaving firstOffset bytes free in front of the first chunk; every chunk but the first and the last is full.
-    void start(std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset);
+    // jobLength is the most bytes the job's chunks hold together, the first offset and the fill of the last chunk
+    // included: the ring and its chunks are no larger, and the reader never reads past it. 0 or less when the job's
+    // length is not known. {5,303} when a thread could not be started.
+    gen::Result2 start(
+        std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset, std::int64_t jobLength);
 
     // Lets the reader go on up to readLength input bytes in all; a shorter length than before changes nothing.
     void extendRead(std::int64_t readLength);
@@ -58,9 +68,6 @@ public:
     // Writes everything handed over and ends both threads. Success only when the last byte is written.
     gen::Result2 finish();
 
-    // The capacity of a chunk's input and output buffers, as given to start.
-    std::uint64_t chunkLength() const { return m_chunkLength; }
-
 private:
     struct Slot
     {
@@ -72,6 +79,15 @@ private:
         std::int64_t writeCount = 0;
     };
 
+    // The ids the two threads run under, which tell run what to do.
+    enum EThreadId : unsigned long
+    {
+        kReaderId = 1,
+        kWriterId = 2
+    };
+
+    gen::Result run(unsigned long threadId, long long param) override;
+    void allocateRing(std::uint64_t chunkLength, std::int64_t jobLength);
     void readAhead();
     void writeBehind();
     bool readSlot(std::uint64_t index, std::int64_t offset, std::int64_t length);
@@ -80,8 +96,11 @@ private:
     bool followsInMemory(std::uint64_t index) const;
     // Writes the bytes of the chunks first to end (exclusive), which follow one another in memory, in one go.
     gen::Result2 writeSlots(std::uint64_t first, std::uint64_t end);
-    std::uint8_t* inputOf(std::uint64_t index) { return m_input.data() + index % m_slots.size() * m_chunkLength; }
-    std::uint8_t* outputOf(std::uint64_t index) { return m_output.data() + index % m_slots.size() * m_chunkLength; }
+    std::uint64_t slotStart(std::uint64_t index) const { return index % m_slots.size() * m_chunkLength; }
+    // A chunk's bytes: a whole chunk, or less in the last slot of a ring that holds the whole job.
+    std::uint64_t capacityOf(std::uint64_t index) const;
+    std::uint8_t* inputOf(std::uint64_t index) { return m_ring.get() + slotStart(index); }
+    std::uint8_t* outputOf(std::uint64_t index) { return m_ring.get() + m_ringBytes + slotStart(index); }
     // The result of a failed write, or the exception it threw; empty while every write succeeded. Call with the lock
     // held.
     gen::Result2 writeFailure() const;
@@ -93,10 +112,14 @@ private:
     std::vector<Slot> m_slots;
     // Chunks a sleeping thread waits for before it is woken, and the most one write takes.
     std::uint64_t m_batch = 1;
-    std::vector<std::uint8_t> m_input;
-    std::vector<std::uint8_t> m_output;
-    std::thread m_reader;
-    std::thread m_writer;
+    // The input side of the ring, then its output side, m_ringBytes each. Left as allocated: every byte the job
+    // enciphers or writes was read or filled first, so clearing the ring would only cost time.
+    std::unique_ptr<std::uint8_t[]> m_ring;
+    std::uint64_t m_ringBytes = 0;
+    // The most input bytes the reader may read in all.
+    std::int64_t m_readLimit = 0;
+    thread::Thread m_reader;
+    thread::Thread m_writer;
 
     // Everything below is guarded by m_mutex. Chunks are counted from the start of the job: m_read chunks have been
     // read, m_handed enciphered and handed to the writer, m_written written; a slot is reused once it is written.

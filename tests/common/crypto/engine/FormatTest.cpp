@@ -104,6 +104,26 @@ TEST_P(FormatByKey, AFileBuiltWithPlainCbcDecryptsThroughTheEngine)
 // 1000 bytes is the worked example: a 1056-byte file.
 INSTANTIATE_TEST_SUITE_P(Sizes, FormatByKey, testing::Values(1, 8, 1000, 40000));
 
+// A chunk far longer than the file is only as long as the file: the job neither asks for the memory of the chunk
+// nor writes anything else.
+TEST(FormatByKeyWithAHugeBuffer, IsTheFileOfTheDefaultBuffer)
+{
+    ByteVector const plain = randomBytes(1000, 24);
+    ByteVector const key = randomBytes(56, 25);
+    ByteVector const iv = randomBytes(8, 26);
+    ByteVector const expected = encryptWithKey(*makeEncryptor(), plain, key, iv).out;
+
+    for (std::uint64_t bufferSize : {std::uint64_t{1} << 40, (std::uint64_t{1} << 62) + 8}) {
+        SCOPED_TRACE(bufferSize);
+        Outcome const encrypted = encryptWithKey(*makeEncryptor(), plain, key, iv, bufferSize);
+        ASSERT_EQ(encrypted.result, Result2{});
+        EXPECT_EQ(encrypted.out, expected);
+        Outcome const decrypted = decryptWithKey(*makeDecryptor(), expected, key, iv, bufferSize);
+        ASSERT_EQ(decrypted.result, Result2{});
+        EXPECT_EQ(decrypted.out, plain);
+    }
+}
+
 struct PasswordCase
 {
     char const* password;
@@ -203,7 +223,8 @@ TEST(StreamFormat, IsOneKeystreamOverHeaderAndPlaintextWhateverTheChunkLength)
     ByteVector const iv = randomBytes(8, 20);
     ByteVector const expected = concat(expectedHeader(150, plain.size()), plain);
 
-    for (std::uint64_t bufferSize : {8, 56, 57, 100, 32768}) {
+    for (std::uint64_t bufferSize : {std::uint64_t{8}, std::uint64_t{56}, std::uint64_t{57}, std::uint64_t{100},
+             std::uint64_t{32768}, std::uint64_t{1} << 40, std::uint64_t{1} << 63}) {
         SCOPED_TRACE(bufferSize);
         Outcome const encrypted = encryptWithKey(*makeEncryptor(salsa20), plain, key, iv, bufferSize);
         ASSERT_EQ(encrypted.result, Result2{});
