@@ -90,6 +90,16 @@ bool hasExtendedAttributes(std::string const& path)
     return ::llistxattr(path.c_str(), nullptr, 0) > 0;
 }
 
+int reserveSpace(int fd, long long size)
+{
+    if (size <= 0)
+        return 0;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        return 0;
+    int const err = errno;
+    return isUnsupported(err) ? 0 : err;
+}
+
 unsigned newFileMode()
 {
     // Reading the mask with umask(2) would set it for every thread for a moment; the kernel also reports it here.

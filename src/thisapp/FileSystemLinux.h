@@ -24,6 +24,11 @@ int syncFolder(std::string const& folder);
 // a user's own.
 bool hasExtendedAttributes(std::string const& path);
 
+// Reserves room on the disk for size bytes of fd without changing its size or contents, so that writing them later
+// cannot fail for want of space. 0 when reserved, or when the file system cannot reserve (nothing is promised then);
+// otherwise the errno: ENOSPC when there is no room.
+int reserveSpace(int fd, long long size);
+
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less
 // the process's creation mask. Owner-only (0600) when the mask cannot be read.
 unsigned newFileMode();

@@ -255,14 +255,24 @@ Result2 CJobOutput::commit()
     return {};
 }
 
-// The existing file stays the same file, opened for writing only now that the job has succeeded; a crash can then
-// cut short only the copy of a complete output.
+// The existing file stays the same file, opened for writing only now that the job has succeeded. Room for the
+// new contents is reserved before its first byte is overwritten, so a full disk refuses the copy and leaves the file
+// as it was; a crash can then cut short only the copy of a complete output.
 Result2 CJobOutput::copyIntoExisting()
 {
-    int const to = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    struct stat finished
+    {
+    };
+    if (::fstat(m_fd, &finished) != 0)
+        return {codes::OutputNotSaved, errnoResult(errno)};
+    int const to = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (to < 0)
         return {codes::OutputNotMoved, errnoResult(errno)};
-    int err = copyData(m_fd, to);
+    int err = reserveSpace(to, finished.st_size);
+    if (err == 0)
+        err = copyData(m_fd, to);
+    if (err == 0 && ::ftruncate(to, finished.st_size) != 0)
+        err = errno;
     if (err == 0 && ::fsync(to) != 0)
         err = errno;
     if (::close(to) != 0 && err == 0)

@@ -1,14 +1,13 @@
 // What the job driver refuses before it is given a secret: the same answer from checkJobFiles and from a job.
 
 #include "JobDriverFixture.h"
+#include "PrivateMount.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,10 +29,6 @@ public:
         EXPECT_EQ(::symlink(target.c_str(), path(name).c_str()), 0);
         return path(name);
     }
-
-    // Runs fn in a child with its own mount namespace and a read-only tmpfs at ro; the child's answer as
-    // "<codes>" per call, or an empty text when the system does not let it mount.
-    std::string inReadOnlyMount(std::string const& ro, std::function<std::string()> const& fn);
 };
 
 struct SFileCase
@@ -180,54 +175,12 @@ TEST_F(JobFileCheck, RefusalsAreLoggedUnderTheJobsName)
     EXPECT_TRUE(m_log.lines.empty());
 }
 
-std::string JobFileCheck::inReadOnlyMount(std::string const& ro, std::function<std::string()> const& fn)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {};
-    pid_t const child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        uid_t const uid = ::geteuid();
-        gid_t const gid = ::getegid();
-        bool entered = ::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) == 0;
-        if (entered && uid != 0) {
-            // Root inside the new user namespace, so it may mount there.
-            auto writeFile = [](char const* name, std::string const& text) {
-                int const fd = ::open(name, O_WRONLY);
-                bool const ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-                if (fd >= 0)
-                    ::close(fd);
-                return ok;
-            };
-            entered = writeFile("/proc/self/setgroups", "deny")
-                && writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-                && writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-        }
-        entered = entered && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-            && ::mount("none", ro.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0;
-        std::string const answer = entered ? fn() : std::string();
-        ssize_t const written = ::write(pipeEnds[1], answer.data(), answer.size());
-        ::_exit(written == ssize_t(answer.size()) ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    std::string answer;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, std::size_t(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return answer;
-}
-
 // The real cause of a folder that cannot be made, not "no such file" from opening the output afterwards.
 TEST_F(JobFileCheck, AnOutputOnAReadOnlyFileSystemIsRefusedWithItsCause)
 {
     std::string const in = file("in");
     std::string const ro = folder("ro");
-    std::string const answer = inReadOnlyMount(ro, [&] {
+    std::string const answer = inPrivateTmpfs(ro, MS_RDONLY, nullptr, [&] {
         std::string codes;
         for (std::string const& out : {ro + "/sub/out", ro + "/out"}) {
             Result2 const r = thisapp::checkJobFiles(job(in, out));

@@ -2,6 +2,7 @@
 // success, and never a temporary file; inputs that are not regular files are refused before the output is touched.
 
 #include "JobDriverFixture.h"
+#include "PrivateMount.h"
 
 #include "thisapp/JobOutput.h"
 #include "thisapp/WriteSignals.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -429,6 +431,29 @@ TEST_P(ReplacedOutput, KeepsWhatTheFileCarries)
     carried.check(*this, out);
     expectPlaintext(out, plain);
     EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), 1);
+}
+
+// A file written in place is overwritten only once the disk has room for all of the new contents: a full disk refuses
+// the job and leaves the file, and its other name, as they were.
+TEST_F(JobOutput, AFullDiskLeavesAFileWrittenInPlaceAsItWas)
+{
+    std::string const in = write("plain", randomBytes(160 * 1024));
+    std::string const small = path("small");
+    fs::create_directory(small);
+    std::string const answer = inPrivateTmpfs(small, 0, "size=256k", [&] {
+        // Room for the finished job beside the old file, not for a second copy of it.
+        std::string const out = write("small/out", randomBytes(8 * 1024, 2));
+        fs::create_hard_link(out, path("small/other"));
+        Bytes const before = read(out);
+        Result2 const r = encrypt(job(in, out));
+        bool const kept = read(out) == before && read(path("small/other")) == before;
+        bool const alone = std::distance(fs::directory_iterator(small), fs::directory_iterator()) == 2;
+        return nimbral::gen::toString(r.primary, r.secondary) + (kept ? " kept" : " changed")
+            + (alone ? " alone" : " with company");
+    });
+    if (answer.empty())
+        GTEST_SKIP() << "no mount namespace with a small file system here";
+    EXPECT_EQ(answer, "5/209,3/" + std::to_string(ENOSPC) + " kept alone");
 }
 
 TEST_F(JobOutput, AFifoWithoutAReaderIsRefusedAtOnce)

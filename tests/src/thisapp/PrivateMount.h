@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace jobtest {
+
+// Runs fn in a forked child that has a mount namespace of its own (and, for a user other than root, a user
+// namespace in which it is root) with a fresh tmpfs mounted at folder: flags and data as mount(2) takes them, e.g.
+// MS_RDONLY or "size=256k". Returns what fn returned in the child, or an empty text when the system does not let the
+// child mount there (the caller then skips).
+std::string inPrivateTmpfs(
+    std::string const& folder, unsigned long flags, char const* data, std::function<std::string()> const& fn);
+
+} // namespace jobtest
