@@ -12,6 +12,7 @@
 #include "thisapp/JobOutput.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -120,6 +121,15 @@ SRefusal checkExistingOutput(std::string const& path, bool mayReplace)
         return causeRefusal(errnoResult(EISDIR), "Output file may not be written. Error: ");
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
+    // A regular file is replaced through a new file in its folder (the folder of the file a link names), so that
+    // folder must take one, even where the file itself could be written.
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        char* const real = ::realpath(path.c_str(), nullptr);
+        std::string const folder = folderOf(real != nullptr ? std::string(real) : path);
+        std::free(real);
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
+    }
     return {};
 }
 

@@ -117,6 +117,15 @@ SFileCase const kCases[] = {
     {"output in a folder without write permission",
         [](JobFileCheck& t) { return paths(t.file("in"), t.folder("locked", 0555) + "/out"); }, true,
         errnoFailure(EACCES), true},
+    {"a writable output in a folder without write permission, rewrite on",
+        [](JobFileCheck& t) {
+            t.folder("locked");
+            std::string const out = t.file("locked/out");
+            ::chmod(out.c_str(), 0666);
+            ::chmod(t.at("locked").c_str(), 0555);
+            return paths(t.file("in"), out);
+        },
+        true, errnoFailure(EACCES), true},
 };
 
 TEST_F(JobFileCheck, RefusesBeforeTheSecretWithTheCodesOfTheJob)
