@@ -7,6 +7,8 @@
 #include "../../common/web/LocalHttpServer.h"
 #include "../../common/web/SlowLookup.h"
 
+#include "ProcessThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,24 +32,8 @@ using NetProxy = nimbral::web::internal::NetProxy<char>;
 // Far more than any stopped check needs; a wait that reaches it fails the test instead of hanging it.
 constexpr std::chrono::milliseconds kGenerous{20000};
 
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir))
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        closedir(dir);
-    }
-    return count;
-}
-
-// True once the process is back to count threads: a joined thread can stay listed for a moment.
-bool threadsReturnTo(std::size_t count)
-{
-    for (int i = 0; i < 5000 && threadCount() != count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return threadCount() == count;
-}
+using qvtest::threadCount;
+using qvtest::threadsReturnTo;
 
 // The threads of the process before a test starts any; a sanitizer may start a helper of its own at the first
 // thread the process makes, so one is made first.

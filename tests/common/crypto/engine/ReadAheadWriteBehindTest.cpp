@@ -3,6 +3,8 @@
 
 #include "EngineTestSupport.h"
 
+#include "ProcessThreads.h"
+
 #include <cryptopp/blowfish.h>
 #include <cryptopp/modes.h>
 
@@ -33,26 +35,8 @@ ByteVector const& encryptedPlain()
     return file;
 }
 
-// Threads of this process: a job that has returned leaves none of its own behind.
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir))
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        closedir(dir);
-    }
-    return count;
-}
-
-// True once the process is back to count threads: a thread that was joined can stay listed for a moment while the
-// system releases it.
-bool threadsReturnTo(std::size_t count)
-{
-    for (int i = 0; i < 1000 && threadCount() != count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return threadCount() == count;
-}
+using qvtest::threadCount;
+using qvtest::threadsReturnTo;
 
 enum class Direction
 {
