@@ -39,9 +39,7 @@ QString MyTranslator::translate(const char* context, const char* sourceText, con
     std::string answer = nimbral::i18n::internal::AppTrMgr::instance()->translate(context, sourceText);
     // The manager answers a text it does not know with the text itself.
     bool const known = !answer.empty() && (sourceText == nullptr || answer != sourceText);
-    if (known)
-        return QString::fromUtf8(answer.c_str(), static_cast<int>(std::strlen(answer.c_str())));
-    if (sourceText != nullptr && *sourceText != '\0') {
+    if (!known && sourceText != nullptr && *sourceText != '\0') {
         QString const qt = qtText(context, sourceText, disambiguation, n);
         if (!qt.isEmpty())
             return qt;

@@ -115,8 +115,6 @@ public:
     void printInfoMessage(char const* source);
     // Texts already worded: they stay as they are when the language changes.
     void printErrorMessage(QString const& text);
-    void printSuccessMessage(QString const& text);
-    void printInfoMessage(QString const& text);
     void printInputFileDetails();
     void printOutputFileDetails();
     void printOutputFileHeader();

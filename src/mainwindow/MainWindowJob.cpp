@@ -503,13 +503,3 @@ void CMainWindow::printErrorMessage(QString const& text)
 {
     showMessage(CWindowMessage::worded(CWindowMessage::EKind::Error, text));
 }
-
-void CMainWindow::printSuccessMessage(QString const& text)
-{
-    showMessage(CWindowMessage::worded(CWindowMessage::EKind::Success, text));
-}
-
-void CMainWindow::printInfoMessage(QString const& text)
-{
-    showMessage(CWindowMessage::worded(CWindowMessage::EKind::Information, text));
-}

@@ -44,7 +44,8 @@ public:
     // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text.
     static CWindowMessage failure(char const* source, nimbral::gen::Result2 const& result);
     static CWindowMessage progress(SProgress const& progress);
-    // Words that are not the window's own (none are shown today); they stay as they are when the language changes.
+    // Words already in the language (a text translated in another context); they stay as they are when the language
+    // changes.
     static CWindowMessage worded(EKind kind, QString const& text);
 
     EKind kind() const { return m_kind; }

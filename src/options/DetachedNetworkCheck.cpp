@@ -14,9 +14,6 @@ namespace thisapp {
 
 namespace {
 
-// No system thread could be created for the check.
-constexpr nimbral::gen::Result kNoThread{5, 303};
-
 using Deliver = std::function<void(SNetworkCheckOutcome)>;
 
 // One check on a thread of its own. It holds the check and the way back to the waiter, so it may outlive both the
@@ -130,8 +127,10 @@ std::optional<SNetworkCheckOutcome> CDetachedNetworkCheck::run(
         shared->changed.notify_all();
     });
     // Launched outside the record's lock: the registry's end waits for runs that deliver under that lock.
-    if (CCheckRegistry::instance().launch(checkRun).isSet())
-        return SNetworkCheckOutcome{{kNoThread, {}, {}}, 0, {}};
+    // No system thread could be made for the check: the thread's own {5,303}.
+    nimbral::gen::Result const launched = CCheckRegistry::instance().launch(checkRun);
+    if (launched.isSet())
+        return SNetworkCheckOutcome{{launched, {}, {}}, 0, {}};
 
     std::unique_lock<std::mutex> lock(shared->mutex);
     shared->changed.wait(lock, [&shared] { return shared->outcome.has_value() || shared->givenUp; });

@@ -12,7 +12,6 @@
 #include "thisapp/JobOutput.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -117,19 +116,17 @@ SRefusal checkExistingOutput(std::string const& path, bool mayReplace)
     if (!mayReplace)
         return refusal(codes::OutputExists, "Output file already exists");
     struct stat info = {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    bool const named = ::stat(path.c_str(), &info) == 0;
+    if (named && S_ISDIR(info.st_mode))
         return causeRefusal(errnoResult(EISDIR), "Output file may not be written. Error: ");
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
-    // A regular file is replaced through a new file in its folder (the folder of the file a link names), so that
-    // folder must take one, even where the file itself could be written.
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        char* const real = ::realpath(path.c_str(), nullptr);
-        std::string const folder = folderOf(real != nullptr ? std::string(real) : path);
-        std::free(real);
-        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-            return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
-    }
+    // A regular file is replaced through a new file in the folder of the file the links name, so that folder must
+    // take one, even where the file itself could be written.
+    std::string end;
+    if (named && S_ISREG(info.st_mode) && internal::followOutputLinks(path, end).isOk()
+        && ::faccessat(AT_FDCWD, folderOf(end).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
     return {};
 }
 

@@ -41,9 +41,9 @@ std::string folderPart(std::string const& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Follows the links at path to the name they end at, which may not exist yet: a dangling link names the file to
-// make. {3, ELOOP} for links that lead in a circle (or further than the system follows).
-Result followLinks(std::string path, std::string& end)
+} // namespace
+
+Result followOutputLinks(std::string path, std::string& end)
 {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat info
@@ -65,6 +65,8 @@ Result followLinks(std::string path, std::string& end)
     }
     return errnoResult(ELOOP);
 }
+
+namespace {
 
 // The name as far as it fits beside the mark and the random part, cut at a character boundary of UTF-8.
 std::string shortenedName(std::string name)
@@ -127,6 +129,15 @@ int copyData(int from, int to)
     }
 }
 
+// What a failure to name the finished output means: {5,208} when a file appeared at a name that may not be
+// replaced.
+Result2 namingFailure(int err, bool mayReplace)
+{
+    if (err == EEXIST && !mayReplace)
+        return {codes::OutputExists, {}};
+    return {codes::OutputNotMoved, errnoResult(err)};
+}
+
 bool clearNonBlocking(int fd)
 {
     int const flags = ::fcntl(fd, F_GETFL);
@@ -160,12 +171,11 @@ Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
     } else if (errno != ENOENT) {
         return errnoResult(errno);
     }
-    Result const followed = followLinks(outputPath, m_target);
+    Result const followed = followOutputLinks(outputPath, m_target);
     if (followed.isSet())
         return followed;
     if (::stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return openDirect(info.st_mode);
-    m_newMode = newFileMode();
     return openTemporary();
 }
 
@@ -187,10 +197,10 @@ Result CJobOutput::openDirect(unsigned type)
 
 Result CJobOutput::openTemporary()
 {
-    m_folder = folderPart(m_target);
+    std::string const folder = folderPart(m_target);
+    m_folder = folder.empty() ? "." : folder;
     int fd = -1;
-    int const err
-        = g_testHooks.namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder.empty() ? "." : m_folder, fd);
+    int const err = g_testHooks.namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder, fd);
     if (err == EOPNOTSUPP)
         return openNamedTemporary();
     if (err != 0)
@@ -238,18 +248,18 @@ Result2 CJobOutput::commit()
     };
     bool const exists = m_mayReplace && ::lstat(m_target.c_str(), &existing) == 0;
     if (exists && mustWriteInPlace(existing, ours, m_target))
-        return copyIntoExisting();
+        return copyIntoExisting(ours.st_size);
 
     // A replaced file keeps its permissions; a new one gets those the output streams give a file they create. File
     // systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
-    m_stream.setPermissions(exists && S_ISREG(existing.st_mode) ? existing.st_mode & 0777u : m_newMode);
+    m_stream.setPermissions(exists && S_ISREG(existing.st_mode) ? existing.st_mode & 0777u : newFileMode());
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
     Result2 const named = m_temporary.empty() ? nameUnnamed() : renameNamed();
     if (named.isSet())
         return named;
-    int const err = syncFolder(m_folder.empty() ? "." : m_folder);
+    int const err = syncFolder(m_folder);
     if (err != 0)
         return {codes::OutputNotSaved, errnoResult(err)};
     return {};
@@ -258,20 +268,15 @@ Result2 CJobOutput::commit()
 // The existing file stays the same file, opened for writing only now that the job has succeeded. Room for the
 // new contents is reserved before its first byte is overwritten, so a full disk refuses the copy and leaves the file
 // as it was; a crash can then cut short only the copy of a complete output.
-Result2 CJobOutput::copyIntoExisting()
+Result2 CJobOutput::copyIntoExisting(off_t size)
 {
-    struct stat finished
-    {
-    };
-    if (::fstat(m_fd, &finished) != 0)
-        return {codes::OutputNotSaved, errnoResult(errno)};
     int const to = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (to < 0)
         return {codes::OutputNotMoved, errnoResult(errno)};
-    int err = reserveSpace(to, finished.st_size);
+    int err = reserveSpace(to, size);
     if (err == 0)
         err = copyData(m_fd, to);
-    if (err == 0 && ::ftruncate(to, finished.st_size) != 0)
+    if (err == 0 && ::ftruncate(to, size) != 0)
         err = errno;
     if (err == 0 && ::fsync(to) != 0)
         err = errno;
@@ -286,11 +291,7 @@ Result2 CJobOutput::nameUnnamed()
 {
     if (!m_mayReplace) {
         int const err = nameUnnamedFile(m_fd, m_target);
-        if (err == EEXIST)
-            return {codes::OutputExists, {}};
-        if (err != 0)
-            return {codes::OutputNotMoved, errnoResult(err)};
-        return {};
+        return err == 0 ? Result2{} : namingFailure(err, m_mayReplace);
     }
     // A name of its own first, then a rename over the output: the output path holds one complete file throughout.
     std::string fresh;
@@ -313,10 +314,8 @@ Result2 CJobOutput::renameNamed()
 {
     int const err = m_mayReplace ? (::rename(m_temporary.c_str(), m_target.c_str()) == 0 ? 0 : errno)
                                  : renameNoReplace(m_temporary.c_str(), m_target.c_str());
-    if (err == EEXIST && !m_mayReplace)
-        return {codes::OutputExists, {}};
     if (err != 0)
-        return {codes::OutputNotMoved, errnoResult(err)};
+        return namingFailure(err, m_mayReplace);
     m_temporary.clear();
     return {};
 }

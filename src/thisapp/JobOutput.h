@@ -4,6 +4,7 @@
 #include "io/OStreamFile.h"
 
 #include <string>
+#include <sys/types.h>
 
 namespace thisapp::internal {
 
@@ -42,7 +43,7 @@ private:
     nimbral::gen::Result openDirect(unsigned type);
     nimbral::gen::Result openTemporary();
     nimbral::gen::Result openNamedTemporary();
-    nimbral::gen::Result2 copyIntoExisting();
+    nimbral::gen::Result2 copyIntoExisting(off_t size);
     nimbral::gen::Result2 nameUnnamed();
     nimbral::gen::Result2 renameNamed();
 
@@ -51,13 +52,18 @@ private:
     int m_fd = -1;
     // The name the finished output gets: the output path, or the end of the links at it.
     std::string m_target;
+    // The folder the temporary file is made in, "." for the working folder.
     std::string m_folder;
     // The named temporary file, where no unnamed one could be made.
     std::string m_temporary;
     bool m_direct = false;
     bool m_mayReplace = false;
-    unsigned m_newMode = 0;
 };
+
+// Follows the links at path to the name they end at, which may not exist yet: a dangling link names the file to
+// make. {3, ELOOP} for links that lead in a circle (or further than the system follows). The job writes the file
+// at that end, in that end's folder.
+nimbral::gen::Result followOutputLinks(std::string path, std::string& end);
 
 // For tests of what a failed or killed job leaves behind.
 struct SJobOutputTestHooks

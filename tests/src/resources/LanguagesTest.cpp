@@ -9,6 +9,8 @@
 #include "options/OptionsDialog.h"
 #include "thisapp/FileDetails.h"
 
+#include "ShippedLanguages.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,34 +38,7 @@
 
 namespace {
 
-constexpr qulonglong kEnglish = 1033;
-constexpr qulonglong kGerman = 1031;
-constexpr qulonglong kFrench = 1036;
-
-// The bundle's name and the stored setting, as the program names them.
-constexpr char kBundleName[] = "Quorvane";
-QString const kLocaleIdKey = QStringLiteral("LocaleId");
-
-struct SLanguage
-{
-    qulonglong lcid;
-    char const* isoLanguage;
-    char const* isoCountry;
-};
-
-constexpr SLanguage kLanguages[] = {{kEnglish, "en", "US"}, {kGerman, "de", "DE"}, {kFrench, "fr", "FR"}};
-
-// The executable the translation manager believes it runs as; its bundle holds the languages folder.
-std::string& bundleExecutablePath()
-{
-    static std::string path = QV_BUNDLE_EXECUTABLE;
-    return path;
-}
-
-std::string bundleExecutable()
-{
-    return bundleExecutablePath();
-}
+using namespace shipped;
 
 // Menu, action and button texts may carry a mnemonic; the words are what is compared.
 QString withoutMnemonic(QString text)
@@ -88,21 +63,6 @@ QString yesButtonText()
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     return withoutMnemonic(box.button(QMessageBox::Yes)->text());
-}
-
-qulonglong storedLocaleId()
-{
-    return CAppSettings().value(kLocaleIdKey, QVariant(kEnglish)).toULongLong();
-}
-
-// What start-up does before the first window: the stored language selects the translation.
-void startInLanguage(qulonglong lcid)
-{
-    CAppSettings().setValue(kLocaleIdKey, QVariant(lcid));
-    for (SLanguage const& language : kLanguages) {
-        if (language.lcid == storedLocaleId())
-            nimbral::i18n::selectLanguage(language.isoLanguage, language.isoCountry);
-    }
 }
 
 // The options dialog as the window opens it, showing the language in force.
@@ -233,11 +193,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
-        nimbral::path::setExecutablePathSource(&bundleExecutable);
-        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
+        useProgramFolders(m_home.path());
         QVERIFY(QCoreApplication::installTranslator(&m_translator));
     }
 

@@ -10,6 +10,8 @@
 #include "options/OptionsDialog.h"
 #include "web/HttpChecker.h"
 
+#include "ShippedLanguages.h"
+
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
@@ -25,34 +27,10 @@
 // first word, with the whole text in its tool tip, and the file details and dialog titles fit their room.
 namespace {
 
-constexpr qulonglong kEnglish = 1033;
-constexpr qulonglong kGerman = 1031;
-constexpr qulonglong kFrench = 1036;
+using namespace shipped;
 
-constexpr char kBundleName[] = "Quorvane";
 using SAlg = nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg>;
 constexpr SAlg kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
-
-std::string bundleExecutable()
-{
-    return QV_BUNDLE_EXECUTABLE;
-}
-
-void selectLanguage(qulonglong lcid)
-{
-    struct SLanguage
-    {
-        qulonglong lcid;
-        char const* language;
-        char const* country;
-    };
-    static constexpr SLanguage kLanguages[] = {{kEnglish, "en", "US"}, {kGerman, "de", "DE"}, {kFrench, "fr", "FR"}};
-    CAppSettings().setValue(QStringLiteral("LocaleId"), QVariant(lcid));
-    for (SLanguage const& language : kLanguages) {
-        if (language.lcid == lcid)
-            nimbral::i18n::internal::AppTrMgr::instance()->setLocale(language.language, language.country, true);
-    }
-}
 
 // The window that shows its messages: the password turn answers at once and keeps an existing output.
 class CAnsweringWindow : public CMainWindow
@@ -109,11 +87,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
-        nimbral::path::setExecutablePathSource(&bundleExecutable);
-        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
+        useProgramFolders(m_home.path());
         QVERIFY(QCoreApplication::installTranslator(&m_translator));
         m_input = m_home.path() + "/in.txt";
         m_output = m_home.path() + "/in.txt.enc";
@@ -126,7 +100,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        selectLanguage(kEnglish);
+        startInLanguage(kEnglish);
         QCoreApplication::removeTranslator(&m_translator);
         nimbral::path::setExecutablePathSource(nullptr);
     }
@@ -162,7 +136,7 @@ private slots:
         QFETCH(qulonglong, lcid);
         QFETCH(EWindow, window);
         QFETCH(QString, firstWord);
-        selectLanguage(lcid);
+        startInLanguage(lcid);
 
         std::unique_ptr<QWidget> shown;
         QLineEdit* line = nullptr;
@@ -229,7 +203,7 @@ private slots:
     void detailsShowTheirLastLineWhole()
     {
         QFETCH(qulonglong, lcid);
-        selectLanguage(lcid);
+        startInLanguage(lcid);
         CMainWindow window;
         window.show();
         window.findChild<QLineEdit*>(QStringLiteral("lineEditInput"))->setText(m_input);
@@ -254,7 +228,7 @@ private slots:
     void algorithmDialogIsWideEnoughForItsTitle()
     {
         QFETCH(qulonglong, lcid);
-        selectLanguage(lcid);
+        startInLanguage(lcid);
         CSetAlgDialog dialog(nullptr);
         dialog.show();
         QFont bold = dialog.font();

@@ -1,0 +1,75 @@
+#pragma once
+
+// The program in its shipped languages, as the tests of this folder start it: per-user files in a home of the
+// test's own, the translations read from the built bundle's languages folder, the language chosen by the stored
+// locale id as start-up chooses it.
+
+#include "file/ExecutablePath.h"
+#include "i18n/I18nTrMgr.h"
+#include "i18n/SelectedLanguage.h"
+#include "options/AppSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+namespace shipped {
+
+constexpr qulonglong kEnglish = 1033;
+constexpr qulonglong kGerman = 1031;
+constexpr qulonglong kFrench = 1036;
+
+// The bundle's name and the stored setting, as the program names them.
+constexpr char kBundleName[] = "Quorvane";
+inline QString const kLocaleIdKey = QStringLiteral("LocaleId");
+
+struct SLanguage
+{
+    qulonglong lcid;
+    char const* isoLanguage;
+    char const* isoCountry;
+};
+
+constexpr SLanguage kLanguages[] = {{kEnglish, "en", "US"}, {kGerman, "de", "DE"}, {kFrench, "fr", "FR"}};
+
+// The executable the translation manager believes it runs as; its bundle holds the languages folder. A test may
+// point it elsewhere for a while.
+inline std::string& bundleExecutablePath()
+{
+    static std::string path = QV_BUNDLE_EXECUTABLE;
+    return path;
+}
+
+inline std::string bundleExecutable()
+{
+    return bundleExecutablePath();
+}
+
+// The program's per-user files under home, and its languages in the built bundle.
+inline void useProgramFolders(QString const& home)
+{
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    nimbral::path::setExecutablePathSource(&bundleExecutable);
+    nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
+}
+
+inline qulonglong storedLocaleId()
+{
+    return CAppSettings().value(kLocaleIdKey, QVariant(kEnglish)).toULongLong();
+}
+
+// What start-up does before the first window: the stored language selects the translation.
+inline void startInLanguage(qulonglong lcid)
+{
+    CAppSettings().setValue(kLocaleIdKey, QVariant(lcid));
+    for (SLanguage const& language : kLanguages) {
+        if (language.lcid == storedLocaleId())
+            nimbral::i18n::selectLanguage(language.isoLanguage, language.isoCountry);
+    }
+}
+
+} // namespace shipped
