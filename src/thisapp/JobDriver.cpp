@@ -10,6 +10,7 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/JobOutput.h"
+#include "thisapp/OutputPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,6 +29,8 @@ using nimbral::gen::Result2;
 using Alg = nimbral::crypto::internal::SAlg<ESymAlg>;
 namespace engineCodes = nimbral::crypto::codes;
 using Output = nimbral::io::internal::IOStream<char>;
+using internal::errnoResult;
+using internal::folderOf;
 
 Result2 refuse(char const* tag, char const* text, Result code)
 {
@@ -65,20 +68,6 @@ SRefusal refusal(Result code, char const* text)
 SRefusal causeRefusal(Result code, char const* text)
 {
     return {{code, {}}, text + nimbral::err::withCause(nimbral::gen::toString(code, {}), {code})};
-}
-
-Result errnoResult(int err)
-{
-    return {3, err};
-}
-
-// The folder that holds path: "." for a bare name, "/" for a name in the root.
-std::string folderOf(std::string const& path)
-{
-    std::size_t const slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // Opening it is the one sure test that the input can be read: permissions, ACLs and read-only mounts all count, and a

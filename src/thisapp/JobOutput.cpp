@@ -2,9 +2,9 @@
 
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
+#include "thisapp/OutputPath.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -23,50 +23,9 @@ constexpr int kRandomLength = 8;
 constexpr int kCreateAttempts = 100;
 // The longest file name most file systems take.
 constexpr std::size_t kMaxNameBytes = 255;
-// As many links as the system itself follows in one path.
-constexpr int kMaxLinkHops = 40;
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
 SJobOutputTestHooks g_testHooks;
-
-Result errnoResult(int err)
-{
-    return {3, err};
-}
-
-// "<folder>/" of path, or "" for a name in the working folder.
-std::string folderPart(std::string const& path)
-{
-    std::size_t const slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-} // namespace
-
-Result followOutputLinks(std::string path, std::string& end)
-{
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info
-        {
-        };
-        bool const missing = ::lstat(path.c_str(), &info) != 0;
-        if (missing && errno != ENOENT)
-            return errnoResult(errno);
-        if (missing || !S_ISLNK(info.st_mode)) {
-            end = path;
-            return {};
-        }
-        std::vector<char> next(PATH_MAX);
-        ssize_t const length = ::readlink(path.c_str(), next.data(), next.size());
-        if (length < 0)
-            return errnoResult(errno);
-        std::string const named(next.data(), static_cast<std::size_t>(length));
-        path = !named.empty() && named.front() == '/' ? named : folderPart(path) + named;
-    }
-    return errnoResult(ELOOP);
-}
-
-namespace {
 
 // The name as far as it fits beside the mark and the random part, cut at a character boundary of UTF-8.
 std::string shortenedName(std::string name)
@@ -89,11 +48,10 @@ std::string temporaryName(std::string const& target)
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(alphabet) - 2);
 
-    std::string const folder = folderPart(target);
-    std::string name = shortenedName(target.substr(folder.size())) + kTemporaryMark;
+    std::string name = shortenedName(target.substr(target.rfind('/') + 1)) + kTemporaryMark;
     for (int i = 0; i < kRandomLength; ++i)
         name += alphabet[pick(random)];
-    return folder + name;
+    return folderOf(target) + "/" + name;
 }
 
 // Renaming a new file over this one would lose what it carries beside its bytes: the contents seen through its
@@ -197,8 +155,7 @@ Result CJobOutput::openDirect(unsigned type)
 
 Result CJobOutput::openTemporary()
 {
-    std::string const folder = folderPart(m_target);
-    m_folder = folder.empty() ? "." : folder;
+    m_folder = folderOf(m_target);
     int fd = -1;
     int const err = g_testHooks.namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder, fd);
     if (err == EOPNOTSUPP)

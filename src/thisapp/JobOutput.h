@@ -60,11 +60,6 @@ private:
     bool m_mayReplace = false;
 };
 
-// Follows the links at path to the name they end at, which may not exist yet: a dangling link names the file to
-// make. {3, ELOOP} for links that lead in a circle (or further than the system follows). The job writes the file
-// at that end, in that end's folder.
-nimbral::gen::Result followOutputLinks(std::string path, std::string& end);
-
 // For tests of what a failed or killed job leaves behind.
 struct SJobOutputTestHooks
 {

@@ -1,0 +1,110 @@
+#pragma once
+
+// Running part of a test in a forked child: as another user (CI runs as root, users do not, so a case that depends
+// on who runs it runs both ways), or in namespaces of its own. The child answers with a text through a pipe; the
+// parent waits at most a deadline, so a child that hangs fails its test instead of holding the whole run.
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qvtest {
+
+// "nobody" on Debian: a user that owns nothing of the test's files.
+constexpr uid_t kUnprivilegedUid = 65534;
+constexpr gid_t kUnprivilegedGid = 65534;
+// A second ordinary user, for cases of two users sharing a folder.
+constexpr uid_t kOtherUid = 65533;
+constexpr gid_t kOtherGid = 65533;
+
+// What a child said, or why it said nothing.
+struct SChildAnswer
+{
+    bool finished = false; // false: it did not end before the deadline and was killed
+    int status = 0; // waitpid's status when it finished
+    std::string text; // all it wrote before it ended
+};
+
+// Runs fn in a forked child and returns what it wrote to the pipe (fn's text). The child ends with _exit, so no test
+// framework code of the parent runs twice. A child still running at the deadline is killed.
+inline SChildAnswer runInChild(
+    std::function<std::string()> const& fn, std::chrono::milliseconds deadline = std::chrono::minutes(1))
+{
+    SChildAnswer answer;
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        answer.text = "no pipe";
+        return answer;
+    }
+    pid_t const child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        answer.text = "no fork";
+        return answer;
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        std::string const text = fn();
+        ssize_t const written = ::write(ends[1], text.data(), text.size());
+        ::_exit(written == ssize_t(text.size()) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    auto const end = std::chrono::steady_clock::now() + deadline;
+    bool timedOut = false;
+    for (;;) {
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{ends[0], POLLIN, 0};
+        int const ready = ::poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[512];
+        ssize_t const n = ::read(ends[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        answer.text.append(buffer, std::size_t(n));
+    }
+    ::close(ends[0]);
+    if (timedOut)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    answer.finished = !timedOut;
+    answer.status = status;
+    return answer;
+}
+
+// True when this process may run a child as another user: the superuser can, anyone else cannot.
+inline bool canSwitchUser()
+{
+    return ::geteuid() == 0;
+}
+
+// Runs fn in a forked child that has dropped every group and become uid/gid for good. Call only where
+// canSwitchUser(). Gives fn's text, or why the child could not become that user.
+inline SChildAnswer runAsUser(uid_t uid, gid_t gid, std::function<std::string()> const& fn,
+    std::chrono::milliseconds deadline = std::chrono::minutes(1))
+{
+    return runInChild(
+        [&]() -> std::string {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                return "could not become uid " + std::to_string(uid);
+            return fn();
+        },
+        deadline);
+}
+
+} // namespace qvtest
