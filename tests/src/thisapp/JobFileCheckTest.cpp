@@ -299,6 +299,7 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
 // is refused before it starts rather than after it has run.
 TEST_F(JobFileCheck, AppendOnlyAndImmutableOutputsAreRefused)
 {
+    static constexpr char kNoFlags[] = "this system's tmpfs keeps no append-only or immutable flag: ";
     if (!qvtest::canSwitchUser())
         GTEST_SKIP() << "needs the superuser, to mark files append-only or immutable";
     std::string const in = file("in");
@@ -312,10 +313,10 @@ TEST_F(JobFileCheck, AppendOnlyAndImmutableOutputsAreRefused)
             int const fd = ::open(out.c_str(), O_RDONLY);
             int flags = 0;
             if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
-                return "flags not read: " + std::string(std::strerror(errno));
+                return kNoFlags + std::string(std::strerror(errno));
             flags |= flag;
             if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-                return "flag not set: " + std::string(std::strerror(errno));
+                return kNoFlags + std::string(std::strerror(errno));
             ::close(fd);
             Bytes const before = read(out);
             std::string const viaLink = link(out, "link" + std::to_string(flag));
@@ -327,6 +328,9 @@ TEST_F(JobFileCheck, AppendOnlyAndImmutableOutputsAreRefused)
         return text;
     });
     ASSERT_FALSE(answer.empty()) << "no private tmpfs here";
+    // A tmpfs keeps these flags since Linux 6.0; an older one cannot show the case.
+    if (answer.rfind(kNoFlags, 0) == 0)
+        GTEST_SKIP() << answer;
     std::string const refused = codes(errnoFailure(EPERM)) + " " + codes(errnoFailure(EPERM)) + ";";
     EXPECT_EQ(answer, refused + refused + refused + refused);
 }
