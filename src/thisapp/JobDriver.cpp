@@ -4,8 +4,8 @@
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "err/CauseText.h"
-#include "file/PathUtils.h"
 #include "io/IStreamFile.h"
+#include "thisapp/InodeFlagsLinux.h"
 #include "thisapp/JobCallbackRelay.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
@@ -81,55 +81,49 @@ SRefusal checkInput(std::string const& path)
     return {};
 }
 
-// A new output: its folder is made when missing, and must take a new file, as for a shell redirect.
-SRefusal checkNewOutput(std::string const& path)
+// What the job would write to, an existing file at the end of the links: only where a shell redirect could write
+// it, and neither append-only nor immutable (the system would refuse its replacement only after the whole job).
+SRefusal checkExistingEnd(std::string const& end, struct stat const& info)
 {
-    std::string const folder = folderOf(path);
-    struct stat info = {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        Result const made = nimbral::path::createDirs(folder.c_str());
-        if (made.isSet())
-            return causeRefusal(made, "Failed to create the output folder. Error: ");
-    } else if (!S_ISDIR(info.st_mode)) {
-        return causeRefusal(errnoResult(ENOTDIR), "Failed to create the output folder. Error: ");
-    }
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return causeRefusal(errnoResult(errno), "Output file cannot be created. Error: ");
+    char const* const text = "Output file may not be written. Error: ";
+    if (S_ISDIR(info.st_mode))
+        return causeRefusal(errnoResult(EISDIR), text);
+    if (::faccessat(AT_FDCWD, end.c_str(), W_OK, AT_EACCESS) != 0)
+        return causeRefusal(errnoResult(errno), text);
+    if (internal::refusesRewrite(end))
+        return causeRefusal(errnoResult(EPERM), text);
+    // A regular file is replaced through a new file in its folder, so that folder must take one, even where the
+    // file itself could be written.
+    if (S_ISREG(info.st_mode) && ::faccessat(AT_FDCWD, folderOf(end).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return causeRefusal(errnoResult(errno), text);
     return {};
 }
 
-// An output already there: replaced only by choice, and only where a shell redirect could write it. A link is
-// judged by the file it names; a dangling one names a file still to be made.
-SRefusal checkExistingOutput(std::string const& path, bool mayReplace)
-{
-    if (!mayReplace)
-        return refusal(codes::OutputExists, "Output file already exists");
-    struct stat info = {};
-    bool const named = ::stat(path.c_str(), &info) == 0;
-    if (named && S_ISDIR(info.st_mode))
-        return causeRefusal(errnoResult(EISDIR), "Output file may not be written. Error: ");
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
-    // A regular file is replaced through a new file in the folder of the file the links name, so that folder must
-    // take one, even where the file itself could be written.
-    std::string end;
-    if (named && S_ISREG(info.st_mode) && internal::followOutputLinks(path, end).isOk()
-        && ::faccessat(AT_FDCWD, folderOf(end).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
-    return {};
-}
-
+// Something at the output path is replaced only by choice. Then, and for a new output, the links at the path are
+// followed as the job follows them, and what they end at is judged: an existing file as above, a missing one (a new
+// output, or the end of a dangling link) by the nearest folder of it that exists.
 SRefusal checkOutput(SEncryptData const& data)
 {
     std::string const& path = data.outputPath;
     if (sameName(data.inputPath, path) || sameFile(data.inputPath, path))
         return refusal(codes::SameFile, "Output file name matches the name of the input file");
-    struct stat at = {};
-    if (::lstat(path.c_str(), &at) == 0)
-        return checkExistingOutput(path, data.rewriteOutput);
-    if (errno != ENOENT)
+    struct stat info = {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!data.rewriteOutput)
+            return refusal(codes::OutputExists, "Output file already exists");
+    } else if (errno != ENOENT) {
         return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
-    return checkNewOutput(path);
+    }
+    std::string end;
+    Result const followed = internal::followOutputLinks(path, end);
+    if (followed.isSet())
+        return causeRefusal(followed, "Output file may not be written. Error: ");
+    if (::lstat(end.c_str(), &info) == 0)
+        return checkExistingEnd(end, info);
+    Result const creatable = errno == ENOENT ? internal::checkNewFile(end) : errnoResult(errno);
+    if (creatable.isSet())
+        return causeRefusal(creatable, "Output file cannot be created. Error: ");
+    return {};
 }
 
 SRefusal checkFiles(SEncryptData const& data)
@@ -171,9 +165,19 @@ Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
     return failure;
 }
 
-// Opens the input (a regular file only) and then the output, runs the job over them through the relay and puts the
-// output in place when the job succeeded. The files are closed, and a temporary output removed, before the result
-// is returned.
+// The folders of the file the output's links end at, made only now that the job starts, so a refused or cancelled
+// job leaves none. Links that cannot be followed are left to the output's open, which reports them.
+Result makeOutputFolders(std::string const& outputPath, internal::CMadeFolders& folders)
+{
+    std::string end;
+    if (internal::followOutputLinks(outputPath, end).isSet())
+        return {};
+    return folders.makeFor(end);
+}
+
+// Opens the input (a regular file only), makes the output's missing folders, opens the output, runs the job over
+// them through the relay and puts the output in place when the job succeeded. The files are closed, and a temporary
+// output and the folders made for an output that was not kept are removed, before the result is returned.
 template <class Run>
 Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCallbackRelay& relay, Run run)
 {
@@ -181,6 +185,11 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCall
     Result r = in.openRegular(data.inputPath.c_str());
     if (r.isSet())
         return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
+    // Declared before the output, so a temporary file is gone before its folder is removed.
+    internal::CMadeFolders folders;
+    r = makeOutputFolders(data.outputPath, folders);
+    if (r.isSet())
+        return logFailure(tag, "Failed to create the output folder. Error: ", {r, {}});
     internal::CJobOutput out;
     r = out.open(data.outputPath, data.rewriteOutput);
     if (r.isSet())
@@ -191,6 +200,7 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCall
     Result2 const saved = out.commit();
     if (saved.isSet())
         return logFailure(tag, "Failed to save output file. Error: ", saved);
+    folders.keep();
     return {};
 }
 

@@ -28,20 +28,27 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 //   {5,206} the output is the input (by exact name, or by device and inode after links);
 //   {5,208} something is at the output path while rewriteOutput is off (judged without following a link, so a
 //           dangling link or a link loop counts);
-//   {3, errno} an existing output may not be written, as a shell redirect would refuse it ({3,EACCES}, {3,EROFS},
-//           {3,EISDIR} for a folder, {3,ELOOP}); a link is judged by the file it names, a dangling one passes;
-//   {3, errno} of the mkdir that failed when the output's folder is missing and cannot be created, or the errno of a
-//           folder in which a new output cannot be created.
-// Creates the output's missing folders (they stay if the job is refused later). startEncrypt and startDecrypt run
+//   {3, EACCES} a file, FIFO or link on the way to the output, in a sticky folder that everyone may write, owned by
+//           neither this user nor the folder's owner; {3, ELOOP} links that lead in a circle;
+//   then the file the output's links end at (the output path itself when it is no link):
+//   {3, errno} it exists and may not be written, as a shell redirect would refuse it ({3,EACCES}, {3,EROFS},
+//           {3,EISDIR} for a folder), {3,EPERM} it is append-only or immutable, {3, errno} it is a regular file and
+//           its folder cannot take the new file that replaces it;
+//   {3, errno} it does not exist (a new output, or the end of a dangling link) and the nearest of its folders that
+//           exists is not a folder ({3,ENOTDIR}) or cannot take a new entry ({3,EACCES}, {3,EROFS}).
+// Changes nothing on the disk: missing folders are made only when the job starts. startEncrypt and startDecrypt run
 // it first, so the window and the driver refuse a job with the same codes. Logs nothing.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 
-// Runs one job from the input file to the output file. The output is written beside its path and renamed into
-// place only when the job succeeds, so a failed or stopped job leaves the path as it was (an output that is a device
-// or FIFO is written directly). The callback hears the job's end only once the output is settled, with the same
-// result as returned. Refused before the output is opened: {5,4006} no engine, then the refusals of checkJobFiles,
-// then {5,8} the engine is busy, {5,4040} / {5,4041} a key or IV of the wrong length. Then the open results
-// ({3, errno}), the job's own result, or {5,208} / {5,209} / {5,210} when the finished output cannot be put in place.
+// Runs one job from the input file to the output file. Refused before anything is made or opened for writing:
+// {5,4006} no engine, then the refusals of checkJobFiles, then {5,8} the engine is busy, {5,4040} / {5,4041} a key
+// or IV of the wrong length. Then the output's missing folders are made ({3, errno} when one cannot be); they are
+// removed again unless the job's output is kept. How the output is written and put in place is CJobOutput's
+// (JobOutput.h): a failed or stopped job leaves the output path as it was, whether the output is written beside the
+// path and renamed into place or, where a rename would lose what the existing file carries, written in place; an
+// output that is a device or FIFO is written directly. The callback hears the job's end only once the output is
+// settled, with the same result as returned. Results after the refusals: the open results ({3, errno}, {5,211}),
+// the job's own result, or {5,208} / {5,209} / {5,210} when the finished output cannot be put in place.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback);
 nimbral::gen::Result2 startDecrypt(SEncryptData const& data,

@@ -1,13 +1,15 @@
 #pragma once
 
-// The job driver's test fixture: a fresh folder per test, the driver's log lines, and a callback that counts and
-// can act at each report.
+// The job driver's test fixture: a fresh folder per test, the driver's log lines, a callback that counts and can act
+// at each report, and a way to run a case as an ordinary user when the tests run as root.
 
 #include "thisapp/JobDriver.h"
 
 #include "logger/LogAppender.h"
 #include "logger/LogLevel.h"
 #include "logger/LogSender.h"
+
+#include "ForkedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace jobtest {
@@ -34,6 +38,22 @@ using thisapp::SEncryptData;
 inline Result2 fail(std::int32_t code, Result secondary = {})
 {
     return {{5, code}, secondary};
+}
+
+// A result as the log shows it ("3/13"), for answers that come back from a forked child as text.
+inline std::string codes(Result2 const& r)
+{
+    return nimbral::gen::toString(r);
+}
+
+// Gives path, and everything below it, to uid/gid; links themselves, not what they name.
+inline void giveTo(std::string const& path, uid_t uid, gid_t gid)
+{
+    EXPECT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+    if (!fs::is_directory(fs::symlink_status(path)))
+        return;
+    for (auto const& entry : fs::recursive_directory_iterator(path))
+        EXPECT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
 }
 
 // Keeps what the logger lets through, for the texts the driver logs.
@@ -181,6 +201,22 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Runs fn as an ordinary user, for a case that permissions decide (they do not stop the superuser): directly when
+    // this process is one; as root, in a forked child that became qvtest::kUnprivilegedUid, after the test's folder
+    // and all in it were given to that user. Gives fn's text, or why the child gave none.
+    std::string asOrdinaryUser(std::function<std::string()> const& fn) const
+    {
+        if (!qvtest::canSwitchUser())
+            return fn();
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+        qvtest::SChildAnswer const answer = qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, fn);
+        if (!answer.finished)
+            return "the child did not end within its deadline";
+        if (!WIFEXITED(answer.status) || WEXITSTATUS(answer.status) != 0)
+            return "the child failed: " + answer.text;
+        return answer.text;
     }
 
     bool logged(std::string const& line) const

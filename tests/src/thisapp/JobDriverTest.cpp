@@ -137,14 +137,16 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
         logged(std::string("2 startEncrypt: Failed to open input file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
 }
 
+// Permissions do not stop the superuser from reading, so as root the job runs as an ordinary user.
 TEST_F(JobDriver, AnInputWithoutReadPermissionIsNotOpened)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser from reading";
     std::string const in = write("locked", randomBytes(10));
     ::chmod(in.c_str(), 0);
-    EXPECT_EQ(encrypt(job(in, path("out"))), (Result2{{3, EACCES}, {}}));
-    EXPECT_FALSE(fs::exists(path("out")));
+    std::string const answer = asOrdinaryUser([&] {
+        std::string const result = codes(encrypt(job(in, path("out"))));
+        return fs::exists(path("out")) ? result + " (an output was made)" : result;
+    });
+    EXPECT_EQ(answer, codes({{3, EACCES}, {}}));
 }
 
 TEST_F(JobDriver, AFullDeviceIsAWriteFailure)
