@@ -31,6 +31,11 @@ bool parseCount(std::string const& text, std::uint64_t& value)
     return value > 0;
 }
 
+bool isHelp(std::string const& arg)
+{
+    return arg == "--help" || arg == "-h";
+}
+
 } // namespace
 
 std::optional<nimbral::crypto::ESymAlg> parseAlg(std::string const& text)
@@ -46,8 +51,10 @@ std::string usage()
 {
     return "usage:\n"
            "  qv-bench encrypt|decrypt --alg ESYMALG (--password TEXT | --key HEX --iv HEX) [--random-header] IN OUT\n"
-           "  qv-bench suite [--size-mib N] [--repeat N] [--alg ESYMALG ...]\n"
-           "ESYMALG is an algorithm number (804) or name (Blowfish-448).\n";
+           "  qv-bench suite [--size-mib N] [--repeat N] [--alg ESYMALG]...\n"
+           "  qv-bench --help | -h\n"
+           "ESYMALG is an algorithm number (804) or name (Blowfish-448). The suite runs every algorithm, or those of\n"
+           "its --alg options, one --alg per algorithm (--alg AES-256 --alg 804).\n";
 }
 
 bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& error)
@@ -57,6 +64,10 @@ bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& err
         return false;
     }
     std::string const command = argv[1];
+    if (isHelp(command)) {
+        options.command = Command::Help;
+        return true;
+    }
     if (command == "encrypt")
         options.command = Command::Encrypt;
     else if (command == "decrypt")
@@ -82,6 +93,11 @@ bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& err
             return true;
         };
         std::string text;
+        // Asked for where an option may stand, not as an option's value: "--password -h" is a password.
+        if (isHelp(arg)) {
+            options.command = Command::Help;
+            return true;
+        }
         if (arg == "--alg") {
             if (!value(text))
                 return false;

@@ -14,6 +14,7 @@ enum class Command
     Encrypt,
     Decrypt,
     Suite,
+    Help, // --help or -h anywhere: the usage, and nothing else is done
 };
 
 struct BenchOptions
@@ -34,7 +35,7 @@ struct BenchOptions
 // Parses the command line; on a mistake returns false with the reason in error.
 bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& error);
 
-// The usage text.
+// The usage text, ending in a new line.
 std::string usage();
 
 // An algorithm by its number (804) or its display name ("Blowfish-448", any case).

@@ -9,13 +9,28 @@ namespace qvbench {
 
 namespace {
 
-std::uint64_t fileSize(std::string const& path)
+std::optional<std::uint64_t> regularFileSize(std::string const& path)
 {
     struct stat st = {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 } // namespace
+
+std::string speedLine(std::optional<std::uint64_t> plainBytes, double seconds)
+{
+    if (!plainBytes)
+        return "no MB/s figure: the plaintext is not a regular file, so its length is unknown";
+    if (*plainBytes == 0)
+        return "no MB/s figure: the plaintext is empty";
+    if (seconds <= 0.0)
+        return "no MB/s figure: the job took no measurable time";
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%.1f MB/s", megabytesPerSecond(*plainBytes, seconds));
+    return figure;
+}
 
 int runJobCommand(BenchOptions const& options)
 {
@@ -34,12 +49,12 @@ int runJobCommand(BenchOptions const& options)
 
     Timed const timed = runJob(data);
     if (timed.result.isSet()) {
-        std::fprintf(stderr, "qv-bench: %s\n", describe(timed.result, data.encrypt).c_str());
+        std::fprintf(stderr, "qv-bench: %s\n", describe(timed.result, data.encrypt, data.passwordMode).c_str());
         return 1;
     }
     // Plaintext bytes per second in both directions.
-    std::uint64_t const plainBytes = fileSize(data.encrypt ? options.input : options.output);
-    std::printf("%.1f MB/s\n", megabytesPerSecond(plainBytes, timed.seconds));
+    std::string const line = speedLine(regularFileSize(data.encrypt ? options.input : options.output), timed.seconds);
+    std::printf("%s\n", line.c_str());
     return 0;
 }
 

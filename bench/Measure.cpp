@@ -122,11 +122,12 @@ double megabytesPerSecond(std::uint64_t bytes, double seconds)
     return seconds > 0.0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;
 }
 
-std::string describe(nimbral::gen::Result2 const& result, bool encrypt)
+std::string describe(nimbral::gen::Result2 const& result, bool encrypt, bool passwordMode)
 {
     std::string text;
-    thisapp::CErrMsg().buildMessage(
-        encrypt ? "Failed to encrypt file." : "Failed to decrypt file.", result.primary, result.secondary, {}, text);
+    thisapp::CErrMsg(passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key)
+        .buildMessage(encrypt ? "Failed to encrypt file." : "Failed to decrypt file.", result.primary, result.secondary,
+            {}, text);
     return text;
 }
 

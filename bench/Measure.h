@@ -28,7 +28,7 @@ double copySeconds(std::string const& from, std::string const& to);
 
 double megabytesPerSecond(std::uint64_t bytes, double seconds);
 
-// "<text> (error: a/b,c/d)" for a failed result.
-std::string describe(nimbral::gen::Result2 const& result, bool encrypt);
+// "<text> (error: a/b,c/d)" for a failed result of a job given a password (passwordMode) or a key and IV.
+std::string describe(nimbral::gen::Result2 const& result, bool encrypt, bool passwordMode);
 
 } // namespace qvbench

@@ -158,9 +158,9 @@ int runSuite(BenchOptions const& options)
 
         std::string check = "ok";
         if (enc.result.isSet())
-            check = describe(enc.result, true);
+            check = describe(enc.result, true, data.passwordMode);
         else if (dec.result.isSet())
-            check = describe(dec.result, false);
+            check = describe(dec.result, false, data.passwordMode);
         else if (!sameContent(folder / "plain", folder / "back"))
             check = "round trip differs";
         if (check != "ok") {

@@ -18,6 +18,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qv-bench: %s\n%s", error.c_str(), qvbench::usage().c_str());
         return 2;
     }
+    if (options.command == qvbench::Command::Help) {
+        std::fputs(qvbench::usage().c_str(), stdout);
+        return 0;
+    }
     if (options.command == qvbench::Command::Suite)
         return qvbench::runSuite(options);
     return qvbench::runJobCommand(options);

@@ -3,9 +3,9 @@
 #include "crypto/SHA3_1.h"
 #include "crypto/StoredFormatConstants.h"
 
-#include <cstdlib>
+#include <cryptopp/osrng.h>
+
 #include <cstring>
-#include <ctime>
 
 namespace nimbral::cryptopp::internal {
 
@@ -73,14 +73,10 @@ gen::Result2 calcHeaderCheckValue(std::uint8_t* checkValue, std::uint32_t symAlg
     return {};
 }
 
-// The scaling below maps the generator's whole range onto 0..255 only when it spans 31 bits.
-static_assert(RAND_MAX == 2147483647, "rand() is expected to give 31-bit values");
-
-void fillHeaderRandomBytes(SEncryptedDataHeader& header, unsigned int seedAddend)
+void fillHeaderRandomBytes(SEncryptedDataHeader& header)
 {
-    std::srand(static_cast<unsigned int>(std::time(nullptr)) + seedAddend);
-    for (std::uint8_t& b : header.randomBytes)
-        b = static_cast<std::uint8_t>(static_cast<int>(std::rand() * 256.0 / 2147483648.0));
+    CryptoPP::AutoSeededRandomPool source;
+    source.GenerateBlock(header.randomBytes, kHeaderRandomBytesSize);
 }
 
 gen::Result2 buildEncryptedDataHeader(
@@ -93,7 +89,7 @@ gen::Result2 buildEncryptedDataHeader(
     header.version = kEncryptedDataHeaderVersion;
     header.dataSize = dataSize;
     if (randomBytes)
-        fillHeaderRandomBytes(header, 0);
+        fillHeaderRandomBytes(header);
     return {};
 }
 

@@ -19,6 +19,7 @@ struct SCodeText
 
 // Translation context "QObject", as QObject::tr looks them up.
 constexpr SCodeText CodeTexts[] = {
+    {1, QT_TRANSLATE_NOOP("QObject", "Path exists but is not a folder")},
     {8, QT_TRANSLATE_NOOP("QObject", "Object busy")},
     {17, QT_TRANSLATE_NOOP("QObject", "Data stream not defined")},
     {40, QT_TRANSLATE_NOOP("QObject", "File name not defined")},
@@ -41,14 +42,33 @@ constexpr SCodeText CodeTexts[] = {
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4002, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
-    // Only the header check of a decryption gives 4003, and a wrong password or algorithm is its usual cause.
+    // Only the header check of a decryption gives 4003, and a wrong password or algorithm is its usual cause; a job
+    // given a key and IV has its own words below.
     {4003, QT_TRANSLATE_NOOP("QObject", "Wrong password or algorithm, or the file is damaged")},
     {4004, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
     {4005, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
     {4006, QT_TRANSLATE_NOOP("QObject", "Cryptographic engine is not initialized")},
+    // The window checks the lengths before a job; other callers, such as the benchmark, learn them here.
+    {4040, QT_TRANSLATE_NOOP("QObject", "Key length does not suit the algorithm")},
+    {4041, QT_TRANSLATE_NOOP("QObject", "IV length does not suit the algorithm")},
 };
 
 constexpr int CategoryProgram = 5;
+constexpr int CodeHeaderMismatch = 4003;
+constexpr char const* kWrongKeyText
+    = QT_TRANSLATE_NOOP("QObject", "Wrong key, IV or algorithm, or the file is damaged");
+
+// The English text of a program code, or null when the table has none.
+char const* programText(int code, CErrMsg::ESecret secret)
+{
+    if (code == CodeHeaderMismatch && secret == CErrMsg::ESecret::Key)
+        return kWrongKeyText;
+    for (auto const& entry : CodeTexts) {
+        if (entry.code == code)
+            return entry.text;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -71,13 +91,11 @@ std::string CErrMsg::codesText(std::string const& codes) const
 bool CErrMsg::message(int category, int code, std::string& out) const
 {
     if (category == CategoryProgram) {
-        for (auto const& entry : CodeTexts) {
-            if (entry.code == code) {
-                out = QObject::tr(entry.text).toUtf8().toStdString();
-                return true;
-            }
-        }
-        return false;
+        char const* text = programText(code, m_secret);
+        if (text == nullptr)
+            return false;
+        out = QObject::tr(text).toUtf8().toStdString();
+        return true;
     }
     if (!isCauseCategory(category))
         return false;

@@ -406,7 +406,8 @@ void CMainWindow::onUiEncryptFinished()
             "Failed to encrypt/decrypt. Error: "
                 + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
                     {job.result.primary, job.result.secondary}));
-        showMessage(CWindowMessage::failure(texts.failed, job.result));
+        showMessage(CWindowMessage::failure(texts.failed, job.result,
+            job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key));
     } else {
         printSuccessMessage(texts.succeeded);
     }

@@ -53,11 +53,13 @@ CWindowMessage& CWindowMessage::arg(QString const& text)
     return *this;
 }
 
-CWindowMessage CWindowMessage::failure(char const* source, nimbral::gen::Result2 const& result)
+CWindowMessage CWindowMessage::failure(
+    char const* source, nimbral::gen::Result2 const& result, thisapp::CErrMsg::ESecret secret)
 {
     CWindowMessage message(EKind::Error, source);
     message.m_failure = true;
     message.m_result = result;
+    message.m_secret = secret;
     return message;
 }
 
@@ -85,7 +87,7 @@ QString CWindowMessage::text() const
         return m_worded;
     if (m_failure) {
         std::string message;
-        thisapp::CErrMsg().buildMessage(
+        thisapp::CErrMsg(m_secret).buildMessage(
             translated(m_source).toStdString(), m_result.primary, m_result.secondary, nimbral::gen::Result{}, message);
         return QString::fromStdString(message);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "err/ErrMsg.h"
 #include "err/Result.h"
 
 #include <QString>
@@ -41,8 +42,10 @@ public:
     CWindowMessage& arg(std::uint64_t count);
     CWindowMessage& arg(QString const& text);
 
-    // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text.
-    static CWindowMessage failure(char const* source, nimbral::gen::Result2 const& result);
+    // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text. secret:
+    // what the job was given, named when the codes blame a wrong one.
+    static CWindowMessage failure(char const* source, nimbral::gen::Result2 const& result,
+        thisapp::CErrMsg::ESecret secret = thisapp::CErrMsg::ESecret::Password);
     static CWindowMessage progress(SProgress const& progress);
     // Words already in the language (a text translated in another context); they stay as they are when the language
     // changes.
@@ -62,6 +65,7 @@ private:
     QVariantList m_args;
     bool m_failure = false;
     nimbral::gen::Result2 m_result;
+    thisapp::CErrMsg::ESecret m_secret = thisapp::CErrMsg::ESecret::Password;
     SProgress m_progress;
     QString m_worded;
 };

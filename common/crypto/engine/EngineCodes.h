@@ -15,7 +15,6 @@ constexpr gen::Result OutputBufferTooSmall{5, 21};
 constexpr gen::Result ReadFailed{5, 60};
 constexpr gen::Result WriteFailed{5, 61};
 constexpr gen::Result NotServed{5, 70};
-constexpr gen::Result NoThread{5, 303};
 constexpr gen::Result CorruptedData{5, 4003};
 constexpr gen::Result InputShorterThanHeader{5, 4004};
 constexpr gen::Result InputShorterThanStoredSize{5, 4005};

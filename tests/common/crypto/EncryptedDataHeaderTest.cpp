@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 using namespace nimbral::cryptopp::internal;
@@ -45,14 +44,10 @@ SEncryptedDataHeader builtHeader(std::uint32_t alg, std::uint64_t size)
     return header;
 }
 
-// The bytes the clock-seeded generator gives for one second, as the format defines them.
-Bytes generatorBytes(std::time_t second)
+Bytes randomPart(const SEncryptedDataHeader& header)
 {
-    std::srand(static_cast<unsigned int>(second));
-    Bytes out;
-    for (int i = 0; i < 6; ++i)
-        out.push_back(static_cast<std::uint8_t>(static_cast<int>(std::rand() * 256.0 / 2147483648.0)));
-    return out;
+    const Bytes bytes = encoded(header);
+    return Bytes(bytes.begin() + 48, bytes.begin() + 54);
 }
 
 } // namespace
@@ -139,26 +134,44 @@ TEST(EncryptedDataHeader, CheckRejectsAnInputShorterThanAnnounced)
     EXPECT_EQ(checkEncryptedDataHeader(builtHeader(kBlowfish448, huge), kBlowfish448, 100), truncated);
 }
 
-TEST(EncryptedDataHeader, RandomBytesComeFromTheClockSeededGenerator)
+TEST(EncryptedDataHeader, RandomBytesFillOnlyBytes48To53)
 {
-    // Retried when the clock's second changes during the call, so the seed is known.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        SEncryptedDataHeader plain = builtHeader(kBlowfish448, 1000);
-        SEncryptedDataHeader header;
-        const std::time_t before = std::time(nullptr);
-        ASSERT_EQ(buildEncryptedDataHeader(header, kBlowfish448, 1000, true), Result2{});
-        const std::time_t after = std::time(nullptr);
-        if (before != after)
-            continue;
+    const Bytes plainBytes = encoded(builtHeader(kBlowfish448, 1000));
+    SEncryptedDataHeader header;
+    ASSERT_EQ(buildEncryptedDataHeader(header, kBlowfish448, 1000, true), Result2{});
 
-        const Bytes bytes = encoded(header);
-        const Bytes plainBytes = encoded(plain);
-        EXPECT_EQ(Bytes(bytes.begin() + 48, bytes.begin() + 54), generatorBytes(before));
-        EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 48), Bytes(plainBytes.begin(), plainBytes.begin() + 48));
-        EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.end()), Bytes(plainBytes.begin() + 54, plainBytes.end()));
-        return;
+    const Bytes bytes = encoded(header);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 48), Bytes(plainBytes.begin(), plainBytes.begin() + 48));
+    EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.end()), Bytes(plainBytes.begin() + 54, plainBytes.end()));
+}
+
+// A clock-seeded generator gave the same bytes to every header built within one second. Six bytes from the system's
+// source are equal by chance once in 2^48 draws.
+TEST(EncryptedDataHeader, HeadersBuiltAtOnceGetDifferentRandomBytes)
+{
+    std::vector<Bytes> seen;
+    for (int i = 0; i < 3; ++i) {
+        SEncryptedDataHeader header;
+        ASSERT_EQ(buildEncryptedDataHeader(header, kBlowfish448, 1000, true), Result2{});
+        seen.push_back(randomPart(header));
     }
-    FAIL() << "the clock changed its second during every attempt";
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[0], seen[2]);
+    EXPECT_NE(seen[1], seen[2]);
+}
+
+// The process-wide generator of the C library belongs to whoever else uses it: filling a header neither reseeds
+// it nor draws from it.
+TEST(EncryptedDataHeader, RandomBytesLeaveTheCLibraryGeneratorAlone)
+{
+    std::srand(2026);
+    const int expected[] = {std::rand(), std::rand()};
+    std::srand(2026);
+    const int first = std::rand();
+    SEncryptedDataHeader header;
+    ASSERT_EQ(buildEncryptedDataHeader(header, kBlowfish448, 1000, true), Result2{});
+    EXPECT_EQ(first, expected[0]);
+    EXPECT_EQ(std::rand(), expected[1]);
 }
 
 TEST(EncryptedDataHeader, FillingRandomBytesLeavesTheOtherFieldsAlone)
@@ -166,7 +179,7 @@ TEST(EncryptedDataHeader, FillingRandomBytesLeavesTheOtherFieldsAlone)
     SEncryptedDataHeader header = builtHeader(kBlowfish448, 1000);
     header.version = 9;
     const SEncryptedDataHeader before = header;
-    fillHeaderRandomBytes(header, 0);
+    fillHeaderRandomBytes(header);
     EXPECT_EQ(header.version, 9);
     EXPECT_EQ(header.dataSize, 1000u);
     EXPECT_EQ(std::memcmp(header.checkValue, before.checkValue, 32), 0);

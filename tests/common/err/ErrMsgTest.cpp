@@ -53,11 +53,40 @@ TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
              Case{210, "Failed to move the output file into place"}, Case{1004, "Operation was stopped"},
              Case{4000, "Failed to calculate data hash"}, Case{4001, "Failed to calculate data hash"},
              Case{4003, "Wrong password or algorithm, or the file is damaged"}, Case{4005, "Corrupted data"},
-             Case{4006, "Cryptographic engine is not initialized"}}) {
+             Case{4006, "Cryptographic engine is not initialized"}, Case{1, "Path exists but is not a folder"},
+             Case{4040, "Key length does not suit the algorithm"},
+             Case{4041, "IV length does not suit the algorithm"}}) {
         std::string out;
         EXPECT_TRUE(messages.message(5, c.code, out)) << c.code;
         EXPECT_EQ(c.text, out);
     }
+}
+
+// A job given a key and IV is told its key may be wrong; every other text is the password job's.
+TEST(ErrMsgTest, AKeyJobIsToldOfItsKey)
+{
+    CErrMsg const password(CErrMsg::ESecret::Password);
+    CErrMsg const key(CErrMsg::ESecret::Key);
+    std::string out;
+    ASSERT_TRUE(key.message(5, 4003, out));
+    EXPECT_EQ("Wrong key, IV or algorithm, or the file is damaged", out);
+    ASSERT_TRUE(password.message(5, 4003, out));
+    EXPECT_EQ("Wrong password or algorithm, or the file is damaged", out);
+    ASSERT_TRUE(CErrMsg().message(5, 4003, out));
+    EXPECT_EQ("Wrong password or algorithm, or the file is damaged", out);
+
+    for (int code : {4004, 4005, 41, 208}) {
+        std::string fromKey;
+        std::string fromPassword;
+        EXPECT_TRUE(key.message(5, code, fromKey)) << code;
+        EXPECT_TRUE(password.message(5, code, fromPassword)) << code;
+        EXPECT_EQ(fromPassword, fromKey) << code;
+    }
+    out = "unchanged";
+    EXPECT_FALSE(key.message(5, 44, out));
+    EXPECT_EQ("unchanged", out);
+    EXPECT_EQ("Wrong key, IV or algorithm, or the file is damaged (error: 5/4003)",
+        build(key, "Failed to decrypt file.", {5, 4003}));
 }
 
 TEST(ErrMsgTest, CodesAndCategoriesWithoutText)

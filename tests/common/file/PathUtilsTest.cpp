@@ -1,6 +1,6 @@
 #include "file/PathUtils.h"
 
-#include "../io/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "file/PropertiesFileReader.h"
 #include "sync/Signal.h"
 
-#include "../io/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

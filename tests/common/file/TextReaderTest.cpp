@@ -2,7 +2,7 @@
 #include "file/TextFileReader.h"
 #include "file/Utf8FileReader.h"
 
-#include "../io/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ TEST(DetectEncodingTest, MarksAndTheirCodes)
     TempDir dir;
     for (auto const& c : std::vector<Case>{{"", 0}, {"a", 0}, {"\xFE", 0}, {"\xFE\xFF", 20}, {"\xFF\xFE", 21},
              {"\xFF\xFEx", 21}, {std::string("\xFF\xFE\x00\x00", 4), 41}, {std::string("\x00\x00\xFE\xFF", 4), 40},
-             {std::string("\x00\x00\xFE", 3), 0}, {"\xEF\xBB\xBF", 1}, {"\xEF\xBB\xBF" "abc", 1}, {"\xEF\xBB", 0}}) {
+             {std::string("\x00\x00\xFE", 3), 0}, {"\xEF\xBB\xBF", 1}, {std::string("\xEF\xBB\xBF") + "abc", 1},
+             {"\xEF\xBB", 0}}) {
         int code = -1;
         EXPECT_EQ(Result{}, nimbral::file::detectEncoding(dir.write("f", c.bytes), code));
         EXPECT_EQ(c.code, code) << testing::PrintToString(c.bytes);

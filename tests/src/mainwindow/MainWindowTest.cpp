@@ -677,6 +677,11 @@ private slots:
 
         decryptWithKey(window, path("k.enc"), path("k.dec"), key, iv);
         QCOMPARE(readAll(path("k.dec")), plain);
+
+        // A wrong key is blamed as a key, not as a password.
+        decryptWithKey(window, path("k.enc"), path("k.bad"), std::vector<std::uint8_t>(32, 0x33), iv);
+        QCOMPARE(
+            window.messageLine().text(), QString("Wrong key, IV or algorithm, or the file is damaged (error: 5/4003)"));
     }
 
     void progressText_data()

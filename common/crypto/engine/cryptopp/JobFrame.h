@@ -71,11 +71,11 @@ protected:
     }
 
     // The most bytes the job's chunks hold together: the input behind the first chunk's offset, filled to whole
-    // blocks.
-    std::int64_t jobLength(std::int64_t firstOffset, std::int64_t inputLength) const
+    // blocks. Unsigned, so that it cannot wrap for an input near the largest file length.
+    std::uint64_t jobLength(std::int64_t firstOffset, std::int64_t inputLength) const
     {
-        return static_cast<std::int64_t>(roundUpToBlock(
-            static_cast<std::uint64_t>(firstOffset) + static_cast<std::uint64_t>(inputLength), m_blockLen));
+        return roundUpToBlock(
+            static_cast<std::uint64_t>(firstOffset) + static_cast<std::uint64_t>(inputLength), m_blockLen);
     }
 
     Engine& m_engine;

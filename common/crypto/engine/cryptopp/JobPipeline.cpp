@@ -32,33 +32,37 @@ JobPipeline::~JobPipeline()
 }
 
 gen::Result2 JobPipeline::start(
-    std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset, std::int64_t jobLength)
+    std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset, std::uint64_t jobLength)
 {
     allocateRing(chunkLength, jobLength);
-    m_readLimit = jobLength > 0 ? jobLength - firstOffset : std::numeric_limits<std::int64_t>::max();
+    // A job of nearly 2^63 bytes (a sparse file can claim that much) has more chunk bytes than a signed length holds.
+    m_readLimit = static_cast<std::int64_t>(std::min<std::uint64_t>(
+        jobLength - static_cast<std::uint64_t>(firstOffset), std::numeric_limits<std::int64_t>::max()));
     m_readLength = std::min(readLength, m_readLimit);
     m_firstOffset = firstOffset;
     m_reader.setId(kReaderId);
     m_reader.setRunnable(this);
     m_writer.setId(kWriterId);
     m_writer.setRunnable(this);
-    if (m_reader.start().isOk() && m_writer.start().isOk())
+    gen::Result launched = m_reader.start();
+    if (launched.isOk())
+        launched = m_writer.start();
+    if (launched.isOk())
         return {};
     stopThreads(true);
-    return codes::failure(codes::NoThread);
+    return {launched, {}};
 }
 
 // A job that fits in fewer chunks than the ring would hold gets a ring of just its own bytes: one short chunk for a
 // small file, never a whole ring.
-void JobPipeline::allocateRing(std::uint64_t chunkLength, std::int64_t jobLength)
+void JobPipeline::allocateRing(std::uint64_t chunkLength, std::uint64_t jobLength)
 {
-    auto const job = static_cast<std::uint64_t>(jobLength);
-    m_chunkLength = jobLength > 0 ? std::min(chunkLength, job) : chunkLength;
+    m_chunkLength = std::min(chunkLength, jobLength);
     std::uint64_t slots = std::clamp(kRingBytes / m_chunkLength, kMinSlots, kMaxSlots);
     m_ringBytes = slots * m_chunkLength;
-    if (jobLength > 0 && m_ringBytes >= job) {
-        slots = (job + m_chunkLength - 1) / m_chunkLength;
-        m_ringBytes = job;
+    if (m_ringBytes >= jobLength) {
+        slots = (jobLength + m_chunkLength - 1) / m_chunkLength;
+        m_ringBytes = jobLength;
     }
     m_slots.assign(slots, {});
     m_batch = std::max<std::uint64_t>(1, slots / 4);

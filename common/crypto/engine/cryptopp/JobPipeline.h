@@ -45,11 +45,11 @@ public:
 
     // Allocates the ring for chunks of chunkLength bytes and starts both threads. The reader reads readLength bytes,
     // leaving firstOffset bytes free in front of the first chunk; every chunk but the first and the last is full.
-    // jobLength is the most bytes the job's chunks hold together, the first offset and the fill of the last chunk
-    // included: the ring and its chunks are no larger, and the reader never reads past it. 0 or less when the job's
-    // length is not known. {5,303} when a thread could not be started.
+    // jobLength (more than firstOffset) is the most bytes the job's chunks hold together, the first offset and the
+    // fill of the last chunk included: the ring and its chunks are no larger, and the reader never reads past it.
+    // The thread's own {5,303} when a thread could not be started.
     gen::Result2 start(
-        std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset, std::int64_t jobLength);
+        std::uint64_t chunkLength, std::int64_t readLength, std::int64_t firstOffset, std::uint64_t jobLength);
 
     // Lets the reader go on up to readLength input bytes in all; a shorter length than before changes nothing.
     void extendRead(std::int64_t readLength);
@@ -87,7 +87,7 @@ private:
     };
 
     gen::Result run(unsigned long threadId, long long param) override;
-    void allocateRing(std::uint64_t chunkLength, std::int64_t jobLength);
+    void allocateRing(std::uint64_t chunkLength, std::uint64_t jobLength);
     void readAhead();
     void writeBehind();
     bool readSlot(std::uint64_t index, std::int64_t offset, std::int64_t length);

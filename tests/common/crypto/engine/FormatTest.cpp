@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -173,6 +174,26 @@ TEST(FormatHeader, RandomBytesChangeOnlyHeaderBytes48To53)
     ByteVector expected = expectedPlainStream(kBlowfish448, plain);
     std::fill(stream.begin() + 48, stream.begin() + 54, 0);
     EXPECT_EQ(stream, expected);
+}
+
+// Two files made from one input under one password a moment apart differ from the block holding byte 48 on, and
+// each opens with that password.
+TEST(FormatHeader, TwoEncryptionsWithRandomBytesDifferAndBothDecrypt)
+{
+    ByteVector const plain = randomBytes(300, 27);
+    Outcome const first = encryptWithPassword(*makeEncryptor(), plain, "salted", true);
+    Outcome const second = encryptWithPassword(*makeEncryptor(), plain, "salted", true);
+    ASSERT_EQ(first.result, Result2{});
+    ASSERT_EQ(second.result, Result2{});
+
+    ASSERT_EQ(first.out.size(), second.out.size());
+    EXPECT_TRUE(std::equal(first.out.begin(), first.out.begin() + 48, second.out.begin()));
+    EXPECT_NE(first.out, second.out);
+    for (Outcome const* encrypted : {&first, &second}) {
+        Outcome const decrypted = decryptWithPassword(*makeDecryptor(), encrypted->out, "salted");
+        ASSERT_EQ(decrypted.result, Result2{});
+        EXPECT_EQ(decrypted.out, plain);
+    }
 }
 
 TEST(FormatHeader, TheVersionFieldDoesNotMatterWhenDecrypting)

@@ -11,7 +11,7 @@ class TempDir
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nimbral-io-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "nimbral-test-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempDir() { std::filesystem::remove_all(m_path); }

@@ -1,0 +1,163 @@
+// qv-bench run as a developer runs it: its exit status and what it prints.
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct SRun
+{
+    bool finished = false; // false: still running at the deadline, and killed
+    int status = -1; // the exit status
+    std::string out;
+    std::string err;
+};
+
+class BenchCommand : public testing::Test
+{
+protected:
+    SRun run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), QV_BENCH_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_dir.path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_dir.path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = 0;
+        int const spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        SRun result;
+        if (spawned != 0)
+            return result;
+
+        int status = 0;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        result.finished = WIFEXITED(status);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = m_dir.read("stdout");
+        result.err = m_dir.read("stderr");
+        return result;
+    }
+
+    std::string file(std::string const& name, std::string const& bytes = std::string(5000, 'q'))
+    {
+        return m_dir.write(name, bytes);
+    }
+
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(BenchCommand, HelpPrintsTheUsageWithSuccess)
+{
+    for (char const* help : {"--help", "-h"}) {
+        SRun const r = run({help});
+        ASSERT_TRUE(r.finished) << help;
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.rfind("usage:\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "") << help;
+    }
+}
+
+TEST_F(BenchCommand, AMistakenCommandLineIsRefusedWithTheUsage)
+{
+    SRun const r = run({"suite", "--alg", "AES-256", "804"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("qv-bench: unexpected argument 804\nusage:\n", 0), 0u) << r.err;
+}
+
+// Each refusal says in words what went wrong, before its codes.
+TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
+{
+    std::string const plain = file("plain");
+    std::string const notAFolder = file("not-a-folder");
+    ASSERT_EQ(::symlink(m_dir.path("nowhere").c_str(), m_dir.path("dangling").c_str()), 0);
+    std::string const zeros16 = std::string(32, '0');
+    std::string const zeros32 = std::string(64, '0');
+    std::string const blowfishKey = std::string(112, '0');
+    ASSERT_EQ(run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("pw.enc")}).status, 0);
+    ASSERT_EQ(run({"encrypt", "--alg", "804", "--key", blowfishKey, "--iv", std::string(16, '0'), plain,
+                      m_dir.path("key.enc")})
+                  .status,
+        0);
+
+    struct SCase
+    {
+        char const* name;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    SCase const cases[] = {
+        {"key of the wrong length",
+            {"encrypt", "--alg", "AES-256", "--key", "0011", "--iv", zeros16, plain, m_dir.path("a")},
+            "Key length does not suit the algorithm (error: 5/4040)"},
+        {"IV of the wrong length",
+            {"encrypt", "--alg", "AES-256", "--key", zeros32, "--iv", "00", plain, m_dir.path("a")},
+            "IV length does not suit the algorithm (error: 5/4041)"},
+        {"output under a file", {"encrypt", "--alg", "804", "--password", "pw", plain, notAFolder + "/out"},
+            std::string("Failed to encrypt file: ") + std::strerror(ENOTDIR) + " (error: 3/" + std::to_string(ENOTDIR)
+                + ")"},
+        {"output folder a dangling link",
+            {"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("dangling/out")},
+            "Path exists but is not a folder (error: 5/1)"},
+        {"wrong password", {"decrypt", "--alg", "804", "--password", "wrong", m_dir.path("pw.enc"), m_dir.path("b")},
+            "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
+        {"wrong key",
+            {"decrypt", "--alg", "804", "--key", std::string(111, '0') + "1", "--iv", std::string(16, '0'),
+                m_dir.path("key.enc"), m_dir.path("b")},
+            "Wrong key, IV or algorithm, or the file is damaged (error: 5/4003)"},
+    };
+    for (SCase const& c : cases) {
+        SRun const r = run(c.args);
+        ASSERT_TRUE(r.finished) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "qv-bench: " + c.said + "\n") << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+}
+
+// The plaintext of a decryption into a device or a pipe leaves no file whose length gives the figure.
+TEST_F(BenchCommand, TheSpeedLineSaysWhenItHasNoFigure)
+{
+    std::string const plain = file("plain", std::string(100000, 'p'));
+    SRun const encrypted = run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("c.enc")});
+    ASSERT_TRUE(encrypted.finished);
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    EXPECT_NE(encrypted.out.find(" MB/s\n"), std::string::npos) << encrypted.out;
+    EXPECT_EQ(encrypted.out.find("no MB/s figure"), std::string::npos) << encrypted.out;
+
+    SRun const decrypted = run({"decrypt", "--alg", "804", "--password", "pw", m_dir.path("c.enc"), "/dev/null"});
+    ASSERT_TRUE(decrypted.finished);
+    EXPECT_EQ(decrypted.status, 0) << decrypted.err;
+    EXPECT_EQ(decrypted.out, "no MB/s figure: the plaintext is not a regular file, so its length is unknown\n");
+}
