@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 // A fresh folder under the system temp folder, removed with everything in it at the end of the test.
@@ -12,7 +13,11 @@ public:
     TempDir()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "nimbral-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
+        char const* made = ::mkdtemp(pattern.data());
+        // A test without its folder cannot run; stop it loudly rather than write into the working folder.
+        if (made == nullptr)
+            throw std::runtime_error("cannot make a temporary folder under " + pattern);
+        m_path = made;
     }
     ~TempDir() { std::filesystem::remove_all(m_path); }
     TempDir(TempDir const&) = delete;
