@@ -12,6 +12,7 @@
 #include "ShippedLanguages.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -439,8 +440,10 @@ private slots:
     {
         QTest::addColumn<qulonglong>("lcid");
         QTest::addColumn<QString>("line");
-        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: 13.12.26 20:58");
-        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: 13/12/2026 20:58");
+        // The language's order, always with the four-digit year and the seconds.
+        QTest::newRow("English") << kEnglish << QStringLiteral("Last modified: 12/13/2026 8:58:07 PM");
+        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: 13.12.2026 20:58:07");
+        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: 13/12/2026 20:58:07");
     }
 
     void detailsDatesInTheLanguage()
@@ -456,6 +459,27 @@ private slots:
         QString const details = thisapp::inputFileDetails(file.fileName());
         startInLanguage(kEnglish);
         QVERIFY2(details.split('\n').contains(line), qPrintable(details));
+    }
+
+    // Dates that Qt's own widgets write (month and day names) follow the selected language.
+    void qtDatesFollowTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("English") << kEnglish << QStringLiteral("Sunday 13 December 2026");
+        QTest::newRow("German") << kGerman << QStringLiteral("Sonntag 13 Dezember 2026");
+        QTest::newRow("French") << kFrench << QString::fromUtf8("dimanche 13 décembre 2026");
+    }
+
+    void qtDatesFollowTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, date);
+        startInLanguage(lcid);
+        QCalendarWidget calendar;
+        QString const shown = calendar.locale().toString(QDate(2026, 12, 13), QStringLiteral("dddd d MMMM yyyy"));
+        startInLanguage(kEnglish);
+        QCOMPARE(shown, date);
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
