@@ -12,9 +12,12 @@
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
 
-#include "../../common/app/ProxySettingsApp.h"
-#include "../../common/web/LocalHttpServer.h"
-#include "../../common/web/SlowLookup.h"
+#include "FakeNetworkCheck.h"
+#include "LocalHttpServer.h"
+#include "ProxySettingsApp.h"
+#include "SlowLookup.h"
+#include "UrlRecorder.h"
+
 #include "../dialogs/DialogTestSupport.h"
 
 #include <QDir>
@@ -25,9 +28,7 @@
 #include <QtTest>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 using thisapp::SAppOptions;
@@ -99,76 +100,7 @@ public:
     std::vector<SAppOptions> records;
 };
 
-// A check that answers at once with a fixed outcome, or waits until it is stopped, or (stuck) until it is
-// released whatever the stop says: a check held where its stop cannot reach it.
-class FakeNetworkCheck : public thisapp::INetworkCheck
-{
-public:
-    enum EWait
-    {
-        Answer,
-        UntilStopped,
-        UntilReleased
-    };
-
-    explicit FakeNetworkCheck(thisapp::SNetworkCheckOutcome outcome, EWait wait = Answer)
-        : m_outcome(std::move(outcome))
-        , m_wait(wait)
-    { }
-    thisapp::SNetworkCheckOutcome check(NetProxy const& proxy) override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        proxies.push_back(proxy);
-        m_started = true;
-        m_changed.notify_all();
-        if (m_wait == UntilStopped)
-            m_changed.wait(lock, [this] { return m_stopped; });
-        // Bounded, so that a dialog that wrongly waits for it fails the test instead of hanging it.
-        if (m_wait == UntilReleased)
-            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
-        m_finished = true;
-        m_changed.notify_all();
-        return m_outcome;
-    }
-    void stop() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = true;
-        m_changed.notify_all();
-    }
-    void waitUntilStarted()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_started; });
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool waitUntilFinished()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_finished; });
-    }
-    bool isFinished()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_finished;
-    }
-    std::vector<NetProxy> proxies;
-
-private:
-    thisapp::SNetworkCheckOutcome m_outcome;
-    EWait m_wait;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    bool m_stopped = false;
-    bool m_released = false;
-    bool m_finished = false;
-};
+using optionstest::FakeNetworkCheck;
 
 // The two ways a dialog ends with a check running: Cancel sends the close event; Escape does not, which leaves
 // the check to the destructor.
@@ -974,9 +906,9 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), color);
-    QCOMPARE(check->proxies.size(), std::size_t(1));
-    QCOMPARE(check->proxies[0].server, std::string("proxy.example"));
-    QCOMPARE(check->proxies[0].port, 3128);
+    QCOMPARE(check->proxies().size(), std::size_t(1));
+    QCOMPARE(check->proxies()[0].server, std::string("proxy.example"));
+    QCOMPARE(check->proxies()[0].port, 3128);
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -994,7 +926,7 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
     QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
-    QCOMPARE(check->proxies.size(), std::size_t(1));
+    QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
 void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus_data()
@@ -1055,7 +987,7 @@ void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
     }
     // Destroying the dialog stopped the check and waited for it: the fake's wait ended.
     QVERIFY(check->isFinished());
-    QCOMPARE(check->proxies.size(), std::size_t(1));
+    QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
 void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself_data()
