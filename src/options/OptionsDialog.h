@@ -195,8 +195,6 @@ protected:
 
     // The folder chooser of the output-folder button; an empty answer means cancelled.
     virtual QString chooseDirectory(QString const& caption, QString const& startDir);
-    // Opens a URL in the desktop's handler (file browser, mail program); false when none took it.
-    virtual bool openUrl(QUrl const& url);
     // Opens the desktop's network settings; false when this desktop has none the program knows.
     virtual bool openSystemNetworkSettings();
 
@@ -208,7 +206,6 @@ private:
     void fillProxyControls();
     void connectControls();
     void printAbout();
-    void openUrlOrTell(QUrl const& url);
     void printFileNameExampleToEncrypt();
     void printFileNameExampleToDecrypt();
     void printNetworkInformationMessage(QString const& text);

@@ -133,13 +133,12 @@ thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus 
     return {{{category, code}, {}, {}}, httpStatus, std::move(transferError)};
 }
 
-// Replaces the desktop's folder chooser and URL handler, which a test must never open.
+// Replaces the desktop's folder chooser and network settings, which a test must never open.
 class TestableOptionsDialog : public COptionsDialog
 {
 public:
     QString chosenDirectory;
     QString chooserStart;
-    std::vector<QUrl> openedUrls;
 
 protected:
     QString chooseDirectory(QString const& /*caption*/, QString const& startDir) override
@@ -147,17 +146,10 @@ protected:
         chooserStart = startDir;
         return chosenDirectory;
     }
-    bool openUrl(QUrl const& url) override
-    {
-        openedUrls.push_back(url);
-        return desktopOpens;
-    }
     bool openSystemNetworkSettings() override { return settingsProgramFound; }
 
 public:
     bool settingsProgramFound = false;
-    // false: the desktop has no program for the address (no file manager, no mail program).
-    bool desktopOpens = true;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -785,24 +777,25 @@ void OptionsDialogTest::viewLogFileOpensAnExistingFolderOnly()
     QString const logDir = folder.path() + QStringLiteral("/logs #1");
     QVERIFY(QDir().mkpath(logDir));
 
+    widgettest::UrlRecorder desktop({QStringLiteral("file")});
     TestableOptionsDialog dialog;
     dialog.show();
     dialog.onUiViewLogFileClicked(QStringLiteral("#"));
-    QVERIFY(dialog.openedUrls.empty());
+    QVERIFY(desktop.opened.empty());
 
     TestableOptionsDialog missing;
     missing.options_setAppLogFilePath(folder.path() + QStringLiteral("/gone/quorvane.log"));
     missing.show();
     missing.onUiViewLogFileClicked(QStringLiteral("#"));
-    QVERIFY(missing.openedUrls.empty());
+    QVERIFY(desktop.opened.empty());
 
     TestableOptionsDialog existing;
     existing.options_setAppLogFilePath(logDir + QStringLiteral("/quorvane.log"));
     existing.show();
     QCOMPARE(existing.ui()->lineEditLogFile->text(), logDir + QStringLiteral("/quorvane.log"));
     existing.onUiViewLogFileClicked(QStringLiteral("#"));
-    QCOMPARE(existing.openedUrls.size(), std::size_t(1));
-    QCOMPARE(existing.openedUrls[0].toLocalFile(), logDir);
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(desktop.opened[0].toLocalFile(), logDir);
 }
 
 void OptionsDialogTest::aLinkNoProgramOpensIsReported_data()
@@ -820,33 +813,31 @@ void OptionsDialogTest::aLinkNoProgramOpensIsReported()
 {
     QFETCH(QString, link);
     QFETCH(QString, address);
+    // No stand-in takes the address: the offscreen desktop has no program for any.
     TestableOptionsDialog dialog;
-    dialog.desktopOpens = false;
     dialog.options_setAppLogFilePath(QDir::tempPath() + QStringLiteral("/quorvane.log"));
     dialog.show();
     auto* label = dialog.findChild<QLabel*>(link);
     QVERIFY(label != nullptr);
-    // Web links go to the desktop itself, which on the offscreen platform opens nothing.
     QString const html = label->text();
     int const start = html.indexOf(QStringLiteral("href=\"")) + 6;
     QString const target = html.mid(start, html.indexOf(QLatin1Char('"'), start) - start);
 
     dialogtest::SMessageBoxSeen const seen
         = dialogtest::messageBoxOf([label, target] { emit label->linkActivated(target); });
-    QCOMPARE(seen.text,
-        QStringLiteral("No program could open %1. Copy the address from here.")
-            .arg(address));
+    QCOMPARE(seen.text, QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
     QVERIFY(seen.selectable);
 }
 
 void OptionsDialogTest::supportEmailHasTheApplicationAsSubject()
 {
+    widgettest::UrlRecorder desktop({QStringLiteral("mailto")});
     TestableOptionsDialog dialog;
     dialog.show();
     dialog.onUiSupportEmailClicked(QStringLiteral("#"));
-    QCOMPARE(dialog.openedUrls.size(), std::size_t(1));
-    QCOMPARE(dialog.openedUrls[0].scheme(), QStringLiteral("mailto"));
-    QCOMPARE(dialog.openedUrls[0].query(), QStringLiteral("subject=Quorvane"));
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(desktop.opened[0].scheme(), QStringLiteral("mailto"));
+    QCOMPARE(desktop.opened[0].query(), QStringLiteral("subject=Quorvane"));
 }
 
 void OptionsDialogTest::networkCheckReportsItsResult_data()
