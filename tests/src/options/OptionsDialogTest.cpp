@@ -378,6 +378,7 @@ private slots:
     void supportEmailHasTheApplicationAsSubject();
     void networkCheckReportsItsResult_data();
     void networkCheckReportsItsResult();
+    void aLateVerdictOfAnEarlierCheckIsNotShown();
     void closingStopsAndWaitsForARunningCheck();
     void aRunningCheckSaysSoAndKeepsTheFocus_data();
     void aRunningCheckSaysSoAndKeepsTheFocus();
@@ -860,15 +861,16 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
                                << "Failed to check network connection. Error: Operation timed out after 300 "
                                   "milliseconds (50/28)."
                                << red;
+    // Our explanation comes before the codes and libcurl's words.
     QTest::newRow("proxy wants a login")
         << 50 << 22 << 407 << ""
-        << "Failed to check network connection. Error: 50/22. The proxy asks for a login, or refused the login given "
-           "(HTTP status 407)."
+        << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
+           "407). Error: 50/22."
         << red;
     QTest::newRow("proxy could not reach the server")
         << 50 << 22 << 502 << ""
-        << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status 502: it refused "
-           "the request or could not reach the server."
+        << "Failed to check network connection. The proxy answered with HTTP status 502: it refused the request or "
+           "could not reach the server. Error: 50/22."
         << red;
 }
 
@@ -900,6 +902,33 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QCOMPARE(check->proxies().size(), std::size_t(1));
     QCOMPARE(check->proxies()[0].server, std::string("proxy.example"));
     QCOMPARE(check->proxies()[0].port, 3128);
+}
+
+// The first check's thread has ended while its finished notice still waits in the queue when the next click
+// starts a second check. The late notice must not read the second check's fresh record as its own verdict.
+void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
+{
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(5, 42));
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(check);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(check->waitForChecks(1));
+    check->answerWith(outcomeOf(5, 3000), FakeNetworkCheck::UntilReleased);
+
+    // No event is processed here, so the first notice stays queued. A click while the first thread still runs
+    // does nothing; the first one after its end starts the second check.
+    auto const deadline = std::chrono::steady_clock::now() + FakeNetworkCheck::kBound;
+    do
+        dialog.onUiCheckNetworkConnection();
+    while (!check->waitForChecks(2, std::chrono::milliseconds(10)) && std::chrono::steady_clock::now() < deadline);
+    QCOMPARE(check->proxies().size(), std::size_t(2));
+
+    QCoreApplication::processEvents();
+    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    check->release();
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -1025,8 +1054,8 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
     QTest::newRow("407")
         << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
            "close\r\n\r\n"
-        << "Failed to check network connection. Error: HTTP response code said error (50/22). The proxy asks for a "
-           "login, or refused the login given (HTTP status 407).";
+        << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
+           "407). Error: HTTP response code said error (50/22).";
 }
 
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
