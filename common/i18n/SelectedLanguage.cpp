@@ -20,7 +20,10 @@ QLocale selectedLocale()
 
 void followSelectedLanguage()
 {
-    MyTranslator::useQtTexts(selectedLocale());
+    QLocale const locale = selectedLocale();
+    MyTranslator::useQtTexts(locale);
+    // Qt's widgets and dialogs write dates and numbers with the default locale: month and day names too.
+    QLocale::setDefault(locale);
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LanguageChange));
 }

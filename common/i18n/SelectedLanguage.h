@@ -15,8 +15,8 @@ namespace nimbral::i18n {
 QLocale selectedLocale();
 
 // Makes Qt follow the manager's language: Qt's own texts from Qt's translation of that language (the one loaded
-// before dropped), and, when the application exists, a LanguageChange event so that Qt's widgets word themselves
-// again.
+// before dropped), the default QLocale (dates, month names and numbers that Qt's widgets write), and, when the
+// application exists, a LanguageChange event so that Qt's widgets word themselves again. Call it on the GUI thread.
 void followSelectedLanguage();
 
 // Switches the translation manager to the language (forced reload) and, when that succeeds, Qt with it. The

@@ -28,7 +28,8 @@ inline constexpr gen::Result kProxyRefused{50, CURLE_HTTP_RETURNED_ERROR};
 bool isProxyRefusalStatus(long status);
 
 // Sets the proxy options on an easy handle: {5,6} without a handle, {5,90} without a loaded library,
-// {50,code} for an option libcurl refuses; nothing is set for an empty server or port 0.
+// {50,code} for an option libcurl refuses; nothing is set for an empty server or port 0. The user name and
+// password are set only with a user name.
 gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy);
 
 // The proxy address handed to libcurl: the server, with ":" and the port appended only when the server holds no

@@ -52,7 +52,6 @@ void CAboutDialog::onUiButtonOkPressed()
 // The link itself is only the address: the mail program gets the address with a subject from here.
 void CAboutDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    QUrl const url = thisapp::supportEmailUrl();
-    if (!thisapp::openLink(url))
-        thisapp::tellLinkNotOpened(this, url);
+    thisapp::openLinkOrTell(
+        thisapp::supportEmailUrl(QCoreApplication::applicationName()), thisapp::tellInMessageBox(this));
 }

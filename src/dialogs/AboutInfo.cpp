@@ -37,10 +37,9 @@ QString aboutDonateAddress()
     return aboutHomePageAddress() + QStringLiteral("/donate.htm");
 }
 
-QUrl supportEmailUrl()
+QUrl supportEmailUrl(QString const& subject)
 {
-    return QUrl(QStringLiteral("mailto:") + aboutSupportEmailAddress() + QStringLiteral("?subject=")
-            + QCoreApplication::applicationName(),
+    return QUrl(QStringLiteral("mailto:") + aboutSupportEmailAddress() + QStringLiteral("?subject=") + subject,
         QUrl::TolerantMode);
 }
 

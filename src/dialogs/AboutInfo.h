@@ -32,7 +32,7 @@ struct SAboutLabels
 void showAboutTexts(SAboutLabels const& labels, QString const& homePageCaption, QString const& emailCaption,
     QString const& donateCaption);
 
-// The new-message link of the support address, with the application name as subject.
-QUrl supportEmailUrl();
+// The new-message link of the support address with the subject, taken as it is (nothing escaped beforehand).
+QUrl supportEmailUrl(QString const& subject);
 
 } // namespace thisapp

@@ -8,6 +8,9 @@
 
 namespace thisapp {
 
+namespace {
+
+// The address as the user would type it somewhere else: a folder's path, a mail address, else the whole address.
 QString linkAddressText(QUrl const& url)
 {
     if (url.isLocalFile())
@@ -17,33 +20,30 @@ QString linkAddressText(QUrl const& url)
     return url.toString();
 }
 
-QString linkNotOpenedText(QUrl const& url)
+} // namespace
+
+void openLinkOrTell(QUrl const& url, TellUser const& tell)
 {
-    return QObject::tr("No program could open %1. Copy the address from here.")
-        .arg(linkAddressText(url));
+    if (QDesktopServices::openUrl(url))
+        return;
+    tell(QObject::tr("No program could open %1. Copy the address from here.").arg(linkAddressText(url)));
 }
 
-bool openLink(QUrl const& url)
+TellUser tellInMessageBox(QWidget* parent)
 {
-    return QDesktopServices::openUrl(url);
-}
-
-void tellLinkNotOpened(QWidget* parent, QUrl const& url)
-{
-    QMessageBox box(
-        QMessageBox::Warning, QCoreApplication::applicationName(), linkNotOpenedText(url), QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    box.exec();
+    return [parent](QString const& text) {
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box.exec();
+    };
 }
 
 void openLabelLinksOrTell(QLabel* label)
 {
     label->setOpenExternalLinks(false);
     QObject::connect(label, &QLabel::linkActivated, label, [label](QString const& link) {
-        QUrl const url(link, QUrl::TolerantMode);
-        if (!openLink(url))
-            tellLinkNotOpened(label->window(), url);
+        openLinkOrTell(QUrl(link, QUrl::TolerantMode), tellInMessageBox(label->window()));
     });
 }
 

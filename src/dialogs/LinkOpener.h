@@ -3,27 +3,27 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
+// The one way the program opens a link (a web page, a new mail, a folder) and tells the user when nothing opened
+// it. Tests stand in for the desktop with QDesktopServices::setUrlHandler.
 namespace thisapp {
 
-// The address as the user would type it somewhere else: a folder's path, a mail address, else the whole address.
-QString linkAddressText(QUrl const& url);
+// Shows the user a text: in a message box, on a window's message line.
+using TellUser = std::function<void(QString const& text)>;
 
-// Says that no program of this desktop opened the address, and gives the address for the user to copy.
-QString linkNotOpenedText(QUrl const& url);
+// Opens the address with the desktop's program for it (browser, mail program, file manager). When no program takes
+// it, for example on a desktop without a browser, tell gets the text that says so, with the address to copy.
+void openLinkOrTell(QUrl const& url, TellUser const& tell);
 
-// Opens the address with the desktop's program for it (browser, mail program, file manager); false when no
-// program took it, for example on a desktop without a browser.
-bool openLink(QUrl const& url);
+// A tell for dialogs: a message box over parent whose text can be selected and copied.
+TellUser tellInMessageBox(QWidget* parent);
 
-// Tells the user in a message box over parent that the address was not opened; its text can be selected and
-// copied.
-void tellLinkNotOpened(QWidget* parent, QUrl const& url);
-
-// Opens the links of a label through openLink, telling the user when one is not opened, instead of Qt's own
-// opening, which fails without a word.
+// Opens the links of a label through openLinkOrTell, with a message box over the label's window, instead of Qt's
+// own opening, which fails without a word.
 void openLabelLinksOrTell(QLabel* label);
 
 } // namespace thisapp

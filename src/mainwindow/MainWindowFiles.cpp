@@ -402,8 +402,7 @@ void CMainWindow::onUiShowHideToolbar()
 // Without a program for the address (no browser, no mail program) the user is told, with the address to copy.
 void CMainWindow::openLinkOrReport(QUrl const& url)
 {
-    if (!thisapp::openLink(url))
-        printErrorMessage(thisapp::linkNotOpenedText(url));
+    thisapp::openLinkOrTell(url, [this](QString const& text) { printErrorMessage(text); });
 }
 
 void CMainWindow::onUiHomePage()
@@ -418,6 +417,5 @@ void CMainWindow::onUiDonate()
 
 void CMainWindow::onUiSupportEmail()
 {
-    openLinkOrReport(
-        QUrl("mailto:" + thisapp::aboutSupportEmailAddress() + "?subject=" + appTitle(), QUrl::TolerantMode));
+    openLinkOrReport(thisapp::supportEmailUrl(appTitle()));
 }

@@ -77,6 +77,8 @@ public:
 
     struct SCheckNetworkConnection
     {
+        // Which click the record belongs to (see m_checkGeneration).
+        quint64 generation = 0;
         NetProxy proxy;
         nimbral::gen::Result3 result;
         long httpStatus = 0;
@@ -154,7 +156,8 @@ signals:
     void notifyQuerySystemProxySettingsStarted();
     void notifyQuerySystemProxySettingsFinished();
     void notifyCheckNetworkConnectionStarted();
-    void notifyCheckNetworkConnectionFinished();
+    // generation: the check's record, so that a verdict arriving after a later click is known as stale.
+    void notifyCheckNetworkConnectionFinished(quint64 generation);
 
 public slots:
     void onUiApply();
@@ -187,7 +190,7 @@ public slots:
     void onUiQuerySystemProxySettingsStarted();
     void onUiQuerySystemProxySettingsFinished();
     void onUiCheckNetworkConnectionStarted();
-    void onUiCheckNetworkConnectionFinished();
+    void onUiCheckNetworkConnectionFinished(quint64 generation);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -195,8 +198,6 @@ protected:
 
     // The folder chooser of the output-folder button; an empty answer means cancelled.
     virtual QString chooseDirectory(QString const& caption, QString const& startDir);
-    // Opens a URL in the desktop's handler (file browser, mail program); false when none took it.
-    virtual bool openUrl(QUrl const& url);
     // Opens the desktop's network settings; false when this desktop has none the program knows.
     virtual bool openSystemNetworkSettings();
 
@@ -208,14 +209,13 @@ private:
     void fillProxyControls();
     void connectControls();
     void printAbout();
-    void openUrlOrTell(QUrl const& url);
     void printFileNameExampleToEncrypt();
     void printFileNameExampleToDecrypt();
     void printNetworkInformationMessage(QString const& text);
     void printNetworkErrorMessage(QString const& text);
     void printNetworkSuccessMessage(QString const& text);
     void printNetworkMessage(QString const& text, QColor const& color);
-    QString networkFailureDetail(SCheckNetworkConnection const& job) const;
+    QString networkFailureExplanation(SCheckNetworkConnection const& job) const;
     bool isClosing() const;
     void stopJobs();
     void runQuerySystemProxySettings();
@@ -236,6 +236,9 @@ private:
     QListWidget* m_algListWidget = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SGetSystemProxySettings> m_systemProxySettings;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SCheckNetworkConnection> m_checkNetworkConnection;
+    // The newest check's generation, counted by the GUI thread at each click that starts one. A finished notice
+    // that belongs to an older check is dropped: the record then holds a newer check's state.
+    quint64 m_checkGeneration = 0;
     // Declared last so that they are destroyed first: a thread's teardown waits for its run, which uses the
     // members above.
     nimbral::thread::Thread m_systemProxyThread;

@@ -213,17 +213,6 @@ void COptionsDialog::onUiDecFileNamePrefixChanged(QString const&)
     printFileNameExampleToDecrypt();
 }
 
-bool COptionsDialog::openUrl(QUrl const& url)
-{
-    return thisapp::openLink(url);
-}
-
-void COptionsDialog::openUrlOrTell(QUrl const& url)
-{
-    if (!openUrl(url))
-        thisapp::tellLinkNotOpened(this, url);
-}
-
 void COptionsDialog::onUiViewLogFileClicked(QString const& /*link*/)
 {
     if (m_appLogFilePath.isEmpty())
@@ -232,12 +221,13 @@ void COptionsDialog::onUiViewLogFileClicked(QString const& /*link*/)
     if (!QDir(folder).exists())
         return;
     // A file URL built from the path itself, so a folder name holding '#' or '?' still names that folder.
-    openUrlOrTell(QUrl::fromLocalFile(folder));
+    thisapp::openLinkOrTell(QUrl::fromLocalFile(folder), thisapp::tellInMessageBox(this));
 }
 
 void COptionsDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    openUrlOrTell(thisapp::supportEmailUrl());
+    thisapp::openLinkOrTell(
+        thisapp::supportEmailUrl(QCoreApplication::applicationName()), thisapp::tellInMessageBox(this));
 }
 
 void COptionsDialog::printAbout()

@@ -44,18 +44,18 @@ void COptionsDialog::runCheckNetworkConnection()
     if (!isClosing())
         emit notifyCheckNetworkConnectionStarted();
     thisapp::SNetworkCheckOutcome outcome;
+    SCheckNetworkConnection const job = m_checkNetworkConnection.get();
     if (!isClosing()) {
-        NetProxy const proxy = m_checkNetworkConnection.with([](SCheckNetworkConnection& job) { return job.proxy; });
         // Nothing comes back only when the dialog closes, and then nothing is shown.
-        outcome = m_detachedNetworkCheck.run(m_networkCheck, proxy).value_or(thisapp::SNetworkCheckOutcome());
+        outcome = m_detachedNetworkCheck.run(m_networkCheck, job.proxy).value_or(thisapp::SNetworkCheckOutcome());
     }
-    m_checkNetworkConnection.with([&outcome](SCheckNetworkConnection& job) {
-        job.result = outcome.result;
-        job.httpStatus = outcome.httpStatus;
-        job.transferError = std::move(outcome.transferError);
+    m_checkNetworkConnection.with([&outcome](SCheckNetworkConnection& record) {
+        record.result = outcome.result;
+        record.httpStatus = outcome.httpStatus;
+        record.transferError = std::move(outcome.transferError);
     });
     if (!isClosing())
-        emit notifyCheckNetworkConnectionFinished();
+        emit notifyCheckNetworkConnectionFinished(job.generation);
 }
 
 void COptionsDialog::runQuerySystemProxySettings()
@@ -75,9 +75,12 @@ void COptionsDialog::runQuerySystemProxySettings()
 
 void COptionsDialog::onUiCheckNetworkConnection()
 {
+    // The thread may have ended while its finished notice still waits in the queue: the new generation makes
+    // that notice stale, so it cannot show this check's record as its own verdict.
     if (m_checkNetworkThread.isRunning())
         return;
     SCheckNetworkConnection job;
+    job.generation = ++m_checkGeneration;
     currentUiProxySettings(job.proxy);
     m_checkNetworkConnection.set(job);
     // The last verdict would read as the answer to this check until its own arrives.
@@ -89,19 +92,22 @@ void COptionsDialog::onUiCheckNetworkConnection()
 // hand the keyboard focus on to the next control, the system proxy settings button.
 void COptionsDialog::onUiCheckNetworkConnectionStarted() { }
 
-void COptionsDialog::onUiCheckNetworkConnectionFinished()
+void COptionsDialog::onUiCheckNetworkConnectionFinished(quint64 generation)
 {
+    if (generation != m_checkGeneration)
+        return;
     SCheckNetworkConnection const job = m_checkNetworkConnection.get();
-    if (job.result.isOk())
+    if (job.result.isOk()) {
         printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
-    else
-        printNetworkErrorMessage(tr("Failed to check network connection.") + QStringLiteral(" ")
-            + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral("."))
-            + networkFailureDetail(job));
+        return;
+    }
+    // Our explanation before libcurl's English words, so that it stays in view in every language.
+    printNetworkErrorMessage(tr("Failed to check network connection.") + networkFailureExplanation(job)
+        + QStringLiteral(" ") + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral(".")));
 }
 
 // What neither the codes nor libcurl's text tell: the status a proxy refused with, and for 407 what it wants.
-QString COptionsDialog::networkFailureDetail(SCheckNetworkConnection const& job) const
+QString COptionsDialog::networkFailureExplanation(SCheckNetworkConnection const& job) const
 {
     if (job.result.primary != nimbral::curl::kProxyRefused)
         return {};

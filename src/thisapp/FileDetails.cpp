@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QObject>
+#include <QRegularExpression>
 
 namespace thisapp {
 
@@ -21,10 +22,24 @@ QString line(QString const& label, QString const& value)
     return label + QLatin1Char(' ') + value;
 }
 
-// Dates read as the selected language writes them, not in Qt's fixed English form.
+// The selected language's order of day, month and year and its clock, with the four-digit year and the seconds
+// that its short form leaves out in some languages ("12/13/26 8:58 PM").
+QString dateFormat(QLocale const& locale)
+{
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    QRegularExpression const twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    date.replace(twoDigitYear, QStringLiteral("yyyy"));
+    // The long clock has the seconds, and a time zone that the details leave out.
+    QString clock = locale.timeFormat(QLocale::LongFormat);
+    QRegularExpression const timeZone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])\\s*"));
+    clock.replace(timeZone, QStringLiteral(" "));
+    return date + QLatin1Char(' ') + clock.trimmed();
+}
+
 QString dateText(QDateTime const& time)
 {
-    return nimbral::i18n::selectedLocale().toString(time, QLocale::ShortFormat);
+    QLocale const locale = nimbral::i18n::selectedLocale();
+    return locale.toString(time, dateFormat(locale));
 }
 
 bool isShown(QDateTime const& time)

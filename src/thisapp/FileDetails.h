@@ -11,7 +11,8 @@ namespace thisapp {
 // "1KB 512B" style: the units from the largest one used down to bytes, zero units left out ("2GB", "1MB 3B");
 // gigabytes are not reduced further; nothing at all is "0B".
 QString sizeText(std::uint64_t bytes);
-// The file's type as "ls -l" writes it ("-", "d", "p", ...) and nine of r, w, x or - for owner, group and others.
+// The file's type as "ls -l" writes it ("-", "d", "p", ...) and nine of r, w, x or - for owner, group and others;
+// for a symbolic link, those of its target, like the size and dates of the details.
 QString permissionsText(QFileInfo const& info);
 
 // Size, owner, dates and permissions of an input file, or "File not found".

@@ -9,12 +9,10 @@ char fileTypeLetter(char const* path)
     struct stat info
     {
     };
-    if (path == nullptr || ::lstat(path, &info) != 0)
+    if (path == nullptr || ::stat(path, &info) != 0)
         return '-';
     if (S_ISDIR(info.st_mode))
         return 'd';
-    if (S_ISLNK(info.st_mode))
-        return 'l';
     if (S_ISFIFO(info.st_mode))
         return 'p';
     if (S_ISCHR(info.st_mode))

@@ -5,7 +5,7 @@
 #include "logger/LogSender.h"
 #include "settings/AppSettings.h"
 
-#include "../i18n/I18nFixtures.h"
+#include "I18nFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "ProxySettingsApp.h"
 
-#include "../web/IndependentDecipher.h"
-#include "../web/ScopedHome.h"
+#include "IndependentDecipher.h"
+#include "ScopedHome.h"
 
 #include <gtest/gtest.h>
 

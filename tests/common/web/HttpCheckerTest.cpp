@@ -232,6 +232,35 @@ TEST_F(HttpCheckerTest, RequestGoesThroughTheProxyWithItsCredentials)
     }
 }
 
+// A proxy login is sent only with a user name; a password alone is no login.
+TEST_F(HttpCheckerTest, TheProxyLoginHeaderCarriesTheUserNameAndIsLeftOutWithoutOne)
+{
+    struct Case
+    {
+        char const* login;
+        char const* password;
+        char const* header; // nullptr: no Proxy-Authorization header at all
+    } const cases[] = {
+        {"", "", nullptr},
+        {"", "s3cret", nullptr},
+        // "user:" and "user:s3cret" in Base64.
+        {"user", "", "Proxy-Authorization: Basic dXNlcjo="},
+        {"user", "s3cret", "Proxy-Authorization: Basic dXNlcjpzM2NyZXQ="},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.login) + "/" + c.password);
+        LocalHttpServer proxy(reply(200, "OK").c_str());
+        EXPECT_EQ(check("http://check.invalid/", proxyAt("127.0.0.1", proxy.port(), c.login, c.password)), Result3{});
+        ASSERT_EQ(proxy.requests().size(), 1u);
+        std::string const head = proxy.requests()[0];
+        EXPECT_TRUE(startsWith(head, "POST http://check.invalid/ HTTP/1.1\r\n")) << head;
+        if (c.header == nullptr)
+            EXPECT_EQ(head.find("Proxy-Authorization"), std::string::npos) << head;
+        else
+            EXPECT_TRUE(hasLine(head, c.header)) << head;
+    }
+}
+
 TEST_F(HttpCheckerTest, AnEmptyServerOrPortZeroMeansADirectConnection)
 {
     char const* const reply = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";

@@ -116,9 +116,7 @@ private slots:
         dialog.show();
         dialogtest::SMessageBoxSeen const seen = dialogtest::messageBoxOf([&] { activateLink(dialog, label); });
         catchUrls();
-        QCOMPARE(seen.text,
-            QStringLiteral("No program could open %1. Copy the address from here.")
-                .arg(address));
+        QCOMPARE(seen.text, QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
         QVERIFY(seen.selectable);
     }
 
@@ -134,7 +132,7 @@ private slots:
 
     void emailLinkOpensAMessageWithTheApplicationAsSubject()
     {
-        QUrl const url = thisapp::supportEmailUrl();
+        QUrl const url = thisapp::supportEmailUrl(QCoreApplication::applicationName());
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(), thisapp::aboutSupportEmailAddress());
         QCOMPARE(url.query(), QStringLiteral("subject=Quorvane"));

@@ -4,20 +4,18 @@
 #include "options/DetachedNetworkCheck.h"
 #include "options/CurlNetworkCheck.h"
 
-#include "../../common/web/LocalHttpServer.h"
-#include "../../common/web/SlowLookup.h"
-
+#include "FakeNetworkCheck.h"
+#include "LocalHttpServer.h"
 #include "ProcessThreads.h"
+#include "SlowLookup.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,36 +42,11 @@ std::size_t threadsBefore()
 }
 
 // A check held where its stop cannot reach it (as in a name lookup of the C library) until the test releases it.
-class StuckCheck : public INetworkCheck
+std::shared_ptr<optionstest::FakeNetworkCheck> stuckCheck()
 {
-public:
-    SNetworkCheckOutcome check(NetProxy const& /*proxy*/) override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_started = true;
-        m_changed.notify_all();
-        m_changed.wait_for(lock, kGenerous, [this] { return m_released; });
-        return {};
-    }
-    void stop() override { }
-    void waitUntilStarted()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_started; });
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    bool m_released = false;
-};
+    return std::make_shared<optionstest::FakeNetworkCheck>(
+        SNetworkCheckOutcome(), optionstest::FakeNetworkCheck::UntilReleased);
+}
 
 // Runs a check through a waiter that gives up on it once it is under way, as a closing options dialog does, and
 // returns with the check still running on its own thread.
@@ -133,7 +106,7 @@ TEST_P(ACurlCheckAtExit, IsStoppedAndItsThreadJoined)
 TEST(ACheckThatIgnoresItsStop, IsReportedByEndAllAndJoinedOnceItEnds)
 {
     std::size_t const before = threadsBefore();
-    auto const check = std::make_shared<StuckCheck>();
+    auto const check = stuckCheck();
     abandon(check, {}, [&] { check->waitUntilStarted(); });
 
     EXPECT_FALSE(CDetachedNetworkCheck::endAll(std::chrono::milliseconds(50)));
@@ -155,7 +128,7 @@ TEST(EndAllBeforeExitDeathTest, EndsTheProcessOnlyWhenACheckIsStuck)
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            auto const check = std::make_shared<StuckCheck>();
+            auto const check = stuckCheck();
             abandon(check, {}, [&] { check->waitUntilStarted(); });
             CDetachedNetworkCheck::endAllBeforeExit(3);
             std::exit(0);

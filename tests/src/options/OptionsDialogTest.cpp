@@ -12,9 +12,12 @@
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
 
-#include "../../common/app/ProxySettingsApp.h"
-#include "../../common/web/LocalHttpServer.h"
-#include "../../common/web/SlowLookup.h"
+#include "FakeNetworkCheck.h"
+#include "LocalHttpServer.h"
+#include "ProxySettingsApp.h"
+#include "SlowLookup.h"
+#include "UrlRecorder.h"
+
 #include "../dialogs/DialogTestSupport.h"
 
 #include <QDir>
@@ -25,9 +28,7 @@
 #include <QtTest>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 using thisapp::SAppOptions;
@@ -99,76 +100,7 @@ public:
     std::vector<SAppOptions> records;
 };
 
-// A check that answers at once with a fixed outcome, or waits until it is stopped, or (stuck) until it is
-// released whatever the stop says: a check held where its stop cannot reach it.
-class FakeNetworkCheck : public thisapp::INetworkCheck
-{
-public:
-    enum EWait
-    {
-        Answer,
-        UntilStopped,
-        UntilReleased
-    };
-
-    explicit FakeNetworkCheck(thisapp::SNetworkCheckOutcome outcome, EWait wait = Answer)
-        : m_outcome(std::move(outcome))
-        , m_wait(wait)
-    { }
-    thisapp::SNetworkCheckOutcome check(NetProxy const& proxy) override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        proxies.push_back(proxy);
-        m_started = true;
-        m_changed.notify_all();
-        if (m_wait == UntilStopped)
-            m_changed.wait(lock, [this] { return m_stopped; });
-        // Bounded, so that a dialog that wrongly waits for it fails the test instead of hanging it.
-        if (m_wait == UntilReleased)
-            m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
-        m_finished = true;
-        m_changed.notify_all();
-        return m_outcome;
-    }
-    void stop() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopped = true;
-        m_changed.notify_all();
-    }
-    void waitUntilStarted()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_started; });
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool waitUntilFinished()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_finished; });
-    }
-    bool isFinished()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_finished;
-    }
-    std::vector<NetProxy> proxies;
-
-private:
-    thisapp::SNetworkCheckOutcome m_outcome;
-    EWait m_wait;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    bool m_stopped = false;
-    bool m_released = false;
-    bool m_finished = false;
-};
+using optionstest::FakeNetworkCheck;
 
 // The two ways a dialog ends with a check running: Cancel sends the close event; Escape does not, which leaves
 // the check to the destructor.
@@ -201,13 +133,12 @@ thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus 
     return {{{category, code}, {}, {}}, httpStatus, std::move(transferError)};
 }
 
-// Replaces the desktop's folder chooser and URL handler, which a test must never open.
+// Replaces the desktop's folder chooser and network settings, which a test must never open.
 class TestableOptionsDialog : public COptionsDialog
 {
 public:
     QString chosenDirectory;
     QString chooserStart;
-    std::vector<QUrl> openedUrls;
 
 protected:
     QString chooseDirectory(QString const& /*caption*/, QString const& startDir) override
@@ -215,17 +146,10 @@ protected:
         chooserStart = startDir;
         return chosenDirectory;
     }
-    bool openUrl(QUrl const& url) override
-    {
-        openedUrls.push_back(url);
-        return desktopOpens;
-    }
     bool openSystemNetworkSettings() override { return settingsProgramFound; }
 
 public:
     bool settingsProgramFound = false;
-    // false: the desktop has no program for the address (no file manager, no mail program).
-    bool desktopOpens = true;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -454,6 +378,7 @@ private slots:
     void supportEmailHasTheApplicationAsSubject();
     void networkCheckReportsItsResult_data();
     void networkCheckReportsItsResult();
+    void aLateVerdictOfAnEarlierCheckIsNotShown();
     void closingStopsAndWaitsForARunningCheck();
     void aRunningCheckSaysSoAndKeepsTheFocus_data();
     void aRunningCheckSaysSoAndKeepsTheFocus();
@@ -853,24 +778,25 @@ void OptionsDialogTest::viewLogFileOpensAnExistingFolderOnly()
     QString const logDir = folder.path() + QStringLiteral("/logs #1");
     QVERIFY(QDir().mkpath(logDir));
 
+    widgettest::UrlRecorder desktop({QStringLiteral("file")});
     TestableOptionsDialog dialog;
     dialog.show();
     dialog.onUiViewLogFileClicked(QStringLiteral("#"));
-    QVERIFY(dialog.openedUrls.empty());
+    QVERIFY(desktop.opened.empty());
 
     TestableOptionsDialog missing;
     missing.options_setAppLogFilePath(folder.path() + QStringLiteral("/gone/quorvane.log"));
     missing.show();
     missing.onUiViewLogFileClicked(QStringLiteral("#"));
-    QVERIFY(missing.openedUrls.empty());
+    QVERIFY(desktop.opened.empty());
 
     TestableOptionsDialog existing;
     existing.options_setAppLogFilePath(logDir + QStringLiteral("/quorvane.log"));
     existing.show();
     QCOMPARE(existing.ui()->lineEditLogFile->text(), logDir + QStringLiteral("/quorvane.log"));
     existing.onUiViewLogFileClicked(QStringLiteral("#"));
-    QCOMPARE(existing.openedUrls.size(), std::size_t(1));
-    QCOMPARE(existing.openedUrls[0].toLocalFile(), logDir);
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(desktop.opened[0].toLocalFile(), logDir);
 }
 
 void OptionsDialogTest::aLinkNoProgramOpensIsReported_data()
@@ -888,33 +814,31 @@ void OptionsDialogTest::aLinkNoProgramOpensIsReported()
 {
     QFETCH(QString, link);
     QFETCH(QString, address);
+    // No stand-in takes the address: the offscreen desktop has no program for any.
     TestableOptionsDialog dialog;
-    dialog.desktopOpens = false;
     dialog.options_setAppLogFilePath(QDir::tempPath() + QStringLiteral("/quorvane.log"));
     dialog.show();
     auto* label = dialog.findChild<QLabel*>(link);
     QVERIFY(label != nullptr);
-    // Web links go to the desktop itself, which on the offscreen platform opens nothing.
     QString const html = label->text();
     int const start = html.indexOf(QStringLiteral("href=\"")) + 6;
     QString const target = html.mid(start, html.indexOf(QLatin1Char('"'), start) - start);
 
     dialogtest::SMessageBoxSeen const seen
         = dialogtest::messageBoxOf([label, target] { emit label->linkActivated(target); });
-    QCOMPARE(seen.text,
-        QStringLiteral("No program could open %1. Copy the address from here.")
-            .arg(address));
+    QCOMPARE(seen.text, QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
     QVERIFY(seen.selectable);
 }
 
 void OptionsDialogTest::supportEmailHasTheApplicationAsSubject()
 {
+    widgettest::UrlRecorder desktop({QStringLiteral("mailto")});
     TestableOptionsDialog dialog;
     dialog.show();
     dialog.onUiSupportEmailClicked(QStringLiteral("#"));
-    QCOMPARE(dialog.openedUrls.size(), std::size_t(1));
-    QCOMPARE(dialog.openedUrls[0].scheme(), QStringLiteral("mailto"));
-    QCOMPARE(dialog.openedUrls[0].query(), QStringLiteral("subject=Quorvane"));
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(desktop.opened[0].scheme(), QStringLiteral("mailto"));
+    QCOMPARE(desktop.opened[0].query(), QStringLiteral("subject=Quorvane"));
 }
 
 void OptionsDialogTest::networkCheckReportsItsResult_data()
@@ -937,15 +861,16 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
                                << "Failed to check network connection. Error: Operation timed out after 300 "
                                   "milliseconds (50/28)."
                                << red;
+    // Our explanation comes before the codes and libcurl's words.
     QTest::newRow("proxy wants a login")
         << 50 << 22 << 407 << ""
-        << "Failed to check network connection. Error: 50/22. The proxy asks for a login, or refused the login given "
-           "(HTTP status 407)."
+        << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
+           "407). Error: 50/22."
         << red;
     QTest::newRow("proxy could not reach the server")
         << 50 << 22 << 502 << ""
-        << "Failed to check network connection. Error: 50/22. The proxy answered with HTTP status 502: it refused "
-           "the request or could not reach the server."
+        << "Failed to check network connection. The proxy answered with HTTP status 502: it refused the request or "
+           "could not reach the server. Error: 50/22."
         << red;
 }
 
@@ -974,9 +899,36 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), color);
-    QCOMPARE(check->proxies.size(), std::size_t(1));
-    QCOMPARE(check->proxies[0].server, std::string("proxy.example"));
-    QCOMPARE(check->proxies[0].port, 3128);
+    QCOMPARE(check->proxies().size(), std::size_t(1));
+    QCOMPARE(check->proxies()[0].server, std::string("proxy.example"));
+    QCOMPARE(check->proxies()[0].port, 3128);
+}
+
+// The first check's thread has ended while its finished notice still waits in the queue when the next click
+// starts a second check. The late notice must not read the second check's fresh record as its own verdict.
+void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
+{
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(5, 42));
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(check);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(check->waitForChecks(1));
+    check->answerWith(outcomeOf(5, 3000), FakeNetworkCheck::UntilReleased);
+
+    // No event is processed here, so the first notice stays queued. A click while the first thread still runs
+    // does nothing; the first one after its end starts the second check.
+    auto const deadline = std::chrono::steady_clock::now() + FakeNetworkCheck::kBound;
+    do
+        dialog.onUiCheckNetworkConnection();
+    while (!check->waitForChecks(2, std::chrono::milliseconds(10)) && std::chrono::steady_clock::now() < deadline);
+    QCOMPARE(check->proxies().size(), std::size_t(2));
+
+    QCoreApplication::processEvents();
+    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    check->release();
+    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -994,7 +946,7 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
     QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
-    QCOMPARE(check->proxies.size(), std::size_t(1));
+    QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
 void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus_data()
@@ -1055,7 +1007,7 @@ void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
     }
     // Destroying the dialog stopped the check and waited for it: the fake's wait ended.
     QVERIFY(check->isFinished());
-    QCOMPARE(check->proxies.size(), std::size_t(1));
+    QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
 void OptionsDialogTest::aCheckThatIgnoresItsStopIsLeftToEndByItself_data()
@@ -1102,8 +1054,8 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
     QTest::newRow("407")
         << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
            "close\r\n\r\n"
-        << "Failed to check network connection. Error: HTTP response code said error (50/22). The proxy asks for a "
-           "login, or refused the login given (HTTP status 407).";
+        << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
+           "407). Error: HTTP response code said error (50/22).";
 }
 
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.

@@ -9,9 +9,11 @@
 #include "options/OptionsDialog.h"
 #include "thisapp/FileDetails.h"
 
+#include "LocalHttpServer.h"
 #include "ShippedLanguages.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -439,8 +442,10 @@ private slots:
     {
         QTest::addColumn<qulonglong>("lcid");
         QTest::addColumn<QString>("line");
-        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: 13.12.26 20:58");
-        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: 13/12/2026 20:58");
+        // The language's order, always with the four-digit year and the seconds.
+        QTest::newRow("English") << kEnglish << QStringLiteral("Last modified: 12/13/2026 8:58:07 PM");
+        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: 13.12.2026 20:58:07");
+        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: 13/12/2026 20:58:07");
     }
 
     void detailsDatesInTheLanguage()
@@ -456,6 +461,72 @@ private slots:
         QString const details = thisapp::inputFileDetails(file.fileName());
         startInLanguage(kEnglish);
         QVERIFY2(details.split('\n').contains(line), qPrintable(details));
+    }
+
+    // Dates that Qt's own widgets write (month and day names) follow the selected language.
+    void qtDatesFollowTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("English") << kEnglish << QStringLiteral("Sunday 13 December 2026");
+        QTest::newRow("German") << kGerman << QStringLiteral("Sonntag 13 Dezember 2026");
+        QTest::newRow("French") << kFrench << QString::fromUtf8("dimanche 13 décembre 2026");
+    }
+
+    void qtDatesFollowTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, date);
+        startInLanguage(lcid);
+        QCalendarWidget calendar;
+        QString const shown = calendar.locale().toString(QDate(2026, 12, 13), QStringLiteral("dddd d MMMM yyyy"));
+        startInLanguage(kEnglish);
+        QCOMPARE(shown, date);
+    }
+
+    // A proxy's refusal is explained before libcurl's English words, so the explanation stays in view in every
+    // language. A server on 127.0.0.1 plays the proxy.
+    void networkVerdictExplainsBeforeTheLibrarysWords_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("explanation");
+        for (qulonglong lcid : {kEnglish, kGerman, kFrench}) {
+            QTest::addRow("%llu, 407", lcid)
+                << lcid << 407 << "The proxy asks for a login, or refused the login given (HTTP status 407).";
+            QTest::addRow("%llu, 502", lcid)
+                << lcid << 502
+                << "The proxy answered with HTTP status %1: it refused the request or could not reach the server.";
+        }
+    }
+
+    void networkVerdictExplainsBeforeTheLibrarysWords()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(int, status);
+        QFETCH(QString, explanation);
+        startInLanguage(lcid);
+        QString const failed = QCoreApplication::translate("COptionsDialog", "Failed to check network connection.");
+        QString explained = QCoreApplication::translate("COptionsDialog", explanation.toUtf8().constData());
+        if (explained.contains(QStringLiteral("%1")))
+            explained = explained.arg(status);
+        QByteArray const answer
+            = "HTTP/1.1 " + QByteArray::number(status) + " Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        webtest::LocalHttpServer proxy(answer.constData());
+        QString verdict;
+        {
+            COptionsDialog dialog;
+            dialog.show();
+            auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditNetworkLogs"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyAddress"))->setText(QStringLiteral("127.0.0.1"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyPort"))->setText(QString::number(proxy.port()));
+            dialog.findChild<QPushButton*>(QStringLiteral("buttonCheckConnection"))->click();
+            QTRY_VERIFY(line->text().startsWith(failed));
+            verdict = line->text();
+        }
+        startInLanguage(kEnglish);
+        QVERIFY2(verdict.startsWith(failed + QLatin1Char(' ') + explained + QLatin1Char(' ')), qPrintable(verdict));
+        QVERIFY2(verdict.endsWith(QStringLiteral("HTTP response code said error (50/22).")), qPrintable(verdict));
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.

@@ -141,7 +141,8 @@ TEST_F(FileHelpers, InputDetailsOfAnEmptyFileAndOfAFolder)
     EXPECT_FALSE(details.contains(QStringLiteral("File size:")));
 }
 
-// The permissions start with what the path is, as "ls -l" writes it, in the input's and the output's details.
+// The permissions start with what the path is, as "ls -l" writes it, in the input's and the output's details. A
+// link shows its target's type and bits, as it shows its target's size and dates.
 TEST_F(FileHelpers, PermissionsStartWithTheFileType)
 {
     const QString file = makeFile(QStringLiteral("file"), 1);
@@ -151,6 +152,8 @@ TEST_F(FileHelpers, PermissionsStartWithTheFileType)
     ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
     ASSERT_EQ(::chmod(fifo.constData(), 0644), 0);
     ASSERT_TRUE(QFile::link(file, path(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("folder")), path(QStringLiteral("folder link"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("fifo")), path(QStringLiteral("fifo link"))));
     struct SCase
     {
         QString path;
@@ -160,7 +163,9 @@ TEST_F(FileHelpers, PermissionsStartWithTheFileType)
         {file, "-rw-r--r--"},
         {path(QStringLiteral("folder")), "d"},
         {path(QStringLiteral("fifo")), "prw-r--r--"},
-        {path(QStringLiteral("link")), "lrw-r--r--"},
+        {path(QStringLiteral("link")), "-rw-r--r--"},
+        {path(QStringLiteral("folder link")), "d"},
+        {path(QStringLiteral("fifo link")), "prw-r--r--"},
         {QStringLiteral("/dev/null"), "c"},
     };
     const QString label = QStringLiteral("File permissions: ");
