@@ -54,8 +54,7 @@ TEST(SettingTextTest, StoresTheWholeEncryptedFileAsUpperCaseHexReadableByPlainBl
 
 TEST(SettingTextTest, HeaderCarriesRandomBytes)
 {
-    // The engine seeds its header bytes from the clock, so two texts stored within one second may be equal;
-    // what matters here is that the random bytes are switched on.
+    // Six random bytes are never all zero in practice; what matters here is that they are switched on.
     std::string hex, back;
     ASSERT_EQ(encryptSettingText(hex, "secret", kPassword), Result2{});
     std::string const randomBytes = webtest::decipherIndependently(hex, kPassword).header.substr(48, 6);
