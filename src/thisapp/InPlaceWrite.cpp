@@ -157,18 +157,20 @@ Result2 CInPlaceWrite::stillAtItsName() const
 // Everything that can run out of room is reserved or measured here, before the file's first byte is overwritten.
 Result2 CInPlaceWrite::reserve(off_t size)
 {
-    int const opened = openBackup();
-    if (opened != 0)
-        return failed(opened);
-    int err = reserveSpace(m_backup, 0, m_old.st_size, false);
+    // Where writing over blocks takes new ones, they cannot be reserved ahead: the free room is measured instead,
+    // before the backup copy takes its part, and the new contents are asked for twice, for what the file system's
+    // own figure leaves out (its records of the new blocks, old blocks it keeps while any part of them is in use).
+    off_t room = 0;
+    if (overwriteNeedsRoom(m_file) && freeRoom(m_file, room) == 0 && (room - m_old.st_size) / 2 < size)
+        return failed(ENOSPC);
+    int err = openBackup();
+    if (err == 0)
+        err = reserveSpace(m_backup, 0, m_old.st_size, false);
     if (err == 0 && size > m_old.st_size) {
         m_reservedFrom = m_old.st_size;
         m_reserved = size - m_old.st_size;
         err = reserveSpace(m_file, m_reservedFrom, m_reserved, true);
     }
-    off_t room = 0;
-    if (err == 0 && overwriteNeedsRoom(m_file) && freeRoom(m_file, room) == 0 && room < size)
-        err = ENOSPC;
     return err == 0 ? Result2{} : failed(err);
 }
 

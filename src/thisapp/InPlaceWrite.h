@@ -39,7 +39,7 @@ struct SInPlaceTarget
 // in its backup copy "<name>.quorvane-backup-XXXXXXXX", or the new contents complete in the file:
 //   1. the file is opened without following a link or creating anything, and must be the file found at the start;
 //      an exclusive flock keeps a second job out until this one is done (it waits for at most a minute);
-//   2. room for the backup copy, for the file's growth and, where writing over blocks takes new ones (btrfs), for
+//   2. room for the backup copy, for the file's growth and, where writing over blocks takes new ones (btrfs), twice
 //      the new contents is made sure of before anything is touched; a full disk refuses with {5,209},{3,ENOSPC},
 //      every name as it was and what was reserved given back;
 //   3. the old contents are copied into an unnamed file (O_TMPFILE), flushed, linked to the backup name and the
