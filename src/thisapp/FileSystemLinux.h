@@ -34,9 +34,10 @@ int copyExtendedAttributes(std::string const& from, int to);
 // such as btrfs writing over a file takes new blocks, as much free room as its new contents.
 bool overwriteNeedsRoom(int fd);
 
-// Allocates size bytes of fd's file from offset (fallocate): writing there later cannot fail for want of room on
-// the disk. keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room; where
-// the file system cannot allocate ahead, the free room it reports is compared instead.
+// Allocates size bytes of fd's file from offset (fallocate), so that writing there later does not run out of room
+// on file systems that write a file's blocks where they are (not on copy-on-write ones: see overwriteNeedsRoom).
+// keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room. Where the file system
+// cannot allocate ahead, only the free room it reports is compared with size, which promises nothing.
 int reserveSpace(int fd, off_t offset, off_t size, bool keepSize);
 
 // Gives back room that reserveSpace took beyond the file's end with keepSize (a hole punched there).

@@ -521,32 +521,36 @@ TEST_P(ReplacedOutput, KeepsWhatTheFileCarries)
 // disk refuses the job, leaves the file, its other name and the folder as they were and gives back what it reserved.
 TEST_F(JobOutput, AFullDiskLeavesAFileWrittenInPlaceAsItWas)
 {
-    // Room for the old file and the finished job, not for a backup copy of the old file too.
-    std::string const in = write("plain", randomBytes(80 * 1024));
-    std::string const small = path("small");
-    fs::create_directory(small);
-    std::string const answer = inPrivateTmpfs(small, 0, "size=320k", [&] {
-        std::string const out = write("small/out", randomBytes(128 * 1024, 2));
-        fs::create_hard_link(out, path("small/other"));
-        Bytes const before = read(out);
-        struct statvfs roomBefore
-        {
-        };
-        struct statvfs roomAfter
-        {
-        };
-        ::statvfs(small.c_str(), &roomBefore);
-        Result2 const r = encrypt(job(in, out));
-        ::statvfs(small.c_str(), &roomAfter);
-        bool const kept = read(out) == before && read(path("small/other")) == before;
-        bool const alone = std::distance(fs::directory_iterator(small), fs::directory_iterator()) == 2;
-        bool const givenBack = roomAfter.f_bfree == roomBefore.f_bfree;
-        return text(r) + (kept ? " kept" : " changed") + (alone ? " alone" : " with company")
-            + (givenBack ? " given back" : " room taken");
-    });
-    if (answer.empty())
-        GTEST_SKIP() << "no mount namespace with a small file system here";
-    EXPECT_EQ(answer, "5/209,3/" + std::to_string(ENOSPC) + " kept alone given back");
+    // On 320 KiB, room for the old file and the finished job beside it; not for a backup copy of the old file too,
+    // or (the old file small, the new one larger) for the file's growth beyond the backup copy.
+    for (auto const& [oldKiB, plainKiB] : {std::pair{128, 80}, {64, 160}}) {
+        SCOPED_TRACE(std::to_string(oldKiB) + " KiB written over by " + std::to_string(plainKiB) + " KiB");
+        std::string const in = write("plain", randomBytes(plainKiB * 1024));
+        std::string const small = path("small");
+        fs::create_directory(small);
+        std::string const answer = inPrivateTmpfs(small, 0, "size=320k", [&] {
+            std::string const out = write("small/out", randomBytes(oldKiB * 1024, 2));
+            fs::create_hard_link(out, path("small/other"));
+            Bytes const before = read(out);
+            struct statvfs roomBefore
+            {
+            };
+            struct statvfs roomAfter
+            {
+            };
+            ::statvfs(small.c_str(), &roomBefore);
+            Result2 const r = encrypt(job(in, out));
+            ::statvfs(small.c_str(), &roomAfter);
+            bool const kept = read(out) == before && read(path("small/other")) == before;
+            bool const alone = std::distance(fs::directory_iterator(small), fs::directory_iterator()) == 2;
+            bool const givenBack = roomAfter.f_bfree == roomBefore.f_bfree;
+            return text(r) + (kept ? " kept" : " changed") + (alone ? " alone" : " with company")
+                + (givenBack ? " given back" : " room taken");
+        });
+        if (answer.empty())
+            GTEST_SKIP() << "no mount namespace with a small file system here";
+        EXPECT_EQ(answer, "5/209,3/" + std::to_string(ENOSPC) + " kept alone given back");
+    }
 }
 
 // Who puts a file at a new output while the job runs: this process's user, or another user sharing the folder.
