@@ -158,7 +158,7 @@ Result2 CInPlaceWrite::stillAtItsName() const
 Result2 CInPlaceWrite::reserve(off_t size)
 {
     // Where writing over blocks takes new ones, they cannot be reserved ahead: the free room is measured instead,
-    // before the backup copy takes its part, and the new contents are asked for twice, for what the file system's
+    // before the backup copy takes any, and the new contents are asked for twice, for what the file system's
     // own figure leaves out (its records of the new blocks, old blocks it keeps while any part of them is in use).
     off_t room = 0;
     if (overwriteNeedsRoom(m_file) && freeRoom(m_file, room) == 0 && (room - m_old.st_size) / 2 < size)

@@ -12,11 +12,11 @@ enum class EInPlaceStep
 {
     // Another job holds the file's lock; this one waits.
     WaitingForLock,
-    // Part of the old contents is in the backup copy.
+    // Some of the old contents are in the backup copy.
     CopyingOld,
     // The backup copy is complete, named and on the disk.
     OldKept,
-    // Part of the new contents is written over the old.
+    // Some of the new contents are written over the old.
     WritingNew,
     // The new contents are written; the file still has its old length.
     BeforeTruncate,

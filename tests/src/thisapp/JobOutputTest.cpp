@@ -553,6 +553,29 @@ TEST_F(JobOutput, AFullDiskLeavesAFileWrittenInPlaceAsItWas)
     }
 }
 
+// A file that must be written in place but that its user may write and not read cannot have its backup copy: the
+// job is refused with what failed, and the file is left as it was. Root reads any file, so an ordinary user runs it.
+TEST_F(JobOutput, AFileWrittenInPlaceThatCannotBeReadIsRefusedWithWhatFailed)
+{
+    std::string const in = write("plain", randomBytes(5000));
+    fs::create_directory(path("folder"));
+    Bytes const before = randomBytes(3000, 2);
+    std::string const out = write("folder/out", before);
+    fs::create_hard_link(out, path("folder/other"));
+    bool const dropped = ::geteuid() == 0;
+    if (dropped)
+        handOver(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::permissions(out, fs::perms(0200));
+
+    auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };
+    std::string const result = dropped ? asUnprivileged(job) : job();
+
+    EXPECT_EQ(result, text(fail(213, {3, EACCES})));
+    fs::permissions(out, fs::perms(0600));
+    EXPECT_EQ(read(out), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), 2);
+}
+
 // Who puts a file at a new output while the job runs: this process's user, or another user sharing the folder.
 class PlantedOutput : public JobOutput, public testing::WithParamInterface<bool>
 {
