@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -618,38 +619,41 @@ TEST_P(PlantedOutput, ReceivesNothing)
     g_toPlanter = toPlanter[1];
     g_fromPlanter = fromPlanter[0];
     thisapp::internal::setJobOutputTestHooks({false, plantNow, nullptr});
-    auto const plant = [&]() -> std::string {
-        int const fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0)
-            return std::string("cannot plant: ") + std::strerror(errno);
-        ::fchmod(fd, 0666);
-        ::close(fd);
-        return "planted";
-    };
-    std::string planted;
-    // The planter: waits until the job is at its commit, plants, and lets the job go on.
-    std::thread planter([&] {
+    // The planter, a process of its own (threads beside a forked job would not do): waits until the job is at its
+    // commit, plants an empty file anyone may read and write, and lets the job go on.
+    pid_t const planter = ::fork();
+    ASSERT_GE(planter, 0);
+    if (planter == 0) {
+        ::close(toPlanter[1]);
         char mark = 0;
         if (::read(toPlanter[0], &mark, 1) == 1) {
-            planted = otherUser ? qvtest::runAsUser(qvtest::kOtherUid, qvtest::kOtherGid, plant).text : plant();
+            bool const became = !otherUser
+                || (::setgroups(0, nullptr) == 0 && ::setgid(qvtest::kOtherGid) == 0
+                    && ::setuid(qvtest::kOtherUid) == 0);
+            int const fd = became ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666) : -1;
+            if (fd >= 0) {
+                ::fchmod(fd, 0666);
+                ::close(fd);
+            }
+            (void)::write(fromPlanter[1], &mark, 1);
         }
-        (void)::write(fromPlanter[1], &mark, 1);
-    });
+        ::_exit(0);
+    }
+    ::close(toPlanter[0]);
 
     auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };
     std::string const result = otherUser ? asUnprivileged(job) : job();
-    // A job that never reached its commit leaves the planter waiting.
+    // A job that never reached its commit leaves the planter waiting for its word, until this end is closed.
     ::close(toPlanter[1]);
-    planter.join();
-    for (int fd : {toPlanter[0], fromPlanter[0], fromPlanter[1]})
-        ::close(fd);
+    ::waitpid(planter, nullptr, 0);
+    ::close(fromPlanter[0]);
+    ::close(fromPlanter[1]);
 
-    EXPECT_EQ(planted, "planted");
     EXPECT_EQ(result, text(fail(208)));
     struct stat info
     {
     };
-    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    ASSERT_EQ(::stat(out.c_str(), &info), 0) << "nothing was planted";
     EXPECT_EQ(info.st_size, 0);
     EXPECT_EQ(info.st_uid, otherUser ? qvtest::kOtherUid : ::geteuid());
     EXPECT_EQ(std::distance(fs::directory_iterator(path("shared")), fs::directory_iterator()), 1);
