@@ -1,18 +1,24 @@
 #include "thisapp/FileSystemLinux.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace thisapp::internal {
 
 namespace {
+
+constexpr unsigned long kExfatMagic = 0x2011BAB0;
 
 bool isUnsupported(int err)
 {
@@ -25,11 +31,67 @@ std::string descriptorPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// The names of the extended attributes, each ended by a zero byte, as listxattr gives them. Empty on failure too:
+// err tells.
+template <class List>
+std::vector<std::string> attributeNames(List list, int& err)
+{
+    err = 0;
+    for (;;) {
+        ssize_t const size = list(nullptr, 0);
+        if (size < 0) {
+            err = errno == ENOTSUP ? 0 : errno;
+            return {};
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(size));
+        ssize_t const got = list(buffer.data(), buffer.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0) {
+            err = errno;
+            return {};
+        }
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            names.emplace_back(buffer.data() + at);
+            at += names.back().size() + 1;
+        }
+        return names;
+    }
+}
+
+template <class Get>
+bool attributeValue(Get get, std::string& value, int& err)
+{
+    for (;;) {
+        ssize_t const size = get(nullptr, 0);
+        if (size < 0) {
+            err = errno;
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        ssize_t const got = get(value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) {
+            err = errno;
+            return false;
+        }
+    }
+}
+
+bool isSecurityLabel(std::string const& name)
+{
+    return name.rfind("security.", 0) == 0 && name != "security.capability";
+}
+
 } // namespace
 
-int openUnnamedFile(std::string const& folder, int& fd)
+int openUnnamedFile(int folder, int& fd)
 {
-    int const opened = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int const opened = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (opened < 0) {
         // Kernels before 3.11 see only the O_DIRECTORY inside O_TMPFILE (EISDIR); file systems without it answer
         // EOPNOTSUPP, some EINVAL.
@@ -45,59 +107,125 @@ int openUnnamedFile(std::string const& folder, int& fd)
     return 0;
 }
 
-int nameUnnamedFile(int fd, std::string const& path)
+int nameUnnamedFile(int fd, int folder, std::string const& name)
 {
-    if (::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, descriptorPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
     return errno;
 }
 
-int renameNoReplace(char const* from, char const* to)
+int renameNoReplace(int folder, std::string const& from, std::string const& to)
 {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (!isUnsupported(errno))
         return errno;
     // File systems without the flag (NFS among them) still refuse a hard link onto an existing name.
-    if (::link(from, to) == 0) {
-        ::unlink(from);
-        return 0;
-    }
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0)
+        return ::unlinkat(folder, from.c_str(), 0) == 0 ? 0 : errno;
     if (!isUnsupported(errno))
         return errno;
     // Neither is offered (some FUSE and FAT file systems): the test and the rename are then two steps.
     struct stat info
     {
     };
-    if (::lstat(to, &info) == 0)
+    if (::fstatat(folder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::rename(from, to) == 0 ? 0 : errno;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
-int syncFolder(std::string const& folder)
+int syncFolder(int folder)
 {
-    int const fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int err = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
     // Some file systems (FUSE, network ones) cannot sync a folder and say so with EINVAL; there is nothing more to do.
-    return err == EINVAL ? 0 : err;
+    if (::fsync(folder) == 0 || errno == EINVAL)
+        return 0;
+    return errno;
 }
 
-bool hasExtendedAttributes(std::string const& path)
+int copyExtendedAttributes(std::string const& from, int to)
 {
-    return ::llistxattr(path.c_str(), nullptr, 0) > 0;
+    char const* const source = from.c_str();
+    int err = 0;
+    std::vector<std::string> const wanted
+        = attributeNames([source](char* list, std::size_t size) { return ::listxattr(source, list, size); }, err);
+    if (err != 0)
+        return err;
+    for (std::string const& name : wanted) {
+        std::string value;
+        if (!attributeValue(
+                [&](char* v, std::size_t size) { return ::getxattr(source, name.c_str(), v, size); }, value, err))
+            return err;
+        std::string present;
+        int missing = 0;
+        if (attributeValue(
+                [&](char* v, std::size_t size) { return ::fgetxattr(to, name.c_str(), v, size); }, present, missing)
+            && present == value)
+            continue;
+        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            return errno;
+    }
+    std::vector<std::string> const had
+        = attributeNames([to](char* list, std::size_t size) { return ::flistxattr(to, list, size); }, err);
+    if (err != 0)
+        return err;
+    for (std::string const& name : had) {
+        if (isSecurityLabel(name) || std::find(wanted.begin(), wanted.end(), name) != wanted.end())
+            continue;
+        if (::fremovexattr(to, name.c_str()) != 0)
+            return errno;
+    }
+    return 0;
 }
 
-int reserveSpace(int fd, long long size)
+bool overwriteNeedsRoom(int fd)
+{
+    struct statfs info
+    {
+    };
+    if (::fstatfs(fd, &info) != 0)
+        return true;
+    // Only the file systems known to write a file's blocks where they are; btrfs, XFS (whose reflinked copies share
+    // blocks), network and all other file systems count as needing new blocks.
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case kExfatMagic:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int reserveSpace(int fd, off_t offset, off_t size, bool keepSize)
 {
     if (size <= 0)
         return 0;
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+    if (::fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, offset, size) == 0)
         return 0;
     int const err = errno;
-    return isUnsupported(err) ? 0 : err;
+    if (!isUnsupported(err))
+        return err;
+    off_t room = 0;
+    int const unknown = freeRoom(fd, room);
+    return unknown != 0 || room >= size ? 0 : ENOSPC;
+}
+
+void releaseSpace(int fd, off_t offset, off_t size)
+{
+    if (size > 0)
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, size);
+}
+
+int freeRoom(int fd, off_t& bytes)
+{
+    struct statvfs info
+    {
+    };
+    if (::fstatvfs(fd, &info) != 0)
+        return errno;
+    bytes = static_cast<off_t>(info.f_bavail) * static_cast<off_t>(info.f_frsize);
+    return 0;
 }
 
 unsigned newFileMode()

@@ -1,33 +1,50 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
-// The file-system calls of the job output that differ between systems; this file holds their Linux form.
+// The file-system calls of the job output that differ between systems; this file holds their Linux form. Names are
+// taken relative to the descriptor of the folder that holds them (openat, linkat, renameat), so a folder swapped for
+// a link while a job runs cannot redirect them. Every function gives 0 or the errno of the refusal.
 namespace thisapp::internal {
 
-// Opens a file without a name in folder, readable and writable by its owner alone: it gets a name only when the job
-// is complete, and the system removes it when the process ends before that, however it ends. 0 and fd on success;
-// EOPNOTSUPP where the file system (or the system) offers no such file; otherwise the errno of the refusal.
-int openUnnamedFile(std::string const& folder, int& fd);
+// Opens a file without a name (O_TMPFILE) in the folder, readable and writable by its owner alone: it gets a name
+// only when it is complete, and the system removes it when the process ends before that, however it ends. EOPNOTSUPP
+// where the file system (or the system: no /proc to name it through) offers no such file.
+int openUnnamedFile(int folder, int& fd);
 
-// Names the unnamed file of fd path. 0, or the errno: EEXIST when something (a link included) is at path.
-int nameUnnamedFile(int fd, std::string const& path);
+// Names the unnamed file of fd in the folder (linkat from /proc/self/fd). EEXIST when something (a link included) is
+// at name: an existing file is never replaced this way.
+int nameUnnamedFile(int fd, int folder, std::string const& name);
 
-// Renames from to to unless something (a file, a folder, a link) is at to already. 0 on success, else the errno:
-// EEXIST when to exists.
-int renameNoReplace(char const* from, char const* to);
+// Renames from to to in the folder unless something (a file, a folder, a link) is at to already (RENAME_NOREPLACE,
+// or a hard link and an unlink where the file system has no such rename). EEXIST when to exists.
+int renameNoReplace(int folder, std::string const& from, std::string const& to);
 
-// Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. 0 or the errno.
-int syncFolder(std::string const& folder);
+// Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut.
+int syncFolder(int folder);
 
-// True when the file at path (not a link's target) carries extended attributes: access lists, security labels or
-// a user's own.
-bool hasExtendedAttributes(std::string const& path);
+// Gives to the extended attributes of from (a path; a link there is followed) that it lacks or holds with another
+// value: a user's own attributes, the access lists (system.posix_acl_*), capabilities. Attributes from does not have
+// are taken off to, except security labels, which the system gives every new file. An attribute that is the same on
+// both (the security label of most files) is left alone. The errno of the first that cannot be set or taken off.
+int copyExtendedAttributes(std::string const& from, int to);
 
-// Reserves room on the disk for size bytes of fd without changing its size or contents, so that writing them later
-// cannot fail for want of space. 0 when reserved, or when the file system cannot reserve (nothing is promised then);
-// otherwise the errno: ENOSPC when there is no room.
-int reserveSpace(int fd, long long size);
+// True unless the file system is known to overwrite a file's blocks where they are: on copy-on-write file systems
+// such as btrfs writing over a file takes new blocks, as much free room as its new contents.
+bool overwriteNeedsRoom(int fd);
+
+// Allocates size bytes of fd's file from offset (fallocate), so that writing there later does not run out of room
+// on file systems that write a file's blocks where they are (not on copy-on-write ones: see overwriteNeedsRoom).
+// keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room. Where the file system
+// cannot allocate ahead, only the free room it reports is compared with size, which promises nothing.
+int reserveSpace(int fd, off_t offset, off_t size, bool keepSize);
+
+// Gives back room that reserveSpace took beyond the file's end with keepSize (a hole punched there).
+void releaseSpace(int fd, off_t offset, off_t size);
+
+// The room left for ordinary users on the file system of fd, in bytes.
+int freeRoom(int fd, off_t& bytes);
 
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less
 // the process's creation mask. Owner-only (0600) when the mask cannot be read.

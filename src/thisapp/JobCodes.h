@@ -16,5 +16,12 @@ constexpr nimbral::gen::Result OutputNotSaved{5, 209};
 constexpr nimbral::gen::Result OutputNotMoved{5, 210};
 // The output is a FIFO that no program has open for reading: writing to it would wait for ever.
 constexpr nimbral::gen::Result OutputNotRead{5, 211};
+// The file found at the output when the job started is no longer there (removed, or another file took its name):
+// nothing is written.
+constexpr nimbral::gen::Result OutputChanged{5, 212};
+// The existing output could not be opened to be written in place (secondary: {3, errno}).
+constexpr nimbral::gen::Result OutputNotOpened{5, 213};
+// Another job kept the existing output locked for writing longer than a job waits for it.
+constexpr nimbral::gen::Result OutputBusy{5, 214};
 
 } // namespace thisapp::codes

@@ -3,13 +3,13 @@
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/SideFileName.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace thisapp::internal {
 
@@ -18,83 +18,11 @@ namespace {
 using nimbral::gen::Result;
 using nimbral::gen::Result2;
 
-constexpr char kTemporaryMark[] = ".quorvane-partial-";
-constexpr int kRandomLength = 8;
 constexpr int kCreateAttempts = 100;
-// The longest file name most file systems take.
-constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
-SJobOutputTestHooks g_testHooks;
-
-// The name as far as it fits beside the mark and the random part, cut at a character boundary of UTF-8.
-std::string shortenedName(std::string name)
-{
-    std::size_t const room = kMaxNameBytes - (sizeof(kTemporaryMark) - 1) - kRandomLength;
-    if (name.size() <= room)
-        return name;
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        --cut;
-    name.resize(cut);
-    return name;
-}
-
-// "<folder>/<name>.quorvane-partial-<random>": beside the output (a rename never crosses file systems), and named
-// so that one left behind by a killed process says whose it is.
-std::string temporaryName(std::string const& target)
-{
-    static char const alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(alphabet) - 2);
-
-    std::string name = shortenedName(target.substr(target.rfind('/') + 1)) + kTemporaryMark;
-    for (int i = 0; i < kRandomLength; ++i)
-        name += alphabet[pick(random)];
-    return folderOf(target) + "/" + name;
-}
-
-// Renaming a new file over this one would lose what it carries beside its bytes: the contents seen through its
-// other hard links, its owner and group (another user's file in a sticky folder may not even be renamed over),
-// set-id and sticky bits, extended attributes. ours is the new file, which has the owner and group the system gives
-// a file made in this folder now.
-bool mustWriteInPlace(struct stat const& existing, struct stat const& ours, std::string const& path)
-{
-    if (!S_ISREG(existing.st_mode))
-        return false;
-    return existing.st_nlink > 1 || existing.st_uid != ours.st_uid || existing.st_gid != ours.st_gid
-        || (existing.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0 || hasExtendedAttributes(path);
-}
-
-// 0 or the errno.
-int copyData(int from, int to)
-{
-    std::vector<char> buffer(kCopyBufferBytes);
-    off_t offset = 0;
-    for (;;) {
-        ssize_t const got = ::pread(from, buffer.data(), buffer.size(), offset);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        offset += got;
-        for (ssize_t put = 0; put < got;) {
-            ssize_t const count = ::write(to, buffer.data() + put, static_cast<std::size_t>(got - put));
-            if (count < 0)
-                return errno;
-            put += count;
-        }
-    }
-}
-
-// What a failure to name the finished output means: {5,208} when a file appeared at a name that may not be
-// replaced.
-Result2 namingFailure(int err, bool mayReplace)
-{
-    if (err == EEXIST && !mayReplace)
-        return {codes::OutputExists, {}};
-    return {codes::OutputNotMoved, errnoResult(err)};
-}
+std::atomic<bool> g_namedTemporaryOnly{false};
+std::atomic<void (*)()> g_beforeCommit{nullptr};
+std::atomic<void (*)(EInPlaceStep)> g_atInPlaceStep{nullptr};
 
 bool clearNonBlocking(int fd)
 {
@@ -102,22 +30,38 @@ bool clearNonBlocking(int fd)
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+bool sameFile(struct stat const& info, dev_t device, ino_t inode)
+{
+    return info.st_dev == device && info.st_ino == inode;
+}
+
+// The path through which a descriptor opened with O_PATH shows its file's attributes; the file's own path where
+// there is no /proc.
+std::string attributePath(int fd, std::string const& path)
+{
+    std::string const viaDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    return ::access(viaDescriptor.c_str(), F_OK) == 0 ? viaDescriptor : path;
+}
+
 } // namespace
 
 void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
 {
-    g_testHooks = hooks;
+    g_namedTemporaryOnly = hooks.namedTemporaryOnly;
+    g_beforeCommit = hooks.beforeCommit;
+    g_atInPlaceStep = hooks.atInPlaceStep;
 }
 
 CJobOutput::~CJobOutput()
 {
     if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+        ::unlinkat(m_folder, m_temporary.c_str(), 0);
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
 {
-    m_mayReplace = mayReplace;
     struct stat info
     {
     };
@@ -132,22 +76,41 @@ Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
     Result const followed = followOutputLinks(outputPath, m_target);
     if (followed.isSet())
         return followed;
-    if (::stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    m_name = m_target.substr(m_target.rfind('/') + 1);
+    m_folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return errnoResult(errno);
+    if (::fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? openTemporary() : errnoResult(errno);
+    if (!mayReplace)
+        return codes::OutputExists;
+    // A link where the links ended a moment ago.
+    if (S_ISLNK(info.st_mode))
+        return codes::OutputChanged;
+    if (!S_ISREG(info.st_mode))
         return openDirect(info.st_mode);
+    m_found = true;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
     return openTemporary();
 }
 
 Result CJobOutput::openDirect(unsigned type)
 {
     // Opening a FIFO that no program reads would wait, out of reach of Stop; without blocking it is refused at once.
-    int const fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    int const fd = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENXIO && S_ISFIFO(type) ? codes::OutputNotRead : errnoResult(errno);
+    struct stat info
+    {
+    };
+    int err = ::fstat(fd, &info) == 0 ? 0 : errno;
     // Writes wait for a slow reader as they would on any pipe.
-    if (!clearNonBlocking(fd)) {
-        int const err = errno;
+    if (err == 0 && !clearNonBlocking(fd))
+        err = errno;
+    if (err != 0 || (info.st_mode & S_IFMT) != (type & S_IFMT)) {
         ::close(fd);
-        return errnoResult(err);
+        return err != 0 ? errnoResult(err) : codes::OutputChanged;
     }
     m_direct = true;
     return m_stream.adopt(fd);
@@ -155,9 +118,8 @@ Result CJobOutput::openDirect(unsigned type)
 
 Result CJobOutput::openTemporary()
 {
-    m_folder = folderOf(m_target);
     int fd = -1;
-    int const err = g_testHooks.namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder, fd);
+    int const err = g_namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder, fd);
     if (err == EOPNOTSUPP)
         return openNamedTemporary();
     if (err != 0)
@@ -170,9 +132,9 @@ Result CJobOutput::openNamedTemporary()
 {
     int err = EEXIST;
     for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
-        std::string const name = temporaryName(m_target);
+        std::string const name = sideFileName(m_name, kPartialMark);
         // Readable too: a file that must be written in place is copied from here.
-        int const fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int const fd = ::openat(m_folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             m_temporary = name;
             m_fd = fd;
@@ -192,89 +154,119 @@ Result2 CJobOutput::commit()
 {
     if (m_direct)
         return {};
-    if (g_testHooks.beforeCommit != nullptr)
-        g_testHooks.beforeCommit();
-
-    struct stat ours
-    {
-    };
-    if (::fstat(m_fd, &ours) != 0)
-        return {codes::OutputNotSaved, errnoResult(errno)};
-    struct stat existing
-    {
-    };
-    bool const exists = m_mayReplace && ::lstat(m_target.c_str(), &existing) == 0;
-    if (exists && mustWriteInPlace(existing, ours, m_target))
-        return copyIntoExisting(ours.st_size);
-
-    // A replaced file keeps its permissions; a new one gets those the output streams give a file they create. File
-    // systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
-    m_stream.setPermissions(exists && S_ISREG(existing.st_mode) ? existing.st_mode & 0777u : newFileMode());
-    Result const saved = m_stream.sync();
-    if (saved.isSet())
-        return {codes::OutputNotSaved, saved};
-    Result2 const named = m_temporary.empty() ? nameUnnamed() : renameNamed();
-    if (named.isSet())
-        return named;
+    if (auto const hook = g_beforeCommit.load())
+        hook();
+    Result2 const put = m_found ? commitReplacing() : commitNew();
+    if (put.isSet())
+        return put;
     int const err = syncFolder(m_folder);
     if (err != 0)
         return {codes::OutputNotSaved, errnoResult(err)};
     return {};
 }
 
-// The existing file stays the same file, opened for writing only now that the job has succeeded. Room for the
-// new contents is reserved before its first byte is overwritten, so a full disk refuses the copy and leaves the file
-// as it was; a crash can then cut short only the copy of a complete output.
-Result2 CJobOutput::copyIntoExisting(off_t size)
+// Nothing was at the output when the job started, so nothing there may be replaced now: the name is made only
+// where it is free.
+Result2 CJobOutput::commitNew()
 {
-    int const to = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (to < 0)
-        return {codes::OutputNotMoved, errnoResult(errno)};
-    int err = reserveSpace(to, size);
-    if (err == 0)
-        err = copyData(m_fd, to);
-    if (err == 0 && ::ftruncate(to, size) != 0)
-        err = errno;
-    if (err == 0 && ::fsync(to) != 0)
-        err = errno;
-    if (::close(to) != 0 && err == 0)
-        err = errno;
-    if (err != 0)
-        return {codes::OutputNotSaved, errnoResult(err)};
-    return {};
-}
-
-Result2 CJobOutput::nameUnnamed()
-{
-    if (!m_mayReplace) {
-        int const err = nameUnnamedFile(m_fd, m_target);
-        return err == 0 ? Result2{} : namingFailure(err, m_mayReplace);
-    }
-    // A name of its own first, then a rename over the output: the output path holds one complete file throughout.
-    std::string fresh;
-    int err = EEXIST;
-    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
-        fresh = temporaryName(m_target);
-        err = nameUnnamedFile(m_fd, fresh);
-    }
+    // A new file gets the permissions the output streams give a file they create. File systems without Unix
+    // permissions (FAT) refuse this; the output is no less complete for it.
+    m_stream.setPermissions(newFileMode());
+    Result const saved = m_stream.sync();
+    if (saved.isSet())
+        return {codes::OutputNotSaved, saved};
+    int const err = m_temporary.empty() ? nameUnnamedFile(m_fd, m_folder, m_name)
+                                        : renameNoReplace(m_folder, m_temporary, m_name);
+    if (err == EEXIST)
+        return {codes::OutputExists, {}};
     if (err != 0)
         return {codes::OutputNotMoved, errnoResult(err)};
-    if (::rename(fresh.c_str(), m_target.c_str()) != 0) {
-        err = errno;
-        ::unlink(fresh.c_str());
-        return {codes::OutputNotMoved, errnoResult(err)};
-    }
-    return {};
-}
-
-Result2 CJobOutput::renameNamed()
-{
-    int const err = m_mayReplace ? (::rename(m_temporary.c_str(), m_target.c_str()) == 0 ? 0 : errno)
-                                 : renameNoReplace(m_temporary.c_str(), m_target.c_str());
-    if (err != 0)
-        return namingFailure(err, m_mayReplace);
     m_temporary.clear();
     return {};
+}
+
+Result2 CJobOutput::commitReplacing()
+{
+    // Looked at, not opened for reading or writing: O_PATH opens anything without side effects.
+    int const existingPath = ::openat(m_folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (existingPath < 0)
+        return errno == ENOENT ? Result2{codes::OutputChanged, {}}
+                               : Result2{codes::OutputNotOpened, errnoResult(errno)};
+    struct stat existing
+    {
+    };
+    int const err = ::fstat(existingPath, &existing) == 0 ? 0 : errno;
+    bool const same = err == 0 && sameFile(existing, m_device, m_inode);
+    bool const renamable = same && existing.st_nlink == 1 && giveExistingsTraits(existing, existingPath);
+    ::close(existingPath);
+    if (err != 0)
+        return {codes::OutputNotOpened, errnoResult(err)};
+    if (!same)
+        return {codes::OutputChanged, {}};
+    if (renamable)
+        return renameOverExisting();
+    struct stat ours
+    {
+    };
+    if (::fstat(m_fd, &ours) != 0)
+        return {codes::OutputNotSaved, errnoResult(errno)};
+    return writeInPlace(
+        {m_folder, m_name, m_device, m_inode}, m_fd, ours.st_size, g_namedTemporaryOnly, g_atInPlaceStep.load());
+}
+
+// Gives the new file what the existing one carries beside its bytes, as far as this process may; false where
+// something cannot be given, and the existing file must then be written in place. The owner first: a change of
+// owner takes set-id bits and capabilities off, so those follow.
+bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPath)
+{
+    struct stat ours
+    {
+    };
+    if (::fstat(m_fd, &ours) != 0)
+        return false;
+    if ((ours.st_uid != existing.st_uid || ours.st_gid != existing.st_gid)
+        && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0)
+        return false;
+    if (copyExtendedAttributes(attributePath(existingPath, m_target), m_fd) != 0)
+        return false;
+    // File systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
+    m_stream.setPermissions(existing.st_mode & 07777u);
+    return true;
+}
+
+// A fresh name of its own first, then a rename over the output: the output's name holds one complete file
+// throughout.
+Result2 CJobOutput::renameOverExisting()
+{
+    Result const saved = m_stream.sync();
+    if (saved.isSet())
+        return {codes::OutputNotSaved, saved};
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST && m_temporary.empty(); ++attempt) {
+        std::string const fresh = sideFileName(m_name, kPartialMark);
+        err = nameUnnamedFile(m_fd, m_folder, fresh);
+        if (err == 0)
+            m_temporary = fresh;
+    }
+    if (m_temporary.empty())
+        return {codes::OutputNotMoved, errnoResult(err)};
+    Result2 const still = stillAtItsName();
+    if (still.isSet())
+        return still;
+    if (::renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) != 0)
+        return {codes::OutputNotMoved, errnoResult(errno)};
+    m_temporary.clear();
+    return {};
+}
+
+Result2 CJobOutput::stillAtItsName() const
+{
+    struct stat now
+    {
+    };
+    if (::fstatat(m_folder, m_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
+        return {codes::OutputNotMoved, errnoResult(errno)};
+    return sameFile(now, m_device, m_inode) ? Result2{} : Result2{codes::OutputChanged, {}};
 }
 
 } // namespace thisapp::internal

@@ -2,22 +2,35 @@
 
 #include "err/Result.h"
 #include "io/OStreamFile.h"
+#include "thisapp/InPlaceWrite.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace thisapp::internal {
 
-// Where a job writes. A regular output is written to a new file in the output's folder that has no name while the
-// job runs (where the file system offers none, a named temporary file "<name>.quorvane-partial-XXXXXXXX" stands
-// in), so a failed, stopped or killed job leaves the folder as it was. Only a job that succeeded is put in place:
-// the file is flushed to the disk and then named. A new output gets its name directly (never over a file that
-// appeared meanwhile); an existing one is replaced by a rename, unless the file carries something a rename would
-// lose (other hard links, another owner or group, set-id or sticky bits, extended attributes): then the finished
-// data is copied into it, as writing in place would. The folder is flushed after a name was made.
+// Where a job writes. A regular output is written to a new file without a name (O_TMPFILE) in the output's folder
+// while the job runs (where the file system offers none, or /proc is missing, a named temporary file
+// "<name>.quorvane-partial-XXXXXXXX" stands in), so a failed, stopped or killed job leaves the folder as it was. Only
+// a job that succeeded is put in place: the file is flushed to the disk and then named, and the folder flushed.
 //
-// A link at the output path stays a link: the file it names is written, and made when it is missing. An output
-// that exists and is not a regular file (a device, a FIFO) is written directly: there is nothing to keep there.
+// open records what is at the output: nothing, or the file (device and inode) at the end of the links. The commit
+// touches only that:
+// - Nothing was there: the new file is linked straight to its name (linkat from /proc/self/fd, or renameat2 with
+//   RENAME_NOREPLACE for the named temporary file), which never replaces anything; a file that appeared meanwhile
+//   refuses the job with {5,208} and receives nothing.
+// - A file was there: it must still be at its name ({5,212} otherwise). The new file gets its mode (set-id bits
+//   included), owner, group, extended attributes and access list (ACL), and is renamed over it under a fresh name of
+//   its own first. Only what a new file cannot be given keeps the old inode and is written in place: other hard
+//   links, an owner or group this process may not give, an attribute it may not set. Writing in place keeps a backup
+//   copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk, and holds an
+//   exclusive flock on the file meanwhile (see InPlaceWrite.h).
+//
+// Every name is taken relative to the output folder's descriptor, opened once by open (openat, linkat, renameat,
+// unlinkat, fsync of the folder), so a folder swapped for a link while the job runs cannot redirect the output.
+// A link at the output path stays a link: the file it names is written, and made when it is missing. An output that
+// exists and is not a regular file (a device, a FIFO) is written directly: there is nothing to keep there.
 class CJobOutput
 {
 public:
@@ -29,44 +42,56 @@ public:
 
     // mayReplace: an existing output may be replaced. Without it anything at the output path (a dangling link
     // included) is {5,208}. {5,211} for a FIFO that no program reads, {3, errno} when the file (or the folder for
-    // the temporary file) cannot be opened, {3, ELOOP} for links that lead in a circle.
+    // the temporary file) cannot be opened, {3, ELOOP} for links that lead in a circle, {5,212} when the file at the
+    // end of the links changed while they were followed.
     nimbral::gen::Result open(std::string const& outputPath, bool mayReplace);
 
     nimbral::io::internal::IOStream<char>& stream();
 
-    // Puts the written output in place: {5,209} + {3, errno} when it cannot be flushed to the disk (or copied into
-    // the existing file), {5,208} when an output appeared that may not be replaced, {5,210} + {3, errno} when it
-    // cannot be named or the existing file cannot be opened for the copy.
+    // Puts the written output in place: {5,208} when a file appeared at a new output, {5,212} when the file found
+    // by open is no longer at its name, {5,209} + {3, errno} when the output cannot be flushed to the disk (or
+    // written in place: {3, ENOSPC} when the disk cannot hold the backup copy), {5,210} + {3, errno} when it cannot
+    // be named, {5,213} + {3, errno} when the existing file cannot be opened to be written in place, {5,214} when
+    // another job keeps it locked.
     nimbral::gen::Result2 commit();
 
 private:
     nimbral::gen::Result openDirect(unsigned type);
     nimbral::gen::Result openTemporary();
     nimbral::gen::Result openNamedTemporary();
-    nimbral::gen::Result2 copyIntoExisting(off_t size);
-    nimbral::gen::Result2 nameUnnamed();
-    nimbral::gen::Result2 renameNamed();
+    nimbral::gen::Result2 commitNew();
+    nimbral::gen::Result2 commitReplacing();
+    bool giveExistingsTraits(struct stat const& existing, int existingPath);
+    nimbral::gen::Result2 renameOverExisting();
+    nimbral::gen::Result2 stillAtItsName() const;
 
     nimbral::io::OStreamFile m_stream;
     // The temporary file's descriptor; m_stream owns and closes it.
     int m_fd = -1;
-    // The name the finished output gets: the output path, or the end of the links at it.
+    // The folder of the file the output's links end at.
+    int m_folder = -1;
+    // That file's path (where a link's target is named), and its name in m_folder.
     std::string m_target;
-    // The folder the temporary file is made in, "." for the working folder.
-    std::string m_folder;
-    // The named temporary file, where no unnamed one could be made.
+    std::string m_name;
+    // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;
     bool m_direct = false;
-    bool m_mayReplace = false;
+    // What open found at the output: a regular file, with its device and inode.
+    bool m_found = false;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
-// For tests of what a failed or killed job leaves behind.
+// For tests of what a failed, racing or killed job leaves behind. Safe to set from a test while a job runs on
+// another thread.
 struct SJobOutputTestHooks
 {
-    // Use the named temporary file, as on a file system without unnamed files.
+    // Use named files only (the temporary file and the backup copy), as on a file system without unnamed files.
     bool namedTemporaryOnly = false;
     // Called when a finished output is about to be put in place.
     void (*beforeCommit)() = nullptr;
+    // Called at each step of a write in place.
+    void (*atInPlaceStep)(EInPlaceStep) = nullptr;
 };
 
 void setJobOutputTestHooks(SJobOutputTestHooks const& hooks);

@@ -1,6 +1,7 @@
 // What a job leaves at its output path: the old file or nothing after any failure, the new file only after a
 // success, and never a temporary file; inputs that are not regular files are refused before the output is touched.
 
+#include "ForkedChild.h"
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
@@ -9,13 +10,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -30,6 +35,19 @@ using Encryptor = std::shared_ptr<nimbral::crypto::ISymmetricEncryptor>;
 using Decryptor = std::shared_ptr<nimbral::crypto::ISymmetricDecryptor>;
 
 constexpr ESymAlg kAlg = ESymAlg::Blowfish448;
+
+// What a shell command writes to its standard output.
+std::string commandOutput(std::string const& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            output += buffer;
+        ::pclose(pipe);
+    }
+    return output;
+}
 
 // Lets files of the process grow to limit bytes at most while it lives; a write past it fails with EFBIG.
 class FileSizeLimit
@@ -79,7 +97,26 @@ protected:
     }
 
     // Makes the jobs write through a named temporary file, as on a file system without unnamed files.
-    static void useNamedTemporary(bool named) { thisapp::internal::setJobOutputTestHooks({named, nullptr}); }
+    static void useNamedTemporary(bool named) { thisapp::internal::setJobOutputTestHooks({named, nullptr, nullptr}); }
+
+    // Gives the test's folder and everything in it to uid, so that a child running as uid can work there; others may
+    // pass through it to the folders they may use.
+    void handOver(uid_t uid, gid_t gid)
+    {
+        for (auto const& entry : fs::recursive_directory_iterator(m_dir))
+            ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
+        ASSERT_EQ(::chown(m_dir.c_str(), uid, gid), 0);
+        fs::permissions(m_dir, fs::perms(0755));
+    }
+
+    // Runs fn in a child that has become an ordinary user; its text, or why there is none.
+    static std::string asUnprivileged(std::function<std::string()> const& fn)
+    {
+        qvtest::SChildAnswer const answer = qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, fn);
+        return answer.finished ? answer.text : "the child did not finish: " + answer.text;
+    }
+
+    static std::string text(Result2 const& result) { return nimbral::gen::toString(result.primary, result.secondary); }
 
     // Decrypts file (made by job()) and compares the result with plain.
     void expectPlaintext(std::string const& file, Bytes const& plain)
@@ -264,22 +301,33 @@ TEST_F(JobOutput, WithoutRewriteAnExistingOutputIsKept)
     EXPECT_EQ(encrypt(data), Result2{});
 }
 
-// A rename that fails is the job's failure, reported once and with its own code, never as a success.
+// Naming the output that fails is the job's failure, reported once and with its own code, never as a success. Here
+// the output's folder is gone when the job ends; a folder made at the output's name meanwhile is something that
+// appeared there, and is left alone.
 TEST_F(JobOutput, AFailedRenameIsTheJobsFailure)
 {
     std::string const in = write("plain", randomBytes(5000));
+    fs::create_directory(path("gone"));
     JobCallback callback;
-    callback.onStart = [&] {
-        fs::create_directory(path("out"));
-        write("out/inside", {});
-    };
-    Result2 const expected = fail(210, {3, EISDIR});
-    EXPECT_EQ(encrypt(job(in, path("out")), &callback), expected);
+    callback.onStart = [&] { fs::remove(path("gone")); };
+    Result2 const expected = fail(210, {3, ENOENT});
+    EXPECT_EQ(encrypt(job(in, path("gone/out")), &callback), expected);
     EXPECT_EQ(callback.finished, 1);
     EXPECT_EQ(callback.result, expected);
     EXPECT_TRUE(logged(
-        std::string("2 startEncrypt: Failed to save output file. Error: ") + std::strerror(EISDIR) + " (5/210,3/21)"));
+        std::string("2 startEncrypt: Failed to save output file. Error: ") + std::strerror(ENOENT) + " (5/210,3/2)"));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"plain"}));
+
+    JobCallback appeared;
+    appeared.onStart = [&] {
+        fs::create_directory(path("out"));
+        write("out/inside", {});
+    };
+    EXPECT_EQ(encrypt(job(in, path("out")), &appeared), fail(208));
+    EXPECT_EQ(appeared.finished, 1);
+    EXPECT_EQ(appeared.result, fail(208));
     EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+    EXPECT_TRUE(fs::is_empty(path("out/inside")));
 }
 
 TEST_F(JobOutput, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheMask)
@@ -322,19 +370,19 @@ TEST_F(JobOutput, ADeviceOutputIsWrittenDirectly)
     EXPECT_EQ(encrypt(data), fail(208));
 }
 
-// What an existing output carries beside its bytes. give adds it to the output before the job; check tests that the
-// output still has it after the job replaced its contents.
+// What an existing output carries beside its bytes. give adds it to the output before the job (as root where the
+// test runs as root); check tells what of it the output lost after the job replaced its contents ("" for nothing).
 struct SCarried
 {
     char const* name;
-    // Only the superuser can give a file another owner, or keep set-id bits through a write.
-    bool needsRoot;
-    // Sticky folder (1777) around the output.
-    bool stickyFolder;
+    // Giving it takes the superuser: another user's file.
+    bool giveNeedsRoot;
     std::function<void(JobOutput&, std::string const&)> give;
-    std::function<void(JobOutput&, std::string const&)> check;
-    // The job writes into the existing file instead of renaming a new one over it.
-    bool writtenInPlace;
+    std::function<std::string(JobOutput&, std::string const&)> check;
+    // The job writes into the existing file instead of renaming a new one over it, run by the superuser or by an
+    // ordinary user.
+    bool inPlaceAsRoot;
+    bool inPlaceAsUser;
 };
 
 void PrintTo(SCarried const& carried, std::ostream* out)
@@ -342,118 +390,303 @@ void PrintTo(SCarried const& carried, std::ostream* out)
     *out << carried.name;
 }
 
-constexpr uid_t kNobody = 65534;
-
-void giveToNobody(JobOutput&, std::string const& file)
+std::string unless(bool kept, char const* lost)
 {
-    ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    return kept ? std::string() : std::string(lost);
 }
 
-void expectNobodys(JobOutput&, std::string const& file)
+std::string sameAsOtherLink(JobOutput& t, std::string const& file)
+{
+    return unless(t.read(t.path("other")) == t.read(file), "the other link differs");
+}
+
+std::string modeOf(std::string const& file, mode_t mode)
 {
     struct stat info
     {
     };
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, kNobody);
-    EXPECT_EQ(info.st_gid, kNobody);
+    return unless(::stat(file.c_str(), &info) == 0 && (info.st_mode & 07777) == mode, "the mode changed");
+}
+
+std::string attributeAndAccessList(JobOutput&, std::string const& file)
+{
+    char value[8] = {};
+    std::string lost
+        = unless(::getxattr(file.c_str(), "user.quorvane", value, sizeof(value)) == 4 && std::string(value) == "kept",
+            "the attribute is gone");
+    std::string const entry = "user:" + std::to_string(qvtest::kOtherUid) + ":r--";
+    std::string const listed = commandOutput("getfacl -n -p '" + file + "'");
+    return lost + unless(listed.find(entry) != std::string::npos, "the access list is gone");
 }
 
 SCarried const kCarried[] = {
-    {"nothing", false, false, [](JobOutput&, std::string const&) {}, [](JobOutput&, std::string const&) {}, false},
-    {"a second hard link", false, false,
-        [](JobOutput& t, std::string const& file) { fs::create_hard_link(file, t.path("other")); },
-        [](JobOutput& t, std::string const& file) { EXPECT_EQ(t.read(t.path("other")), t.read(file)); }, true},
-    {"another owner", true, false, giveToNobody, expectNobodys, true},
-    {"another owner in a sticky folder", true, true, giveToNobody, expectNobodys, true},
-    {"set-id bits", true, false,
-        [](JobOutput&, std::string const& file) { ASSERT_EQ(::chmod(file.c_str(), 06750), 0); },
-        [](JobOutput&, std::string const& file) { EXPECT_EQ(fs::status(file).permissions(), fs::perms(06750)); }, true},
-    {"an extended attribute", false, false,
+    {"nothing", false, [](JobOutput&, std::string const&) {},
+        [](JobOutput&, std::string const&) { return std::string(); }, false, false},
+    {"a second hard link", false,
+        [](JobOutput& t, std::string const& file) { fs::create_hard_link(file, t.path("other")); }, sameAsOtherLink,
+        true, true},
+    // In a folder the user may write to, without the sticky bit.
+    {"another owner", true,
         [](JobOutput&, std::string const& file) {
-            if (::setxattr(file.c_str(), "user.quorvane", "kept", 4, 0) != 0)
-                GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+            ASSERT_EQ(::chown(file.c_str(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+            ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
         },
         [](JobOutput&, std::string const& file) {
-            char value[8] = {};
-            EXPECT_EQ(::getxattr(file.c_str(), "user.quorvane", value, sizeof(value)), 4);
-            EXPECT_STREQ(value, "kept");
+            struct stat info
+            {
+            };
+            return unless(::stat(file.c_str(), &info) == 0 && info.st_uid == qvtest::kOtherUid
+                    && info.st_gid == qvtest::kOtherGid,
+                "the owner changed");
         },
+        false, true},
+    {"set-id bits", false, [](JobOutput&, std::string const& file) { ASSERT_EQ(::chmod(file.c_str(), 06750), 0); },
+        [](JobOutput&, std::string const& file) { return modeOf(file, 06750); }, false, false},
+    {"set-id bits and a second hard link", false,
+        [](JobOutput& t, std::string const& file) {
+            ASSERT_EQ(::chmod(file.c_str(), 06750), 0);
+            fs::create_hard_link(file, t.path("other"));
+        },
+        [](JobOutput& t, std::string const& file) { return modeOf(file, 06750) + sameAsOtherLink(t, file); }, true,
         true},
+    {"an extended attribute and an access list", false,
+        [](JobOutput&, std::string const& file) {
+            ASSERT_EQ(::setxattr(file.c_str(), "user.quorvane", "kept", 4, 0), 0) << std::strerror(errno);
+            ASSERT_EQ(
+                std::system(("setfacl -m u:" + std::to_string(qvtest::kOtherUid) + ":r '" + file + "'").c_str()), 0);
+        },
+        attributeAndAccessList, false, false},
 };
 
-class ReplacedOutput : public JobOutput, public testing::WithParamInterface<std::tuple<SCarried, bool>>
+// The carried trait, a named temporary file forced, and who runs the job: the superuser, or an ordinary user (a
+// child that drops to one where the tests run as root).
+using CarriedCase = std::tuple<SCarried, bool, bool>;
+
+class ReplacedOutput : public JobOutput, public testing::WithParamInterface<CarriedCase>
 {
 public:
-    static std::string name(testing::TestParamInfo<std::tuple<SCarried, bool>> const& info)
+    static std::string name(testing::TestParamInfo<CarriedCase> const& info)
     {
-        std::string text = std::get<0>(info.param).name + std::string(std::get<1>(info.param) ? "_named" : "");
+        auto const& [carried, named, asRoot] = info.param;
+        std::string text
+            = carried.name + std::string(named ? "_named" : "") + (asRoot ? "_as_root" : "_as_an_ordinary_user");
         std::replace(text.begin(), text.end(), ' ', '_');
         std::replace(text.begin(), text.end(), '-', '_');
         return text;
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Carried, ReplacedOutput, testing::Combine(testing::ValuesIn(kCarried), testing::Bool()), ReplacedOutput::name);
+INSTANTIATE_TEST_SUITE_P(Carried, ReplacedOutput,
+    testing::Combine(testing::ValuesIn(kCarried), testing::Bool(), testing::Bool()), ReplacedOutput::name);
 
-// Replacing an output keeps what writing into it would have kept; only a file that carries nothing more is replaced
-// by a new one.
+// Replacing an output keeps what writing into it would have kept: the new file is given it and renamed over the old
+// one; only what a new file cannot be given (its other names, an owner this user may not give) is written in place.
 TEST_P(ReplacedOutput, KeepsWhatTheFileCarries)
 {
-    SCarried const& carried = std::get<0>(GetParam());
-    if (carried.needsRoot && ::geteuid() != 0)
+    auto const& [carried, named, asRoot] = GetParam();
+    bool const root = ::geteuid() == 0;
+    if ((asRoot || carried.giveNeedsRoot) && !root)
         GTEST_SKIP() << "needs the superuser";
-    useNamedTemporary(std::get<1>(GetParam()));
+    useNamedTemporary(named);
     Bytes const plain = randomBytes(50000);
     std::string const in = write("plain", plain);
     fs::create_directory(path("folder"));
-    if (carried.stickyFolder)
-        fs::permissions(path("folder"), fs::perms(01777));
     std::string const out = write("folder/out", randomBytes(300000, 2));
+    bool const dropped = root && !asRoot;
+    if (dropped)
+        handOver(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
     carried.give(*this, out);
-    if (IsSkipped() || HasFatalFailure())
+    if (HasFatalFailure())
         return;
     struct stat before
     {
     };
     ASSERT_EQ(::stat(out.c_str(), &before), 0);
 
-    ASSERT_EQ(encrypt(job(in, out)), Result2{});
+    auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };
+    std::string const result = dropped ? asUnprivileged(job) : job();
 
+    EXPECT_EQ(result, text({}));
     struct stat after
     {
     };
     ASSERT_EQ(::stat(out.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino, carried.writtenInPlace);
+    EXPECT_EQ(after.st_ino == before.st_ino, asRoot ? carried.inPlaceAsRoot : carried.inPlaceAsUser);
     EXPECT_EQ(after.st_size, static_cast<off_t>((56 + plain.size() + 7) / 8 * 8));
-    carried.check(*this, out);
+    EXPECT_EQ(carried.check(*this, out), "");
     expectPlaintext(out, plain);
     EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), 1);
 }
 
-// A file written in place is overwritten only once the disk has room for all of the new contents: a full disk refuses
-// the job and leaves the file, and its other name, as they were.
+// A file written in place is touched only once the disk has room for a backup copy of it and for its growth: a full
+// disk refuses the job, leaves the file, its other name and the folder as they were and gives back what it reserved.
 TEST_F(JobOutput, AFullDiskLeavesAFileWrittenInPlaceAsItWas)
 {
-    std::string const in = write("plain", randomBytes(160 * 1024));
-    std::string const small = path("small");
-    fs::create_directory(small);
-    std::string const answer = inPrivateTmpfs(small, 0, "size=256k", [&] {
-        // Room for the finished job beside the old file, not for a second copy of it.
-        std::string const out = write("small/out", randomBytes(8 * 1024, 2));
-        fs::create_hard_link(out, path("small/other"));
-        Bytes const before = read(out);
-        Result2 const r = encrypt(job(in, out));
-        bool const kept = read(out) == before && read(path("small/other")) == before;
-        bool const alone = std::distance(fs::directory_iterator(small), fs::directory_iterator()) == 2;
-        return nimbral::gen::toString(r.primary, r.secondary) + (kept ? " kept" : " changed")
-            + (alone ? " alone" : " with company");
-    });
-    if (answer.empty())
-        GTEST_SKIP() << "no mount namespace with a small file system here";
-    EXPECT_EQ(answer, "5/209,3/" + std::to_string(ENOSPC) + " kept alone");
+    // On 320 KiB, room for the old file and the finished job beside it; not for a backup copy of the old file too,
+    // or (the old file small, the new one larger) for the file's growth beyond the backup copy.
+    for (auto const& [oldKiB, plainKiB] : {std::pair{128, 80}, {64, 160}}) {
+        SCOPED_TRACE(std::to_string(oldKiB) + " KiB written over by " + std::to_string(plainKiB) + " KiB");
+        std::string const in = write("plain", randomBytes(plainKiB * 1024));
+        std::string const small = path("small");
+        fs::create_directory(small);
+        std::string const answer = inPrivateTmpfs(small, 0, "size=320k", [&] {
+            std::string const out = write("small/out", randomBytes(oldKiB * 1024, 2));
+            fs::create_hard_link(out, path("small/other"));
+            Bytes const before = read(out);
+            struct statvfs roomBefore
+            {
+            };
+            struct statvfs roomAfter
+            {
+            };
+            ::statvfs(small.c_str(), &roomBefore);
+            Result2 const r = encrypt(job(in, out));
+            ::statvfs(small.c_str(), &roomAfter);
+            bool const kept = read(out) == before && read(path("small/other")) == before;
+            bool const alone = std::distance(fs::directory_iterator(small), fs::directory_iterator()) == 2;
+            bool const givenBack = roomAfter.f_bfree == roomBefore.f_bfree;
+            return text(r) + (kept ? " kept" : " changed") + (alone ? " alone" : " with company")
+                + (givenBack ? " given back" : " room taken");
+        });
+        if (answer.empty())
+            GTEST_SKIP() << "no mount namespace with a small file system here";
+        EXPECT_EQ(answer, "5/209,3/" + std::to_string(ENOSPC) + " kept alone given back");
+    }
+}
+
+// A file that must be written in place but that its user may write and not read cannot have its backup copy: the
+// job is refused with what failed, and the file is left as it was. Root reads any file, so an ordinary user runs it.
+TEST_F(JobOutput, AFileWrittenInPlaceThatCannotBeReadIsRefusedWithWhatFailed)
+{
+    std::string const in = write("plain", randomBytes(5000));
+    fs::create_directory(path("folder"));
+    Bytes const before = randomBytes(3000, 2);
+    std::string const out = write("folder/out", before);
+    fs::create_hard_link(out, path("folder/other"));
+    bool const dropped = ::geteuid() == 0;
+    if (dropped)
+        handOver(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::permissions(out, fs::perms(0200));
+
+    auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };
+    std::string const result = dropped ? asUnprivileged(job) : job();
+
+    EXPECT_EQ(result, text(fail(213, {3, EACCES})));
+    fs::permissions(out, fs::perms(0600));
+    EXPECT_EQ(read(out), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), 2);
+}
+
+// Who puts a file at a new output while the job runs: this process's user, or another user sharing the folder.
+class PlantedOutput : public JobOutput, public testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Planters, PlantedOutput, testing::Bool(),
+    [](testing::TestParamInfo<bool> const& info) { return info.param ? "another_user" : "the_same_user"; });
+
+int g_toPlanter = -1;
+int g_fromPlanter = -1;
+
+// Lets the test plant its file while the job waits at the commit.
+void plantNow()
+{
+    char mark = 'p';
+    (void)::write(g_toPlanter, &mark, 1);
+    (void)::read(g_fromPlanter, &mark, 1);
+}
+
+// A new output is named only where its name is free: a file that appeared while the job ran (in a shared sticky
+// folder, another user's) refuses the job and receives nothing, whoever planted it.
+TEST_P(PlantedOutput, ReceivesNothing)
+{
+    bool const otherUser = GetParam();
+    bool const root = ::geteuid() == 0;
+    if (otherUser && !root)
+        GTEST_SKIP() << "needs the superuser to play two users";
+    std::string const in = write("plain", randomBytes(100000));
+    if (otherUser)
+        handOver(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    // The shared folder belongs to neither user, as /tmp does.
+    fs::create_directory(path("shared"));
+    fs::permissions(path("shared"), fs::perms(01777));
+    std::string const out = path("shared/out");
+
+    int toPlanter[2];
+    int fromPlanter[2];
+    ASSERT_EQ(::pipe(toPlanter), 0);
+    ASSERT_EQ(::pipe(fromPlanter), 0);
+    g_toPlanter = toPlanter[1];
+    g_fromPlanter = fromPlanter[0];
+    thisapp::internal::setJobOutputTestHooks({false, plantNow, nullptr});
+    // The planter, a process of its own (threads beside a forked job would not do): waits until the job is at its
+    // commit, plants an empty file anyone may read and write, and lets the job go on.
+    pid_t const planter = ::fork();
+    ASSERT_GE(planter, 0);
+    if (planter == 0) {
+        ::close(toPlanter[1]);
+        char mark = 0;
+        if (::read(toPlanter[0], &mark, 1) == 1) {
+            bool const became = !otherUser
+                || (::setgroups(0, nullptr) == 0 && ::setgid(qvtest::kOtherGid) == 0
+                    && ::setuid(qvtest::kOtherUid) == 0);
+            int const fd = became ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666) : -1;
+            if (fd >= 0) {
+                ::fchmod(fd, 0666);
+                ::close(fd);
+            }
+            (void)::write(fromPlanter[1], &mark, 1);
+        }
+        ::_exit(0);
+    }
+    ::close(toPlanter[0]);
+
+    auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };
+    std::string const result = otherUser ? asUnprivileged(job) : job();
+    // A job that never reached its commit leaves the planter waiting for its word, until this end is closed.
+    ::close(toPlanter[1]);
+    ::waitpid(planter, nullptr, 0);
+    ::close(fromPlanter[0]);
+    ::close(fromPlanter[1]);
+
+    EXPECT_EQ(result, text(fail(208)));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &info), 0) << "nothing was planted";
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(info.st_uid, otherUser ? qvtest::kOtherUid : ::geteuid());
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("shared")), fs::directory_iterator()), 1);
+}
+
+// An existing output is replaced only while it is the file the job found: a file that took its name meanwhile is
+// left as it is, and so is the one found, wherever it went.
+TEST_F(JobOutput, AnOutputSwappedDuringTheJobIsNotReplaced)
+{
+    std::string const in = write("plain", randomBytes(100000));
+    Bytes const found = randomBytes(3000, 2);
+    Bytes const swapped = randomBytes(1000, 3);
+    for (bool const secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "written in place" : "renamed over");
+        fs::remove_all(path("folder"));
+        fs::create_directory(path("folder"));
+        std::string const out = write("folder/out", found);
+        if (secondLink)
+            fs::create_hard_link(out, path("folder/other"));
+        JobCallback callback;
+        callback.onStart = [&] {
+            write("folder/new", swapped);
+            fs::rename(path("folder/new"), out);
+        };
+
+        EXPECT_EQ(encrypt(job(in, out), &callback), fail(212));
+        EXPECT_EQ(read(out), swapped);
+        if (secondLink) {
+            EXPECT_EQ(read(path("folder/other")), found);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), secondLink ? 2 : 1);
+    }
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to save output file. Error: 5/212"));
 }
 
 TEST_F(JobOutput, AFifoWithoutAReaderIsRefusedAtOnce)

@@ -7,8 +7,10 @@
 #include "thisapp/JobOutput.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -48,6 +50,29 @@ void report()
         ::pause();
 }
 
+// How long the parent waits for a child's report or for its output to grow before the test fails.
+constexpr auto kDeadline = std::chrono::minutes(1);
+
+// Waits for one report on fd; false when none came before the deadline or the writing end closed.
+bool awaitReport(int fd)
+{
+    auto const end = std::chrono::steady_clock::now() + kDeadline;
+    for (;;) {
+        auto const left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd ready{fd, POLLIN, 0};
+        int const count = ::poll(&ready, 1, static_cast<int>(left));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            continue;
+        char mark = 0;
+        return ::read(fd, &mark, 1) == 1;
+    }
+}
+
 // encrypt, existing output, kill point, named temporary file forced.
 using KillCase = std::tuple<bool, bool, EKillAt, bool>;
 
@@ -84,7 +109,7 @@ protected:
         ASSERT_GE(m_child, 0);
         if (m_child == 0) {
             g_reportFd = pipeFds[1];
-            thisapp::internal::setJobOutputTestHooks({named, reportAndWait});
+            thisapp::internal::setJobOutputTestHooks({named, reportAndWait, nullptr});
             JobCallback callback;
             callback.onStart = at == EKillAt::Start ? reportAndWait : at == EKillAt::Midway ? report : nullptr;
             encrypting ? encrypt(data, &callback) : decrypt(data, &callback);
@@ -93,8 +118,7 @@ protected:
         ::close(pipeFds[1]);
         // Kept open until the child is gone: a child killed midway reports again when it reaches the commit.
         m_reports = pipeFds[0];
-        char mark = 0;
-        ASSERT_EQ(::read(m_reports, &mark, 1), 1) << "the job ended before its kill point";
+        ASSERT_TRUE(awaitReport(m_reports)) << "the job ended before its kill point, or never reached it";
         if (at == EKillAt::Midway)
             waitForOutputBytes(kMidwayBytes);
         ::kill(m_child, SIGKILL);
@@ -123,7 +147,9 @@ private:
     {
         std::string const descriptors = "/proc/" + std::to_string(m_child) + "/fd";
         std::string const folder = path("out") + "/";
+        auto const end = std::chrono::steady_clock::now() + kDeadline;
         for (;;) {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the output did not grow to " << bytes << " bytes";
             ASSERT_EQ(::waitpid(m_child, nullptr, WNOHANG), 0) << "the job ended before its kill point";
             DIR* listing = ::opendir(descriptors.c_str());
             ASSERT_NE(listing, nullptr);
@@ -180,6 +206,212 @@ TEST_P(KilledJob, LeavesTheOutputFolderAsItWas)
     if (existing) {
         EXPECT_EQ(read(out), previous);
     }
+}
+
+using thisapp::internal::EInPlaceStep;
+
+// The step at which a child writing in place stops and reports; the step at which it reports and then waits for the
+// parent's word on g_goFd.
+EInPlaceStep g_stopAt = EInPlaceStep::WaitingForLock;
+bool g_stopping = false;
+EInPlaceStep g_holdAt = EInPlaceStep::WaitingForLock;
+bool g_holding = false;
+int g_goFd = -1;
+
+void atStep(EInPlaceStep step)
+{
+    if (g_stopping && step == g_stopAt)
+        reportAndWait();
+    if (g_holding && step == g_holdAt) {
+        report();
+        char go = 0;
+        (void)::read(g_goFd, &go, 1);
+    }
+}
+
+// An output written in place: a second hard link "other" beside it, old contents larger than the new ones, so that
+// every step (the copies, the cut to the new length) has something to lose.
+class InPlaceJob : public JobDriver
+{
+protected:
+    void SetUp() override
+    {
+        JobDriver::SetUp();
+        fs::create_directory(path("out"));
+        m_old = randomBytes(kOldBytes, 7);
+        m_out = write("out/result", m_old);
+        fs::create_hard_link(m_out, path("out/other"));
+    }
+
+    void TearDown() override
+    {
+        for (pid_t child : m_children) {
+            if (child <= 0)
+                continue;
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        for (int fd : m_fds)
+            ::close(fd);
+        thisapp::internal::setJobOutputTestHooks({});
+        JobDriver::TearDown();
+    }
+
+    // A file that decrypts to plain.
+    std::string cipherOf(Bytes const& plain, std::string const& name)
+    {
+        std::string const in = write(name + ".plain", plain);
+        EXPECT_EQ(encrypt(job(in, path(name))), Result2{});
+        return path(name);
+    }
+
+    // Starts a child that decrypts in onto the output; it exits 0 on success. Its reports arrive on the returned
+    // descriptor; go lets a child that holds at a step go on.
+    int startChild(std::string const& in, bool named, int& go)
+    {
+        int reports[2];
+        int words[2];
+        EXPECT_EQ(::pipe(reports), 0);
+        EXPECT_EQ(::pipe(words), 0);
+        pid_t const child = ::fork();
+        EXPECT_GE(child, 0);
+        if (child == 0) {
+            g_reportFd = reports[1];
+            g_goFd = words[0];
+            thisapp::internal::setJobOutputTestHooks({named, nullptr, atStep});
+            ::_exit(decrypt(job(in, m_out)).isOk() ? 0 : 1);
+        }
+        ::close(reports[1]);
+        ::close(words[0]);
+        m_children.push_back(child > 0 ? child : -1);
+        m_fds.push_back(reports[0]);
+        m_fds.push_back(words[1]);
+        go = words[1];
+        return reports[0];
+    }
+
+    // Waits at most the deadline for the child to end; its exit status, or -1.
+    int finish(std::size_t index)
+    {
+        pid_t const child = m_children.at(index);
+        if (child <= 0)
+            return -1;
+        auto const end = std::chrono::steady_clock::now() + kDeadline;
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                m_children.at(index) = -1;
+                return -1;
+            }
+            ::usleep(10000);
+        }
+        m_children.at(index) = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The backup copies beside the output.
+    std::vector<std::string> backups() const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(path("out"))) {
+            std::string const name = entry.path().filename().string();
+            if (name.rfind("result.quorvane-backup-", 0) == 0)
+                names.push_back(entry.path().string());
+        }
+        return names;
+    }
+
+    static constexpr std::size_t kOldBytes = 3u << 20;
+    Bytes m_old;
+    std::string m_out;
+    std::vector<pid_t> m_children;
+    std::vector<int> m_fds;
+};
+
+using InPlaceKillCase = std::tuple<EInPlaceStep, bool>;
+
+class KilledInPlaceJob : public InPlaceJob, public testing::WithParamInterface<InPlaceKillCase>
+{
+public:
+    static std::string name(testing::TestParamInfo<InPlaceKillCase> const& info)
+    {
+        static char const* const steps[]
+            = {"WaitingForLock", "CopyingOld", "OldKept", "WritingNew", "BeforeTruncate", "BeforeBackupRemoved"};
+        return steps[static_cast<int>(std::get<0>(info.param))]
+            + std::string(std::get<1>(info.param) ? "NamedFiles" : "");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledInPlaceJob,
+    testing::Combine(testing::Values(EInPlaceStep::CopyingOld, EInPlaceStep::OldKept, EInPlaceStep::WritingNew,
+                         EInPlaceStep::BeforeTruncate, EInPlaceStep::BeforeBackupRemoved),
+        testing::Bool()),
+    KilledInPlaceJob::name);
+
+// Killed at any step of a write in place, the job leaves the old contents complete (in the file, or in the backup
+// copy beside it) or the new contents complete in the file: never a mix with neither version anywhere.
+TEST_P(KilledInPlaceJob, LeavesTheOldOrTheNewContentsComplete)
+{
+    auto const& [step, named] = GetParam();
+    Bytes const plain = randomBytes(2u << 20, 5);
+    std::string const in = cipherOf(plain, "cipher");
+    g_stopAt = step;
+    g_stopping = true;
+    int go = -1;
+    int const reports = startChild(in, named, go);
+    ASSERT_TRUE(awaitReport(reports)) << "the job never reached the step";
+    ::kill(m_children.front(), SIGKILL);
+    EXPECT_EQ(finish(0), -1);
+
+    Bytes const now = read(m_out);
+    EXPECT_EQ(read(path("out/other")), now);
+    std::vector<std::string> const kept = backups();
+    ASSERT_LE(kept.size(), 1u);
+    bool const oldInFile = now == m_old;
+    bool const newInFile = now == plain;
+    bool const oldKept = !kept.empty() && read(kept.front()) == m_old;
+    EXPECT_TRUE(oldInFile || newInFile || oldKept);
+    // The copy is named only once it is complete, and the old contents are overwritten only after that.
+    if (step == EInPlaceStep::CopyingOld) {
+        EXPECT_TRUE(oldInFile);
+    } else {
+        EXPECT_TRUE(oldKept);
+    }
+    if (step == EInPlaceStep::BeforeBackupRemoved) {
+        EXPECT_TRUE(newInFile);
+    }
+}
+
+// Two jobs writing one output in place take turns: the second waits for the first's lock, and the output ends as the
+// complete output of the second, in both of its names, without a backup copy left.
+TEST_F(InPlaceJob, TwoJobsOnOneOutputTakeTurns)
+{
+    Bytes const firstPlain = randomBytes(2u << 20, 11);
+    Bytes const secondPlain = randomBytes(1u << 20, 12);
+    std::string const first = cipherOf(firstPlain, "first");
+    std::string const second = cipherOf(secondPlain, "second");
+
+    // The first holds the lock, its backup copy made, until the second is seen waiting for it.
+    g_holdAt = EInPlaceStep::OldKept;
+    g_holding = true;
+    int goFirst = -1;
+    int const firstReports = startChild(first, false, goFirst);
+    ASSERT_TRUE(awaitReport(firstReports)) << "the first job never held the lock";
+    g_holdAt = EInPlaceStep::WaitingForLock;
+    int goSecond = -1;
+    int const secondReports = startChild(second, false, goSecond);
+    ASSERT_TRUE(awaitReport(secondReports)) << "the second job did not wait for the first";
+    char const word = 'g';
+    ASSERT_EQ(::write(goFirst, &word, 1), 1);
+    ASSERT_EQ(::write(goSecond, &word, 1), 1);
+
+    EXPECT_EQ(finish(0), 0);
+    EXPECT_EQ(finish(1), 0);
+    EXPECT_EQ(read(m_out), secondPlain);
+    EXPECT_EQ(read(path("out/other")), secondPlain);
+    EXPECT_TRUE(backups().empty());
 }
 
 } // namespace

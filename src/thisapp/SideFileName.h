@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Names of the files a job makes beside its output: in the same folder (a rename never crosses file systems), and
+// named so that one left behind by a killed process says whose it is.
+namespace thisapp::internal {
+
+// The finished output, while it waits to be renamed over the file it replaces, or the whole job's output where the
+// file system has no unnamed files.
+constexpr char kPartialMark[] = ".quorvane-partial-";
+// The old contents of a file written in place, kept until the new contents are on the disk.
+constexpr char kBackupMark[] = ".quorvane-backup-";
+
+// "<name><mark><8 random letters and digits>", the name cut (at a character boundary of UTF-8) where the whole would
+// be longer than most file systems take.
+std::string sideFileName(std::string const& name, char const* mark);
+
+} // namespace thisapp::internal
