@@ -48,7 +48,10 @@ nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 // path and renamed into place or, where a rename would lose what the existing file carries, written in place; an
 // output that is a device or FIFO is written directly. The callback hears the job's end only once the output is
 // settled, with the same result as returned. Results after the refusals: the open results ({3, errno}, {5,211}),
-// the job's own result, or {5,208} / {5,209} / {5,210} when the finished output cannot be put in place.
+// the job's own result, or the commit's refusals when the finished output cannot be put in place: {5,208} a file
+// appeared at a new output, {5,209} / {5,210} it cannot be flushed or named, {5,212} the file found at the start was
+// removed or replaced meanwhile, {5,213} the file to be written in place cannot be opened, {5,214} another job keeps
+// it locked.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback);
 nimbral::gen::Result2 startDecrypt(SEncryptData const& data,

@@ -17,6 +17,17 @@ using nimbral::gen::Result;
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
+// Flushes the entries of the folder at path: a folder made in it then survives a power cut. 0 or the errno.
+int syncFolderAt(std::string const& path)
+{
+    int const folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    int const err = syncFolder(folder);
+    ::close(folder);
+    return err;
+}
+
 // The system's guard for sticky, world-writable folders: an entry there may be followed or opened only by its own
 // user or the folder's owner. Other kinds of entry (folders, devices, sockets) are not guarded.
 Result judgeSharedFolderEntry(std::string const& path, struct stat const& entry)
@@ -92,6 +103,9 @@ Result checkNewFile(std::string const& path)
         // ENOTDIR: a file stands in the way further up; EACCES: a folder on the way may not be searched.
         if (errno != ENOENT)
             return errnoResult(errno);
+        // A link that leads nowhere stands where the folder would be made: mkdir cannot make it.
+        if (::lstat(folder.c_str(), &info) == 0)
+            return errnoResult(ENOTDIR);
         std::string const parent = folderOf(folder);
         if (parent == folder)
             return errnoResult(ENOENT);
@@ -126,7 +140,7 @@ Result CMadeFolders::makeFor(std::string const& path)
             return errnoResult(errno);
         }
         m_made.push_back(*folder);
-        int const err = syncFolder(folderOf(*folder));
+        int const err = syncFolderAt(folderOf(*folder));
         if (err != 0)
             return errnoResult(err);
     }

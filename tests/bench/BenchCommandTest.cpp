@@ -129,7 +129,8 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
                 + ")"},
         {"output folder a dangling link",
             {"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("dangling/out")},
-            "Path exists but is not a folder (error: 5/1)"},
+            std::string("Failed to encrypt file: ") + std::strerror(ENOTDIR) + " (error: 3/" + std::to_string(ENOTDIR)
+                + ")"},
         {"wrong password", {"decrypt", "--alg", "804", "--password", "wrong", m_dir.path("pw.enc"), m_dir.path("b")},
             "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
         {"wrong key",

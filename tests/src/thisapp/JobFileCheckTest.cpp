@@ -142,6 +142,9 @@ SFileCase const kCases[] = {
     {"a dangling link into a folder below a file, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.file("f") + "/sub/out", "out")); }, true,
         errnoFailure(ENOTDIR), false},
+    {"a folder on the way that is a link leading nowhere",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.at("nowhere"), "gone") + "/out"); }, true,
+        errnoFailure(ENOTDIR), false},
 };
 
 // What the check and both jobs answer, and whether the test's folder changed meanwhile.
