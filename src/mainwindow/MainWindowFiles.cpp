@@ -15,6 +15,7 @@
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FilePathFix.h"
 #include "thisapp/OutputFileName.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
 
@@ -22,7 +23,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -274,12 +274,12 @@ bool CMainWindow::isOutputFileWasChanged() const
 
 QString CMainWindow::askOpenFileName(QString const& title)
 {
-    return QFileDialog::getOpenFileName(this, title, QString(), allFilesFilter());
+    return thisapp::chooseFileToOpen(this, title, allFilesFilter());
 }
 
 QString CMainWindow::askSaveFileName(QString const& title)
 {
-    return QFileDialog::getSaveFileName(this, title, QString(), allFilesFilter());
+    return thisapp::chooseFileToSave(this, title, allFilesFilter());
 }
 
 void CMainWindow::onUiSetInputFile()

@@ -8,11 +8,11 @@
 #include "thisapp/FileHelpers.h"
 #include "thisapp/OutputFileName.h"
 #include "ui_OptionsDialog.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -119,8 +119,7 @@ void COptionsDialog::onUiProxySelectTypeChanged(int /*index*/)
 
 QString COptionsDialog::chooseDirectory(QString const& caption, QString const& startDir)
 {
-    return QFileDialog::getExistingDirectory(
-        this, caption, startDir, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return thisapp::chooseFolder(this, caption, startDir);
 }
 
 void COptionsDialog::onUiOpenDefaultOutputDir()

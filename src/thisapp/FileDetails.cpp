@@ -36,12 +36,6 @@ QString dateFormat(QLocale const& locale)
     return date + QLatin1Char(' ') + clock.trimmed();
 }
 
-QString dateText(QDateTime const& time)
-{
-    QLocale const locale = nimbral::i18n::selectedLocale();
-    return locale.toString(time, dateFormat(locale));
-}
-
 bool isShown(QDateTime const& time)
 {
     return time.isValid() && !time.isNull();
@@ -79,6 +73,12 @@ QString fileSizeLine(std::uint64_t size)
 }
 
 } // namespace
+
+QString dateText(QDateTime const& time)
+{
+    QLocale const locale = nimbral::i18n::selectedLocale();
+    return locale.toString(time, dateFormat(locale));
+}
 
 QString sizeText(std::uint64_t bytes)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QString>
 
@@ -14,6 +15,9 @@ QString sizeText(std::uint64_t bytes);
 // The file's type as "ls -l" writes it ("-", "d", "p", ...) and nine of r, w, x or - for owner, group and others;
 // for a symbolic link, those of its target, like the size and dates of the details.
 QString permissionsText(QFileInfo const& info);
+
+// A date and time in the selected language's order of day, month and year, with the four-digit year and the seconds.
+QString dateText(QDateTime const& time);
 
 // Size, owner, dates and permissions of an input file, or "File not found".
 QString inputFileDetails(QString const& path);

@@ -8,6 +8,7 @@
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
 #include "thisapp/FileDetails.h"
+#include "widgets/FileDialogs.h"
 
 #include "LocalHttpServer.h"
 #include "ShippedLanguages.h"
@@ -32,6 +33,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cerrno>
@@ -137,6 +139,16 @@ QString qtLookInText()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     return label != nullptr ? label->text() : QStringLiteral("<no lookInLabel>");
+}
+
+// A file in dir last modified on 13 December 2026 at 20:58:07; its path.
+QString datedFile(QTemporaryDir const& dir)
+{
+    QFile file(dir.path() + "/dated.txt");
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(20, 58, 7)), QFileDevice::FileModificationTime))
+        qFatal("cannot make a dated file in %s", qPrintable(dir.path()));
+    return file.fileName();
 }
 
 // The main window's message line, whatever widget shows it.
@@ -453,14 +465,43 @@ private slots:
         QFETCH(qulonglong, lcid);
         QFETCH(QString, line);
         QTemporaryDir dir;
-        QFile file(dir.path() + "/dated.txt");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(20, 58, 7)), QFileDevice::FileModificationTime));
-        file.close();
+        QString const file = datedFile(dir);
         startInLanguage(lcid);
-        QString const details = thisapp::inputFileDetails(file.fileName());
+        QString const details = thisapp::inputFileDetails(file);
         startInLanguage(kEnglish);
         QVERIFY2(details.split('\n').contains(line), qPrintable(details));
+    }
+
+    // The file dialogs' "Date Modified" column writes dates as the details do, not in the system's language.
+    void fileDialogDatesFollowTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("English") << kEnglish << QStringLiteral("12/13/2026 8:58:07 PM");
+        QTest::newRow("German") << kGerman << QStringLiteral("13.12.2026 20:58:07");
+        QTest::newRow("French") << kFrench << QStringLiteral("13/12/2026 20:58:07");
+    }
+
+    void fileDialogDatesFollowTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, date);
+        QTemporaryDir dir;
+        datedFile(dir);
+        startInLanguage(lcid);
+        QString shown;
+        {
+            std::unique_ptr<QFileDialog> dialog(thisapp::newFileDialog(nullptr, "Files", dir.path(), QString()));
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->show();
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(list != nullptr);
+            // The file system model lists a folder in the background.
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+            shown = list->model()->index(0, 3, list->rootIndex()).data().toString();
+        }
+        startInLanguage(kEnglish);
+        QCOMPARE(shown, date);
     }
 
     // Dates that Qt's own widgets write (month and day names) follow the selected language.

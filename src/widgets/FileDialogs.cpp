@@ -1,0 +1,76 @@
+#include "widgets/FileDialogs.h"
+
+#include "thisapp/FileDetails.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QUrl>
+
+namespace thisapp {
+
+namespace {
+
+// The file system model's column of modification times.
+constexpr int kModifiedColumn = 3;
+
+// Writes the modification times of the file dialog's list in the selected language; every other cell is the file
+// system model's own.
+class CLocalDatesModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(QModelIndex const& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
+            if (auto const* files = qobject_cast<QFileSystemModel const*>(sourceModel()))
+                return dateText(files->lastModified(mapToSource(index)));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString chosenPath(QFileDialog* dialog)
+{
+    QString path;
+    if (dialog->exec() == QDialog::Accepted)
+        path = dialog->selectedUrls().value(0).toLocalFile();
+    delete dialog;
+    return path;
+}
+
+} // namespace
+
+QFileDialog* newFileDialog(QWidget* parent, QString const& title, QString const& startFolder, QString const& filter)
+{
+    auto* dialog = new QFileDialog(parent, title, startFolder, filter);
+    // Takes effect only where Qt draws the dialog itself; the dialog owns the model.
+    dialog->setProxyModel(new CLocalDatesModel(dialog));
+    return dialog;
+}
+
+QString chooseFileToOpen(QWidget* parent, QString const& title, QString const& filter)
+{
+    QFileDialog* dialog = newFileDialog(parent, title, QString(), filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return chosenPath(dialog);
+}
+
+QString chooseFileToSave(QWidget* parent, QString const& title, QString const& filter)
+{
+    QFileDialog* dialog = newFileDialog(parent, title, QString(), filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return chosenPath(dialog);
+}
+
+QString chooseFolder(QWidget* parent, QString const& title, QString const& startFolder)
+{
+    QFileDialog* dialog = newFileDialog(parent, title, startFolder, QString());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return chosenPath(dialog);
+}
+
+} // namespace thisapp
