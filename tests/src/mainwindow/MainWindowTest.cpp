@@ -16,7 +16,7 @@
 
 #include "ui_MainWindow.h"
 
-#include "../dialogs/DialogTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "../../common/app/ProxySettingsApp.h"
 #include "../../common/web/LocalHttpServer.h"
 #include "../../common/web/SlowLookup.h"
-#include "../dialogs/DialogTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include <QDir>
 #include <QLabel>
