@@ -32,7 +32,6 @@ namespace {
 using nimbral::logger::ELogLevel;
 using thisapp::internal::logMainWindow;
 
-constexpr unsigned long kWorkerThreadId = 1;
 constexpr unsigned long long kFileAppenderId = 1;
 
 // The most lines a details view shows: an input's size, owner, three dates and permissions; an output's size (or
@@ -95,7 +94,7 @@ CMainWindow::CMainWindow(QWidget* parent)
     m_msgDispatcher = new CMsgDispatcher(this);
     m_selectAlgFrame->setCryptoAlgProvider(this);
 
-    m_thread.setId(kWorkerThreadId);
+    m_thread.setId(kJobThreadId);
     m_thread.setRunnable(this);
 
     m_ui->setupUi(this);

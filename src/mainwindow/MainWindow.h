@@ -36,7 +36,7 @@ class QAction;
 class QKeyEvent;
 
 // The application's only top-level window: the two path fields, the algorithm selector, the progress line and one
-// encryption or decryption job at a time on its worker thread (id 1).
+// encryption or decryption job at a time on its worker thread.
 class CMainWindow : public QMainWindow,
                     public nimbral::CBaseAppWithoutActivation,
                     public IFilesDragDropEvent,
@@ -108,13 +108,14 @@ public:
     void clearMessage(bool force);
 
     // The message line. The window keeps what it shows as its own text and values, and words it again when the
-    // language changes; source is one of the window's texts, marked for translation where it is written.
+    // language changes; source is one of the window's texts, marked for translation where it is written (a text
+    // already translated would not be worded again: it goes through printWordedErrorMessage).
     void showMessage(CWindowMessage const& message);
     void printErrorMessage(char const* source);
     void printSuccessMessage(char const* source);
     void printInfoMessage(char const* source);
-    // Texts already worded: they stay as they are when the language changes.
-    void printErrorMessage(QString const& text);
+    // A text already in the language, translated in another context: it stays as it is when the language changes.
+    void printWordedErrorMessage(QString const& text);
     void printInputFileDetails();
     void printOutputFileDetails();
     void printOutputFileHeader();
@@ -166,6 +167,9 @@ protected:
     virtual bool askYesNo(QString const& title, QString const& text);
     virtual EPasswordAnswer askPassword(SSecretAsk& ask);
     virtual EKeyAndIvAnswer askKeyAndIv(SSecretAsk& ask);
+
+    // The id the worker thread runs the window's job under; run() does nothing for any other.
+    static constexpr unsigned long kJobThreadId = 1;
 
     Ui_CMainWindow* m_ui;
     CSelectAlgFrame* m_selectAlgFrame = nullptr;

@@ -403,7 +403,7 @@ void CMainWindow::onUiShowHideToolbar()
 void CMainWindow::openLinkOrReport(QUrl const& url)
 {
     if (!thisapp::openLink(url))
-        printErrorMessage(thisapp::linkNotOpenedText(url));
+        printWordedErrorMessage(thisapp::linkNotOpenedText(url));
 }
 
 void CMainWindow::onUiHomePage()

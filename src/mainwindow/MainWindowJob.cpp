@@ -262,7 +262,7 @@ bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSi
 
 nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
 {
-    if (threadId != 1)
+    if (threadId != kJobThreadId)
         return {};
     m_msgDispatcher->onEncryptStarted();
     thisapp::SEncryptData job = m_encryptData.with([](thisapp::SEncryptData& record) {
@@ -499,7 +499,7 @@ void CMainWindow::printInfoMessage(char const* source)
     showMessage(CWindowMessage(CWindowMessage::EKind::Information, source));
 }
 
-void CMainWindow::printErrorMessage(QString const& text)
+void CMainWindow::printWordedErrorMessage(QString const& text)
 {
     showMessage(CWindowMessage::worded(CWindowMessage::EKind::Error, text));
 }

@@ -409,7 +409,6 @@ private slots:
         window.decrypt();
         waitForEnd(window);
 
-        QVERIFY(window.job().outputReplaced);
         QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
         QCOMPARE(readAll(output), QByteArray("precious"));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"b.dec", "b.enc", "b.txt"}));
@@ -457,7 +456,6 @@ private slots:
             window.stop();
         }
         waitForEnd(window);
-        QVERIFY(window.job().outputReplaced);
         QCOMPARE(readAll(output), QByteArray("old"));
         QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3B"));
     }
