@@ -144,6 +144,8 @@ protected:
         bool showAdvanced = true;
         bool showPassword = false;
         bool requireConfirm = true;
+        // Something is at the output path: the dialog asks for the rewrite tick before OK.
+        bool outputExists = false;
         std::string password; // UTF-8
         std::vector<std::uint8_t> key;
         std::vector<std::uint8_t> iv;
@@ -221,7 +223,7 @@ private:
     void setUpFonts();
     void setUpLogger();
     void startJob(bool encrypt);
-    bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize);
+    bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
     // Shows why the job's files refuse it, as a failed job would; false when they do not.
     bool refuseJobFiles(thisapp::SEncryptData const& job);
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);

@@ -1,8 +1,6 @@
 // The window's modal dialogs: file choice, questions, password and key, algorithm, information and options.
 #include "mainwindow/MainWindow.h"
 
-#include "tables/OfferedAlgs.h"
-#include "tables/SettingsKeys.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AlgInfoDialog.h"
 #include "dialogs/KeyboardShortcutInfoDialog.h"
@@ -14,6 +12,8 @@
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/SettingsKeys.h"
 #include "widgets/SelectAlgFrame.h"
 
 #include <QMessageBox>
@@ -35,6 +35,7 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
     } else {
         dialog.setDialogDecryptOptions(ask.alg, ask.rewrite, ask.showAdvanced, ask.showPassword);
     }
+    dialog.setOutputExists(ask.outputExists);
     if (dialog.exec() != QDialog::Accepted)
         return EPasswordAnswer::Cancelled;
     if (ask.encrypt)
@@ -59,6 +60,7 @@ CMainWindow::EKeyAndIvAnswer CMainWindow::askKeyAndIv(SSecretAsk& ask)
         dialog.setDialogDecryptOptions(ask.alg, ask.keySize, ask.ivSize, ask.rewrite);
     dialog.setCryptoIv(ask.iv);
     dialog.setCryptoKey(ask.key);
+    dialog.setOutputExists(ask.outputExists);
     if (dialog.exec() != QDialog::Accepted)
         return EKeyAndIvAnswer::Cancelled;
     if (ask.encrypt)

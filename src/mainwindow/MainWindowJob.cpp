@@ -11,6 +11,7 @@
 #include "tables/SettingsKeys.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FilePathFix.h"
+#include "thisapp/JobCodes.h"
 #include "thisapp/JobDriver.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
@@ -68,6 +69,19 @@ SDirectionTexts const& textsFor(bool encrypt)
 }
 
 constexpr std::uint64_t kEstimatorRingSize = 1024;
+
+// The job as it would be with another rewrite choice.
+thisapp::SEncryptData withRewrite(thisapp::SEncryptData job, bool rewrite)
+{
+    job.rewriteOutput = rewrite;
+    return job;
+}
+
+// Something is at the output path, judged as the job driver judges it (a dangling link counts).
+bool outputInTheWay(thisapp::SEncryptData const& job)
+{
+    return thisapp::checkJobFiles(withRewrite(job, false)).primary == thisapp::codes::OutputExists;
+}
 
 } // namespace
 
@@ -131,9 +145,11 @@ void CMainWindow::startJob(bool encrypt)
     job.alg = alg;
     job.passwordMode = true;
     job.rewriteOutput = CAppSettings().value(thisapp::kKeyRewriteOutputFile, QVariant(false)).toBool();
-    // What the driver would refuse without the secret is refused before the user types it.
-    if (refuseJobFiles(job))
+    // What the driver would refuse and no secret can change is refused before the user types one. An output in the
+    // way is left to the dialog: its rewrite tick is the choice for this job.
+    if (refuseJobFiles(withRewrite(job, true)))
         return;
+    bool const outputExists = outputInTheWay(job);
     // The secret lives in this record only until it is handed to the window's record, or the job is refused.
     struct SWipeOnExit
     {
@@ -141,7 +157,7 @@ void CMainWindow::startJob(bool encrypt)
         ~SWipeOnExit() { thisapp::internal::wipeJobSecrets(job); }
     } wipeOnExit{job};
 
-    if (!gatherSecret(job, info.keySize, info.ivSize)) {
+    if (!gatherSecret(job, info.keySize, info.ivSize, outputExists)) {
         printErrorMessage(QT_TR_NOOP("Password not defined"));
         return;
     }
@@ -201,7 +217,7 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     return true;
 }
 
-bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize)
+bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists)
 {
     CAppSettings settings;
     SSecretAsk ask;
@@ -209,6 +225,7 @@ bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSi
     ask.alg = job.alg;
     ask.keySize = keySize;
     ask.ivSize = ivSize;
+    ask.outputExists = outputExists;
     if (job.encrypt)
         ask.useSalt = settings.value(thisapp::kKeyUseSalt, QVariant(false)).toBool();
     ask.rewrite = job.rewriteOutput;
