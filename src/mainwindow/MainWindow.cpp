@@ -7,6 +7,7 @@
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
+#include "mainwindow/TypeAhead.h"
 #include "options/AppSettings.h"
 #include "tables/OfferedAlgs.h"
 #include "tables/ProductTable.h"
@@ -92,6 +93,7 @@ CMainWindow::CMainWindow(QWidget* parent)
     m_selectAlgFrame = new CSelectAlgFrame(this);
     m_progressBarFrame = new CProgressBarFrame(this);
     m_msgDispatcher = new CMsgDispatcher(this);
+    m_typeAhead = new CTypeAhead(this);
     m_selectAlgFrame->setCryptoAlgProvider(this);
 
     m_thread.setId(kJobThreadId);

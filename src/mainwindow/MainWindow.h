@@ -32,6 +32,7 @@ class Ui_CMainWindow;
 class CSelectAlgFrame;
 class CProgressBarFrame;
 class CMsgDispatcher;
+class CTypeAhead;
 class QAction;
 class QKeyEvent;
 
@@ -177,6 +178,8 @@ protected:
     CSelectAlgFrame* m_selectAlgFrame = nullptr;
     CProgressBarFrame* m_progressBarFrame = nullptr;
     CMsgDispatcher* m_msgDispatcher = nullptr;
+    // Keys typed while a job is being prepared, for the dialog it opens.
+    CTypeAhead* m_typeAhead = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SEncryptor> m_encryptor;
     thisapp::CFirstShowFlag m_firstShow;
     nimbral::sync::Locker m_stopLock;
@@ -223,6 +226,7 @@ private:
     void setUpFonts();
     void setUpLogger();
     void startJob(bool encrypt);
+    void prepareAndStartJob(bool encrypt);
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
     // Shows why the job's files refuse it, as a failed job would; false when they do not.
     bool refuseJobFiles(thisapp::SEncryptData const& job);

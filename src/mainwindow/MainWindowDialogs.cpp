@@ -9,6 +9,7 @@
 #include "dialogs/SetKeyAndIvDialog.h"
 #include "dialogs/SetPasswordDialog.h"
 #include "mainwindow/LocaleIds.h"
+#include "mainwindow/TypeAhead.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
@@ -36,6 +37,7 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
         dialog.setDialogDecryptOptions(ask.alg, ask.rewrite, ask.showAdvanced, ask.showPassword);
     }
     dialog.setOutputExists(ask.outputExists);
+    m_typeAhead->collectQueued();
     if (dialog.exec() != QDialog::Accepted)
         return EPasswordAnswer::Cancelled;
     if (ask.encrypt)
@@ -61,6 +63,7 @@ CMainWindow::EKeyAndIvAnswer CMainWindow::askKeyAndIv(SSecretAsk& ask)
     dialog.setCryptoIv(ask.iv);
     dialog.setCryptoKey(ask.key);
     dialog.setOutputExists(ask.outputExists);
+    m_typeAhead->collectQueued();
     if (dialog.exec() != QDialog::Accepted)
         return EKeyAndIvAnswer::Cancelled;
     if (ask.encrypt)

@@ -6,6 +6,7 @@
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
+#include "mainwindow/TypeAhead.h"
 #include "options/AppSettings.h"
 #include "tables/Colors.h"
 #include "tables/SettingsKeys.h"
@@ -97,6 +98,14 @@ void CMainWindow::onUiDecryptItem()
 
 void CMainWindow::startJob(bool encrypt)
 {
+    // What the user types from here on is meant for the dialog the job opens.
+    m_typeAhead->hold();
+    prepareAndStartJob(encrypt);
+    m_typeAhead->drop();
+}
+
+void CMainWindow::prepareAndStartJob(bool encrypt)
+{
     SDirectionTexts const& texts = textsFor(encrypt);
     if (m_thread.isRunning()) {
         printErrorMessage(QT_TR_NOOP("Encryption/Decryption already running."));
@@ -110,7 +119,10 @@ void CMainWindow::startJob(bool encrypt)
 
     QString input = m_ui->lineEditInput->text().trimmed();
     if (input.isEmpty()) {
+        m_typeAhead->collectQueued();
         QString chosen = askOpenFileName(tr(texts.openTitle));
+        // Typing after the choice is meant for the next dialog.
+        m_typeAhead->hold();
         if (!chosen.isEmpty()) {
             nimbral::qfile::fixFilePath(chosen);
             m_ui->lineEditInput->setText(chosen);
@@ -124,7 +136,9 @@ void CMainWindow::startJob(bool encrypt)
 
     QString output = m_ui->lineEditOutput->text().trimmed();
     if (output.isEmpty()) {
+        m_typeAhead->collectQueued();
         QString chosen = askSaveFileName(tr("Define output file"));
+        m_typeAhead->hold();
         if (!chosen.isEmpty()) {
             nimbral::qfile::fixFilePath(chosen);
             m_ui->lineEditOutput->setText(chosen);

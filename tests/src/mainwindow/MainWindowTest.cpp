@@ -1281,6 +1281,51 @@ private slots:
         QCOMPARE(readAll(path("p.dec")), plain);
     }
 
+    // What is typed right after F5, before the dialog is up, reaches its password field in order, and none of it
+    // reaches the window's own fields.
+    void keysTypedBeforeTheDialogReachItsField()
+    {
+        QByteArray const plain = sampleBytes(3000);
+        writeAll(path("t.txt"), plain);
+        CAppSettings().setValue(thisapp::kKeyUseConfirmPassword, false);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.realSecretDialogs = true;
+        window.ui().lineEditInput->setText(path("t.txt"));
+        window.ui().lineEditOutput->setText(path("t.enc"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.ui().lineEditInput->setFocus();
+
+        QString const password = QStringLiteral("Pw32-abcdef");
+        QString inField;
+        CDialogScript script{[&](QDialog& dialog) {
+            auto* field = child<QLineEdit>(dialog, "lineEditPassword");
+            QTRY_COMPARE(field->text().size(), password.size());
+            inField = field->text();
+            clickOk(dialog);
+        }};
+        // As the system delivers them: the key that starts the job, then the typing, all queued before the window
+        // has handled the first.
+        QWidget* focus = window.ui().lineEditInput;
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier));
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier));
+        for (QChar const c : password) {
+            int const key = c.toUpper().unicode();
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        QTRY_VERIFY(script.done());
+        waitForEnd(window);
+        QCOMPARE(inField, password);
+        QCOMPARE(window.ui().lineEditInput->text(), path("t.txt"));
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+
+        window.realSecretDialogs = false;
+        runJob(window, false, path("t.enc"), path("t.dec"), password.toStdString());
+        QCOMPARE(readAll(path("t.dec")), plain);
+    }
+
     void keyDialogStartsEmptyWithTheKeyFocused()
     {
         QByteArray const plain = sampleBytes(3000);
