@@ -1479,6 +1479,30 @@ private slots:
         QCOMPARE(window.ui().lineEditInput->text(), path("README"));
     }
 
+    // Exit from the File menu ends the program as closing the window does: the last window closes and the
+    // application's event loop returns.
+    void exitFromTheMenuEndsTheEventLoop()
+    {
+        CTestWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool menuOpened = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(window.ui().menuFile->isVisible());
+            menuOpened = true;
+            QTest::keyClick(window.ui().menuFile, Qt::Key_E);
+        });
+        // A window that stays open fails the test instead of holding it.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(menuOpened);
+        QVERIFY(window.isHidden());
+    }
+
     void menusOpenWithAltAndTheirLetter()
     {
         CTestWindow window;
