@@ -12,5 +12,8 @@ add_library(CryptoPP::CryptoPP ALIAS QvCryptoPP)
 
 find_package(pugixml REQUIRED)
 
+# The main window sends keys typed while a dialog opens on to the dialog through the X server.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+
 # libcurl is loaded at run time; only its headers are needed to build.
 find_path(CURL_INCLUDE_DIR curl/curl.h REQUIRED)

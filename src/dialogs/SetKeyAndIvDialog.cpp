@@ -2,12 +2,12 @@
 
 #include "ui_SetKeyAndIvDialog.h"
 
-#include "tables/Colors.h"
 #include "crypto/Names.h"
 #include "dialogs/HexText.h"
-#include "widgets/MessageLine.h"
 #include "dialogs/SecretWipe.h"
+#include "tables/Colors.h"
 #include "thisapp/FileHelpers.h"
+#include "widgets/MessageLine.h"
 
 #include <QShowEvent>
 
@@ -59,6 +59,7 @@ CSetKeyAndIvDialog::CSetKeyAndIvDialog(QWidget* parent)
     connect(m_ui->labelNormalMode, &QLabel::linkActivated, this, &CSetKeyAndIvDialog::onUiSwitchToNormalMode);
     connect(m_ui->plainTextEditIv, &QPlainTextEdit::textChanged, this, &CSetKeyAndIvDialog::onUiIvChanged);
     connect(m_ui->plainTextEditKey, &QPlainTextEdit::textChanged, this, &CSetKeyAndIvDialog::onUiKeyChanged);
+    connect(m_ui->checkBoxRewrite, &QCheckBox::toggled, this, &CSetKeyAndIvDialog::onUiRewriteToggled);
 }
 
 CSetKeyAndIvDialog::~CSetKeyAndIvDialog()
@@ -102,6 +103,11 @@ void CSetKeyAndIvDialog::setCryptoIv(std::vector<unsigned char> const& iv)
 {
     if (iv.size() == static_cast<std::size_t>(m_ivSize))
         assignSecret(m_iv, iv);
+}
+
+void CSetKeyAndIvDialog::setOutputExists(bool exists)
+{
+    m_outputExists = exists;
 }
 
 std::vector<unsigned char> CSetKeyAndIvDialog::cryptoKey() const
@@ -162,11 +168,20 @@ bool CSetKeyAndIvDialog::checkEnteredData()
     QString message;
     bool const ivValid = checkField(m_ui->plainTextEditIv, m_ivSize, true, message);
     bool const keyValid = checkField(m_ui->plainTextEditKey, m_keySize, false, message);
+    if (refusesExistingOutput()) {
+        message += tr("Output file already exists; tick \"%1\" to replace it").arg(m_ui->checkBoxRewrite->text())
+            + QLatin1Char(' ');
+    }
     if (message.isEmpty())
         clearMessage();
     else
         printErrorMessage(message);
     return ivValid && keyValid;
+}
+
+bool CSetKeyAndIvDialog::refusesExistingOutput() const
+{
+    return m_outputExists && !m_ui->checkBoxRewrite->isChecked();
 }
 
 void CSetKeyAndIvDialog::setBackgroundColor(QPlainTextEdit* field, QColor const& color)
@@ -210,7 +225,6 @@ void CSetKeyAndIvDialog::showEvent(QShowEvent* event)
 
 void CSetKeyAndIvDialog::fillControls()
 {
-
     m_switchedToNormal = false;
     QString const name = QString::fromStdString(nimbral::crypto::symAlgName(m_alg.alg));
     m_ui->labelIv->setText(tr("Initialization vector (IV), length: %1 bytes (HEX format)").arg(m_ivSize));
@@ -265,7 +279,8 @@ void CSetKeyAndIvDialog::onUiOk()
 {
     m_switchedToNormal = false;
     storeCheckBoxes();
-    if (!checkEnteredData())
+    // The message line already tells what stands in the way.
+    if (!checkEnteredData() || refusesExistingOutput())
         return;
     storeFieldBytes(m_ui->plainTextEditIv, m_ivSize, m_iv);
     storeFieldBytes(m_ui->plainTextEditKey, m_keySize, m_key);
@@ -293,6 +308,11 @@ void CSetKeyAndIvDialog::onUiIvChanged()
 }
 
 void CSetKeyAndIvDialog::onUiKeyChanged()
+{
+    checkEnteredData();
+}
+
+void CSetKeyAndIvDialog::onUiRewriteToggled(bool /*checked*/)
 {
     checkEnteredData();
 }

@@ -32,6 +32,8 @@ public:
     // Taken only when the length is exactly the key (IV) size; any other length is ignored.
     void setCryptoKey(std::vector<unsigned char> const& key);
     void setCryptoIv(std::vector<unsigned char> const& iv);
+    // Whether something is at the job's output path: OK then needs the rewrite tick, and says so while it is off.
+    void setOutputExists(bool exists);
 
     std::vector<unsigned char> cryptoKey() const;
     std::vector<unsigned char> cryptoIv() const;
@@ -39,6 +41,8 @@ public:
     bool cryptoRewriteOutputFile() const;
     bool isSwitchedToNormalMode() const;
 
+    // Checks both fields and colours them; the message line lists what is wrong with them and, after that, an
+    // output in the way while the rewrite tick is off. True when both fields are valid.
     bool checkEnteredData();
     void setBackgroundColor(QPlainTextEdit* field, QColor const& color);
 
@@ -56,6 +60,7 @@ private slots:
     void onUiSwitchToNormalMode(QString const& strLink);
     void onUiIvChanged();
     void onUiKeyChanged();
+    void onUiRewriteToggled(bool checked);
 
 private:
     // The controls from the options the caller set; at the first show only.
@@ -66,6 +71,7 @@ private:
     static void storeFieldBytes(QPlainTextEdit const* field, int size, std::vector<unsigned char>& target);
     // Checks one field, colours it and appends its complaint to message; true when it is valid.
     bool checkField(QPlainTextEdit* field, int size, bool isIv, QString& message);
+    bool refusesExistingOutput() const;
 
     Ui_CSetKeyAndIvDialog* m_ui;
     QPalette m_msgPalette;
@@ -79,4 +85,5 @@ private:
     bool m_useSalt = false;
     bool m_rewrite = false;
     bool m_switchedToNormal = false;
+    bool m_outputExists = false;
 };

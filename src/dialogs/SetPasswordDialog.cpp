@@ -2,11 +2,11 @@
 
 #include "ui_SetPasswordDialog.h"
 
-#include "tables/Colors.h"
 #include "crypto/Names.h"
-#include "widgets/MessageLine.h"
 #include "dialogs/SecretWipe.h"
+#include "tables/Colors.h"
 #include "thisapp/FileHelpers.h"
+#include "widgets/MessageLine.h"
 
 #include <QLayout>
 #include <QShowEvent>
@@ -26,6 +26,7 @@ CSetPasswordDialog::CSetPasswordDialog(QWidget* parent)
     connect(m_ui->lineEditPassword, &QLineEdit::textChanged, this, &CSetPasswordDialog::onUiPasswordChanged);
     connect(
         m_ui->lineEditConfirmPassword, &QLineEdit::textChanged, this, &CSetPasswordDialog::onUiConfirmPasswordChanged);
+    connect(m_ui->checkBoxRewrite, &QCheckBox::toggled, this, &CSetPasswordDialog::onUiRewriteToggled);
 }
 
 CSetPasswordDialog::~CSetPasswordDialog()
@@ -62,6 +63,11 @@ void CSetPasswordDialog::setDialogDecryptOptions(SAlg alg, bool rewrite, bool sh
     m_showPassword = showPassword;
 }
 
+void CSetPasswordDialog::setOutputExists(bool exists)
+{
+    m_outputExists = exists;
+}
+
 bool CSetPasswordDialog::isSwitchedToAdvancedMode() const
 {
     return m_switchedToAdvanced;
@@ -87,7 +93,7 @@ bool CSetPasswordDialog::checkConfirmPassword()
     QString const password = m_ui->lineEditPassword->text();
     QString const confirmation = m_ui->lineEditConfirmPassword->text();
     if (password == confirmation) {
-        clearMessage();
+        showRefusal();
         return true;
     }
     // Only the lengths are shown, never the texts themselves.
@@ -134,7 +140,6 @@ void CSetPasswordDialog::showEvent(QShowEvent* event)
 
 void CSetPasswordDialog::fillControls()
 {
-
     m_switchedToAdvanced = false;
     QString const name = QString::fromStdString(nimbral::crypto::symAlgName(m_alg.alg));
     QString info;
@@ -174,6 +179,8 @@ void CSetPasswordDialog::fillControls()
     m_ui->lineEditPassword->setEchoMode(echo);
     m_ui->lineEditConfirmPassword->setEchoMode(echo);
     m_ui->labelAdvancedMode->setText(thisapp::urlText(tr("Show advanced options"), QStringLiteral("#")));
+    // An output in the way is told before the user types, with what to do about it.
+    refreshMessage();
     // Typing starts in the password field, so no keystroke of the password goes elsewhere.
     m_ui->lineEditPassword->setFocus();
 }
@@ -200,12 +207,45 @@ bool CSetPasswordDialog::confirmationRequired() const
     return m_requireConfirm && m_encryptMode;
 }
 
+QString CSetPasswordDialog::refusal() const
+{
+    if (m_outputExists && !m_ui->checkBoxRewrite->isChecked())
+        return tr("Output file already exists; tick \"%1\" to replace it").arg(m_ui->checkBoxRewrite->text());
+    return QString();
+}
+
+void CSetPasswordDialog::showRefusal()
+{
+    QString const refused = refusal();
+    if (refused.isEmpty())
+        clearMessage();
+    else
+        printErrorMessage(refused);
+}
+
+void CSetPasswordDialog::refreshMessage()
+{
+    if (confirmationRequired())
+        checkConfirmPassword();
+    else
+        showRefusal();
+}
+
 void CSetPasswordDialog::onUiOk()
 {
     m_switchedToAdvanced = false;
     storeChoices();
     if (confirmationRequired() && !checkConfirmPassword())
         return;
+    // A file encrypted under an empty password opens for anyone; one made that way can still be decrypted.
+    if (m_encryptMode && m_ui->lineEditPassword->text().isEmpty()) {
+        printErrorMessage(tr("An empty password would let anyone open the file; enter a password"));
+        return;
+    }
+    if (!refusal().isEmpty()) {
+        showRefusal();
+        return;
+    }
     acceptWithPassword();
 }
 
@@ -224,12 +264,15 @@ void CSetPasswordDialog::onUiSwitchToAdvancedMode(QString const& /*strLink*/)
 
 void CSetPasswordDialog::onUiPasswordChanged(QString const& /*strText*/)
 {
-    if (confirmationRequired())
-        checkConfirmPassword();
+    refreshMessage();
 }
 
 void CSetPasswordDialog::onUiConfirmPasswordChanged(QString const& /*strText*/)
 {
-    if (confirmationRequired())
-        checkConfirmPassword();
+    refreshMessage();
+}
+
+void CSetPasswordDialog::onUiRewriteToggled(bool /*checked*/)
+{
+    refreshMessage();
 }

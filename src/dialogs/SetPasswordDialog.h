@@ -26,6 +26,8 @@ public:
     void setDialogEncryptOptions(
         SAlg alg, bool useSalt, bool rewrite, bool showAdvanced, bool showPassword, bool requireConfirm);
     void setDialogDecryptOptions(SAlg alg, bool rewrite, bool showAdvanced, bool showPassword);
+    // Whether something is at the job's output path: OK then needs the rewrite tick, and says so while it is off.
+    void setOutputExists(bool exists);
 
     bool isSwitchedToAdvancedMode() const;
     bool cryptoUseSalt() const;
@@ -33,6 +35,7 @@ public:
     // The password exactly as typed (not trimmed); empty unless the dialog closed through OK or the link.
     QString cryptoPassword() const;
 
+    // Compares the two fields; on a mismatch the message line says so, else it shows what OK would still refuse.
     bool checkConfirmPassword();
 
     void printInfoMessage(QString const& text);
@@ -49,6 +52,7 @@ private slots:
     void onUiSwitchToAdvancedMode(QString const& strLink);
     void onUiPasswordChanged(QString const& strText);
     void onUiConfirmPasswordChanged(QString const& strText);
+    void onUiRewriteToggled(bool checked);
 
 private:
     // The controls from the options the caller set; at the first show only.
@@ -56,6 +60,12 @@ private:
     void storeChoices();
     void acceptWithPassword();
     bool confirmationRequired() const;
+    // An output in the way while the rewrite tick is off, in words that say how to replace it; empty otherwise.
+    QString refusal() const;
+    // The refusal on the message line, or an empty line when there is none.
+    void showRefusal();
+    // The message line from the fields and the tick as they stand.
+    void refreshMessage();
 
     Ui_CSetPasswordDialog* m_ui;
     QPalette m_msgPalette;
@@ -69,4 +79,5 @@ private:
     bool m_showPassword = false;
     bool m_requireConfirm = true;
     bool m_switchedToAdvanced = false;
+    bool m_outputExists = false;
 };

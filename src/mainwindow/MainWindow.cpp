@@ -7,6 +7,7 @@
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
+#include "mainwindow/TypeAhead.h"
 #include "options/AppSettings.h"
 #include "tables/OfferedAlgs.h"
 #include "tables/ProductTable.h"
@@ -32,7 +33,6 @@ namespace {
 using nimbral::logger::ELogLevel;
 using thisapp::internal::logMainWindow;
 
-constexpr unsigned long kWorkerThreadId = 1;
 constexpr unsigned long long kFileAppenderId = 1;
 
 // The most lines a details view shows: an input's size, owner, three dates and permissions; an output's size (or
@@ -93,9 +93,10 @@ CMainWindow::CMainWindow(QWidget* parent)
     m_selectAlgFrame = new CSelectAlgFrame(this);
     m_progressBarFrame = new CProgressBarFrame(this);
     m_msgDispatcher = new CMsgDispatcher(this);
+    m_typeAhead = new CTypeAhead(this);
     m_selectAlgFrame->setCryptoAlgProvider(this);
 
-    m_thread.setId(kWorkerThreadId);
+    m_thread.setId(kJobThreadId);
     m_thread.setRunnable(this);
 
     m_ui->setupUi(this);

@@ -32,11 +32,12 @@ class Ui_CMainWindow;
 class CSelectAlgFrame;
 class CProgressBarFrame;
 class CMsgDispatcher;
+class CTypeAhead;
 class QAction;
 class QKeyEvent;
 
 // The application's only top-level window: the two path fields, the algorithm selector, the progress line and one
-// encryption or decryption job at a time on its worker thread (id 1).
+// encryption or decryption job at a time on its worker thread.
 class CMainWindow : public QMainWindow,
                     public nimbral::CBaseAppWithoutActivation,
                     public IFilesDragDropEvent,
@@ -108,13 +109,14 @@ public:
     void clearMessage(bool force);
 
     // The message line. The window keeps what it shows as its own text and values, and words it again when the
-    // language changes; source is one of the window's texts, marked for translation where it is written.
+    // language changes; source is one of the window's texts, marked for translation where it is written (a text
+    // already translated would not be worded again: it goes through printWordedErrorMessage).
     void showMessage(CWindowMessage const& message);
     void printErrorMessage(char const* source);
     void printSuccessMessage(char const* source);
     void printInfoMessage(char const* source);
-    // Texts already worded: they stay as they are when the language changes.
-    void printErrorMessage(QString const& text);
+    // A text already in the language, translated in another context: it stays as it is when the language changes.
+    void printWordedErrorMessage(QString const& text);
     void printInputFileDetails();
     void printOutputFileDetails();
     void printOutputFileHeader();
@@ -143,6 +145,8 @@ protected:
         bool showAdvanced = true;
         bool showPassword = false;
         bool requireConfirm = true;
+        // Something is at the output path: the dialog asks for the rewrite tick before OK.
+        bool outputExists = false;
         std::string password; // UTF-8
         std::vector<std::uint8_t> key;
         std::vector<std::uint8_t> iv;
@@ -167,10 +171,15 @@ protected:
     virtual EPasswordAnswer askPassword(SSecretAsk& ask);
     virtual EKeyAndIvAnswer askKeyAndIv(SSecretAsk& ask);
 
+    // The id the worker thread runs the window's job under; run() does nothing for any other.
+    static constexpr unsigned long kJobThreadId = 1;
+
     Ui_CMainWindow* m_ui;
     CSelectAlgFrame* m_selectAlgFrame = nullptr;
     CProgressBarFrame* m_progressBarFrame = nullptr;
     CMsgDispatcher* m_msgDispatcher = nullptr;
+    // Keys typed while a job is being prepared, for the dialog it opens.
+    CTypeAhead* m_typeAhead = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SEncryptor> m_encryptor;
     thisapp::CFirstShowFlag m_firstShow;
     nimbral::sync::Locker m_stopLock;
@@ -217,7 +226,8 @@ private:
     void setUpFonts();
     void setUpLogger();
     void startJob(bool encrypt);
-    bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize);
+    void prepareAndStartJob(bool encrypt);
+    bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
     // Shows why the job's files refuse it, as a failed job would; false when they do not.
     bool refuseJobFiles(thisapp::SEncryptData const& job);
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);

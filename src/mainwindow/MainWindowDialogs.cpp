@@ -1,8 +1,6 @@
 // The window's modal dialogs: file choice, questions, password and key, algorithm, information and options.
 #include "mainwindow/MainWindow.h"
 
-#include "tables/OfferedAlgs.h"
-#include "tables/SettingsKeys.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AlgInfoDialog.h"
 #include "dialogs/KeyboardShortcutInfoDialog.h"
@@ -11,9 +9,12 @@
 #include "dialogs/SetKeyAndIvDialog.h"
 #include "dialogs/SetPasswordDialog.h"
 #include "mainwindow/LocaleIds.h"
+#include "mainwindow/TypeAhead.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
 #include "options/OptionsDialog.h"
+#include "tables/OfferedAlgs.h"
+#include "tables/SettingsKeys.h"
 #include "widgets/SelectAlgFrame.h"
 
 #include <QMessageBox>
@@ -35,6 +36,8 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
     } else {
         dialog.setDialogDecryptOptions(ask.alg, ask.rewrite, ask.showAdvanced, ask.showPassword);
     }
+    dialog.setOutputExists(ask.outputExists);
+    m_typeAhead->collectQueued();
     if (dialog.exec() != QDialog::Accepted)
         return EPasswordAnswer::Cancelled;
     if (ask.encrypt)
@@ -59,6 +62,8 @@ CMainWindow::EKeyAndIvAnswer CMainWindow::askKeyAndIv(SSecretAsk& ask)
         dialog.setDialogDecryptOptions(ask.alg, ask.keySize, ask.ivSize, ask.rewrite);
     dialog.setCryptoIv(ask.iv);
     dialog.setCryptoKey(ask.key);
+    dialog.setOutputExists(ask.outputExists);
+    m_typeAhead->collectQueued();
     if (dialog.exec() != QDialog::Accepted)
         return EKeyAndIvAnswer::Cancelled;
     if (ask.encrypt)

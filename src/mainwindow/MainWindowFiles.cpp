@@ -402,7 +402,7 @@ void CMainWindow::onUiShowHideToolbar()
 // Without a program for the address (no browser, no mail program) the user is told, with the address to copy.
 void CMainWindow::openLinkOrReport(QUrl const& url)
 {
-    thisapp::openLinkOrTell(url, [this](QString const& text) { printErrorMessage(text); });
+    thisapp::openLinkOrTell(url, [this](QString const& text) { printWordedErrorMessage(text); });
 }
 
 void CMainWindow::onUiHomePage()

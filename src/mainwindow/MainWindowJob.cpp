@@ -6,11 +6,13 @@
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
+#include "mainwindow/TypeAhead.h"
 #include "options/AppSettings.h"
 #include "tables/Colors.h"
 #include "tables/SettingsKeys.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FilePathFix.h"
+#include "thisapp/JobCodes.h"
 #include "thisapp/JobDriver.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
@@ -69,6 +71,19 @@ SDirectionTexts const& textsFor(bool encrypt)
 
 constexpr std::uint64_t kEstimatorRingSize = 1024;
 
+// The job as it would be with another rewrite choice.
+thisapp::SEncryptData withRewrite(thisapp::SEncryptData job, bool rewrite)
+{
+    job.rewriteOutput = rewrite;
+    return job;
+}
+
+// Something is at the output path, judged as the job driver judges it (a dangling link counts).
+bool outputInTheWay(thisapp::SEncryptData const& job)
+{
+    return thisapp::checkJobFiles(withRewrite(job, false)).primary == thisapp::codes::OutputExists;
+}
+
 } // namespace
 
 void CMainWindow::onUiEncryptItem()
@@ -83,6 +98,14 @@ void CMainWindow::onUiDecryptItem()
 
 void CMainWindow::startJob(bool encrypt)
 {
+    // What the user types from here on is meant for the dialog the job opens.
+    m_typeAhead->hold();
+    prepareAndStartJob(encrypt);
+    m_typeAhead->drop();
+}
+
+void CMainWindow::prepareAndStartJob(bool encrypt)
+{
     SDirectionTexts const& texts = textsFor(encrypt);
     if (m_thread.isRunning()) {
         printErrorMessage(QT_TR_NOOP("Encryption/Decryption already running."));
@@ -96,7 +119,10 @@ void CMainWindow::startJob(bool encrypt)
 
     QString input = m_ui->lineEditInput->text().trimmed();
     if (input.isEmpty()) {
+        m_typeAhead->collectQueued();
         QString chosen = askOpenFileName(tr(texts.openTitle));
+        // Typing after the choice is meant for the next dialog.
+        m_typeAhead->hold();
         if (!chosen.isEmpty()) {
             nimbral::qfile::fixFilePath(chosen);
             m_ui->lineEditInput->setText(chosen);
@@ -110,7 +136,9 @@ void CMainWindow::startJob(bool encrypt)
 
     QString output = m_ui->lineEditOutput->text().trimmed();
     if (output.isEmpty()) {
+        m_typeAhead->collectQueued();
         QString chosen = askSaveFileName(tr("Define output file"));
+        m_typeAhead->hold();
         if (!chosen.isEmpty()) {
             nimbral::qfile::fixFilePath(chosen);
             m_ui->lineEditOutput->setText(chosen);
@@ -131,9 +159,11 @@ void CMainWindow::startJob(bool encrypt)
     job.alg = alg;
     job.passwordMode = true;
     job.rewriteOutput = CAppSettings().value(thisapp::kKeyRewriteOutputFile, QVariant(false)).toBool();
-    // What the driver would refuse without the secret is refused before the user types it.
-    if (refuseJobFiles(job))
+    // What the driver would refuse and no secret can change is refused before the user types one. An output in the
+    // way is left to the dialog: its rewrite tick is the choice for this job.
+    if (refuseJobFiles(withRewrite(job, true)))
         return;
+    bool const outputExists = outputInTheWay(job);
     // The secret lives in this record only until it is handed to the window's record, or the job is refused.
     struct SWipeOnExit
     {
@@ -141,7 +171,7 @@ void CMainWindow::startJob(bool encrypt)
         ~SWipeOnExit() { thisapp::internal::wipeJobSecrets(job); }
     } wipeOnExit{job};
 
-    if (!gatherSecret(job, info.keySize, info.ivSize)) {
+    if (!gatherSecret(job, info.keySize, info.ivSize, outputExists)) {
         printErrorMessage(QT_TR_NOOP("Password not defined"));
         return;
     }
@@ -201,7 +231,7 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     return true;
 }
 
-bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize)
+bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists)
 {
     CAppSettings settings;
     SSecretAsk ask;
@@ -209,6 +239,7 @@ bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSi
     ask.alg = job.alg;
     ask.keySize = keySize;
     ask.ivSize = ivSize;
+    ask.outputExists = outputExists;
     if (job.encrypt)
         ask.useSalt = settings.value(thisapp::kKeyUseSalt, QVariant(false)).toBool();
     ask.rewrite = job.rewriteOutput;
@@ -262,7 +293,7 @@ bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSi
 
 nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
 {
-    if (threadId != 1)
+    if (threadId != kJobThreadId)
         return {};
     m_msgDispatcher->onEncryptStarted();
     thisapp::SEncryptData job = m_encryptData.with([](thisapp::SEncryptData& record) {
@@ -500,7 +531,7 @@ void CMainWindow::printInfoMessage(char const* source)
     showMessage(CWindowMessage(CWindowMessage::EKind::Information, source));
 }
 
-void CMainWindow::printErrorMessage(QString const& text)
+void CMainWindow::printWordedErrorMessage(QString const& text)
 {
     showMessage(CWindowMessage::worded(CWindowMessage::EKind::Error, text));
 }

@@ -43,13 +43,7 @@ CWindowMessage::CWindowMessage(EKind kind, char const* source)
 
 CWindowMessage& CWindowMessage::arg(std::uint64_t count)
 {
-    m_args << QVariant::fromValue(qulonglong(count));
-    return *this;
-}
-
-CWindowMessage& CWindowMessage::arg(QString const& text)
-{
-    m_args << QVariant(text);
+    m_args.push_back(count);
     return *this;
 }
 
@@ -93,9 +87,8 @@ QString CWindowMessage::text() const
     }
     QLocale const locale = nimbral::i18n::selectedLocale();
     QString text = translated(m_source);
-    for (QVariant const& value : m_args)
-        text = value.type() == QVariant::String ? text.arg(value.toString())
-                                                : text.arg(locale.toString(value.toULongLong()));
+    for (std::uint64_t const count : m_args)
+        text = text.arg(locale.toString(qulonglong(count)));
     return text;
 }
 

@@ -4,10 +4,10 @@
 #include "err/Result.h"
 
 #include <QString>
-#include <QVariantList>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the main window's message line shows, kept as the window's own English text with its values (a job's
 // progress, a failure's result codes) rather than as words, so that a change of language can word it again.
@@ -38,9 +38,8 @@ public:
     // source: one of the window's texts (translation context "CMainWindow"), marked for translation where written.
     CWindowMessage(EKind kind, char const* source);
 
-    // The next %n of the text: a count, in the digits of the selected language, or a text shown as it is.
+    // The next %n of the text: a count, in the digits of the selected language.
     CWindowMessage& arg(std::uint64_t count);
-    CWindowMessage& arg(QString const& text);
 
     // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text. secret:
     // what the job was given, named when the codes blame a wrong one.
@@ -62,7 +61,7 @@ private:
 
     EKind m_kind = EKind::Information;
     char const* m_source = nullptr;
-    QVariantList m_args;
+    std::vector<std::uint64_t> m_args;
     bool m_failure = false;
     nimbral::gen::Result2 m_result;
     thisapp::CErrMsg::ESecret m_secret = thisapp::CErrMsg::ESecret::Password;

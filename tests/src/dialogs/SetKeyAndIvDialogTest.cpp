@@ -224,6 +224,36 @@ private slots:
         QVERIFY(dialog.cryptoRewriteOutputFile());
     }
 
+    // Told after what is wrong with the fields, and on its own once they are valid; OK waits for the tick.
+    void outputInTheWayNeedsTheRewriteTick()
+    {
+        QString const inTheWay
+            = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it ");
+        CSetKeyAndIvDialog dialog;
+        dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, false);
+        dialog.setOutputExists(true);
+        dialog.show();
+        auto* msg = child<QLineEdit>(dialog, "lineEditMsg");
+        auto* rewrite = child<QCheckBox>(dialog, "checkBoxRewrite");
+        QVERIFY(!rewrite->isChecked());
+        QCOMPARE(msg->text(), "Empty IV. Empty key. " + inTheWay);
+
+        child<QPlainTextEdit>(dialog, "plainTextEditIv")->setPlainText(QString(2 * kAesIv, 'b'));
+        child<QPlainTextEdit>(dialog, "plainTextEditKey")->setPlainText(QString(2 * kAesKey, 'a'));
+        QCOMPARE(msg->text(), inTheWay);
+        QCOMPARE(msg->palette().color(QPalette::Active, QPalette::Text), thisapp::colorErrorText);
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(msg->text(), inTheWay);
+
+        toggle(rewrite);
+        QCOMPARE(msg->text(), QString());
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.cryptoRewriteOutputFile());
+        QCOMPARE(dialog.cryptoKey(), Bytes(kAesKey, 0xaa));
+    }
+
     void checkBoxesAreReadAtOk()
     {
         CSetKeyAndIvDialog dialog;

@@ -1,8 +1,8 @@
 #include "dialogs/SetPasswordDialog.h"
 
+#include "crypto/Names.h"
 #include "tables/Colors.h"
 #include "tables/OfferedAlgs.h"
-#include "crypto/Names.h"
 
 #include "DialogTestSupport.h"
 
@@ -37,7 +37,12 @@ struct SOptions
     bool showAdvanced = true;
     bool showPassword = false;
     bool requireConfirm = true;
+    bool outputExists = false;
 };
+
+QString const kEmptyRefused = QStringLiteral("An empty password would let anyone open the file; enter a password");
+QString const kOutputInTheWay
+    = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it");
 
 std::unique_ptr<CSetPasswordDialog> shownDialog(SOptions const& o, SAlg alg = kAes256)
 {
@@ -46,6 +51,7 @@ std::unique_ptr<CSetPasswordDialog> shownDialog(SOptions const& o, SAlg alg = kA
         dialog->setDialogEncryptOptions(alg, o.useSalt, o.rewrite, o.showAdvanced, o.showPassword, o.requireConfirm);
     else
         dialog->setDialogDecryptOptions(alg, o.rewrite, o.showAdvanced, o.showPassword);
+    dialog->setOutputExists(o.outputExists);
     dialog->show();
     return dialog;
 }
@@ -157,17 +163,20 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("refusal"); // how the message line starts when OK is refused
 
+        QString const mismatch = QStringLiteral("The passwords do not match.");
         QTest::newRow("different") << "abc"
-                                   << "abd" << false;
+                                   << "abd" << false << mismatch;
         QTest::newRow("confirmation missing") << "abc"
-                                              << "" << false;
+                                              << "" << false << mismatch;
+        // A file encrypted under an empty password opens for anyone.
         QTest::newRow("both empty") << ""
-                                    << "" << true;
+                                    << "" << false << kEmptyRefused;
         QTest::newRow("equal with blanks") << "  pass word "
-                                           << "  pass word " << true;
-        QTest::newRow("equal non-ASCII") << QString::fromUtf8("p\xC3\xA4ss") << QString::fromUtf8("p\xC3\xA4ss")
-                                         << true;
+                                           << "  pass word " << true << QString();
+        QTest::newRow("equal non-ASCII") << QString::fromUtf8("p\xC3\xA4ss") << QString::fromUtf8("p\xC3\xA4ss") << true
+                                         << QString();
     }
 
     void okAcceptsOnlyMatchingEntries()
@@ -175,6 +184,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, confirmation);
         QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
 
         auto dialog = shownDialog(SOptions{});
         child<QLineEdit>(*dialog, "lineEditPassword")->setText(password);
@@ -187,7 +197,106 @@ private slots:
         // exactly as typed, not trimmed; nothing is kept from a refused entry
         QCOMPARE(dialog->cryptoPassword(), accepted ? password : QString());
         if (!accepted)
-            QVERIFY(child<QLineEdit>(*dialog, "lineEditMsg")->text().startsWith("The passwords do not match."));
+            QVERIFY(child<QLineEdit>(*dialog, "lineEditMsg")->text().startsWith(refusal));
+    }
+
+    // Refused for encryption whether or not a confirmation is asked for; a file made that way still decrypts.
+    void emptyPasswordOnlyForDecryption_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<bool>("requireConfirm");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("encrypt") << true << true << false;
+        QTest::newRow("encrypt, no confirmation") << true << false << false;
+        QTest::newRow("decrypt") << false << true << true;
+    }
+
+    void emptyPasswordOnlyForDecryption()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(bool, requireConfirm);
+        QFETCH(bool, accepted);
+        SOptions options;
+        options.encrypt = encrypt;
+        options.requireConfirm = requireConfirm;
+        auto dialog = shownDialog(options);
+        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->isVisible(), !accepted);
+        QCOMPARE(msg->text(), accepted ? QString() : kEmptyRefused);
+        if (accepted)
+            return;
+        QCOMPARE(textColor(msg), thisapp::colorErrorText);
+        // The next keystroke makes the message current again.
+        QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditPassword"), QStringLiteral("a"));
+        QVERIFY(msg->text() != kEmptyRefused);
+    }
+
+    void outputInTheWayNeedsTheRewriteTick_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("encrypt") << true;
+        QTest::newRow("decrypt") << false;
+    }
+
+    // The message is there before anything is typed; OK keeps the dialog open, as a mismatch does, until the tick
+    // is set.
+    void outputInTheWayNeedsTheRewriteTick()
+    {
+        QFETCH(bool, encrypt);
+        SOptions options;
+        options.encrypt = encrypt;
+        options.outputExists = true;
+        auto dialog = shownDialog(options);
+        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* rewrite = child<QCheckBox>(*dialog, "checkBoxRewrite");
+        QVERIFY(!rewrite->isChecked());
+        QCOMPARE(msg->text(), kOutputInTheWay);
+        QCOMPARE(textColor(msg), thisapp::colorErrorText);
+
+        QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditPassword"), QStringLiteral("pw"));
+        if (encrypt) {
+            QCOMPARE(msg->text(), QStringLiteral("The passwords do not match. Password length: 2/0"));
+            QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditConfirmPassword"), QStringLiteral("pw"));
+        }
+        QCOMPARE(msg->text(), kOutputInTheWay);
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(msg->text(), kOutputInTheWay);
+
+        toggle(rewrite);
+        QCOMPARE(msg->text(), QString());
+        toggle(rewrite);
+        QCOMPARE(msg->text(), kOutputInTheWay);
+        toggle(rewrite);
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QVERIFY(dialog->cryptoRewriteOutputFile());
+        QCOMPARE(dialog->cryptoPassword(), QStringLiteral("pw"));
+    }
+
+    // With the rewrite choice already on, or nothing at the output path, nothing stands in the way.
+    void noRewriteMessageWithoutCause_data()
+    {
+        QTest::addColumn<bool>("rewrite");
+        QTest::addColumn<bool>("outputExists");
+        QTest::newRow("rewrite on") << true << true;
+        QTest::newRow("no output") << false << false;
+    }
+
+    void noRewriteMessageWithoutCause()
+    {
+        QFETCH(bool, rewrite);
+        QFETCH(bool, outputExists);
+        SOptions options;
+        options.encrypt = false;
+        options.rewrite = rewrite;
+        options.outputExists = outputExists;
+        auto dialog = shownDialog(options);
+        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->cryptoRewriteOutputFile(), rewrite);
     }
 
     void refusedEntryThenCancelLeavesNoPassword()
@@ -292,7 +401,9 @@ private slots:
 
         toggle(salt);
         toggle(rewriteBox);
+        QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditPassword"), QStringLiteral("pw"));
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->cryptoUseSalt(), !useSalt);
         QCOMPARE(dialog->cryptoRewriteOutputFile(), !rewrite);
     }

@@ -16,9 +16,10 @@
 
 #include "ui_MainWindow.h"
 
-#include "../dialogs/DialogTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -202,7 +203,10 @@ public:
     using Step = std::function<void(QDialog&)>;
 
     explicit CDialogScript(std::initializer_list<Step> steps)
-        : m_steps(steps)
+        : CDialogScript(std::deque<Step>(steps))
+    { }
+    explicit CDialogScript(std::deque<Step> steps)
+        : m_steps(std::move(steps))
     {
         connect(&m_timer, &QTimer::timeout, this, &CDialogScript::poll);
         m_timer.start(10);
@@ -230,6 +234,7 @@ private:
 };
 
 using dialogtest::child;
+using dialogtest::toggle;
 
 void clickOk(QDialog& dialog)
 {
@@ -401,7 +406,6 @@ private slots:
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         runJob(window, true, input, path("b.enc"), "right");
         writeAll(output, "precious");
-        storeRewrite(true);
 
         window.ui().lineEditInput->setText(path("b.enc"));
         window.ui().lineEditOutput->setText(output);
@@ -409,7 +413,6 @@ private slots:
         window.decrypt();
         waitForEnd(window);
 
-        QVERIFY(window.job().outputReplaced);
         QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
         QCOMPARE(readAll(output), QByteArray("precious"));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"b.dec", "b.enc", "b.txt"}));
@@ -448,7 +451,6 @@ private slots:
         QString const output = path("out.enc");
         writeAll(input, sampleBytes(50000));
         writeAll(output, "old");
-        storeRewrite(true);
         CTestWindow window;
         prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
         {
@@ -457,7 +459,6 @@ private slots:
             window.stop();
         }
         waitForEnd(window);
-        QVERIFY(window.job().outputReplaced);
         QCOMPARE(readAll(output), QByteArray("old"));
         QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3B"));
     }
@@ -470,7 +471,6 @@ private slots:
         QString const output = path("gone.enc");
         writeAll(input, sampleBytes(1000));
         writeAll(output, "old");
-        storeRewrite(true);
         CTestWindow window;
         prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
         {
@@ -486,7 +486,8 @@ private slots:
         QCOMPARE(readAll(output), QByteArray("someone else's"));
     }
 
-    // Refused before the password is asked for; a rewrite choice the dialog turns off is refused before the job.
+    // The dialog is told the output is in the way and asked with the stored choice; a choice that is still off when
+    // it closes is refused before the job, by the same check the job runs.
     void existingOutputIsKeptWithoutRewrite()
     {
         QString const input = path("in.txt");
@@ -497,16 +498,137 @@ private slots:
         prepareAes256Job(window, input, output, CTestWindow::password("pw"));
         window.encrypt();
         QVERIFY(!window.running());
-        QCOMPARE(window.passwordAsked, 0);
+        QCOMPARE(window.passwordAsked, 1);
+        QVERIFY(window.lastAsk.outputExists);
+        QVERIFY(!window.lastAsk.rewrite);
         QCOMPARE(window.messageLine().text(), QString("Output file already exists (error: 5/208)"));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
+        QCOMPARE(readAll(output), QByteArray("precious"));
 
         storeRewrite(true);
+        prepareAes256Job(window, input, path("new.enc"), CTestWindow::password("pw"));
         window.encrypt();
-        QVERIFY(!window.running());
-        QCOMPARE(window.passwordAsked, 1);
-        QCOMPARE(window.messageLine().text(), QString("Output file already exists (error: 5/208)"));
-        QCOMPARE(readAll(output), QByteArray("precious"));
+        waitForEnd(window);
+        QVERIFY(!window.lastAsk.outputExists);
+        QVERIFY(window.lastAsk.rewrite);
+    }
+
+    void existingOutputIsReplacedThroughTheTick_data()
+    {
+        QTest::addColumn<bool>("keyMode");
+        QTest::addColumn<bool>("stored"); // the stored rewrite option
+        QTest::newRow("password") << false << false;
+        QTest::newRow("key and IV") << true << false;
+        QTest::newRow("stored option") << false << true;
+    }
+
+    // The stored choice only sets the tick: with it off the dialog opens anyway, says how to replace the file and
+    // keeps it until the tick is set; the job then replaces the file.
+    void existingOutputIsReplacedThroughTheTick()
+    {
+        QFETCH(bool, keyMode);
+        QFETCH(bool, stored);
+        QString const inTheWay
+            = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it");
+        QByteArray const plain = sampleBytes(3000);
+        writeAll(path("r.txt"), plain);
+        writeAll(path("r.enc"), "precious");
+        storeRewrite(stored);
+        std::vector<std::uint8_t> const key(32, 0xaa);
+        std::vector<std::uint8_t> const iv(16, 0xbb);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.realSecretDialogs = true;
+
+        bool tickedAtStart = true;
+        QString shownAtStart;
+        QString shownAfterOk;
+        bool stayedOpen = false;
+        QByteArray whileOpen;
+        auto replaceThroughTheTick = [&](QDialog& dialog) {
+            auto* rewrite = child<QCheckBox>(dialog, "checkBoxRewrite");
+            auto* msg = child<QLineEdit>(dialog, "lineEditMsg");
+            tickedAtStart = rewrite->isChecked();
+            if (keyMode) {
+                child<QPlainTextEdit>(dialog, "plainTextEditIv")->setPlainText(QString(2 * 16, 'b'));
+                child<QPlainTextEdit>(dialog, "plainTextEditKey")->setPlainText(QString(2 * 32, 'a'));
+            } else {
+                typeIntoFocus("pw");
+                pressOnFocus(Qt::Key_Tab);
+                typeIntoFocus("pw");
+            }
+            shownAtStart = msg->text().trimmed();
+            if (!stored) {
+                clickOk(dialog);
+                stayedOpen = dialog.isVisible();
+                shownAfterOk = msg->text().trimmed();
+                whileOpen = readAll(path("r.enc"));
+                toggle(rewrite);
+            }
+            clickOk(dialog);
+        };
+        auto toKeyDialog = [](QDialog& dialog) { emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated("#"); };
+        std::deque<CDialogScript::Step> steps{replaceThroughTheTick};
+        if (keyMode)
+            steps.push_front(toKeyDialog);
+        CDialogScript script(steps);
+        window.ui().lineEditInput->setText(path("r.txt"));
+        window.ui().lineEditOutput->setText(path("r.enc"));
+        window.encrypt();
+        QVERIFY(script.done());
+        waitForEnd(window);
+
+        QCOMPARE(tickedAtStart, stored);
+        if (!stored) {
+            QCOMPARE(shownAtStart, inTheWay);
+            QVERIFY(stayedOpen);
+            QCOMPARE(shownAfterOk, inTheWay);
+            QCOMPARE(whileOpen, QByteArray("precious"));
+        } else {
+            QCOMPARE(shownAtStart, QString());
+        }
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        window.realSecretDialogs = false;
+        if (keyMode)
+            decryptWithKey(window, path("r.enc"), path("r.dec"), key, iv);
+        else
+            runJob(window, false, path("r.enc"), path("r.dec"), "pw");
+        QCOMPARE(readAll(path("r.dec")), plain);
+    }
+
+    // A file under an empty password opens for anyone: the dialog refuses to make one, and still opens one made
+    // before.
+    void emptyPasswordOnlyForDecryption()
+    {
+        QByteArray const plain = sampleBytes(1000);
+        writeAll(path("e.txt"), plain);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("e.txt"), path("e.enc"), "");
+        window.realSecretDialogs = true;
+
+        bool stayedOpen = false;
+        QString refused;
+        CDialogScript encrypting{[&](QDialog& dialog) {
+            clickOk(dialog);
+            stayedOpen = dialog.isVisible();
+            refused = child<QLineEdit>(dialog, "lineEditMsg")->text();
+        }};
+        window.ui().lineEditOutput->setText(path("e2.enc"));
+        window.encrypt();
+        QVERIFY(encrypting.done());
+        QVERIFY(stayedOpen);
+        QCOMPARE(refused, QString("An empty password would let anyone open the file; enter a password"));
+        QCOMPARE(window.messageLine().text(), QString("Password not defined"));
+        QVERIFY(!QFile::exists(path("e2.enc")));
+
+        CDialogScript decrypting{[](QDialog& dialog) { clickOk(dialog); }};
+        window.ui().lineEditInput->setText(path("e.enc"));
+        window.ui().lineEditOutput->setText(path("e.dec"));
+        window.decrypt();
+        QVERIFY(decrypting.done());
+        waitForEnd(window);
+        QCOMPARE(readAll(path("e.dec")), plain);
     }
 
     void refusals_data()
@@ -626,7 +748,6 @@ private slots:
             settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
             settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
         }
-        storeRewrite(true);
         writeAll(path("keep.txt"), sampleBytes(100));
         CTestWindow window;
         prepareAes256Job(window, path("keep.txt"), "/dev/null", CTestWindow::password("pw", true));
@@ -1165,6 +1286,51 @@ private slots:
         QCOMPARE(readAll(path("p.dec")), plain);
     }
 
+    // What is typed right after F5, before the dialog is up, reaches its password field in order, and none of it
+    // reaches the window's own fields.
+    void keysTypedBeforeTheDialogReachItsField()
+    {
+        QByteArray const plain = sampleBytes(3000);
+        writeAll(path("t.txt"), plain);
+        CAppSettings().setValue(thisapp::kKeyUseConfirmPassword, false);
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.realSecretDialogs = true;
+        window.ui().lineEditInput->setText(path("t.txt"));
+        window.ui().lineEditOutput->setText(path("t.enc"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.ui().lineEditInput->setFocus();
+
+        QString const password = QStringLiteral("Pw32-abcdef");
+        QString inField;
+        CDialogScript script{[&](QDialog& dialog) {
+            auto* field = child<QLineEdit>(dialog, "lineEditPassword");
+            QTRY_COMPARE(field->text().size(), password.size());
+            inField = field->text();
+            clickOk(dialog);
+        }};
+        // As the system delivers them: the key that starts the job, then the typing, all queued before the window
+        // has handled the first.
+        QWidget* focus = window.ui().lineEditInput;
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier));
+        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier));
+        for (QChar const c : password) {
+            int const key = c.toUpper().unicode();
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        QTRY_VERIFY(script.done());
+        waitForEnd(window);
+        QCOMPARE(inField, password);
+        QCOMPARE(window.ui().lineEditInput->text(), path("t.txt"));
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+
+        window.realSecretDialogs = false;
+        runJob(window, false, path("t.enc"), path("t.dec"), password.toStdString());
+        QCOMPARE(readAll(path("t.dec")), plain);
+    }
+
     void keyDialogStartsEmptyWithTheKeyFocused()
     {
         QByteArray const plain = sampleBytes(3000);
@@ -1270,8 +1436,7 @@ private slots:
         window.ui().lineEditInput->setText(path("in.txt"));
         window.findChild<QAction*>(action)->trigger();
         QCOMPARE(window.messageLine().text(),
-            QStringLiteral("No program could open %1. Copy the address from here.")
-                .arg(address));
+            QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(!window.progress().isHidden());
     }
@@ -1317,6 +1482,30 @@ private slots:
         QVERIFY(choose.done());
         QCOMPARE(filters, QStringList{"All files (*)"});
         QCOMPARE(window.ui().lineEditInput->text(), path("README"));
+    }
+
+    // Exit from the File menu ends the program as closing the window does: the last window closes and the
+    // application's event loop returns.
+    void exitFromTheMenuEndsTheEventLoop()
+    {
+        CTestWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool menuOpened = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(window.ui().menuFile->isVisible());
+            menuOpened = true;
+            QTest::keyClick(window.ui().menuFile, Qt::Key_E);
+        });
+        // A window that stays open fails the test instead of holding it.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(menuOpened);
+        QVERIFY(window.isHidden());
     }
 
     void menusOpenWithAltAndTheirLetter()

@@ -18,7 +18,7 @@
 #include "SlowLookup.h"
 #include "UrlRecorder.h"
 
-#include "../dialogs/DialogTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dialogs/TestAlgProvider.h"
+#include "TestAlgProvider.h"
 
 #include <QMetaType>
 

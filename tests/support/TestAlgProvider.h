@@ -3,8 +3,8 @@
 // An algorithm provider for the dialog and widget tests: the application's offered list by default, or any list a
 // test gives.
 
-#include "tables/OfferedAlgs.h"
 #include "crypto/Names.h"
+#include "tables/OfferedAlgs.h"
 #include "thisapp/CryptoAlgProvider.h"
 
 #include <map>

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QWidget>
+
+#include <vector>
+
+struct xcb_connection_t;
+
+// On X11, the keys the server sends to a window while a modal dialog of it opens, taken before Qt drops them (the
+// window is blocked as soon as the dialog is shown, while the keyboard focus follows only when the window manager
+// has mapped and focused the dialog). Once the dialog is active they are sent to it again through the server, so
+// they are translated as they were typed (layout, Shift); keys that reach the dialog before the last of them follow
+// the same way, so none overtakes an earlier one.
+class CX11KeyRelay : public QAbstractNativeEventFilter
+{
+public:
+    CX11KeyRelay() = default;
+    ~CX11KeyRelay() override;
+    CX11KeyRelay(CX11KeyRelay const&) = delete;
+    CX11KeyRelay& operator=(CX11KeyRelay const&) = delete;
+
+    // Whether the application runs on X11; the relay does nothing elsewhere.
+    static bool isAvailable();
+
+    // Takes the keys sent to window, and to any other window until relayTo, from now on.
+    void hold(WId window);
+    // Sends what was taken to the dialog, and from now on the window's keys too.
+    void relayTo(WId dialog);
+    // Ends the relay; keys not yet sent are forgotten (they may be part of a password).
+    void stop();
+
+    bool nativeEventFilter(QByteArray const& eventType, void* message, long* result) override;
+
+private:
+    void send(std::vector<unsigned char>& event);
+
+    bool m_active = false;
+    WId m_window = 0;
+    WId m_dialog = 0;
+    // Sent to the dialog and not yet back from the server.
+    int m_inFlight = 0;
+    // The taken key events, 32 bytes each, in the order they came.
+    std::vector<std::vector<unsigned char>> m_held;
+    // A connection of its own to send on; the server delivers in the order of the requests.
+    xcb_connection_t* m_connection = nullptr;
+};
