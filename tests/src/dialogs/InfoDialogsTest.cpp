@@ -3,13 +3,15 @@
 #include "dialogs/KeyboardShortcutInfoDialog.h"
 
 #include "DialogTestSupport.h"
+#include "UrlRecorder.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -25,18 +27,6 @@ void activateLink(QDialog& dialog, QString const& label)
 }
 
 } // namespace
-
-// Takes the URLs the desktop would open, so no mail program or browser starts during the tests.
-class CUrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(QUrl const& url) { urls << url; }
-};
 
 class InfoDialogsTest : public QObject
 {
@@ -90,11 +80,11 @@ private slots:
     {
         CAboutDialog dialog;
         dialog.show();
-        m_catcher.urls.clear();
+        m_desktop->opened.clear();
         activateLink(dialog, QStringLiteral("labelHomePageUrl"));
         activateLink(dialog, QStringLiteral("labelDonateUrl"));
-        QCOMPARE(
-            m_catcher.urls, (QList<QUrl>{QUrl(thisapp::aboutHomePageAddress()), QUrl(thisapp::aboutDonateAddress())}));
+        QCOMPARE(m_desktop->opened,
+            (QList<QUrl>{QUrl(thisapp::aboutHomePageAddress()), QUrl(thisapp::aboutDonateAddress())}));
     }
 
     // Without a browser or mail program the user is told, with the address to copy by hand.
@@ -139,9 +129,9 @@ private slots:
 
         CAboutDialog dialog;
         dialog.show();
-        m_catcher.urls.clear();
+        m_desktop->opened.clear();
         emit child<QLabel>(dialog, "labelEmailUrl")->linkActivated(thisapp::aboutSupportEmailAddress());
-        QCOMPARE(m_catcher.urls, QList<QUrl>{url});
+        QCOMPARE(m_desktop->opened, QList<QUrl>{url});
     }
 
     void aboutOkAccepts()
@@ -190,22 +180,14 @@ private slots:
     }
 
 private:
-    void catchUrls()
-    {
-        for (char const* scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_catcher, "open");
-    }
+    // Takes the URLs the desktop would open, so no mail program or browser starts during the tests.
+    void catchUrls() { m_desktop = std::make_unique<widgettest::UrlRecorder>(QStringList{"mailto", "http", "https"}); }
 
     // The offscreen desktop then has no program for any address, as a desktop without a browser.
-    void releaseUrls()
-    {
-        for (char const* scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
+    void releaseUrls() { m_desktop.reset(); }
 
-    static constexpr char const* kSchemes[] = {"mailto", "http", "https"};
     QTemporaryDir m_home;
-    CUrlCatcher m_catcher;
+    std::unique_ptr<widgettest::UrlRecorder> m_desktop;
 };
 
 QTEST_MAIN(InfoDialogsTest)

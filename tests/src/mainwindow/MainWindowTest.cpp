@@ -17,6 +17,7 @@
 #include "ui_MainWindow.h"
 
 #include "DialogTestSupport.h"
+#include "UrlRecorder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -255,32 +256,6 @@ void pressOnFocus(Qt::Key key)
     QVERIFY(focus != nullptr);
     QTest::keyClick(focus, key);
 }
-
-// Stands in for the desktop: records the addresses the window asks it to open.
-class CUrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit CUrlRecorder(QStringList schemes)
-        : m_schemes(std::move(schemes))
-    {
-        for (QString const& scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~CUrlRecorder() override
-    {
-        for (QString const& scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(QUrl const& url) { opened << url; }
-
-private:
-    QStringList m_schemes;
-};
 
 // Stands in for a window manager, which exposes a new window only after it has placed it, a moment after the program
 // showed it: holds back the window's first expose, and after a while moves the window and exposes it.
@@ -1391,7 +1366,7 @@ private slots:
         CTestWindow window;
         window.ui().lineEditInput->setText(folder + "/in.txt");
         window.ui().lineEditOutput->setText(path("out.enc"));
-        CUrlRecorder desktop({"file", "https"});
+        widgettest::UrlRecorder desktop({"file", "https"});
         window.ui().actionFile_InputDir->trigger();
         window.pressKey(Qt::Key_F10, Qt::ControlModifier);
         QTest::mouseClick(window.ui().buttonGotoInputDir, Qt::LeftButton);
