@@ -2,11 +2,14 @@
 #include "i18n/LocaleResLoaderPropFile.h"
 #include "i18n/LocaleResLoaderTrFile.h"
 
+#include "ForkedChild.h"
 #include "I18nFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using nimbral::gen::Result;
@@ -131,14 +134,24 @@ TEST(LocaleResLoaderTrFileTest, PathChecks)
 
 TEST(LocaleResLoaderTrFileTest, UnreadableFileGivesTheStreamFailure)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     i18ntest::TempDir dir;
     i18ntest::writeFile(dir / "a.tr", entry("a", "A"));
     ASSERT_EQ(::chmod((dir / "a.tr").c_str(), 0), 0);
-    LocaleResLoaderTrFile<char> loader;
-    Collector collector;
-    EXPECT_EQ(loader.load(dir / "a.tr", &collector), (Result{5, 42}));
+    auto const load = [&dir]() -> std::string {
+        LocaleResLoaderTrFile<char> loader;
+        Collector collector;
+        Result const r = loader.load(dir / "a.tr", &collector);
+        return r == Result{5, 42} ? std::string() : "load gave " + nimbral::gen::toString(r);
+    };
+    if (!qvtest::canSwitchUser()) {
+        EXPECT_EQ(load(), "");
+        return;
+    }
+    // Permissions do not stop the superuser: the file is read by an ordinary user.
+    ASSERT_EQ(::chown(dir.path().c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    qvtest::SChildAnswer const answer = qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, load);
+    ASSERT_TRUE(answer.finished);
+    EXPECT_EQ(answer.text, "");
 }
 
 TEST(LocaleResLoaderPropFileTest, KeysBecomeSourcesWithAnEmptyContext)
