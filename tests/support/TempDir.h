@@ -23,7 +23,9 @@ public:
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
 
+    std::string const& path() const { return m_path; }
     std::string path(std::string const& name) const { return m_path + "/" + name; }
+    std::string operator/(std::string const& name) const { return path(name); }
 
     std::string write(std::string const& name, std::string const& bytes) const
     {
