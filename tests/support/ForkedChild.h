@@ -93,6 +93,13 @@ inline bool canSwitchUser()
     return ::geteuid() == 0;
 }
 
+// Drops every group and makes this process uid/gid for good; false where the system refuses (anyone but the
+// superuser). For a forked child only.
+inline bool becomeUser(uid_t uid, gid_t gid)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+}
+
 // Runs fn in a forked child that has dropped every group and become uid/gid for good. Call only where
 // canSwitchUser(). Gives fn's text, or why the child could not become that user.
 inline SChildAnswer runAsUser(uid_t uid, gid_t gid, std::function<std::string()> const& fn,
@@ -100,7 +107,7 @@ inline SChildAnswer runAsUser(uid_t uid, gid_t gid, std::function<std::string()>
 {
     return runInChild(
         [&]() -> std::string {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            if (!becomeUser(uid, gid))
                 return "could not become uid " + std::to_string(uid);
             return fn();
         },

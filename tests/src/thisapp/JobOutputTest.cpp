@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -103,9 +102,7 @@ protected:
     // pass through it to the folders they may use.
     void handOver(uid_t uid, gid_t gid)
     {
-        for (auto const& entry : fs::recursive_directory_iterator(m_dir))
-            ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
-        ASSERT_EQ(::chown(m_dir.c_str(), uid, gid), 0);
+        giveTo(m_dir, uid, gid);
         fs::permissions(m_dir, fs::perms(0755));
     }
 
@@ -627,9 +624,7 @@ TEST_P(PlantedOutput, ReceivesNothing)
         ::close(toPlanter[1]);
         char mark = 0;
         if (::read(toPlanter[0], &mark, 1) == 1) {
-            bool const became = !otherUser
-                || (::setgroups(0, nullptr) == 0 && ::setgid(qvtest::kOtherGid) == 0
-                    && ::setuid(qvtest::kOtherUid) == 0);
+            bool const became = !otherUser || qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid);
             int const fd = became ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666) : -1;
             if (fd >= 0) {
                 ::fchmod(fd, 0666);
