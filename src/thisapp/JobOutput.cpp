@@ -37,7 +37,7 @@ bool sameFile(struct stat const& info, dev_t device, ino_t inode)
 // there is no /proc.
 std::string attributePath(int fd, std::string const& path)
 {
-    std::string const viaDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    std::string const viaDescriptor = descriptorPath(fd);
     return ::access(viaDescriptor.c_str(), F_OK) == 0 ? viaDescriptor : path;
 }
 
