@@ -63,17 +63,19 @@ Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
     struct stat info
     {
     };
-    if (::lstat(outputPath.c_str(), &info) == 0) {
+    if (mayReplace) {
+        Result const followed = followOutputLinks(outputPath, m_target);
+        if (followed.isSet())
+            return followed;
+    } else {
         // Nothing at the path is touched without the rewrite choice: no file, device or link, not even a link that
-        // leads nowhere.
-        if (!mayReplace)
+        // leads nowhere. Where nothing is, there are no links to follow.
+        if (::lstat(outputPath.c_str(), &info) == 0)
             return codes::OutputExists;
-    } else if (errno != ENOENT) {
-        return errnoResult(errno);
+        if (errno != ENOENT)
+            return errnoResult(errno);
+        m_target = outputPath;
     }
-    Result const followed = followOutputLinks(outputPath, m_target);
-    if (followed.isSet())
-        return followed;
     m_name = m_target.substr(m_target.rfind('/') + 1);
     m_folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
