@@ -71,15 +71,14 @@ private:
     std::string m_backupName;
     // The backup copy holds the only complete old contents: it stays, whatever happens next.
     bool m_backupNeeded = false;
-    // Room reserved beyond the file's end, given back unless the new contents took it.
-    off_t m_reservedFrom = 0;
+    // Room reserved beyond the file's old end, given back unless the new contents took it.
     off_t m_reserved = 0;
 };
 
 CInPlaceWrite::~CInPlaceWrite()
 {
     if (m_reserved > 0)
-        releaseSpace(m_file, m_reservedFrom, m_reserved);
+        releaseSpace(m_file, m_old.st_size, m_reserved);
     if (!m_backupName.empty() && !m_backupNeeded)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
     if (m_backup >= 0)
@@ -166,9 +165,8 @@ Result2 CInPlaceWrite::reserve(off_t size)
     if (err == 0)
         err = reserveSpace(m_backup, 0, m_old.st_size, false);
     if (err == 0 && size > m_old.st_size) {
-        m_reservedFrom = m_old.st_size;
         m_reserved = size - m_old.st_size;
-        err = reserveSpace(m_file, m_reservedFrom, m_reserved, true);
+        err = reserveSpace(m_file, m_old.st_size, m_reserved, true);
     }
     return err == 0 ? Result2{} : failed(err);
 }
