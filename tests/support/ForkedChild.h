@@ -87,6 +87,38 @@ inline SChildAnswer runInChild(
     return answer;
 }
 
+// Starts fn in a forked child that ends with _exit(fn's value), for a test that acts on the child while it runs
+// (waits for its reports, kills it). The child's id, or -1 when there is no fork.
+inline pid_t startChild(std::function<int()> const& fn)
+{
+    pid_t const child = ::fork();
+    if (child == 0)
+        ::_exit(fn());
+    return child;
+}
+
+// Kills a child of startChild and waits for its end, so that none outlives its test.
+inline void killChild(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
+}
+
+// Waits at most deadline for a child of startChild to end: true with its waitpid status, or false once it was
+// killed for its delay.
+inline bool awaitChild(pid_t child, std::chrono::milliseconds deadline, int& status)
+{
+    auto const end = std::chrono::steady_clock::now() + deadline;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            killChild(child);
+            return false;
+        }
+        ::usleep(10000);
+    }
+    return true;
+}
+
 // True when this process may run a child as another user: the superuser can, anyone else cannot.
 inline bool canSwitchUser()
 {

@@ -618,9 +618,7 @@ TEST_P(PlantedOutput, ReceivesNothing)
     thisapp::internal::setJobOutputTestHooks({false, plantNow, nullptr});
     // The planter, a process of its own (threads beside a forked job would not do): waits until the job is at its
     // commit, plants an empty file anyone may read and write, and lets the job go on.
-    pid_t const planter = ::fork();
-    ASSERT_GE(planter, 0);
-    if (planter == 0) {
+    pid_t const planter = qvtest::startChild([&] {
         ::close(toPlanter[1]);
         char mark = 0;
         if (::read(toPlanter[0], &mark, 1) == 1) {
@@ -632,8 +630,9 @@ TEST_P(PlantedOutput, ReceivesNothing)
             }
             (void)::write(fromPlanter[1], &mark, 1);
         }
-        ::_exit(0);
-    }
+        return 0;
+    });
+    ASSERT_GE(planter, 0);
     ::close(toPlanter[0]);
 
     auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };
