@@ -25,12 +25,6 @@ bool isUnsupported(int err)
     return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP || err == EPERM;
 }
 
-// The name through which the kernel lets a descriptor's file be linked without special privileges.
-std::string descriptorPath(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 // The names of the extended attributes, each ended by a zero byte, as listxattr gives them. Empty on failure too:
 // err tells.
 template <class List>
@@ -88,6 +82,11 @@ bool isSecurityLabel(std::string const& name)
 }
 
 } // namespace
+
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 int openUnnamedFile(int folder, int& fd)
 {

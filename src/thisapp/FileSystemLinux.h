@@ -8,6 +8,10 @@
 // a link while a job runs cannot redirect them. Every function gives 0 or the errno of the refusal.
 namespace thisapp::internal {
 
+// The path under /proc through which fd's file is reached: linked without special privileges, or its attributes read
+// where fd was opened with O_PATH.
+std::string descriptorPath(int fd);
+
 // Opens a file without a name (O_TMPFILE) in the folder, readable and writable by its owner alone: it gets a name
 // only when it is complete, and the system removes it when the process ends before that, however it ends. EOPNOTSUPP
 // where the file system (or the system: no /proc to name it through) offers no such file.

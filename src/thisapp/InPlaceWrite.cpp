@@ -21,7 +21,6 @@ namespace {
 using nimbral::gen::Result2;
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
-constexpr int kCreateAttempts = 100;
 constexpr auto kLockWait = std::chrono::minutes(1);
 constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
@@ -72,15 +71,14 @@ private:
     std::string m_backupName;
     // The backup copy holds the only complete old contents: it stays, whatever happens next.
     bool m_backupNeeded = false;
-    // Room reserved beyond the file's end, given back unless the new contents took it.
-    off_t m_reservedFrom = 0;
+    // Room reserved beyond the file's old end, given back unless the new contents took it.
     off_t m_reserved = 0;
 };
 
 CInPlaceWrite::~CInPlaceWrite()
 {
     if (m_reserved > 0)
-        releaseSpace(m_file, m_reservedFrom, m_reserved);
+        releaseSpace(m_file, m_old.st_size, m_reserved);
     if (!m_backupName.empty() && !m_backupNeeded)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
     if (m_backup >= 0)
@@ -167,9 +165,8 @@ Result2 CInPlaceWrite::reserve(off_t size)
     if (err == 0)
         err = reserveSpace(m_backup, 0, m_old.st_size, false);
     if (err == 0 && size > m_old.st_size) {
-        m_reservedFrom = m_old.st_size;
         m_reserved = size - m_old.st_size;
-        err = reserveSpace(m_file, m_reservedFrom, m_reserved, true);
+        err = reserveSpace(m_file, m_old.st_size, m_reserved, true);
     }
     return err == 0 ? Result2{} : failed(err);
 }
@@ -178,20 +175,10 @@ Result2 CInPlaceWrite::reserve(off_t size)
 // are no unnamed files) is removed by the destructor.
 int CInPlaceWrite::openBackup()
 {
-    int err = m_namedOnly ? EOPNOTSUPP : openUnnamedFile(m_target.folder, m_backup);
+    int const err = m_namedOnly ? EOPNOTSUPP : openUnnamedFile(m_target.folder, m_backup);
     if (err != EOPNOTSUPP)
         return err;
-    err = EEXIST;
-    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
-        std::string const name = sideFileName(m_target.name, kBackupMark);
-        m_backup = ::openat(m_target.folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (m_backup >= 0) {
-            m_backupName = name;
-            return 0;
-        }
-        err = errno;
-    }
-    return err;
+    return createSideFile(m_target.folder, m_target.name, kBackupMark, m_backup, m_backupName);
 }
 
 Result2 CInPlaceWrite::keepOld()
@@ -199,15 +186,8 @@ Result2 CInPlaceWrite::keepOld()
     int err = copy(m_file, m_backup, EInPlaceStep::CopyingOld);
     if (err == 0 && ::fsync(m_backup) != 0)
         err = errno;
-    if (err == 0 && m_backupName.empty()) {
-        err = EEXIST;
-        for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
-            std::string const name = sideFileName(m_target.name, kBackupMark);
-            err = nameUnnamedFile(m_backup, m_target.folder, name);
-            if (err == 0)
-                m_backupName = name;
-        }
-    }
+    if (err == 0 && m_backupName.empty())
+        err = nameSideFile(m_backup, m_target.folder, m_target.name, kBackupMark, m_backupName);
     if (err == 0)
         err = syncFolder(m_target.folder);
     if (err != 0)

@@ -18,8 +18,6 @@ namespace {
 using nimbral::gen::Result;
 using nimbral::gen::Result2;
 
-constexpr int kCreateAttempts = 100;
-
 std::atomic<bool> g_namedTemporaryOnly{false};
 std::atomic<void (*)()> g_beforeCommit{nullptr};
 std::atomic<void (*)(EInPlaceStep)> g_atInPlaceStep{nullptr};
@@ -39,7 +37,7 @@ bool sameFile(struct stat const& info, dev_t device, ino_t inode)
 // there is no /proc.
 std::string attributePath(int fd, std::string const& path)
 {
-    std::string const viaDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    std::string const viaDescriptor = descriptorPath(fd);
     return ::access(viaDescriptor.c_str(), F_OK) == 0 ? viaDescriptor : path;
 }
 
@@ -65,17 +63,19 @@ Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
     struct stat info
     {
     };
-    if (::lstat(outputPath.c_str(), &info) == 0) {
+    if (mayReplace) {
+        Result const followed = followOutputLinks(outputPath, m_target);
+        if (followed.isSet())
+            return followed;
+    } else {
         // Nothing at the path is touched without the rewrite choice: no file, device or link, not even a link that
-        // leads nowhere.
-        if (!mayReplace)
+        // leads nowhere. Where nothing is, there are no links to follow.
+        if (::lstat(outputPath.c_str(), &info) == 0)
             return codes::OutputExists;
-    } else if (errno != ENOENT) {
-        return errnoResult(errno);
+        if (errno != ENOENT)
+            return errnoResult(errno);
+        m_target = outputPath;
     }
-    Result const followed = followOutputLinks(outputPath, m_target);
-    if (followed.isSet())
-        return followed;
     m_name = m_target.substr(m_target.rfind('/') + 1);
     m_folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
@@ -130,19 +130,13 @@ Result CJobOutput::openTemporary()
 
 Result CJobOutput::openNamedTemporary()
 {
-    int err = EEXIST;
-    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
-        std::string const name = sideFileName(m_name, kPartialMark);
-        // Readable too: a file that must be written in place is copied from here.
-        int const fd = ::openat(m_folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            m_temporary = name;
-            m_fd = fd;
-            return m_stream.adopt(fd);
-        }
-        err = errno;
-    }
-    return errnoResult(err);
+    // Readable too: a file that must be written in place is copied from here.
+    int fd = -1;
+    int const err = createSideFile(m_folder, m_name, kPartialMark, fd, m_temporary);
+    if (err != 0)
+        return errnoResult(err);
+    m_fd = fd;
+    return m_stream.adopt(fd);
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()
@@ -241,15 +235,11 @@ Result2 CJobOutput::renameOverExisting()
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    int err = EEXIST;
-    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST && m_temporary.empty(); ++attempt) {
-        std::string const fresh = sideFileName(m_name, kPartialMark);
-        err = nameUnnamedFile(m_fd, m_folder, fresh);
-        if (err == 0)
-            m_temporary = fresh;
+    if (m_temporary.empty()) {
+        int const err = nameSideFile(m_fd, m_folder, m_name, kPartialMark, m_temporary);
+        if (err != 0)
+            return {codes::OutputNotMoved, errnoResult(err)};
     }
-    if (m_temporary.empty())
-        return {codes::OutputNotMoved, errnoResult(err)};
     Result2 const still = stillAtItsName();
     if (still.isSet())
         return still;

@@ -1,6 +1,10 @@
 #include "thisapp/SideFileName.h"
 
+#include "thisapp/FileSystemLinux.h"
+
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
 
 namespace thisapp::internal {
@@ -10,6 +14,8 @@ namespace {
 constexpr int kRandomLength = 8;
 // The longest file name most file systems take.
 constexpr std::size_t kMaxNameBytes = 255;
+// Random names taken by other files this many times in a row mean something else is wrong.
+constexpr int kCreateAttempts = 100;
 
 std::string shortenedName(std::string name, std::size_t room)
 {
@@ -20,6 +26,20 @@ std::string shortenedName(std::string name, std::size_t room)
         --cut;
     name.resize(cut);
     return name;
+}
+
+// Tries fresh side names with make (0 or the errno) while the name it was given is taken.
+template <class Make>
+int underFreeSideName(std::string const& name, char const* mark, std::string& sideName, Make make)
+{
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
+        std::string const candidate = sideFileName(name, mark);
+        err = make(candidate);
+        if (err == 0)
+            sideName = candidate;
+    }
+    return err;
 }
 
 } // namespace
@@ -34,6 +54,23 @@ std::string sideFileName(std::string const& name, char const* mark)
     for (int i = 0; i < kRandomLength; ++i)
         side += alphabet[pick(random)];
     return side;
+}
+
+int createSideFile(int folder, std::string const& name, char const* mark, int& fd, std::string& sideName)
+{
+    return underFreeSideName(name, mark, sideName, [&](std::string const& candidate) {
+        int const opened = ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (opened < 0)
+            return errno;
+        fd = opened;
+        return 0;
+    });
+}
+
+int nameSideFile(int fd, int folder, std::string const& name, char const* mark, std::string& sideName)
+{
+    return underFreeSideName(
+        name, mark, sideName, [&](std::string const& candidate) { return nameUnnamedFile(fd, folder, candidate); });
 }
 
 } // namespace thisapp::internal

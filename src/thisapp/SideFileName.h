@@ -16,4 +16,12 @@ constexpr char kBackupMark[] = ".quorvane-backup-";
 // be longer than most file systems take.
 std::string sideFileName(std::string const& name, char const* mark);
 
+// Makes a new file in folder under a free side name of name, readable and writable by its owner alone: fd and
+// sideName are set, or the errno of the last try is given (EEXIST when every name tried was taken).
+int createSideFile(int folder, std::string const& name, char const* mark, int& fd, std::string& sideName);
+
+// Names the unnamed file of fd in folder under a free side name of name: sideName is set, or the errno of the last
+// try is given.
+int nameSideFile(int fd, int folder, std::string const& name, char const* mark, std::string& sideName);
+
 } // namespace thisapp::internal

@@ -87,10 +87,49 @@ inline SChildAnswer runInChild(
     return answer;
 }
 
+// Starts fn in a forked child that ends with _exit(fn's value), for a test that acts on the child while it runs
+// (waits for its reports, kills it). The child's id, or -1 when there is no fork.
+inline pid_t startChild(std::function<int()> const& fn)
+{
+    pid_t const child = ::fork();
+    if (child == 0)
+        ::_exit(fn());
+    return child;
+}
+
+// Kills a child of startChild and waits for its end, so that none outlives its test.
+inline void killChild(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
+}
+
+// Waits at most deadline for a child of startChild to end: true with its waitpid status, or false once it was
+// killed for its delay.
+inline bool awaitChild(pid_t child, std::chrono::milliseconds deadline, int& status)
+{
+    auto const end = std::chrono::steady_clock::now() + deadline;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            killChild(child);
+            return false;
+        }
+        ::usleep(10000);
+    }
+    return true;
+}
+
 // True when this process may run a child as another user: the superuser can, anyone else cannot.
 inline bool canSwitchUser()
 {
     return ::geteuid() == 0;
+}
+
+// Drops every group and makes this process uid/gid for good; false where the system refuses (anyone but the
+// superuser). For a forked child only.
+inline bool becomeUser(uid_t uid, gid_t gid)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
 }
 
 // Runs fn in a forked child that has dropped every group and become uid/gid for good. Call only where
@@ -100,7 +139,7 @@ inline SChildAnswer runAsUser(uid_t uid, gid_t gid, std::function<std::string()>
 {
     return runInChild(
         [&]() -> std::string {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            if (!becomeUser(uid, gid))
                 return "could not become uid " + std::to_string(uid);
             return fn();
         },

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -103,9 +102,7 @@ protected:
     // pass through it to the folders they may use.
     void handOver(uid_t uid, gid_t gid)
     {
-        for (auto const& entry : fs::recursive_directory_iterator(m_dir))
-            ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0);
-        ASSERT_EQ(::chown(m_dir.c_str(), uid, gid), 0);
+        giveTo(m_dir, uid, gid);
         fs::permissions(m_dir, fs::perms(0755));
     }
 
@@ -621,15 +618,11 @@ TEST_P(PlantedOutput, ReceivesNothing)
     thisapp::internal::setJobOutputTestHooks({false, plantNow, nullptr});
     // The planter, a process of its own (threads beside a forked job would not do): waits until the job is at its
     // commit, plants an empty file anyone may read and write, and lets the job go on.
-    pid_t const planter = ::fork();
-    ASSERT_GE(planter, 0);
-    if (planter == 0) {
+    pid_t const planter = qvtest::startChild([&] {
         ::close(toPlanter[1]);
         char mark = 0;
         if (::read(toPlanter[0], &mark, 1) == 1) {
-            bool const became = !otherUser
-                || (::setgroups(0, nullptr) == 0 && ::setgid(qvtest::kOtherGid) == 0
-                    && ::setuid(qvtest::kOtherUid) == 0);
+            bool const became = !otherUser || qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid);
             int const fd = became ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666) : -1;
             if (fd >= 0) {
                 ::fchmod(fd, 0666);
@@ -637,8 +630,9 @@ TEST_P(PlantedOutput, ReceivesNothing)
             }
             (void)::write(fromPlanter[1], &mark, 1);
         }
-        ::_exit(0);
-    }
+        return 0;
+    });
+    ASSERT_GE(planter, 0);
     ::close(toPlanter[0]);
 
     auto const job = [&] { return text(encrypt(JobOutput::job(in, out))); };

@@ -2,6 +2,7 @@
 // no new file, no partial file holding plaintext, an existing output byte for byte the same. Where the output is
 // written through a named temporary file instead, at most that one file remains.
 
+#include "ForkedChild.h"
 #include "JobDriverFixture.h"
 
 #include "thisapp/JobOutput.h"
@@ -90,10 +91,8 @@ public:
 protected:
     void TearDown() override
     {
-        if (m_child > 0) {
-            ::kill(m_child, SIGKILL);
-            ::waitpid(m_child, nullptr, 0);
-        }
+        if (m_child > 0)
+            qvtest::killChild(m_child);
         if (m_reports >= 0)
             ::close(m_reports);
         JobDriver::TearDown();
@@ -105,16 +104,15 @@ protected:
     {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
-        m_child = ::fork();
-        ASSERT_GE(m_child, 0);
-        if (m_child == 0) {
+        m_child = qvtest::startChild([&] {
             g_reportFd = pipeFds[1];
             thisapp::internal::setJobOutputTestHooks({named, reportAndWait, nullptr});
             JobCallback callback;
             callback.onStart = at == EKillAt::Start ? reportAndWait : at == EKillAt::Midway ? report : nullptr;
             encrypting ? encrypt(data, &callback) : decrypt(data, &callback);
-            ::_exit(1);
-        }
+            return 1;
+        });
+        ASSERT_GE(m_child, 0);
         ::close(pipeFds[1]);
         // Kept open until the child is gone: a child killed midway reports again when it reaches the commit.
         m_reports = pipeFds[0];
@@ -246,10 +244,8 @@ protected:
     void TearDown() override
     {
         for (pid_t child : m_children) {
-            if (child <= 0)
-                continue;
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
+            if (child > 0)
+                qvtest::killChild(child);
         }
         for (int fd : m_fds)
             ::close(fd);
@@ -273,14 +269,13 @@ protected:
         int words[2];
         EXPECT_EQ(::pipe(reports), 0);
         EXPECT_EQ(::pipe(words), 0);
-        pid_t const child = ::fork();
-        EXPECT_GE(child, 0);
-        if (child == 0) {
+        pid_t const child = qvtest::startChild([&] {
             g_reportFd = reports[1];
             g_goFd = words[0];
             thisapp::internal::setJobOutputTestHooks({named, nullptr, atStep});
-            ::_exit(decrypt(job(in, m_out)).isOk() ? 0 : 1);
-        }
+            return decrypt(job(in, m_out)).isOk() ? 0 : 1;
+        });
+        EXPECT_GE(child, 0);
         ::close(reports[1]);
         ::close(words[0]);
         m_children.push_back(child > 0 ? child : -1);
@@ -296,19 +291,10 @@ protected:
         pid_t const child = m_children.at(index);
         if (child <= 0)
             return -1;
-        auto const end = std::chrono::steady_clock::now() + kDeadline;
         int status = 0;
-        while (::waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= end) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                m_children.at(index) = -1;
-                return -1;
-            }
-            ::usleep(10000);
-        }
+        bool const ended = qvtest::awaitChild(child, kDeadline, status);
         m_children.at(index) = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // The backup copies beside the output.
