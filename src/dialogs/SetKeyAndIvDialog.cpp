@@ -3,6 +3,7 @@
 #include "ui_SetKeyAndIvDialog.h"
 
 #include "crypto/Names.h"
+#include "dialogs/ExistingOutput.h"
 #include "dialogs/HexText.h"
 #include "dialogs/SecretWipe.h"
 #include "tables/Colors.h"
@@ -168,10 +169,9 @@ bool CSetKeyAndIvDialog::checkEnteredData()
     QString message;
     bool const ivValid = checkField(m_ui->plainTextEditIv, m_ivSize, true, message);
     bool const keyValid = checkField(m_ui->plainTextEditKey, m_keySize, false, message);
-    if (refusesExistingOutput()) {
-        message += tr("Output file already exists; tick \"%1\" to replace it").arg(m_ui->checkBoxRewrite->text())
-            + QLatin1Char(' ');
-    }
+    QString const refused = refusal();
+    if (!refused.isEmpty())
+        message += refused + QLatin1Char(' ');
     if (message.isEmpty())
         clearMessage();
     else
@@ -179,9 +179,9 @@ bool CSetKeyAndIvDialog::checkEnteredData()
     return ivValid && keyValid;
 }
 
-bool CSetKeyAndIvDialog::refusesExistingOutput() const
+QString CSetKeyAndIvDialog::refusal() const
 {
-    return m_outputExists && !m_ui->checkBoxRewrite->isChecked();
+    return thisapp::existingOutputRefusal(staticMetaObject.className(), m_outputExists, *m_ui->checkBoxRewrite);
 }
 
 void CSetKeyAndIvDialog::setBackgroundColor(QPlainTextEdit* field, QColor const& color)
@@ -280,7 +280,7 @@ void CSetKeyAndIvDialog::onUiOk()
     m_switchedToNormal = false;
     storeCheckBoxes();
     // The message line already tells what stands in the way.
-    if (!checkEnteredData() || refusesExistingOutput())
+    if (!checkEnteredData() || !refusal().isEmpty())
         return;
     storeFieldBytes(m_ui->plainTextEditIv, m_ivSize, m_iv);
     storeFieldBytes(m_ui->plainTextEditKey, m_keySize, m_key);

@@ -3,6 +3,7 @@
 #include "ui_SetPasswordDialog.h"
 
 #include "crypto/Names.h"
+#include "dialogs/ExistingOutput.h"
 #include "dialogs/SecretWipe.h"
 #include "tables/Colors.h"
 #include "thisapp/FileHelpers.h"
@@ -209,9 +210,7 @@ bool CSetPasswordDialog::confirmationRequired() const
 
 QString CSetPasswordDialog::refusal() const
 {
-    if (m_outputExists && !m_ui->checkBoxRewrite->isChecked())
-        return tr("Output file already exists; tick \"%1\" to replace it").arg(m_ui->checkBoxRewrite->text());
-    return QString();
+    return thisapp::existingOutputRefusal(staticMetaObject.className(), m_outputExists, *m_ui->checkBoxRewrite);
 }
 
 void CSetPasswordDialog::showRefusal()

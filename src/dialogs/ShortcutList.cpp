@@ -1,11 +1,8 @@
 #include "dialogs/ShortcutList.h"
+#include "dialogs/TranslateNoopIn.h"
 
 #include <QCoreApplication>
 #include <QKeySequence>
-
-// Marks a text that several classes translate, each in its own context: the contexts in parentheses, then the
-// text. The translation check reads the contexts from here.
-#define QV_TRANSLATE_NOOP_IN(contexts, text) text
 
 namespace thisapp {
 

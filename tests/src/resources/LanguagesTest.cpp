@@ -1,6 +1,4 @@
 #include "dialogs/KeyboardShortcutInfoDialog.h"
-#include "file/ExecutablePath.h"
-#include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "i18n/SelectedLanguage.h"
 #include "mainwindow/MainWindow.h"
@@ -207,16 +205,11 @@ class LanguagesTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        useProgramFolders(m_home.path());
-        QVERIFY(QCoreApplication::installTranslator(&m_translator));
+        QVERIFY(m_program.home().isValid());
+        QVERIFY(m_program.start());
     }
 
-    void cleanupTestCase()
-    {
-        QCoreApplication::removeTranslator(&m_translator);
-        nimbral::path::setExecutablePathSource(nullptr);
-    }
+    void cleanupTestCase() { m_program.stop(); }
 
     void startsInStoredLanguageAndSwitchesBackToEnglish_data()
     {
@@ -664,8 +657,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_home;
-    MyTranslator m_translator;
+    CProgramInHome m_program;
 };
 
 QTEST_MAIN(LanguagesTest)

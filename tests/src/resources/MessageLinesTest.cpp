@@ -1,8 +1,6 @@
 #include "dialogs/SetAlgDialog.h"
 #include "dialogs/SetKeyAndIvDialog.h"
 #include "dialogs/SetPasswordDialog.h"
-#include "file/ExecutablePath.h"
-#include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "mainwindow/MainWindow.h"
 #include "options/AppSettings.h"
@@ -17,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -86,11 +83,10 @@ class MessageLinesTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        useProgramFolders(m_home.path());
-        QVERIFY(QCoreApplication::installTranslator(&m_translator));
-        m_input = m_home.path() + "/in.txt";
-        m_output = m_home.path() + "/in.txt.enc";
+        QVERIFY(m_program.home().isValid());
+        QVERIFY(m_program.start());
+        m_input = m_program.home().path() + "/in.txt";
+        m_output = m_program.home().path() + "/in.txt.enc";
         for (QString const& path : {m_input, m_output}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -101,8 +97,7 @@ private slots:
     void cleanupTestCase()
     {
         startInLanguage(kEnglish);
-        QCoreApplication::removeTranslator(&m_translator);
-        nimbral::path::setExecutablePathSource(nullptr);
+        m_program.stop();
     }
 
     void longestMessageShowsFromItsFirstWord_data()
@@ -239,8 +234,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_home;
-    MyTranslator m_translator;
+    CProgramInHome m_program;
     QString m_input;
     QString m_output;
 };

@@ -5,12 +5,15 @@
 // locale id as start-up chooses it.
 
 #include "file/ExecutablePath.h"
+#include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "i18n/SelectedLanguage.h"
 #include "options/AppSettings.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <string>
@@ -56,6 +59,31 @@ inline void useProgramFolders(QString const& home)
     nimbral::path::setExecutablePathSource(&bundleExecutable);
     nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
 }
+
+// The program in a home of the test's own with its translator installed: what each test program of this folder
+// sets up first and takes down last.
+class CProgramInHome
+{
+public:
+    QTemporaryDir const& home() const { return m_home; }
+
+    // Points the program at the home and the bundle and installs the translator; false when Qt refuses it.
+    bool start()
+    {
+        useProgramFolders(m_home.path());
+        return QCoreApplication::installTranslator(&m_translator);
+    }
+
+    void stop()
+    {
+        QCoreApplication::removeTranslator(&m_translator);
+        nimbral::path::setExecutablePathSource(nullptr);
+    }
+
+private:
+    QTemporaryDir m_home;
+    MyTranslator m_translator;
+};
 
 inline qulonglong storedLocaleId()
 {
