@@ -18,6 +18,8 @@ QLocale selectedLocale()
     return QLocale(QString::fromStdString(country.empty() ? language : language + "_" + country));
 }
 
+namespace {
+
 void followSelectedLanguage()
 {
     QLocale const locale = selectedLocale();
@@ -27,6 +29,8 @@ void followSelectedLanguage()
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LanguageChange));
 }
+
+} // namespace
 
 gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry)
 {

@@ -14,13 +14,10 @@ namespace nimbral::i18n {
 // are written with it. English (United States) while the manager has no language. Safe from any thread.
 QLocale selectedLocale();
 
-// Makes Qt follow the manager's language: Qt's own texts from Qt's translation of that language (the one loaded
-// before dropped), the default QLocale (dates, month names and numbers that Qt's widgets write), and, when the
-// application exists, a LanguageChange event so that Qt's widgets word themselves again. Call it on the GUI thread.
-void followSelectedLanguage();
-
-// Switches the translation manager to the language (forced reload) and, when that succeeds, Qt with it. The
-// manager's result.
+// Switches the translation manager to the language (forced reload) and, when that succeeds, makes Qt follow it:
+// Qt's own texts from Qt's translation of that language (the one loaded before dropped), the default QLocale (dates,
+// month names and numbers that Qt's widgets write), and, when the application exists, a LanguageChange event so
+// that Qt's widgets word themselves again. The manager's result. Call it on the GUI thread.
 gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry);
 
 } // namespace nimbral::i18n

@@ -77,7 +77,8 @@ public:
 
     struct SCheckNetworkConnection
     {
-        // Which click the record belongs to (see m_checkGeneration).
+        // Counts the clicks that started a check: a finished notice with an older count than the record's belongs
+        // to an earlier check, and the record then holds a newer check's state.
         quint64 generation = 0;
         NetProxy proxy;
         nimbral::gen::Result3 result;
@@ -236,9 +237,6 @@ private:
     QListWidget* m_algListWidget = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SGetSystemProxySettings> m_systemProxySettings;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SCheckNetworkConnection> m_checkNetworkConnection;
-    // The newest check's generation, counted by the GUI thread at each click that starts one. A finished notice
-    // that belongs to an older check is dropped: the record then holds a newer check's state.
-    quint64 m_checkGeneration = 0;
     // Declared last so that they are destroyed first: a thread's teardown waits for its run, which uses the
     // members above.
     nimbral::thread::Thread m_systemProxyThread;

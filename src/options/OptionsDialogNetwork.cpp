@@ -75,14 +75,16 @@ void COptionsDialog::runQuerySystemProxySettings()
 
 void COptionsDialog::onUiCheckNetworkConnection()
 {
-    // The thread may have ended while its finished notice still waits in the queue: the new generation makes
-    // that notice stale, so it cannot show this check's record as its own verdict.
     if (m_checkNetworkThread.isRunning())
         return;
     SCheckNetworkConnection job;
-    job.generation = ++m_checkGeneration;
     currentUiProxySettings(job.proxy);
-    m_checkNetworkConnection.set(job);
+    // The thread may have ended while its finished notice still waits in the queue: the new generation makes
+    // that notice stale, so it cannot show this check's record as its own verdict.
+    m_checkNetworkConnection.with([&job](SCheckNetworkConnection& record) {
+        job.generation = record.generation + 1;
+        record = job;
+    });
     // The last verdict would read as the answer to this check until its own arrives.
     printNetworkInformationMessage(tr("Checking the network connection..."));
     m_checkNetworkThread.start(0);
@@ -94,9 +96,9 @@ void COptionsDialog::onUiCheckNetworkConnectionStarted() { }
 
 void COptionsDialog::onUiCheckNetworkConnectionFinished(quint64 generation)
 {
-    if (generation != m_checkGeneration)
-        return;
     SCheckNetworkConnection const job = m_checkNetworkConnection.get();
+    if (generation != job.generation)
+        return;
     if (job.result.isOk()) {
         printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
         return;

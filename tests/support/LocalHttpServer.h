@@ -18,6 +18,18 @@
 
 namespace webtest {
 
+// Binds the socket to a port on 127.0.0.1 that the system picks, and returns that port.
+inline int bindToFreeLoopbackPort(int socket)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
 class LocalHttpServer
 {
 public:
@@ -27,13 +39,7 @@ public:
         , m_silent(response == nullptr)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_port = bindToFreeLoopbackPort(m_listener);
         ::listen(m_listener, 4);
         m_thread = std::thread([this, connections] { serve(connections); });
     }
@@ -118,14 +124,9 @@ private:
 inline int closedPort()
 {
     int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    int const port = bindToFreeLoopbackPort(fd);
     ::close(fd);
-    return ntohs(address.sin_port);
+    return port;
 }
 
 } // namespace webtest
