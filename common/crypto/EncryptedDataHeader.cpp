@@ -75,8 +75,8 @@ gen::Result2 calcHeaderCheckValue(std::uint8_t* checkValue, std::uint32_t symAlg
 
 void fillHeaderRandomBytes(SEncryptedDataHeader& header)
 {
-    CryptoPP::AutoSeededRandomPool source;
-    source.GenerateBlock(header.randomBytes, kHeaderRandomBytesSize);
+    // Six bytes once per file: read straight from the system, with no generator of our own to seed first.
+    CryptoPP::OS_GenerateRandomBlock(false, header.randomBytes, kHeaderRandomBytesSize);
 }
 
 gen::Result2 buildEncryptedDataHeader(

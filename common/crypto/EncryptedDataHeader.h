@@ -37,9 +37,9 @@ SEncryptedDataHeader decodeEncryptedDataHeader(const std::uint8_t* in);
 // {5,6} for a null output; {53, error type, 5,4002} or {53,6, 5,4002} when hashing throws.
 gen::Result2 calcHeaderCheckValue(std::uint8_t* checkValue, std::uint32_t symAlg, std::uint64_t dataSize);
 
-// Six bytes from the system's random source (AutoSeededRandomPool over /dev/urandom), so that two encryptions of
-// one file differ even within one second; no process-wide generator is seeded or drawn from. They only vary the
-// ciphertext and nothing reads them back. Throws CryptoPP::OS_RNG_Err when the system's source cannot be read.
+// Six bytes from the system's random source (/dev/urandom), so that two encryptions of one file differ even within
+// one second; no process-wide generator is seeded or drawn from. They only vary the ciphertext and nothing reads
+// them back. Throws CryptoPP::OS_RNG_Err when the system's source cannot be read.
 void fillHeaderRandomBytes(SEncryptedDataHeader& header);
 
 // A header for symAlg and dataSize: version 2, the check value, zero random bytes unless asked for.

@@ -65,10 +65,6 @@ TEST(BenchOptions, TheSuiteTakesOneAlgPerAlgorithm)
     SParsed const repeated = parse({"suite", "--alg", "AES-256", "--alg", "804"});
     ASSERT_TRUE(repeated.ok) << repeated.error;
     EXPECT_EQ(repeated.options.algs.size(), 2u);
-
-    SParsed const listed = parse({"suite", "--alg", "AES-256", "804"});
-    EXPECT_FALSE(listed.ok);
-    EXPECT_EQ(listed.error, "unexpected argument 804");
 }
 
 TEST(BenchOptions, TheUsageShowsTheAlgOptionRepeated)
@@ -90,6 +86,8 @@ TEST(BenchOptions, MistakesAreNamed)
         {{}, "no command"},
         {{"--bogus"}, "unknown command --bogus"},
         {{"suite", "--alg", "NoSuchCipher"}, "unknown algorithm NoSuchCipher"},
+        // One --alg names one algorithm; a second one needs its own --alg.
+        {{"suite", "--alg", "AES-256", "804"}, "unexpected argument 804"},
         {{"encrypt", "--alg", "804", "in", "out"}, "give either --password or --key and --iv"},
         {{"encrypt", "--alg", "804", "--key", "00", "in", "out"}, "--key and --iv go together"},
         {{"decrypt", "--alg", "804", "--password", "pw", "in"}, "give the input and the output file"},
