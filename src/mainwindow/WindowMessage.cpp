@@ -86,7 +86,10 @@ QString CWindowMessage::text() const
     QStringList names;
     for (std::string const& path : m_backups)
         names << QString::fromStdString(path);
-    return mainText() + QLatin1Char(' ')
+    QString text = mainText();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QLatin1Char(' ')
         + translated(QT_TRANSLATE_NOOP("CMainWindow",
                          "The old contents of the output file are in %1 beside it: copy it back over the file to "
                          "restore them, or delete it."))

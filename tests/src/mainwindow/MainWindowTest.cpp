@@ -822,7 +822,7 @@ private slots:
         runJob(window, true, input, output, "pw");
 
         QCOMPARE(window.messageLine().text(),
-            "File was encrypted successfully The old contents of the output file are in " + backup
+            "File was encrypted successfully. The old contents of the output file are in " + backup
                 + " beside it: copy it back over the file to restore them, or delete it.");
         QCOMPARE(messageColour(window), thisapp::colorSuccessText);
         QCOMPARE(readAll(backup), QByteArray("old"));
