@@ -2,6 +2,8 @@
 
 #include "Measure.h"
 
+#include "thisapp/LeftBackups.h"
+
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -48,6 +50,13 @@ int runJobCommand(BenchOptions const& options)
     data.rewriteOutput = true;
 
     Timed const timed = runJob(data);
+    // Old contents kept beside the output are told whatever the outcome, and left alone.
+    for (std::string const& backup : thisapp::backupsBeside(data.outputPath)) {
+        std::fprintf(stderr,
+            "qv-bench: the old contents of the output file are in %s beside it: copy it back over the file to restore "
+            "them, or delete it\n",
+            backup.c_str());
+    }
     if (timed.result.isSet()) {
         std::fprintf(stderr, "qv-bench: %s\n", describe(timed.result, data.encrypt, data.passwordMode).c_str());
         return 1;

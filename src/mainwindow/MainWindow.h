@@ -86,6 +86,8 @@ public:
     void onDecryptStarted(long long userData) override;
     void onDecryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData) override;
     void onDecryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
+    void onEncryptOutputSaving(float percent, long long userData) override;
+    void onDecryptOutputSaving(float percent, long long userData) override;
 
     // thisapp::ICryptoAlgProvider
     int cryptoAlgCount() const override;
@@ -232,6 +234,7 @@ private:
     bool refuseJobFiles(thisapp::SEncryptData const& job);
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
+    void onJobOutputSaving(float percent);
     void handOnPendingStop();
     // Writes the kept message into the message line in the current language; visibility is left alone.
     void writeShownMessage();

@@ -14,6 +14,7 @@
 #include "thisapp/FilePathFix.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobDriver.h"
+#include "thisapp/LeftBackups.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
 
@@ -350,6 +351,16 @@ void CMainWindow::onDecryptProgressChanged(unsigned long long processedBytes, fl
     onJobProgress(processedBytes, percent);
 }
 
+void CMainWindow::onEncryptOutputSaving(float percent, long long)
+{
+    onJobOutputSaving(percent);
+}
+
+void CMainWindow::onDecryptOutputSaving(float percent, long long)
+{
+    onJobOutputSaving(percent);
+}
+
 void CMainWindow::handOnPendingStop()
 {
     // The engine has just cleared its stop flag for the new job; a Stop pressed before this point reaches it now.
@@ -376,6 +387,15 @@ void CMainWindow::onJobProgress(unsigned long long processedBytes, float percent
     m_encryptData.with([&](thisapp::SEncryptData& record) {
         record.progressPercent = percent;
         record.processedBytes = processedBytes;
+    });
+    m_msgDispatcher->onEncryptProgress();
+}
+
+void CMainWindow::onJobOutputSaving(float percent)
+{
+    m_encryptData.with([&](thisapp::SEncryptData& record) {
+        record.outputSaving = true;
+        record.progressPercent = percent;
     });
     m_msgDispatcher->onEncryptProgress();
 }
@@ -412,8 +432,14 @@ void CMainWindow::onUiEncryptProgressChanged()
 {
     thisapp::SEncryptData const job = jobCopy();
     CWindowMessage::SProgress progress;
-    progress.algName = cryptoAlgName(job.alg);
     progress.percent = job.progressPercent;
+    // Putting the output in place has no estimate of its own; the engine's bytes are all processed.
+    if (job.outputSaving) {
+        progress.saving = true;
+        showMessage(CWindowMessage::progress(progress));
+        return;
+    }
+    progress.algName = cryptoAlgName(job.alg);
     progress.estimated = true;
     m_remainingTime.update(job.processedBytes, progress.hours, progress.minutes, progress.seconds);
     showMessage(CWindowMessage::progress(progress));
@@ -429,19 +455,20 @@ void CMainWindow::onUiEncryptFinished()
     thisapp::SEncryptData const job = jobCopy();
     SDirectionTexts const& texts = textsFor(job.encrypt);
     bool const failed = job.result.isSet();
+    CWindowMessage outcome(CWindowMessage::EKind::Success, texts.succeeded);
     if (job.stopped) {
         logMainWindow(ELogLevel::Information, texts.cancelled);
-        printInfoMessage(texts.cancelled);
+        outcome = CWindowMessage(CWindowMessage::EKind::Information, texts.cancelled);
     } else if (failed) {
         logMainWindow(ELogLevel::Error,
             "Failed to encrypt/decrypt. Error: "
                 + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
                     {job.result.primary, job.result.secondary}));
-        showMessage(CWindowMessage::failure(texts.failed, job.result,
-            job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key));
-    } else {
-        printSuccessMessage(texts.succeeded);
+        outcome = CWindowMessage::failure(texts.failed, job.result,
+            job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key);
     }
+    // Whatever the outcome, old contents kept beside the output are the user's to see to.
+    showMessage(outcome.withBackups(thisapp::backupsBeside(job.outputPath)));
     // After a stop or a failure the output path holds what it held before the job (or nothing): show that.
     printOutputFileDetails();
     printOutputFileHeader();

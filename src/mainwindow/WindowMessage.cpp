@@ -73,7 +73,30 @@ CWindowMessage CWindowMessage::worded(EKind kind, QString const& text)
     return message;
 }
 
+CWindowMessage& CWindowMessage::withBackups(std::vector<std::string> const& paths)
+{
+    m_backups = paths;
+    return *this;
+}
+
 QString CWindowMessage::text() const
+{
+    if (m_backups.empty())
+        return mainText();
+    QStringList names;
+    for (std::string const& path : m_backups)
+        names << QString::fromStdString(path);
+    QString text = mainText();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QLatin1Char(' ')
+        + translated(QT_TRANSLATE_NOOP("CMainWindow",
+                         "The old contents of the output file are in %1 beside it: copy it back over the file to "
+                         "restore them, or delete it."))
+              .arg(names.join(QStringLiteral(", ")));
+}
+
+QString CWindowMessage::mainText() const
 {
     if (m_kind == EKind::Progress)
         return progressText();
@@ -95,6 +118,10 @@ QString CWindowMessage::text() const
 QString CWindowMessage::progressText() const
 {
     QLocale const locale = nimbral::i18n::selectedLocale();
+    if (m_progress.saving) {
+        return translated(QT_TRANSLATE_NOOP("CMainWindow", "Saving the output file: %1%"))
+            .arg(locale.toString(double(m_progress.percent), 'f', 1));
+    }
     QString const name = QString::fromStdString(m_progress.algName) + QStringLiteral(". ");
     QString const processed = translated(QT_TRANSLATE_NOOP("CMainWindow", "%1% processed"))
                                   .arg(locale.toString(double(m_progress.percent), 'f', 1));

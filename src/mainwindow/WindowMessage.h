@@ -31,6 +31,8 @@ public:
         std::uint64_t hours = 0;
         std::uint64_t minutes = 0;
         std::uint64_t seconds = 0;
+        // The engine is done and the output is being put in place: percent is that step's.
+        bool saving = false;
     };
 
     // The empty information line.
@@ -46,6 +48,9 @@ public:
     static CWindowMessage failure(char const* source, nimbral::gen::Result2 const& result,
         thisapp::CErrMsg::ESecret secret = thisapp::CErrMsg::ESecret::Password);
     static CWindowMessage progress(SProgress const& progress);
+    // Adds, after the message, that these backup copies of the output's old contents are beside it and what to do
+    // with them; nothing when there are none.
+    CWindowMessage& withBackups(std::vector<std::string> const& paths);
     // Words already in the language (a text translated in another context); they stay as they are when the language
     // changes.
     static CWindowMessage worded(EKind kind, QString const& text);
@@ -58,6 +63,7 @@ public:
 
 private:
     QString progressText() const;
+    QString mainText() const;
 
     EKind m_kind = EKind::Information;
     char const* m_source = nullptr;
@@ -67,4 +73,5 @@ private:
     thisapp::CErrMsg::ESecret m_secret = thisapp::CErrMsg::ESecret::Password;
     SProgress m_progress;
     QString m_worded;
+    std::vector<std::string> m_backups;
 };

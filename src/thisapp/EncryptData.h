@@ -24,6 +24,7 @@ struct SEncryptData
     std::vector<std::uint8_t> key;
     std::vector<std::uint8_t> iv;
     float progressPercent = 0.0f;
+    bool outputSaving = false; // the output is being put in place; progressPercent tells how far
     std::uint64_t processedBytes = 0;
     bool stopped = false;
     nimbral::gen::Result2 result;

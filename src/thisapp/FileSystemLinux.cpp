@@ -18,7 +18,12 @@ namespace thisapp::internal {
 
 namespace {
 
-constexpr unsigned long kExfatMagic = 0x2011BAB0;
+// File systems that write every overwritten block to a new place, by their statfs magic; linux/magic.h names only
+// btrfs among them.
+constexpr unsigned long kZfsMagic = 0x2FC12FC1;
+constexpr unsigned long kBcachefsMagic = 0xCA451A4E;
+constexpr unsigned long kNilfsMagic = 0x3434;
+constexpr char kCapabilityAttribute[] = "security.capability";
 
 bool isUnsupported(int err)
 {
@@ -78,7 +83,7 @@ bool attributeValue(Get get, std::string& value, int& err)
 
 bool isSecurityLabel(std::string const& name)
 {
-    return name.rfind("security.", 0) == 0 && name != "security.capability";
+    return name.rfind("security.", 0) == 0 && name != kCapabilityAttribute;
 }
 
 } // namespace
@@ -150,6 +155,9 @@ int copyExtendedAttributes(std::string const& from, int to)
     if (err != 0)
         return err;
     for (std::string const& name : wanted) {
+        // Capabilities were granted to the old program's bytes; any write to a file drops them, and so does this.
+        if (name == kCapabilityAttribute)
+            continue;
         std::string value;
         if (!attributeValue(
                 [&](char* v, std::size_t size) { return ::getxattr(source, name.c_str(), v, size); }, value, err))
@@ -168,7 +176,9 @@ int copyExtendedAttributes(std::string const& from, int to)
     if (err != 0)
         return err;
     for (std::string const& name : had) {
-        if (isSecurityLabel(name) || std::find(wanted.begin(), wanted.end(), name) != wanted.end())
+        bool const carried
+            = name != kCapabilityAttribute && std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+        if (isSecurityLabel(name) || carried)
             continue;
         if (::fremovexattr(to, name.c_str()) != 0)
             return errno;
@@ -182,17 +192,15 @@ bool overwriteNeedsRoom(int fd)
     {
     };
     if (::fstatfs(fd, &info) != 0)
-        return true;
-    // Only the file systems known to write a file's blocks where they are; btrfs, XFS (whose reflinked copies share
-    // blocks), network and all other file systems count as needing new blocks.
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case MSDOS_SUPER_MAGIC:
-    case kExfatMagic:
         return false;
-    default:
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case BTRFS_SUPER_MAGIC:
+    case kZfsMagic:
+    case kBcachefsMagic:
+    case kNilfsMagic:
         return true;
+    default:
+        return false;
     }
 }
 
@@ -210,10 +218,11 @@ int reserveSpace(int fd, off_t offset, off_t size, bool keepSize)
     return unknown != 0 || room >= size ? 0 : ENOSPC;
 }
 
-void releaseSpace(int fd, off_t offset, off_t size)
+int releaseSpace(int fd, off_t offset, off_t size)
 {
-    if (size > 0)
-        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, size);
+    if (size <= 0 || ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, size) == 0)
+        return 0;
+    return isUnsupported(errno) ? EOPNOTSUPP : errno;
 }
 
 int freeRoom(int fd, off_t& bytes)

@@ -29,23 +29,27 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to);
 int syncFolder(int folder);
 
 // Gives to the extended attributes of from (a path; a link there is followed) that it lacks or holds with another
-// value: a user's own attributes, the access lists (system.posix_acl_*), capabilities. Attributes from does not have
-// are taken off to, except security labels, which the system gives every new file. An attribute that is the same on
+// value: a user's own attributes, the access lists (system.posix_acl_*). Capabilities (security.capability) are never
+// given: they belong to the old contents, as any write to a file takes them off. Attributes from does not have are
+// taken off to, except security labels, which the system gives every new file. An attribute that is the same on
 // both (the security label of most files) is left alone. The errno of the first that cannot be set or taken off.
 int copyExtendedAttributes(std::string const& from, int to);
 
-// True unless the file system is known to overwrite a file's blocks where they are: on copy-on-write file systems
-// such as btrfs writing over a file takes new blocks, as much free room as its new contents.
+// True on the copy-on-write file systems known by their magic (btrfs, ZFS, bcachefs, NILFS): writing over a file
+// there takes new blocks, as much free room as its new contents, which cannot be reserved ahead. Everywhere else
+// (ext2/3/4, XFS, tmpfs, ...) a file's blocks are overwritten where they are.
 bool overwriteNeedsRoom(int fd);
 
-// Allocates size bytes of fd's file from offset (fallocate), so that writing there later does not run out of room
-// on file systems that write a file's blocks where they are (not on copy-on-write ones: see overwriteNeedsRoom).
-// keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room. Where the file system
-// cannot allocate ahead, only the free room it reports is compared with size, which promises nothing.
+// Allocates size bytes of fd's file from offset (fallocate), holes included, so that writing there later does not run
+// out of room on file systems that write a file's blocks where they are (not on copy-on-write ones: see
+// overwriteNeedsRoom). keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room.
+// Where the file system cannot allocate ahead, only the free room it reports is compared with size, which promises
+// nothing.
 int reserveSpace(int fd, off_t offset, off_t size, bool keepSize);
 
-// Gives back room that reserveSpace took beyond the file's end with keepSize (a hole punched there).
-void releaseSpace(int fd, off_t offset, off_t size);
+// Gives back the room of fd's file from offset on size bytes (a hole punched there, the file's size kept): room that
+// reserveSpace took in a hole or beyond the end. 0 or the errno; EOPNOTSUPP where holes cannot be punched.
+int releaseSpace(int fd, off_t offset, off_t size);
 
 // The room left for ordinary users on the file system of fd, in bytes.
 int freeRoom(int fd, off_t& bytes);

@@ -1,14 +1,16 @@
 #include "thisapp/InPlaceWrite.h"
 
+#include "err/CauseText.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
+#include "thisapp/JobLog.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -23,19 +25,129 @@ using nimbral::gen::Result2;
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
 constexpr auto kLockWait = std::chrono::minutes(1);
 constexpr auto kLockPoll = std::chrono::milliseconds(50);
+constexpr char kLogTag[] = "writeInPlace";
+// Stands for Stop among the errno values the steps give.
+constexpr int kStopped = -1;
 
 Result2 failed(int err)
 {
-    return {codes::OutputNotSaved, errnoResult(err)};
+    return err == kStopped ? Result2{codes::Stopped, {}} : Result2{codes::OutputNotSaved, errnoResult(err)};
+}
+
+// "<the system's words> (3/<errno>)", as the job's log lines give a cause.
+std::string causeText(int err)
+{
+    nimbral::gen::Result const cause = errnoResult(err);
+    return nimbral::err::withCause(nimbral::gen::toString(cause), {cause});
+}
+
+// A stretch of a file's bytes, [begin, end).
+struct SRange
+{
+    off_t begin = 0;
+    off_t end = 0;
+};
+
+// The stretches of fd's first size bytes that hold data, in order; the rest are holes. All of them where the file
+// system cannot tell holes.
+int dataRanges(int fd, off_t size, std::vector<SRange>& ranges)
+{
+    ranges.clear();
+    for (off_t at = 0; at < size;) {
+        off_t const data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            return 0;
+        if (data < 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
+            ranges.assign(1, {0, size});
+            return 0;
+        }
+        if (data < 0)
+            return errno;
+        if (data >= size)
+            return 0;
+        off_t const hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole < 0)
+            return errno;
+        ranges.push_back({data, std::min(hole, size)});
+        at = ranges.back().end;
+    }
+    return 0;
+}
+
+// The holes between ranges within [0, size).
+std::vector<SRange> holesBetween(std::vector<SRange> const& ranges, off_t size)
+{
+    std::vector<SRange> holes;
+    off_t at = 0;
+    for (SRange const& range : ranges) {
+        if (range.begin > at)
+            holes.push_back({at, range.begin});
+        at = range.end;
+    }
+    if (at < size)
+        holes.push_back({at, size});
+    return holes;
+}
+
+int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
+{
+    for (std::size_t put = 0; put < count;) {
+        ssize_t const written = ::pwrite(fd, bytes + put, count - put, offset + static_cast<off_t>(put));
+        if (written < 0)
+            return errno;
+        put += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Copies range of from to the same offsets of to, a block at a time; afterBlock hears each block's length and ends
+// the copy with what it gives unless that is 0.
+template <class AfterBlock>
+int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBlock afterBlock)
+{
+    for (off_t offset = range.begin; offset < range.end;) {
+        std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
+        ssize_t const got = ::pread(from, buffer.data(), want, offset);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return EIO;
+        int err = writeAll(to, buffer.data(), static_cast<std::size_t>(got), offset);
+        if (err == 0)
+            err = afterBlock(got);
+        if (err != 0)
+            return err;
+        offset += got;
+    }
+    return 0;
+}
+
+// Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot.
+int clearRange(int fd, SRange range, std::vector<char>& buffer)
+{
+    if (releaseSpace(fd, range.begin, range.end - range.begin) == 0)
+        return 0;
+    std::fill(buffer.begin(), buffer.end(), 0);
+    for (off_t offset = range.begin; offset < range.end;) {
+        std::size_t const count = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
+        int const err = writeAll(fd, buffer.data(), count, offset);
+        if (err != 0)
+            return err;
+        offset += static_cast<off_t>(count);
+    }
+    return 0;
 }
 
 class CInPlaceWrite
 {
 public:
-    CInPlaceWrite(SInPlaceTarget const& target, bool namedOnly, void (*step)(EInPlaceStep))
+    CInPlaceWrite(
+        SInPlaceTarget const& target, bool namedOnly, SInPlaceWatch const& watch, SInPlaceTestHooks const& hooks)
         : m_target(target)
         , m_namedOnly(namedOnly)
-        , m_step(step)
+        , m_watch(watch)
+        , m_hooks(hooks)
+        , m_buffer(kCopyBufferBytes)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -47,39 +159,47 @@ private:
     Result2 openExisting();
     Result2 lock();
     Result2 stillAtItsName() const;
-    Result2 reserve(off_t size);
+    int reserve();
     int openBackup();
-    Result2 keepOld();
-    Result2 overwrite(int from, off_t size);
-    Result2 removeBackup();
-    // 0 or the errno; step hears the moment after the first block.
-    int copy(int from, int to, EInPlaceStep step);
-    void tell(EInPlaceStep step) const
-    {
-        if (m_step != nullptr)
-            m_step(step);
-    }
+    int keepOld();
+    int overwrite(int from);
+    // injected: the errno the removal fails with in a test, or 0.
+    void removeBackup(int injected);
+    Result2 fail(int err);
+    void giveBack();
+    int putBack();
+    // What the work right after the step is to end with: an injected errno, kStopped or 0.
+    int at(EInPlaceStep step);
+    int stopOrGoOn() const;
+    void advance(off_t bytes);
 
     SInPlaceTarget const m_target;
     bool const m_namedOnly;
-    void (*const m_step)(EInPlaceStep);
+    SInPlaceWatch const m_watch;
+    SInPlaceTestHooks const m_hooks;
+    std::vector<char> m_buffer;
     int m_file = -1;
     struct stat m_old
     {
     };
+    std::vector<SRange> m_oldData;
+    off_t m_size = 0;
     int m_backup = -1;
     std::string m_backupName;
-    // The backup copy holds the only complete old contents: it stays, whatever happens next.
-    bool m_backupNeeded = false;
-    // Room reserved beyond the file's old end, given back unless the new contents took it.
-    off_t m_reserved = 0;
+    // The backup copy holds old contents the file may no longer hold: it stays, whatever happens next.
+    bool m_keepBackup = false;
+    // The end of the room reserved in the file from its start (0: none).
+    off_t m_reservedEnd = 0;
+    // Some of the old contents may be overwritten.
+    bool m_touched = false;
+    off_t m_done = 0;
+    off_t m_total = 0;
+    int m_shownPercent = -1;
 };
 
 CInPlaceWrite::~CInPlaceWrite()
 {
-    if (m_reserved > 0)
-        releaseSpace(m_file, m_old.st_size, m_reserved);
-    if (!m_backupName.empty() && !m_backupNeeded)
+    if (!m_backupName.empty() && !m_keepBackup)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
     if (m_backup >= 0)
         ::close(m_backup);
@@ -90,18 +210,28 @@ CInPlaceWrite::~CInPlaceWrite()
 
 Result2 CInPlaceWrite::run(int from, off_t size)
 {
+    m_size = size;
     Result2 result = openExisting();
     if (result.isOk())
         result = lock();
-    if (result.isOk())
-        result = reserve(size);
-    if (result.isOk())
-        result = keepOld();
-    if (result.isOk())
-        result = overwrite(from, size);
-    if (result.isOk())
-        result = removeBackup();
-    return result;
+    if (result.isSet())
+        return result;
+    int err = dataRanges(m_file, m_old.st_size, m_oldData);
+    for (SRange const& range : m_oldData)
+        m_total += range.end - range.begin;
+    m_total += size;
+    if (err == 0)
+        err = reserve();
+    if (err == 0)
+        err = keepOld();
+    if (err == 0)
+        err = overwrite(from);
+    if (err != 0)
+        return fail(err);
+    if (m_hooks.step != nullptr)
+        m_hooks.step(EInPlaceStep::BeforeBackupRemoved);
+    removeBackup(m_hooks.fault != nullptr ? m_hooks.fault(EInPlaceStep::BeforeBackupRemoved) : 0);
+    return {};
 }
 
 // Opened for reading too, for the backup copy. O_NONBLOCK: should a FIFO have taken the file's name, the open does
@@ -119,19 +249,33 @@ Result2 CInPlaceWrite::openExisting()
     return {};
 }
 
-// One writer at a time: a second job waits until the first has put its contents in place, then writes its own.
+// One writer at a time: a second job waits until the first has put its contents in place, then writes its own. The
+// lock belongs to this open file description, not to the process, so two jobs of one process exclude each other too.
 Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
     bool told = false;
-    while (::flock(m_file, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
+    while (::fcntl(m_file, F_OFD_SETLK, &whole) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             return failed(errno);
+        int err = 0;
+        if (!told) {
+            if (m_watch.progress)
+                m_watch.progress(0.0f);
+            err = at(EInPlaceStep::WaitingForLock);
+            told = true;
+        }
+        if (err == 0)
+            err = stopOrGoOn();
+        if (err != 0)
+            return failed(err);
         if (std::chrono::steady_clock::now() >= end)
             return {codes::OutputBusy, {}};
-        if (!told)
-            tell(EInPlaceStep::WaitingForLock);
-        told = true;
         std::this_thread::sleep_for(kLockPoll);
     }
     // The job before this one may have put a new file at the name meanwhile; and the size to keep is now known.
@@ -152,61 +296,76 @@ Result2 CInPlaceWrite::stillAtItsName() const
     return {};
 }
 
-// Everything that can run out of room is reserved or measured here, before the file's first byte is overwritten.
-Result2 CInPlaceWrite::reserve(off_t size)
+// Every block the new contents will take is reserved from the file's start, holes included, before its first byte is
+// overwritten. Where writing over blocks takes new ones, they cannot be reserved ahead: the free room is measured
+// instead, and the new contents are asked for twice, for what the file system's own figure leaves out (its records
+// of the new blocks, old blocks it keeps while any part of them is in use), beside the backup copy.
+int CInPlaceWrite::reserve()
 {
-    // Where writing over blocks takes new ones, they cannot be reserved ahead: the free room is measured instead,
-    // before the backup copy takes any, and the new contents are asked for twice, for what the file system's
-    // own figure leaves out (its records of the new blocks, old blocks it keeps while any part of them is in use).
-    off_t room = 0;
-    if (overwriteNeedsRoom(m_file) && freeRoom(m_file, room) == 0 && (room - m_old.st_size) / 2 < size)
-        return failed(ENOSPC);
-    int err = openBackup();
-    if (err == 0)
-        err = reserveSpace(m_backup, 0, m_old.st_size, false);
-    if (err == 0 && size > m_old.st_size) {
-        m_reserved = size - m_old.st_size;
-        err = reserveSpace(m_file, m_old.st_size, m_reserved, true);
+    if (overwriteNeedsRoom(m_file)) {
+        off_t room = 0;
+        return freeRoom(m_file, room) == 0 && (room - (m_total - m_size)) / 2 < m_size ? ENOSPC : 0;
     }
-    return err == 0 ? Result2{} : failed(err);
+    // Set first: a reservation that fails may have taken part of the room.
+    m_reservedEnd = m_size;
+    return reserveSpace(m_file, 0, m_size, true);
 }
 
 // An unnamed file goes with the process, should it be killed before the copy is complete; a named one (where there
-// are no unnamed files) is removed by the destructor.
+// are no unnamed files) is removed by the destructor. It is the file owner's, where this process may give it, so
+// that after a crash the owner can read the only complete copy of their old contents.
 int CInPlaceWrite::openBackup()
 {
-    int const err = m_namedOnly ? EOPNOTSUPP : openUnnamedFile(m_target.folder, m_backup);
-    if (err != EOPNOTSUPP)
-        return err;
-    return createSideFile(m_target.folder, m_target.name, kBackupMark, m_backup, m_backupName);
+    int err = m_namedOnly ? EOPNOTSUPP : openUnnamedFile(m_target.folder, m_backup);
+    if (err == EOPNOTSUPP)
+        err = createSideFile(m_target.folder, m_target.name, kBackupMark, m_backup, m_backupName);
+    if (err == 0)
+        (void)::fchown(m_backup, m_old.st_uid, m_old.st_gid);
+    return err;
 }
 
-Result2 CInPlaceWrite::keepOld()
+// The old contents, holes kept as holes, into the backup copy, which is named and on the disk before anything of the
+// file is overwritten.
+int CInPlaceWrite::keepOld()
 {
-    int err = copy(m_file, m_backup, EInPlaceStep::CopyingOld);
+    int err = openBackup();
+    bool first = true;
+    for (std::size_t i = 0; err == 0 && i < m_oldData.size(); ++i) {
+        err = copyRange(m_file, m_backup, m_oldData[i], m_buffer, [&](off_t bytes) {
+            advance(bytes);
+            bool const wasFirst = first;
+            first = false;
+            return wasFirst ? at(EInPlaceStep::CopyingOld) : stopOrGoOn();
+        });
+    }
+    if (err == 0 && ::ftruncate(m_backup, m_old.st_size) != 0)
+        err = errno;
     if (err == 0 && ::fsync(m_backup) != 0)
         err = errno;
     if (err == 0 && m_backupName.empty())
         err = nameSideFile(m_backup, m_target.folder, m_target.name, kBackupMark, m_backupName);
     if (err == 0)
         err = syncFolder(m_target.folder);
-    if (err != 0)
-        return failed(err);
-    m_backupNeeded = true;
-    tell(EInPlaceStep::OldKept);
-    return {};
+    if (err == 0)
+        err = at(EInPlaceStep::OldKept);
+    return err;
 }
 
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them
 // back once the file is complete (for anyone else they are lost, as with any write).
-Result2 CInPlaceWrite::overwrite(int from, off_t size)
+int CInPlaceWrite::overwrite(int from)
 {
-    // The room reserved beyond the end is the new contents' now, even where they are cut short.
-    m_reserved = 0;
-    int err = copy(from, m_file, EInPlaceStep::WritingNew);
+    m_touched = true;
+    bool first = true;
+    int err = copyRange(from, m_file, {0, m_size}, m_buffer, [&](off_t bytes) {
+        advance(bytes);
+        bool const wasFirst = first;
+        first = false;
+        return wasFirst ? at(EInPlaceStep::WritingNew) : stopOrGoOn();
+    });
     if (err == 0)
-        tell(EInPlaceStep::BeforeTruncate);
-    if (err == 0 && ::ftruncate(m_file, size) != 0)
+        err = at(EInPlaceStep::BeforeTruncate);
+    if (err == 0 && ::ftruncate(m_file, m_size) != 0)
         err = errno;
     struct stat written
     {
@@ -215,46 +374,112 @@ Result2 CInPlaceWrite::overwrite(int from, off_t size)
         ::fchmod(m_file, m_old.st_mode & 07777);
     if (err == 0 && ::fsync(m_file) != 0)
         err = errno;
-    return err == 0 ? Result2{} : failed(err);
+    return err;
 }
 
-Result2 CInPlaceWrite::removeBackup()
+// The new contents are in place: what fails from here on is told in the log, and the job stands.
+void CInPlaceWrite::removeBackup(int injected)
 {
-    tell(EInPlaceStep::BeforeBackupRemoved);
-    if (::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
-        return failed(errno);
-    m_backupNeeded = false;
-    m_backupName.clear();
-    int const err = syncFolder(m_target.folder);
-    return err == 0 ? Result2{} : failed(err);
-}
-
-int CInPlaceWrite::copy(int from, int to, EInPlaceStep step)
-{
-    std::vector<char> buffer(kCopyBufferBytes);
-    for (off_t offset = 0;;) {
-        ssize_t const got = ::pread(from, buffer.data(), buffer.size(), offset);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        for (ssize_t put = 0; put < got;) {
-            ssize_t const count = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got - put), offset + put);
-            if (count < 0)
-                return errno;
-            put += count;
-        }
-        if (offset == 0)
-            tell(step);
-        offset += got;
+    int err = injected;
+    if (err == 0 && ::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
+        err = errno;
+    if (err != 0) {
+        m_keepBackup = true;
+        logJobWarning(kLogTag, "Failed to remove the backup copy " + m_backupName + ". Error: " + causeText(err));
+        return;
     }
+    m_backupName.clear();
+    err = syncFolder(m_target.folder);
+    if (err != 0)
+        logJobWarning(kLogTag, "Failed to flush the output folder. Error: " + causeText(err));
+}
+
+// Nothing of the file was overwritten yet: only the room reserved goes back. Once it was, the old contents go back
+// first, and the backup copy is removed only when they are safely in the file.
+Result2 CInPlaceWrite::fail(int err)
+{
+    if (!m_touched) {
+        giveBack();
+        return failed(err);
+    }
+    int const putBackErr = putBack();
+    if (putBackErr == 0) {
+        removeBackup(0);
+        return failed(err);
+    }
+    m_keepBackup = true;
+    logJobError(kLogTag,
+        "Failed to put the old contents back into the output file; they are in " + m_backupName
+            + ". Error: " + causeText(putBackErr));
+    return {codes::OutputInBackup, err == kStopped ? nimbral::gen::Result{} : errnoResult(err)};
+}
+
+// The old file's holes, filled by the reservation, and the room reserved beyond its end. Best effort: where the
+// file system cannot punch holes the room stays taken, and the contents are the same.
+void CInPlaceWrite::giveBack()
+{
+    if (m_reservedEnd == 0)
+        return;
+    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size))
+        releaseSpace(m_file, hole.begin, hole.end - hole.begin);
+    if (m_reservedEnd > m_old.st_size)
+        releaseSpace(m_file, m_old.st_size, m_reservedEnd - m_old.st_size);
+}
+
+// The backup copy back over the file, same inode and every name, cut to its old length and on the disk.
+int CInPlaceWrite::putBack()
+{
+    int err = 0;
+    for (std::size_t i = 0; err == 0 && i < m_oldData.size(); ++i)
+        err = copyRange(m_backup, m_file, m_oldData[i], m_buffer, [](off_t) { return 0; });
+    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
+        if (err == 0)
+            err = clearRange(m_file, hole, m_buffer);
+    }
+    if (err == 0 && ::ftruncate(m_file, m_old.st_size) != 0)
+        err = errno;
+    if (err == 0 && std::max(m_reservedEnd, m_size) > m_old.st_size)
+        releaseSpace(m_file, m_old.st_size, std::max(m_reservedEnd, m_size) - m_old.st_size);
+    struct stat now
+    {
+    };
+    if (err == 0 && ::fstat(m_file, &now) == 0 && now.st_mode != m_old.st_mode)
+        ::fchmod(m_file, m_old.st_mode & 07777);
+    if (err == 0 && ::fsync(m_file) != 0)
+        err = errno;
+    return err;
+}
+
+int CInPlaceWrite::at(EInPlaceStep step)
+{
+    if (m_hooks.step != nullptr)
+        m_hooks.step(step);
+    int const fault = m_hooks.fault != nullptr ? m_hooks.fault(step) : 0;
+    return fault != 0 ? fault : stopOrGoOn();
+}
+
+int CInPlaceWrite::stopOrGoOn() const
+{
+    return m_watch.stopRequested && m_watch.stopRequested() ? kStopped : 0;
+}
+
+// Told in whole percents, so a large file does not flood the window.
+void CInPlaceWrite::advance(off_t bytes)
+{
+    m_done += bytes;
+    float const percent = m_total > 0 ? 100.0f * static_cast<float>(m_done) / static_cast<float>(m_total) : 100.0f;
+    if (!m_watch.progress || static_cast<int>(percent) == m_shownPercent)
+        return;
+    m_shownPercent = static_cast<int>(percent);
+    m_watch.progress(percent);
 }
 
 } // namespace
 
-Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, bool namedOnly, void (*step)(EInPlaceStep))
+Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, bool namedOnly, SInPlaceWatch const& watch,
+    SInPlaceTestHooks const& hooks)
 {
-    return CInPlaceWrite(target, namedOnly, step).run(from, size);
+    return CInPlaceWrite(target, namedOnly, watch, hooks).run(from, size);
 }
 
 } // namespace thisapp::internal

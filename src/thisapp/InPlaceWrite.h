@@ -2,12 +2,13 @@
 
 #include "err/Result.h"
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
 namespace thisapp::internal {
 
-// The moments of a write in place, in their order, for tests that stop or kill a job there.
+// The moments of a write in place, in their order, for tests that stop, fail or kill a job there.
 enum class EInPlaceStep
 {
     // Another job holds the file's lock; this one waits.
@@ -34,23 +35,45 @@ struct SInPlaceTarget
     ino_t inode = 0;
 };
 
+// What a write in place asks of and tells the job it belongs to while it runs; either may be empty.
+struct SInPlaceWatch
+{
+    // True once the job is to stop.
+    std::function<bool()> stopRequested;
+    // How much of the write is done, 0 to 100: 0 while it waits for the lock, then the backup copy and the new
+    // contents in turn.
+    std::function<void(float percent)> progress;
+};
+
+// For tests: step hears each step; fault, when set, gives the errno the work right after a step fails with (0 for
+// none), as a full disk or a failing device would.
+struct SInPlaceTestHooks
+{
+    void (*step)(EInPlaceStep) = nullptr;
+    int (*fault)(EInPlaceStep) = nullptr;
+};
+
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
-// attributes a new file cannot get), so that a crash at any moment leaves the old contents complete, in the file or
-// in its backup copy "<name>.quorvane-backup-XXXXXXXX", or the new contents complete in the file:
+// attributes a new file cannot get), so that a failure or Stop leaves the old contents in the file, and a crash at
+// any moment leaves them complete in the file or in its backup copy "<name>.quorvane-backup-XXXXXXXX", or the new
+// contents complete in the file:
 //   1. the file is opened without following a link or creating anything, and must be the file found at the start;
-//      an exclusive flock keeps a second job out until this one is done (it waits for at most a minute);
-//   2. room for the backup copy, for the file's growth and, where writing over blocks takes new ones (btrfs), twice
-//      the new contents is made sure of before anything is touched; a full disk refuses with {5,209},{3,ENOSPC},
-//      every name as it was and what was reserved given back;
-//   3. the old contents are copied into an unnamed file (O_TMPFILE), flushed, linked to the backup name and the
-//      folder flushed;
+//      an exclusive lock on its open file description keeps a second job out, in this process too, until this one is
+//      done (it waits for at most a minute, and ends at once on Stop);
+//   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
+//      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
+//      {5,209},{3,ENOSPC}, every name as it was and what was reserved given back;
+//   3. the old contents are copied, holes kept, into an unnamed file (O_TMPFILE) given the file's owner and group
+//      where this process may, flushed, linked to the backup name and the folder flushed;
 //   4. the new contents are written over the old, the file cut to their length and flushed;
-//   5. the backup copy is removed and the folder flushed.
+//   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
+// From the first byte overwritten to the end of 4, any failure or Stop copies the backup back over the file (same
+// inode, every name), cuts it to its old length, gives back the room reserved, flushes it and only then removes the
+// backup copy; where that fails too the backup copy stays and the result is {5,215} with the first failure's cause.
 // {5,212} when the file is no longer at its name, {5,213} + {3, errno} when it cannot be opened for reading and
-// writing, {5,214} when another job keeps it locked, {5,209} + {3, errno} when a step fails (the backup copy stays
-// once the file was touched). namedOnly: the backup copy is named from the start, as where no unnamed file can be
-// made. step, when set, hears each step.
-nimbral::gen::Result2 writeInPlace(
-    SInPlaceTarget const& target, int from, off_t size, bool namedOnly, void (*step)(EInPlaceStep));
+// writing, {5,214} when another job keeps it locked, {5,209} + {3, errno} when a step fails, {5,1004} when stopped.
+// namedOnly: the backup copy is named from the start, as where no unnamed file can be made.
+nimbral::gen::Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, bool namedOnly,
+    SInPlaceWatch const& watch, SInPlaceTestHooks const& hooks);
 
 } // namespace thisapp::internal

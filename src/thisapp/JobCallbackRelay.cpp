@@ -57,17 +57,29 @@ void CJobCallbackRelay::hold(bool stopped, nimbral::gen::Result2 const& result, 
     m_userData = userData;
 }
 
-void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure)
+void CJobCallbackRelay::outputSaving(float percent)
+{
+    try {
+        if (m_encryptTarget != nullptr)
+            m_encryptTarget->onEncryptOutputSaving(percent, m_userData);
+        if (m_decryptTarget != nullptr)
+            m_decryptTarget->onDecryptOutputSaving(percent, m_userData);
+    } catch (...) {
+        // Heard in the middle of writing the output in place: a throw must not cut that short.
+    }
+}
+
+void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure, bool stopped)
 {
     if (!m_finished)
         return;
-    bool const stopped = m_stopped && !failure.isSet();
-    nimbral::gen::Result2 const result = failure.isSet() ? failure : m_result;
+    bool const reportStopped = stopped || (m_stopped && !failure.isSet());
+    nimbral::gen::Result2 const result = stopped ? nimbral::gen::Result2{} : failure.isSet() ? failure : m_result;
     try {
         if (m_encryptTarget != nullptr)
-            m_encryptTarget->onEncryptFinished(stopped, result, m_userData);
+            m_encryptTarget->onEncryptFinished(reportStopped, result, m_userData);
         if (m_decryptTarget != nullptr)
-            m_decryptTarget->onDecryptFinished(stopped, result, m_userData);
+            m_decryptTarget->onDecryptFinished(reportStopped, result, m_userData);
     } catch (...) {
         // The output is already settled and the result decided; the caller's own failure cannot change either.
     }

@@ -25,9 +25,13 @@ public:
     // The engine reported an end that was neither stopped nor failed.
     bool reportedSuccess() const;
 
+    // Tells the caller how far putting the output in place is, 0 to 100.
+    void outputSaving(float percent);
+
     // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
-    // is set. A callback that throws changes nothing: the job's result is decided.
-    void release(nimbral::gen::Result2 const& failure);
+    // is set, or as stopped with an empty result when stopped is (the job was stopped while its output was put in
+    // place). A callback that throws changes nothing: the job's result is decided.
+    void release(nimbral::gen::Result2 const& failure, bool stopped = false);
 
 private:
     void hold(bool stopped, nimbral::gen::Result2 const& result, long long userData);

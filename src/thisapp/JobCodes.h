@@ -23,5 +23,10 @@ constexpr nimbral::gen::Result OutputChanged{5, 212};
 constexpr nimbral::gen::Result OutputNotOpened{5, 213};
 // Another job kept the existing output locked for writing longer than a job waits for it.
 constexpr nimbral::gen::Result OutputBusy{5, 214};
+// A write in place failed and its old contents could not be put back into the file: they are in the backup copy
+// beside it, which stays (secondary: the first failure's {3, errno}).
+constexpr nimbral::gen::Result OutputInBackup{5, 215};
+// The job was stopped while its output was being put in place; the output is as it was before the job.
+constexpr nimbral::gen::Result Stopped{5, 1004};
 
 } // namespace thisapp::codes

@@ -10,10 +10,12 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/JobOutput.h"
+#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,10 +178,12 @@ Result makeOutputFolders(std::string const& outputPath, internal::CMadeFolders& 
 }
 
 // Opens the input (a regular file only), makes the output's missing folders, opens the output, runs the job over
-// them through the relay and puts the output in place when the job succeeded. The files are closed, and a temporary
-// output and the folders made for an output that was not kept are removed, before the result is returned.
+// them through the relay and puts the output in place when the job succeeded, stopping that when stopRequested
+// says so (stopped is then set). The files are closed, and a temporary output and the folders made for an output
+// that was not kept are removed, before the result is returned.
 template <class Run>
-Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCallbackRelay& relay, Run run)
+Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCallbackRelay& relay,
+    std::function<bool()> const& stopRequested, Run run, bool& stopped)
 {
     nimbral::io::IStreamFile in;
     Result r = in.openRegular(data.inputPath.c_str());
@@ -197,20 +201,34 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCall
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
         return result;
-    Result2 const saved = out.commit();
+    Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); }});
+    if (saved.primary == codes::Stopped) {
+        stopped = true;
+        return {};
+    }
     if (saved.isSet())
         return logFailure(tag, "Failed to save output file. Error: ", saved);
     folders.keep();
     return {};
 }
 
+// Backup copies beside the output are the user's to look at: the log names each, after every job that ran.
+void logBackupsBeside(char const* tag, std::string const& outputPath)
+{
+    for (std::string const& backup : backupsBeside(outputPath))
+        internal::logJobWarning(tag, "A backup copy of the output file's old contents is beside it: " + backup);
+}
+
 // The whole job: the engine's end reaches the caller, with the final result, only after the output is settled.
 template <class Target, class Run>
-Result2 runJob(char const* tag, SEncryptData const& data, Target* callback, Run run)
+Result2 runJob(
+    char const* tag, SEncryptData const& data, Target* callback, std::function<bool()> const& stopRequested, Run run)
 {
     internal::CJobCallbackRelay relay(callback);
-    Result2 const result = runOnFiles(tag, data, relay, run);
-    relay.release(result);
+    bool stopped = false;
+    Result2 const result = runOnFiles(tag, data, relay, stopRequested, run, stopped);
+    logBackupsBeside(tag, data.outputPath);
+    relay.release(result, stopped);
     return result;
 }
 
@@ -261,7 +279,8 @@ Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, callback, [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
+        tag, data, callback, [&encryptor] { return encryptor->isStopped(); },
+        [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return encryptor->encryptWithPassword(&in, &out, data.password.c_str(), data.randomHeader, relay, 0);
             return encryptor->encryptWithKey(&in, &out, data.key, data.iv, data.randomHeader, relay, 0);
@@ -276,7 +295,8 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, callback, [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
+        tag, data, callback, [&decryptor] { return decryptor->isStopped(); },
+        [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return decryptor->decryptWithPassword(&in, &out, data.password.c_str(), relay, 0);
             return decryptor->decryptWithKey(&in, &out, data.key, data.iv, relay, 0);

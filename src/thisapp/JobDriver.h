@@ -51,7 +51,11 @@ nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 // the job's own result, or the commit's refusals when the finished output cannot be put in place: {5,208} a file
 // appeared at a new output, {5,209} / {5,210} it cannot be flushed or named, {5,212} the file found at the start was
 // removed or replaced meanwhile, {5,213} the file to be written in place cannot be opened, {5,214} another job keeps
-// it locked.
+// it locked, {5,215} a failed write in place could not put the old contents back (they are in the backup copy beside
+// the output). A write in place tells its progress through the callback's OutputSaving report and ends on the
+// engine's Stop: the callback then hears a stopped end with an empty result, as from the engine, and the output is as
+// it was. Backup copies found beside the output after a job (backupsBeside, LeftBackups.h) are logged at the Warning
+// level, and left alone.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback);
 nimbral::gen::Result2 startDecrypt(SEncryptData const& data,

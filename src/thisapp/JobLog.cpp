@@ -6,14 +6,27 @@
 
 namespace thisapp::internal {
 
+namespace {
+
+void logJob(nimbral::logger::ELogLevel level, char const* tag, std::string const& text)
+{
+    auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+    if (!sender->isEnabled(level))
+        return;
+    nimbral::logger::internal::LogRec<char> rec(sender, level, tag);
+    rec << text;
+}
+
+} // namespace
+
 void logJobError(char const* tag, std::string const& text)
 {
-    using nimbral::logger::ELogLevel;
-    auto* sender = nimbral::logger::internal::LogSender<char>::instance();
-    if (!sender->isEnabled(ELogLevel::Error))
-        return;
-    nimbral::logger::internal::LogRec<char> rec(sender, ELogLevel::Error, tag);
-    rec << text;
+    logJob(nimbral::logger::ELogLevel::Error, tag, text);
+}
+
+void logJobWarning(char const* tag, std::string const& text)
+{
+    logJob(nimbral::logger::ELogLevel::Warning, tag, text);
 }
 
 } // namespace thisapp::internal

@@ -8,4 +8,8 @@ namespace thisapp::internal {
 // when that level is enabled. Never put a password or key into text.
 void logJobError(char const* tag, std::string const& text);
 
+// Logs, at the Warning level, something a job that succeeded leaves for the user to look at (a backup copy beside
+// its output, a folder that could not be flushed).
+void logJobWarning(char const* tag, std::string const& text);
+
 } // namespace thisapp::internal

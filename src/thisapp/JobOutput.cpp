@@ -1,7 +1,9 @@
 #include "thisapp/JobOutput.h"
 
+#include "err/CauseText.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
+#include "thisapp/JobLog.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
 
@@ -21,6 +23,7 @@ using nimbral::gen::Result2;
 std::atomic<bool> g_namedTemporaryOnly{false};
 std::atomic<void (*)()> g_beforeCommit{nullptr};
 std::atomic<void (*)(EInPlaceStep)> g_atInPlaceStep{nullptr};
+std::atomic<int (*)(EInPlaceStep)> g_inPlaceFault{nullptr};
 
 bool clearNonBlocking(int fd)
 {
@@ -48,6 +51,7 @@ void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
     g_namedTemporaryOnly = hooks.namedTemporaryOnly;
     g_beforeCommit = hooks.beforeCommit;
     g_atInPlaceStep = hooks.atInPlaceStep;
+    g_inPlaceFault = hooks.inPlaceFault;
 }
 
 CJobOutput::~CJobOutput()
@@ -144,18 +148,23 @@ nimbral::io::internal::IOStream<char>& CJobOutput::stream()
     return m_stream;
 }
 
-Result2 CJobOutput::commit()
+Result2 CJobOutput::commit(SInPlaceWatch const& watch)
 {
     if (m_direct)
         return {};
     if (auto const hook = g_beforeCommit.load())
         hook();
-    Result2 const put = m_found ? commitReplacing() : commitNew();
+    Result2 const put = m_found ? commitReplacing(watch) : commitNew();
     if (put.isSet())
         return put;
+    // The output is in place under its name; only a power cut could still lose the name.
     int const err = syncFolder(m_folder);
-    if (err != 0)
-        return {codes::OutputNotSaved, errnoResult(err)};
+    if (err != 0) {
+        nimbral::gen::Result const cause = errnoResult(err);
+        logJobWarning("saveOutput",
+            "Failed to flush the output folder. Error: "
+                + nimbral::err::withCause(nimbral::gen::toString(cause), {cause}));
+    }
     return {};
 }
 
@@ -179,7 +188,7 @@ Result2 CJobOutput::commitNew()
     return {};
 }
 
-Result2 CJobOutput::commitReplacing()
+Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
 {
     // Looked at, not opened for reading or writing: O_PATH opens anything without side effects.
     int const existingPath = ::openat(m_folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -204,8 +213,8 @@ Result2 CJobOutput::commitReplacing()
     };
     if (::fstat(m_fd, &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
-    return writeInPlace(
-        {m_folder, m_name, m_device, m_inode}, m_fd, ours.st_size, g_namedTemporaryOnly, g_atInPlaceStep.load());
+    return writeInPlace({m_folder, m_name, m_device, m_inode}, m_fd, ours.st_size, g_namedTemporaryOnly, watch,
+        {g_atInPlaceStep.load(), g_inPlaceFault.load()});
 }
 
 // Gives the new file what the existing one carries beside its bytes, as far as this process may; false where

@@ -24,8 +24,8 @@ namespace thisapp::internal {
 //   included), owner, group, extended attributes and access list (ACL), and is renamed over it under a fresh name of
 //   its own first. Only what a new file cannot be given keeps the old inode and is written in place: other hard
 //   links, an owner or group this process may not give, an attribute it may not set. Writing in place keeps a backup
-//   copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk, and holds an
-//   exclusive flock on the file meanwhile (see InPlaceWrite.h).
+//   copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk, puts them back
+//   should it fail or be stopped, and holds an exclusive lock on the file meanwhile (see InPlaceWrite.h).
 //
 // Every name is taken relative to the output folder's descriptor, opened once by open (openat, linkat, renameat,
 // unlinkat, fsync of the folder), so a folder swapped for a link while the job runs cannot redirect the output.
@@ -50,17 +50,20 @@ public:
 
     // Puts the written output in place: {5,208} when a file appeared at a new output, {5,212} when the file found
     // by open is no longer at its name, {5,209} + {3, errno} when the output cannot be flushed to the disk (or
-    // written in place: {3, ENOSPC} when the disk cannot hold the backup copy), {5,210} + {3, errno} when it cannot
-    // be named, {5,213} + {3, errno} when the existing file cannot be opened to be written in place, {5,214} when
-    // another job keeps it locked.
-    nimbral::gen::Result2 commit();
+    // written in place: {3, ENOSPC} when the disk cannot hold it), {5,210} + {3, errno} when it cannot be named,
+    // {5,213} + {3, errno} when the existing file cannot be opened to be written in place, {5,214} when another job
+    // keeps it locked, {5,215} when a failed write in place could not be undone (the old contents are in the backup
+    // copy beside it), {5,1004} when watch asked a write in place to stop (the file as it was). Only a write in place
+    // hears watch: it waits and copies, where naming a file is a moment. Once the output is in place, a folder that
+    // cannot be flushed is logged and the output stands.
+    nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
 private:
     nimbral::gen::Result openDirect(unsigned type);
     nimbral::gen::Result openTemporary();
     nimbral::gen::Result openNamedTemporary();
     nimbral::gen::Result2 commitNew();
-    nimbral::gen::Result2 commitReplacing();
+    nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
     nimbral::gen::Result2 stillAtItsName() const;
@@ -92,6 +95,8 @@ struct SJobOutputTestHooks
     void (*beforeCommit)() = nullptr;
     // Called at each step of a write in place.
     void (*atInPlaceStep)(EInPlaceStep) = nullptr;
+    // The errno the work after a step of a write in place fails with (0: none).
+    int (*inPlaceFault)(EInPlaceStep) = nullptr;
 };
 
 void setJobOutputTestHooks(SJobOutputTestHooks const& hooks);

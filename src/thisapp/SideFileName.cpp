@@ -56,6 +56,22 @@ std::string sideFileName(std::string const& name, char const* mark)
     return side;
 }
 
+bool isSideFileName(std::string const& candidate, std::string const& name, char const* mark)
+{
+    std::size_t const markLength = std::strlen(mark);
+    if (candidate.size() < markLength + kRandomLength)
+        return false;
+    std::size_t const stem = candidate.size() - markLength - kRandomLength;
+    if (candidate.compare(stem, markLength, mark) != 0)
+        return false;
+    for (std::size_t i = stem + markLength; i < candidate.size(); ++i) {
+        char const c = candidate[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return candidate.compare(0, stem, shortenedName(name, kMaxNameBytes - markLength - kRandomLength)) == 0;
+}
+
 int createSideFile(int folder, std::string const& name, char const* mark, int& fd, std::string& sideName)
 {
     return underFreeSideName(name, mark, sideName, [&](std::string const& candidate) {

@@ -16,6 +16,9 @@ constexpr char kBackupMark[] = ".quorvane-backup-";
 // be longer than most file systems take.
 std::string sideFileName(std::string const& name, char const* mark);
 
+// Whether candidate is a name sideFileName could have given for name and mark.
+bool isSideFileName(std::string const& candidate, std::string const& name, char const* mark);
+
 // Makes a new file in folder under a free side name of name, readable and writable by its owner alone: fd and
 // sideName are set, or the errno of the last try is given (EEXIST when every name tried was taken).
 int createSideFile(int folder, std::string const& name, char const* mark, int& fd, std::string& sideName);

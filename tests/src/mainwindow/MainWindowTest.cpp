@@ -800,6 +800,34 @@ private slots:
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
+    // Between the engine's end and the job's, the output is put in place: the line says so, with that step's share.
+    void savingTheOutputShowsItsProgress()
+    {
+        CTestWindow window;
+        window.onEncryptOutputSaving(42.5f, 0);
+        QTRY_COMPARE(window.messageLine().text(), QString("Saving the output file: 42.5%"));
+        QCOMPARE(messageColour(window), thisapp::colorInfoText);
+    }
+
+    // A backup copy beside the output is named in the job's result, and left where it is.
+    void aBackupCopyBesideTheOutputIsTold()
+    {
+        QString const input = path("plain.txt");
+        QString const output = path("out.enc");
+        QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
+        writeAll(input, sampleBytes(1000));
+        writeAll(backup, "old");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, input, output, "pw");
+
+        QCOMPARE(window.messageLine().text(),
+            "File was encrypted successfully. The old contents of the output file are in " + backup
+                + " beside it: copy it back over the file to restore them, or delete it.");
+        QCOMPARE(messageColour(window), thisapp::colorSuccessText);
+        QCOMPARE(readAll(backup), QByteArray("old"));
+    }
+
     void startedJobDisablesTheWorkControls()
     {
         CTestWindow window;

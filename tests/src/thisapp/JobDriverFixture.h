@@ -86,6 +86,8 @@ public:
     std::function<void()> onStart;
     std::function<void()> onProgress;
     std::function<void()> onFinish;
+    // What the driver told while it put the output in place, in order.
+    std::vector<float> saving;
 
     void onEncryptStarted(long long) override { start(); }
     void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
@@ -93,6 +95,8 @@ public:
     void onDecryptStarted(long long) override { start(); }
     void onDecryptProgressChanged(unsigned long long, float, long long) override { progress(); }
     void onDecryptFinished(bool s, Result2 const& r, long long) override { finish(s, r); }
+    void onEncryptOutputSaving(float percent, long long) override { saving.push_back(percent); }
+    void onDecryptOutputSaving(float percent, long long) override { saving.push_back(percent); }
 
 private:
     void start()

@@ -1,0 +1,399 @@
+// An output written in place (it has a second hard link) whose write fails or is stopped is left as it was: the same
+// bytes under both names, the same holes, no backup copy, every block given back. What such a write keeps, tells
+// and leaves for the user.
+
+#include "ForkedChild.h"
+#include "JobDriverFixture.h"
+#include "PrivateMount.h"
+
+#include "thisapp/JobOutput.h"
+#include "thisapp/LeftBackups.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace jobtest;
+using thisapp::internal::EInPlaceStep;
+using thisapp::internal::setJobOutputTestHooks;
+
+// The step a case acts at: the errno the work after it fails with, or a Stop of the job's engine.
+EInPlaceStep g_actAt = EInPlaceStep::WaitingForLock;
+int g_fault = 0;
+bool g_stop = false;
+std::function<void()> g_stopEngine;
+
+int faultAtStep(EInPlaceStep step)
+{
+    return step == g_actAt ? g_fault : 0;
+}
+
+void stopAtStep(EInPlaceStep step)
+{
+    if (g_stop && step == g_actAt)
+        g_stopEngine();
+}
+
+class InPlaceWrite : public JobDriver
+{
+protected:
+    void TearDown() override
+    {
+        setJobOutputTestHooks({});
+        JobDriver::TearDown();
+    }
+
+    static std::string text(Result2 const& result) { return nimbral::gen::toString(result.primary, result.secondary); }
+
+    // 400 KiB of which three stretches of 64 KiB hold data, the rest holes; a second hard link "other" beside it.
+    std::string sparseOutput(std::string const& name) const
+    {
+        std::string const out = path(name);
+        int const fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        Bytes const data = randomBytes(64 * 1024, 2);
+        for (off_t at : {0, 160 * 1024, 320 * 1024})
+            EXPECT_EQ(::pwrite(fd, data.data(), data.size(), at), static_cast<ssize_t>(data.size()));
+        EXPECT_EQ(::ftruncate(fd, 400 * 1024), 0);
+        ::close(fd);
+        fs::create_hard_link(out, folderOf(out) + "/other");
+        return out;
+    }
+
+    static std::string folderOf(std::string const& file) { return fs::path(file).parent_path().string(); }
+
+    static std::vector<std::string> namesIn(std::string const& folder)
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A file that decrypts to plain.
+    std::string cipherOf(Bytes const& plain, std::string const& name)
+    {
+        std::string const in = write(name + ".plain", plain);
+        EXPECT_EQ(encrypt(job(in, path(name))), Result2{});
+        return path(name);
+    }
+};
+
+// One way for a write in place to end without success, on a private tmpfs of the size given.
+struct SInPlaceEnd
+{
+    char const* name;
+    char const* tmpfsSize;
+    EInPlaceStep at;
+    int fault;
+    bool stop;
+    // The result's codes; empty for a stopped job, whose result is empty.
+    char const* expected;
+};
+
+void PrintTo(SInPlaceEnd const& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class InPlaceEnd : public InPlaceWrite, public testing::WithParamInterface<SInPlaceEnd>
+{
+};
+
+// The job: the 400 KiB sparse file (192 KiB of data) written over by 200 KiB. 600 KiB leaves no room for the backup
+// copy once the reservation filled the holes; 480 KiB none for the reservation itself.
+SInPlaceEnd const kEnds[] = {
+    {"fault while copying the old contents", "size=2m", EInPlaceStep::CopyingOld, EIO, false, "5/209,3/5"},
+    {"fault once the old contents are kept", "size=2m", EInPlaceStep::OldKept, EIO, false, "5/209,3/5"},
+    {"fault while writing the new contents", "size=2m", EInPlaceStep::WritingNew, EIO, false, "5/209,3/5"},
+    {"fault before the cut", "size=2m", EInPlaceStep::BeforeTruncate, ENOSPC, false, "5/209,3/28"},
+    {"stop while copying the old contents", "size=2m", EInPlaceStep::CopyingOld, 0, true, ""},
+    {"stop once the old contents are kept", "size=2m", EInPlaceStep::OldKept, 0, true, ""},
+    {"stop while writing the new contents", "size=2m", EInPlaceStep::WritingNew, 0, true, ""},
+    {"stop before the cut", "size=2m", EInPlaceStep::BeforeTruncate, 0, true, ""},
+    {"no room for the backup copy", "size=600k", EInPlaceStep::WaitingForLock, 0, false, "5/209,3/28"},
+    {"no room for the new contents", "size=480k", EInPlaceStep::WaitingForLock, 0, false, "5/209,3/28"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, InPlaceEnd, testing::ValuesIn(kEnds), [](testing::TestParamInfo<SInPlaceEnd> const& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
+{
+    SInPlaceEnd const& end = GetParam();
+    std::string const in = write("plain", randomBytes(200 * 1024));
+    std::string const small = path("small");
+    fs::create_directory(small);
+    std::string const answer = inPrivateTmpfs(small, 0, end.tmpfsSize, [&] {
+        std::string const out = sparseOutput("small/out");
+        Bytes const before = read(out);
+        std::vector<std::string> const names = namesIn(small);
+        struct statvfs roomBefore
+        {
+        };
+        struct statvfs roomAfter
+        {
+        };
+        ::statvfs(small.c_str(), &roomBefore);
+        auto const encryptor = thisapp::getEncryptor(job(in, out).alg);
+        g_actAt = end.at;
+        g_fault = end.fault;
+        g_stop = end.stop;
+        g_stopEngine = [&encryptor] { encryptor->stop(); };
+        setJobOutputTestHooks({false, nullptr, stopAtStep, faultAtStep});
+        JobCallback callback;
+        Result2 const r = thisapp::startEncrypt(job(in, out), encryptor, &callback);
+        ::statvfs(small.c_str(), &roomAfter);
+        bool const kept = read(out) == before && read(path("small/other")) == before;
+        return (r.isSet() ? text(r) : std::string()) + (callback.stopped ? " stopped" : "")
+            + (kept ? " kept" : " changed") + (namesIn(small) == names ? " alone" : " with company")
+            + (roomAfter.f_bfree == roomBefore.f_bfree ? " given back" : " room taken");
+    });
+    if (answer.empty())
+        GTEST_SKIP() << "no mount namespace with a small file system here";
+    EXPECT_EQ(answer, end.expected + std::string(end.stop ? " stopped" : "") + " kept alone given back");
+}
+
+// Where the old contents cannot be put back either (here every write of the process fails from the moment the new
+// contents began), the backup copy stays, the result says so, and it is found beside the output.
+TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
+{
+    std::string const in = write("plain", randomBytes(100 * 1024));
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const before = read(out);
+    qvtest::SChildAnswer const answer = qvtest::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        g_actAt = EInPlaceStep::WritingNew;
+        g_fault = EIO;
+        setJobOutputTestHooks({false, nullptr,
+            [](EInPlaceStep step) {
+                rlimit const none{1, RLIM_INFINITY};
+                if (step == EInPlaceStep::WritingNew)
+                    ::setrlimit(RLIMIT_FSIZE, &none);
+            },
+            faultAtStep});
+        return text(encrypt(job(in, out)));
+    });
+
+    EXPECT_EQ(answer.text, "5/215,3/5");
+    std::vector<std::string> const backups = thisapp::backupsBeside(out);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(read(backups.front()), before);
+}
+
+// Once the new contents are in place the job has succeeded: a backup copy that cannot be removed is logged and
+// stays, and every later job on that output names it and leaves it alone. Names that only look alike are not told.
+TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
+{
+    nimbral::logger::internal::LogSender<char>::instance()->setLevel(nimbral::logger::ELogLevel::Warning);
+    Bytes const plain = randomBytes(50000);
+    std::string const in = write("plain", plain);
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const old = read(out);
+    write("folder/out.quorvane-backup-abc", {1});
+    write("folder/outer.quorvane-backup-abcdEFGH", {2});
+    g_actAt = EInPlaceStep::BeforeBackupRemoved;
+    g_fault = EIO;
+    setJobOutputTestHooks({false, nullptr, nullptr, faultAtStep});
+
+    ASSERT_EQ(encrypt(job(in, out)), Result2{});
+    setJobOutputTestHooks({});
+    std::vector<std::string> const backups = thisapp::backupsBeside(out);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(read(backups.front()), old);
+    EXPECT_TRUE(logged("3 writeInPlace: Failed to remove the backup copy "
+        + fs::path(backups.front()).filename().string() + ". Error: " + std::strerror(EIO) + " (3/5)"));
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+    EXPECT_EQ(callback.result, Result2{});
+    EXPECT_FALSE(callback.stopped);
+    EXPECT_EQ(read(backups.front()), old);
+    EXPECT_EQ(thisapp::backupsBeside(out), backups);
+    EXPECT_TRUE(
+        logged("3 startEncrypt: A backup copy of the output file's old contents is beside it: " + backups.front()));
+    ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
+}
+
+TEST_F(InPlaceWrite, ACapabilityIsNotCarriedToTheNewContents)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give a file a capability";
+    std::string const in = write("plain", randomBytes(1000));
+    for (bool const secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "written in place" : "renamed over");
+        fs::remove_all(path("folder"));
+        fs::create_directory(path("folder"));
+        std::string const out = write("folder/out", randomBytes(3000, 2));
+        if (secondLink)
+            fs::create_hard_link(out, path("folder/other"));
+        vfs_cap_data capability{};
+        capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+        capability.data[0].permitted = 1u << CAP_NET_RAW;
+        ASSERT_EQ(::setxattr(out.c_str(), "security.capability", &capability, sizeof(capability), 0), 0)
+            << std::strerror(errno);
+
+        ASSERT_EQ(encrypt(job(in, out)), Result2{});
+        EXPECT_EQ(::getxattr(out.c_str(), "security.capability", nullptr, 0), -1);
+        EXPECT_EQ(errno, ENODATA);
+    }
+}
+
+std::string g_backupFolder;
+struct stat g_backupSeen
+{
+};
+
+void seeBackup(EInPlaceStep step)
+{
+    if (step != EInPlaceStep::OldKept)
+        return;
+    for (auto const& entry : fs::directory_iterator(g_backupFolder)) {
+        if (entry.path().filename().string().find(".quorvane-backup-") != std::string::npos)
+            ::stat(entry.path().c_str(), &g_backupSeen);
+    }
+}
+
+// Root writing another user's file keeps its old contents in a copy that user can read after a crash.
+TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser writes another user's file";
+    std::string const in = write("plain", randomBytes(1000));
+    std::string const folder = path("folder");
+    fs::create_directory(folder);
+    g_backupFolder = folder;
+    std::string const out = folder + "/out";
+    std::ofstream(out) << "theirs";
+    fs::create_hard_link(out, folder + "/other");
+    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
+    g_backupSeen = {};
+    setJobOutputTestHooks({false, nullptr, seeBackup, nullptr});
+
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_EQ(g_backupSeen.st_uid, qvtest::kUnprivilegedUid);
+    EXPECT_EQ(g_backupSeen.st_gid, qvtest::kUnprivilegedGid);
+    EXPECT_EQ(g_backupSeen.st_mode & 07777, 0600u);
+}
+
+TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
+{
+    std::string const in = cipherOf(randomBytes(3u << 20), "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    JobCallback inPlace;
+    ASSERT_EQ(decrypt(job(in, out), &inPlace), Result2{});
+    ASSERT_FALSE(inPlace.saving.empty());
+    EXPECT_TRUE(std::is_sorted(inPlace.saving.begin(), inPlace.saving.end()));
+    EXPECT_EQ(inPlace.saving.back(), 100.0f);
+
+    JobCallback renamed;
+    ASSERT_EQ(decrypt(job(in, path("new")), &renamed), Result2{});
+    EXPECT_TRUE(renamed.saving.empty());
+}
+
+// The two jobs of one process, told apart in the step hook by the thread that runs each.
+thread_local int t_job = 0;
+std::mutex g_turnMutex;
+std::condition_variable g_turnChanged;
+bool g_firstHolds = false;
+bool g_secondWaits = false;
+bool g_firstMayGoOn = false;
+
+// The first job holds its lock, its backup copy made, until it may go on; the second says when it waits for that.
+void takeTurns(EInPlaceStep step)
+{
+    std::unique_lock<std::mutex> lock(g_turnMutex);
+    if (t_job == 1 && step == EInPlaceStep::OldKept) {
+        g_firstHolds = true;
+        g_turnChanged.notify_all();
+        g_turnChanged.wait(lock, [] { return g_firstMayGoOn; });
+    }
+    if (t_job == 2 && step == EInPlaceStep::WaitingForLock) {
+        g_secondWaits = true;
+        g_turnChanged.notify_all();
+    }
+}
+
+void awaitTurn(bool const& flag)
+{
+    std::unique_lock<std::mutex> lock(g_turnMutex);
+    g_turnChanged.wait(lock, [&flag] { return flag; });
+}
+
+// Two jobs of one process writing one output in place exclude each other: the second waits for the first and then
+// writes its own contents; stopped while it waits, it ends at once and touches nothing.
+TEST_F(InPlaceWrite, TwoJobsOfOneProcessTakeTurns)
+{
+    Bytes const firstPlain = randomBytes(1u << 20, 11);
+    Bytes const secondPlain = randomBytes(300000, 12);
+    std::string const first = cipherOf(firstPlain, "first");
+    std::string const second = cipherOf(secondPlain, "second");
+    for (bool const stopSecond : {false, true}) {
+        SCOPED_TRACE(stopSecond ? "the second stopped while it waits" : "both run");
+        fs::remove_all(path("folder"));
+        fs::create_directory(path("folder"));
+        std::string const out = sparseOutput("folder/out");
+        Bytes const old = read(out);
+        g_firstHolds = g_secondWaits = g_firstMayGoOn = false;
+        setJobOutputTestHooks({false, nullptr, takeTurns, nullptr});
+
+        Result2 firstResult;
+        std::thread firstJob([&] {
+            t_job = 1;
+            firstResult = decrypt(job(first, out));
+        });
+        awaitTurn(g_firstHolds);
+        auto const decryptor = thisapp::getDecryptor(job(second, out).alg);
+        JobCallback secondCallback;
+        Result2 secondResult;
+        std::thread secondJob([&] {
+            t_job = 2;
+            secondResult = thisapp::startDecrypt(job(second, out), decryptor, &secondCallback);
+        });
+        awaitTurn(g_secondWaits);
+        if (stopSecond) {
+            decryptor->stop();
+            secondJob.join();
+            EXPECT_EQ(read(out), old);
+        }
+        {
+            std::lock_guard<std::mutex> lock(g_turnMutex);
+            g_firstMayGoOn = true;
+        }
+        g_turnChanged.notify_all();
+        firstJob.join();
+        if (!stopSecond)
+            secondJob.join();
+
+        EXPECT_EQ(firstResult, Result2{});
+        EXPECT_EQ(secondResult, Result2{});
+        EXPECT_EQ(secondCallback.stopped, stopSecond);
+        Bytes const expected = stopSecond ? firstPlain : secondPlain;
+        EXPECT_EQ(read(out), expected);
+        EXPECT_EQ(read(path("folder/other")), expected);
+        EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
+    }
+}
+
+} // namespace
