@@ -15,6 +15,7 @@
 #include "thisapp/FileHelpers.h"
 #include "ui_OptionsDialog.h"
 #include "widgets/CryptoAlgItems.h"
+#include "widgets/MessageLine.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -74,6 +75,7 @@ COptionsDialog::COptionsDialog(QWidget* parent)
     m_messagePalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonApply, m_ui->buttonOk, m_ui->buttonCancel});
+    thisapp::setUpMessageLine(m_ui->labelNetworkLogs, m_messagePalette);
 
     m_algListWidget = new QListWidget(this);
     m_ui->comboBoxDefaultAlg->setModel(m_algListWidget->model());

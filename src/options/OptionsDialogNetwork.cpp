@@ -152,7 +152,7 @@ void COptionsDialog::onUiShowSystemProxySettings()
 
 void COptionsDialog::printNetworkMessage(QString const& text, QColor const& color)
 {
-    thisapp::showLineMessage(m_ui->lineEditNetworkLogs, m_messagePalette, color, text);
+    thisapp::showLineMessage(m_ui->labelNetworkLogs, m_messagePalette, color, text);
 }
 
 void COptionsDialog::printNetworkInformationMessage(QString const& text)

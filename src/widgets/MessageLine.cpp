@@ -1,24 +1,89 @@
 #include "widgets/MessageLine.h"
 
 #include <QBrush>
-#include <QLineEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QTextDocument>
 
 namespace thisapp {
 
-void showLineMessage(QLineEdit* line, QPalette& palette, QColor const& color, QString const& text)
+namespace {
+
+// Growing the window may narrow nothing, but a layout can share the new height out; a few rounds settle it.
+constexpr int kFitRounds = 3;
+
+int missingHeight(QLabel const* label)
 {
-    palette.setBrush(QPalette::All, QPalette::Text, QBrush(color, Qt::SolidPattern));
-    if (line == nullptr)
+    return label->heightForWidth(label->width()) - label->height();
+}
+
+// A message given while its line was hidden (a page not in front, a window not shown yet) gets its room when the
+// line comes into view.
+class CGrowWhenShown : public QObject
+{
+public:
+    explicit CGrowWhenShown(QLabel* label)
+        : QObject(label)
+        , m_label(label)
+    { }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Show && !m_label->text().isEmpty())
+            growWindowForMessage(m_label);
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+} // namespace
+
+void setUpMessageLine(QLabel* label, QPalette const& palette)
+{
+    if (label == nullptr)
         return;
-    line->setPalette(palette);
-    line->setText(text);
-    // A new text leaves the cursor at its end, which scrolls a long message until only its tail shows; the start
-    // says what happened.
-    line->setCursorPosition(0);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumHeight(label->fontMetrics().height() + 2 * label->margin());
+    label->setPalette(palette);
+    label->installEventFilter(new CGrowWhenShown(label));
+}
+
+void showLineMessage(QLabel* label, QPalette& palette, QColor const& color, QString const& text)
+{
+    // A label draws its text in WindowText; Text is set as well, so the palette says the same to every reader.
+    QBrush const brush(color, Qt::SolidPattern);
+    palette.setBrush(QPalette::All, QPalette::Text, brush);
+    palette.setBrush(QPalette::All, QPalette::WindowText, brush);
+    if (label == nullptr)
+        return;
+    label->setPalette(palette);
+    label->setText(text);
     // A plain tip keeps one line while it fits the screen; one that would pass for markup (a path with a tag-like
     // name in it) is escaped, so it shows as written.
-    line->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
+    label->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
+    growWindowForMessage(label);
+}
+
+void growWindowForMessage(QLabel* label)
+{
+    if (label == nullptr || !label->isVisible())
+        return;
+    QWidget* window = label->window();
+    for (int round = 0; round < kFitRounds; ++round) {
+        // The layouts place the new text now, not at the next turn of the event loop, so its room can be measured.
+        if (window->layout() != nullptr)
+            window->layout()->activate();
+        int const missing = missingHeight(label);
+        if (missing <= 0)
+            return;
+        window->resize(window->width(), window->height() + missing);
+    }
 }
 
 } // namespace thisapp

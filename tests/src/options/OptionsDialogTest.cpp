@@ -706,9 +706,9 @@ void OptionsDialogTest::systemProxyQueryReportsUnavailable()
     QVERIFY(ui->lineEditProxyPort->text().isEmpty());
     QVERIFY(!ui->lineEditProxyAddress->isEnabled());
     QVERIFY(ui->lineEditProxyLogin->isEnabled());
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to get system proxy settings. Error: 5/70."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to get system proxy settings. Error: 5/70."));
     QTRY_VERIFY(ui->comboBoxProxyConfigType->isEnabled());
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 void OptionsDialogTest::deleteSourceFileEnablesItsConfirmation()
@@ -896,9 +896,9 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     ui->lineEditProxyPort->setText(QStringLiteral("3128"));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), color);
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), color);
     QCOMPARE(check->proxies().size(), std::size_t(1));
     QCOMPARE(check->proxies()[0].server, std::string("proxy.example"));
     QCOMPARE(check->proxies()[0].port, 3128);
@@ -926,9 +926,9 @@ void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
     QCOMPARE(check->proxies().size(), std::size_t(2));
 
     QCoreApplication::processEvents();
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
     check->release();
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -945,7 +945,7 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(!dialog.isVisible());
     QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
     QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
@@ -974,7 +974,7 @@ void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus()
             ui->tabWidget->setCurrentWidget(page);
     }
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
 
     dialog.setNetworkCheck(nullptr);
     ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
@@ -988,8 +988,8 @@ void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus()
     // The check's start notice has reached the dialog.
     QCoreApplication::processEvents();
 
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(0, 0, 0));
     QCOMPARE(QApplication::focusWidget(), ui->buttonCheckConnection);
     QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
 }
@@ -1037,11 +1037,11 @@ void OptionsDialogTest::systemProxySettingsButton()
     Ui_COptionsDialog* ui = dialog.ui();
     dialog.settingsProgramFound = true;
     QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
     dialog.settingsProgramFound = false;
     QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QCOMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
@@ -1071,7 +1071,7 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))
@@ -1093,7 +1093,7 @@ void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
     QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
 }
 
 void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup_data()

@@ -152,7 +152,7 @@ QString datedFile(QTemporaryDir const& dir)
 // The main window's message line, whatever widget shows it.
 QString messageLineText(CMainWindow& window)
 {
-    auto* line = window.findChild<QWidget*>(QStringLiteral("lineEditProgressBar"));
+    auto* line = window.findChild<QWidget*>(QStringLiteral("labelMessage"));
     return line != nullptr ? line->property("text").toString() : QStringLiteral("<no message line>");
 }
 
