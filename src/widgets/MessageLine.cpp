@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QList>
 #include <QTextDocument>
 
 namespace thisapp {
@@ -16,6 +17,27 @@ constexpr int kFitRounds = 3;
 int missingHeight(QLabel const* label)
 {
     return label->heightForWidth(label->width()) - label->height();
+}
+
+// Places the new text now, not at the next turn of the event loop, so its room can be measured. Every widget on
+// the way down from the window whose layout holds its own children (a tab page, a frame) is laid out: a change
+// below such a widget reaches the layouts above it only once its own layout has run, so the way is gone down again
+// until no layout has anything left to do.
+void layOutDownTo(QLabel* label)
+{
+    QList<QWidget*> chain;
+    for (QWidget* widget = label->parentWidget(); widget != nullptr;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget())
+        chain.prepend(widget);
+    for (int pass = 0; pass <= chain.size(); ++pass) {
+        bool laidOut = false;
+        for (QWidget* widget : chain) {
+            if (widget->layout() != nullptr && widget->layout()->activate())
+                laidOut = true;
+        }
+        if (!laidOut)
+            return;
+    }
 }
 
 // A message given while its line was hidden (a page not in front, a window not shown yet) gets its room when the
@@ -76,9 +98,7 @@ void growWindowForMessage(QLabel* label)
         return;
     QWidget* window = label->window();
     for (int round = 0; round < kFitRounds; ++round) {
-        // The layouts place the new text now, not at the next turn of the event loop, so its room can be measured.
-        if (window->layout() != nullptr)
-            window->layout()->activate();
+        layOutDownTo(label);
         int const missing = missingHeight(label);
         if (missing <= 0)
             return;
