@@ -92,6 +92,7 @@ void COptionsDialog::onUiCheckNetworkConnection()
     m_checkNetworkThread.start(0);
 }
 
+// The button went off when the check was started, before its thread ran, so no click falls between the two.
 void COptionsDialog::onUiCheckNetworkConnectionStarted() { }
 
 void COptionsDialog::onUiCheckNetworkConnectionFinished(quint64 generation)
