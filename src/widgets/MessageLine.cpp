@@ -11,7 +11,7 @@ namespace thisapp {
 
 namespace {
 
-// Growing the window may narrow nothing, but a layout can share the new height out; a few rounds settle it.
+// The window's layout may share the height added for the line out among other widgets too; a few rounds settle it.
 constexpr int kFitRounds = 3;
 
 int missingHeight(QLabel const* label)
@@ -97,6 +97,9 @@ void growWindowForMessage(QLabel* label)
     if (label == nullptr || !label->isVisible())
         return;
     QWidget* window = label->window();
+    // A maximised or full-screen window keeps the size the user gave it.
+    if (window->isMaximized() || window->isFullScreen())
+        return;
     for (int round = 0; round < kFitRounds; ++round) {
         layOutDownTo(label);
         int const missing = missingHeight(label);
