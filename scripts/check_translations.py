@@ -5,8 +5,12 @@ A text marked QV_TRANSLATE_NOOP_IN(("A", "B"), "text") counts once under each of
 For each translation named in the translation list (src/resources/languages/quorvane.langs.xml) it reports
 the texts that have no translation, the translations whose source text no longer exists, and translations
 whose placeholders (%1, %n), mnemonics (&) or line breaks differ from their source text.
-It exits with 1 when a text lacks a translation or a translation does not match its source; stale
-translations are reported but do not fail the check.
+It also lists the literals that reach the user without translation: a string literal with a word in it handed
+straight to a call that shows text (setText, setWindowTitle, addItem, a QLabel's constructor, ...) outside tr() and
+the NOOP markers, and a form text marked notr that has a word in it. Non-words (numbers, punctuation, "%1 %"),
+addresses, resource paths and the texts of UNTRANSLATED_ALLOWED pass.
+It exits with 1 when a text lacks a translation, a translation does not match its source or a literal escapes
+translation; stale translations are reported but do not fail the check.
 
     check_translations.py                 check every translation
     check_translations.py --list          print every translatable text (context | source) and stop
@@ -32,6 +36,40 @@ FRAMEWORK_TEXTS = (
     ("QPlatformTheme", "&Yes"),
     ("QPlatformTheme", "&No"),
 )
+
+
+# Calls that show their text arguments to the user, and classes whose constructor does.
+USER_TEXT_CALLS = {
+    "setText", "setWindowTitle", "setToolTip", "setStatusTip", "setWhatsThis", "setPlaceholderText", "setTitle",
+    "setTabText", "setTabToolTip", "setItemText", "setLabelText", "setInformativeText", "setDetailedText",
+    "addItem", "addItems", "insertItem", "addAction", "addMenu", "setHorizontalHeaderLabels",
+    "information", "warning", "critical", "question", "about",
+    "printErrorMessage", "printInfoMessage", "printInformationMessage", "printSuccessMessage",
+    "printNetworkErrorMessage", "printNetworkInformationMessage", "printNetworkSuccessMessage",
+    "showLineMessage", "setProgress",
+}
+USER_TEXT_CLASSES = {
+    "QLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton", "QGroupBox", "QAction", "QMenu",
+    "QMessageBox", "QTableWidgetItem", "QListWidgetItem", "QTreeWidgetItem",
+}
+# Calls whose string arguments are translated, or are no text the user reads.
+TRANSLATING_CALLS = {
+    "tr", "trUtf8", "translate", "qtTrId", "QT_TR_NOOP", "QT_TR_N_NOOP", "QT_TRANSLATE_NOOP", "QT_TRANSLATE_NOOP3",
+    "QT_TRANSLATE_N_NOOP", "QV_TRANSLATE_NOOP_IN",
+}
+NON_TEXT_CALLS = {"QIcon", "QPixmap", "QVariant", "QUrl", "fromValue", "setProperty", "setObjectName",
+                  "setStyleSheet", "findChild", "findChildren"}
+# The literals a text-showing call may take untranslated: what reads the same in every language.
+UNTRANSLATED_ALLOWED = (
+    re.compile(r"^(?!.*[^\W\d_]{2})", re.S),  # no word (two letters in a row): "%1 %", " v", "5/42", "v1.2.3"
+    re.compile(r"^(https?://|mailto:|file:)\S*$"),  # an address
+    re.compile(r"^[\w.+-]+@[\w.-]+$"),  # an e-mail address
+    re.compile(r"^(:/|qrc:)\S*$"),  # a resource path
+)
+
+
+def needs_translation(text):
+    return not any(pattern.search(text.strip()) for pattern in UNTRANSLATED_ALLOWED)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -294,6 +332,52 @@ class CppScanner:
         return None
 
 
+def matching_paren(tokens, i):
+    """The index of the ')' that closes the '(' at tokens[i]."""
+    depth = 0
+    for j in range(i, len(tokens)):
+        if is_punct(tokens, j, "("):
+            depth += 1
+        elif is_punct(tokens, j, ")"):
+            depth -= 1
+            if depth == 0:
+                return j
+    return len(tokens) - 1
+
+
+def untranslated_literals(tokens):
+    """(line, literal) of every literal with a word in it that reaches a text-showing call untranslated."""
+    found = []
+    for i, tok in enumerate(tokens):
+        if tok.kind != "id":
+            continue
+        if tok.text in USER_TEXT_CALLS and is_punct(tokens, i + 1, "("):
+            opening = i + 1
+        elif tok.text in USER_TEXT_CLASSES and is_punct(tokens, i + 1, "("):
+            opening = i + 1  # new QLabel("..."), QLabel("...")
+        elif tok.text in USER_TEXT_CLASSES and is_id(tokens, i + 1) and is_punct(tokens, i + 2, "("):
+            opening = i + 2  # QLabel label("...")
+        else:
+            continue
+        closing = matching_paren(tokens, opening)
+        calls = []  # (callee, index of its closing parenthesis) of the calls open at j
+        j = opening + 1
+        while j < closing:
+            while calls and calls[-1][1] < j:
+                calls.pop()
+            if tokens[j].kind == "id" and is_punct(tokens, j + 1, "("):
+                calls.append((tokens[j].text, matching_paren(tokens, j + 1)))
+            elif tokens[j].kind == "str":
+                text, after = string_at(tokens, j)
+                shielded = any(name in TRANSLATING_CALLS or name in NON_TEXT_CALLS for name, _ in calls)
+                if not shielded and needs_translation(text):
+                    found.append((tokens[j].line, text))
+                j = after
+                continue
+            j += 1
+    return found
+
+
 def source_files(root, suffixes):
     """(path, path relative to root) of every file under the source folders with one of the suffixes."""
     for top in SOURCE_DIRS:
@@ -330,6 +414,27 @@ def ui_texts(root):
             if element.get("notr") != "true" and element.text:
                 texts.setdefault((context, element.text), []).append(rel)
     return texts
+
+
+# Form properties that the user reads.
+UI_TEXT_PROPERTIES = {"text", "windowTitle", "title", "toolTip", "statusTip", "whatsThis", "placeholderText",
+                      "plainText", "html"}
+
+
+def untranslated_in_sources(root):
+    """"path:line: literal" of every literal that reaches the user without translation."""
+    found = []
+    for path, rel in source_files(root, CPP_SUFFIXES):
+        with open(path, encoding="utf-8") as f:
+            tokens = tokenize(f.read())
+        found.extend(f"{rel}:{line}: {text!r}" for line, text in untranslated_literals(tokens))
+    for path, rel in source_files(root, (".ui",)):
+        for prop in ET.parse(path).getroot().iter("property"):
+            element = prop.find("string")
+            if prop.get("name") in UI_TEXT_PROPERTIES and element is not None and element.get("notr") == "true" \
+                    and element.text and needs_translation(element.text):
+                found.append(f"{rel}: {prop.get('name')} {element.text!r}")
+    return found
 
 
 def all_texts(root):
@@ -579,7 +684,11 @@ def main():
         for (context, source), places in sorted(texts.items()):
             print(f"{context} | {source!r} | {', '.join(places)}")
         return 0
-    ok = True
+    untranslated = untranslated_in_sources(args.root)
+    print(f"{len(untranslated)} texts shown without translation")
+    for place in untranslated:
+        print(f"  untranslated  {place}")
+    ok = not untranslated
     languages = translation_list(args.root)
     if args.lang:
         languages = [(c, p) for c, p in languages if c == args.lang or c.split("_")[0] == args.lang]

@@ -21,7 +21,7 @@ struct SLogLevelName
 {
     std::int32_t level;
     const char* shortName; // five letters, as in the log file
-    const char* longName; // as the options list shows it
+    const char* longName; // the full English name
 };
 
 inline constexpr SLogLevelName kLogLevelNames[] = {

@@ -51,6 +51,7 @@ CSetKeyAndIvDialog::CSetKeyAndIvDialog(QWidget* parent)
     m_msgPalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
+    thisapp::setUpMessageLine(m_ui->labelMsg, m_msgPalette);
     // Hex text has no use for a tab character: Tab moves on, from the key to the IV.
     m_ui->plainTextEditKey->setTabChangesFocus(true);
     m_ui->plainTextEditIv->setTabChangesFocus(true);
@@ -196,22 +197,22 @@ void CSetKeyAndIvDialog::setBackgroundColor(QPlainTextEdit* field, QColor const&
 
 void CSetKeyAndIvDialog::clearMessage()
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorInfoText, QString());
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorInfoText, QString());
 }
 
 void CSetKeyAndIvDialog::printInfoMessage(QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorInfoText, text);
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorInfoText, text);
 }
 
 void CSetKeyAndIvDialog::printErrorMessage(QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorErrorText, text);
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorErrorText, text);
 }
 
 void CSetKeyAndIvDialog::printSuccessMessage(QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorSuccessText, text);
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorSuccessText, text);
 }
 
 // Filled at the first show only, so a later show keeps what the user typed.

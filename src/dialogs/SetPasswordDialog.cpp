@@ -19,7 +19,7 @@ CSetPasswordDialog::CSetPasswordDialog(QWidget* parent)
     m_msgPalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
-    m_ui->lineEditMsg->setPalette(m_msgPalette);
+    thisapp::setUpMessageLine(m_ui->labelMsg, m_msgPalette);
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetPasswordDialog::onUiOk);
     connect(m_ui->buttonCancel, &QPushButton::clicked, this, &CSetPasswordDialog::onUiCancel);
@@ -107,22 +107,22 @@ bool CSetPasswordDialog::checkConfirmPassword()
 
 void CSetPasswordDialog::printInfoMessage(QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorInfoText, text);
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorInfoText, text);
 }
 
 void CSetPasswordDialog::printSuccessMessage(QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorSuccessText, text);
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorSuccessText, text);
 }
 
 void CSetPasswordDialog::printErrorMessage(QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorErrorText, text);
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorErrorText, text);
 }
 
 void CSetPasswordDialog::clearMessage()
 {
-    thisapp::showLineMessage(m_ui->lineEditMsg, m_msgPalette, thisapp::colorInfoText, QString());
+    thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorInfoText, QString());
 }
 
 // The options are read here, at the first show, so callers set them between construction and exec().
@@ -134,6 +134,8 @@ void CSetPasswordDialog::showEvent(QShowEvent* event)
         // width keeps the info text on its lines.
         layout()->activate();
         resize(width(), sizeHint().height());
+        // The size hint counts a message that wraps as one line.
+        thisapp::growWindowForMessage(m_ui->labelMsg);
     }
     // The base places the dialog over its parent window.
     QDialog::showEvent(event);

@@ -25,6 +25,11 @@ void logError(std::string const& text)
 
 } // namespace
 
+CCurlNetworkCheck::CCurlNetworkCheck(nimbral::curl::CheckTimeouts timeouts)
+{
+    m_httpChecker.setTimeouts(timeouts);
+}
+
 CCurlNetworkCheck::~CCurlNetworkCheck()
 {
     if (m_curl.library != nullptr)

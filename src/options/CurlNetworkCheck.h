@@ -12,6 +12,8 @@ class CCurlNetworkCheck : public INetworkCheck
 {
 public:
     CCurlNetworkCheck() = default;
+    // Time limits shorter than a person at the dialog gets, for tests that wait for a time-out.
+    explicit CCurlNetworkCheck(nimbral::curl::CheckTimeouts timeouts);
     CCurlNetworkCheck(CCurlNetworkCheck const&) = delete;
     CCurlNetworkCheck& operator=(CCurlNetworkCheck const&) = delete;
     ~CCurlNetworkCheck() override;

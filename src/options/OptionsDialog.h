@@ -217,6 +217,7 @@ private:
     void printNetworkSuccessMessage(QString const& text);
     void printNetworkMessage(QString const& text, QColor const& color);
     QString networkFailureExplanation(SCheckNetworkConnection const& job) const;
+    void enableCheckButton(bool enable);
     bool isClosing() const;
     void stopJobs();
     void runQuerySystemProxySettings();
@@ -234,6 +235,8 @@ private:
     std::shared_ptr<thisapp::INetworkCheck> m_networkCheck;
     thisapp::CDetachedNetworkCheck m_detachedNetworkCheck;
     QPalette m_messagePalette;
+    // Whether the check button had the keyboard focus when its check started.
+    bool m_checkHadFocus = false;
     QListWidget* m_algListWidget = nullptr;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SGetSystemProxySettings> m_systemProxySettings;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, SCheckNetworkConnection> m_checkNetworkConnection;

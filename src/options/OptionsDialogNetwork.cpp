@@ -16,6 +16,7 @@ namespace {
 constexpr nimbral::gen::Result kSystemProxyUnavailable{5, 70};
 
 constexpr long kProxyAuthenticationRequired = 407;
+constexpr std::int32_t kCurlCategory = 50;
 
 // The codes, after libcurl's words for what went wrong when there are any: its detailed text of the transfer,
 // else its text for the code.
@@ -87,37 +88,75 @@ void COptionsDialog::onUiCheckNetworkConnection()
     });
     // The last verdict would read as the answer to this check until its own arrives.
     printNetworkInformationMessage(tr("Checking the network connection..."));
+    enableCheckButton(false);
     m_checkNetworkThread.start(0);
 }
 
-// The button stays enabled while the check runs (a click then does nothing): disabling the focused button would
-// hand the keyboard focus on to the next control, the system proxy settings button.
+// The button went off when the check was started, before its thread ran, so no click falls between the two.
 void COptionsDialog::onUiCheckNetworkConnectionStarted() { }
 
 void COptionsDialog::onUiCheckNetworkConnectionFinished(quint64 generation)
 {
     SCheckNetworkConnection const job = m_checkNetworkConnection.get();
+    // A late notice of an earlier check: the check it would answer for still runs.
     if (generation != job.generation)
         return;
+    enableCheckButton(true);
     if (job.result.isOk()) {
         printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
         return;
     }
-    // Our explanation before libcurl's English words, so that it stays in view in every language.
-    printNetworkErrorMessage(tr("Failed to check network connection.") + networkFailureExplanation(job)
-        + QStringLiteral(" ") + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral(".")));
+    // Our explanation before libcurl's English words, so that every language says what went wrong.
+    QString const explanation = networkFailureExplanation(job);
+    printNetworkErrorMessage(tr("Failed to check network connection.")
+        + (explanation.isEmpty() ? QString() : QStringLiteral(" ") + explanation) + QStringLiteral(" ")
+        + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral(".")));
 }
 
-// What neither the codes nor libcurl's text tell: the status a proxy refused with, and for 407 what it wants.
+// While a check runs its button is off, so a second click cannot seem to start a check whose verdict is then the
+// first one's. A focused button that goes off would pass the keyboard on to the next control, the system proxy
+// settings button; the focus is let go instead and handed back with the verdict, unless the user moved it.
+void COptionsDialog::enableCheckButton(bool enable)
+{
+    QPushButton* button = m_ui->buttonCheckConnection;
+    if (!enable) {
+        m_checkHadFocus = focusWidget() == button;
+        if (m_checkHadFocus)
+            button->clearFocus();
+        button->setEnabled(false);
+        return;
+    }
+    button->setEnabled(true);
+    if (m_checkHadFocus && focusWidget() == nullptr)
+        button->setFocus(Qt::OtherFocusReason);
+    m_checkHadFocus = false;
+}
+
+// What neither the codes nor libcurl's text tell the user, in the user's language: for a proxy's refusal its status
+// and, for 407, what it wants; for a failed transfer what kind of failure it was. Empty for our own codes.
 QString COptionsDialog::networkFailureExplanation(SCheckNetworkConnection const& job) const
 {
-    if (job.result.primary != nimbral::curl::kProxyRefused)
+    nimbral::gen::Result const primary = job.result.primary;
+    if (primary.category != kCurlCategory)
         return {};
-    if (job.httpStatus == kProxyAuthenticationRequired)
-        return QStringLiteral(" ") + tr("The proxy asks for a login, or refused the login given (HTTP status 407).");
-    return QStringLiteral(" ")
-        + tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
-              .arg(job.httpStatus);
+    if (primary == nimbral::curl::kProxyRefused) {
+        if (job.httpStatus == kProxyAuthenticationRequired)
+            return tr("The proxy asks for a login, or refused the login given (HTTP status 407).");
+        return tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
+            .arg(job.httpStatus);
+    }
+    switch (primary.code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return tr("The server or the proxy did not answer in time.");
+    case CURLE_COULDNT_CONNECT:
+        return tr("The server or the proxy refused the connection or could not be reached.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return tr("The name of the server could not be found.");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return tr("The name of the proxy could not be found.");
+    default:
+        return tr("The request did not go through.");
+    }
 }
 
 void COptionsDialog::onUiQuerySystemProxySettingsStarted()
@@ -152,7 +191,7 @@ void COptionsDialog::onUiShowSystemProxySettings()
 
 void COptionsDialog::printNetworkMessage(QString const& text, QColor const& color)
 {
-    thisapp::showLineMessage(m_ui->lineEditNetworkLogs, m_messagePalette, color, text);
+    thisapp::showLineMessage(m_ui->labelNetworkLogs, m_messagePalette, color, text);
 }
 
 void COptionsDialog::printNetworkInformationMessage(QString const& text)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QRegularExpression>
@@ -34,6 +35,18 @@ QString dateFormat(QLocale const& locale)
     QRegularExpression const timeZone(QStringLiteral("\\s*(?<![A-Za-z'])t+(?![A-Za-z'])\\s*"));
     clock.replace(timeZone, QStringLiteral(" "));
     return date + QLatin1Char(' ') + clock.trimmed();
+}
+
+// The format of a language, worked out once per language and thread: the file dialog asks for one date in every
+// cell it paints.
+QString cachedDateFormat(QLocale const& locale)
+{
+    thread_local QHash<QString, QString> formats;
+    QString const language = locale.name();
+    auto known = formats.constFind(language);
+    if (known == formats.constEnd())
+        known = formats.insert(language, dateFormat(locale));
+    return known.value();
 }
 
 bool isShown(QDateTime const& time)
@@ -77,7 +90,7 @@ QString fileSizeLine(std::uint64_t size)
 QString dateText(QDateTime const& time)
 {
     QLocale const locale = nimbral::i18n::selectedLocale();
-    return locale.toString(time, dateFormat(locale));
+    return locale.toString(time, cachedDateFormat(locale));
 }
 
 QString sizeText(std::uint64_t bytes)

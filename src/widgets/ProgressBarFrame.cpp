@@ -17,7 +17,7 @@ CProgressBarFrame::CProgressBarFrame(QWidget* parent)
 {
     m_palette.setBrush(QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
-    m_ui->lineEditProgressBar->setPalette(m_palette);
+    thisapp::setUpMessageLine(m_ui->labelMessage, m_palette);
     m_ui->progressBar->setRange(0, kProgressMaximum);
 }
 
@@ -63,5 +63,5 @@ bool CProgressBarFrame::isProgressBarVisible() const
 
 void CProgressBarFrame::printMessage(QColor const& color, QString const& text)
 {
-    thisapp::showLineMessage(m_ui->lineEditProgressBar, m_palette, color, text);
+    thisapp::showLineMessage(m_ui->labelMessage, m_palette, color, text);
 }

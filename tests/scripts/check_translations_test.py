@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Cases for scripts/check_translations.py: the contexts it gives each text and how it reads translations."""
+"""Cases for scripts/check_translations.py: the contexts it gives each text, the literals it finds shown without
+translation, and how it reads translations."""
 
 import os
+import subprocess
 import sys
 import tempfile
 import textwrap
 import unittest
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+sys.path.insert(0, SCRIPTS)
 import check_translations as ct  # noqa: E402
 
 
@@ -67,6 +70,64 @@ class SourceTexts(unittest.TestCase):
                  <customwidgets><customwidget><class>COther</class></customwidget></customwidgets>
                 </ui>""")
             self.assertEqual(list(ct.ui_texts(root)), [("CForm", "Title")])
+
+
+class UntranslatedLiterals(unittest.TestCase):
+    CASES = [
+        # (what, code, literals reported)
+        ("a literal handed to setText", 'void CA::f() { l->setText(QStringLiteral("Hello world")); }',
+         ["Hello world"]),
+        ("a window title", 'void CA::f() { setWindowTitle("Options"); }', ["Options"]),
+        ("a list item beside its icon and data",
+         'void CA::f() { c->addItem(QIcon(":/a.png"), QString::fromLatin1("OFF"), QVariant("key")); }', ["OFF"]),
+        ("a label's constructor", 'void CA::f() { QLabel label("Some text"); new QLabel("More", this); }',
+         ["Some text", "More"]),
+        ("a word in the argument of a translated text", 'void CA::f() { l->setText(tr("%1 v").arg("word")); }',
+         ["word"]),
+        ("one side of a choice", 'void CA::f() { l->setText(on ? tr("On") : QStringLiteral("Off")); }', ["Off"]),
+        ("translated texts", 'void CA::f() { l->setText(tr("Hello") + QCoreApplication::translate("C", "World")); }',
+         []),
+        ("non-words", 'void CA::f() { l->setText(QStringLiteral("%1 %").arg(n) + " v" + QStringLiteral("5/42")); }',
+         []),
+        ("addresses and resources",
+         'void CA::f() { l->setText(urlText("https://x.example/donate.htm", "support@x.example")); '
+         'b->setIcon(":/quorvane/ok.png"); }', []),
+        ("calls that show nothing", 'void CA::f() { setObjectName("CForm"); log("Failed to load"); }', []),
+    ]
+
+    def test_literals_reported(self):
+        for what, code, expected in self.CASES:
+            with self.subTest(what):
+                found = [text for _, text in ct.untranslated_literals(ct.tokenize(code))]
+                self.assertEqual(found, expected)
+
+    def check(self, source, form_text):
+        """The exit code and output of the whole check on a tree with one source, one form and one language."""
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "src/w/Window.cpp", source)
+            write(root, "src/w/Form.ui", f"""\
+                <ui version="4.0"><class>CForm</class>
+                 <widget class="QDialog" name="CForm">
+                  <property name="windowTitle"><string notr="true">{form_text}</string></property>
+                 </widget>
+                </ui>""")
+            write(root, ct.LANGS_FILE, '<locales><locale language="de" country="DE" file="de.tr"/></locales>')
+            write(root, "src/resources/languages/de.tr", "@begin @context CWindow @src Hello @tr Hallo @end\n"
+                  "@begin @context QPlatformTheme @src &Yes @tr &Ja @end\n"
+                  "@begin @context QPlatformTheme @src &No @tr &Nein @end\n")
+            run = subprocess.run([sys.executable, os.path.join(SCRIPTS, "check_translations.py"), "--root", root],
+                                 capture_output=True, text=True)
+            return run.returncode, run.stdout
+
+    def test_an_untranslated_text_fails_the_check(self):
+        translated = 'void CWindow::f() { l->setText(tr("Hello")); }'
+        self.assertEqual(self.check(translated, "%1")[0], 0)
+        code, output = self.check('void CWindow::f() { l->setText(tr("Hello") + QStringLiteral(" world")); }', "%1")
+        self.assertEqual(code, 1)
+        self.assertIn("src/w/Window.cpp:1: ' world'", output)
+        code, output = self.check(translated, "Form title")
+        self.assertEqual(code, 1)
+        self.assertIn("src/w/Form.ui: windowTitle 'Form title'", output)
 
 
 class TranslationFiles(unittest.TestCase):

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->toPlainText(), QString());
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), kRed);
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), kRed);
-        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString("Empty IV. Empty key. "));
+        QCOMPARE(child<QLabel>(*dialog, "labelMsg")->text(), QString("Empty IV. Empty key. "));
         QCOMPARE(dialog->focusWidget(), child<QPlainTextEdit>(*dialog, "plainTextEditKey"));
         QCOMPARE(child<QLabel>(*dialog, "labelIv")->text(),
             QStringLiteral("Initialization vector (IV), length: 16 bytes (HEX format)"));
@@ -154,9 +154,9 @@ private slots:
         child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(iv);
         child<QPlainTextEdit>(*dialog, "plainTextEditKey")->setPlainText(key);
 
-        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(*dialog, "labelMsg");
         QCOMPARE(msg->text(), message);
-        QCOMPARE(msg->palette().color(QPalette::Active, QPalette::Text),
+        QCOMPARE(msg->palette().color(QPalette::Active, msg->foregroundRole()),
             message.isEmpty() ? thisapp::colorInfoText : thisapp::colorErrorText);
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), ivValid ? kGreen : kRed);
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), keyValid ? kGreen : kRed);
@@ -187,7 +187,7 @@ private slots:
             0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
         auto dialog = encryptDialog(counting(kAesKey, 0));
         child<QPlainTextEdit>(*dialog, "plainTextEditIv")->setPlainText(iv);
-        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QCOMPARE(child<QLabel>(*dialog, "labelMsg")->text(), QString());
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->cryptoIv(), expected);
@@ -233,7 +233,7 @@ private slots:
         dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, false);
         dialog.setOutputExists(true);
         dialog.show();
-        auto* msg = child<QLineEdit>(dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(dialog, "labelMsg");
         auto* rewrite = child<QCheckBox>(dialog, "checkBoxRewrite");
         QVERIFY(!rewrite->isChecked());
         QCOMPARE(msg->text(), "Empty IV. Empty key. " + inTheWay);
@@ -241,7 +241,7 @@ private slots:
         child<QPlainTextEdit>(dialog, "plainTextEditIv")->setPlainText(QString(2 * kAesIv, 'b'));
         child<QPlainTextEdit>(dialog, "plainTextEditKey")->setPlainText(QString(2 * kAesKey, 'a'));
         QCOMPARE(msg->text(), inTheWay);
-        QCOMPARE(msg->palette().color(QPalette::Active, QPalette::Text), thisapp::colorErrorText);
+        QCOMPARE(msg->palette().color(QPalette::Active, msg->foregroundRole()), thisapp::colorErrorText);
         QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(msg->text(), inTheWay);
@@ -274,7 +274,7 @@ private slots:
         dialog->hide();
         dialog->show();
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->toPlainText(), QStringLiteral("12"));
-        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(),
+        QCOMPARE(child<QLabel>(*dialog, "labelMsg")->text(),
             QStringLiteral("Invalid IV size: entered 1 bytes. Empty key. "));
     }
 
@@ -299,13 +299,13 @@ private slots:
             dialog->printSuccessMessage(text);
         else
             dialog->printErrorMessage(text);
-        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(*dialog, "labelMsg");
         QCOMPARE(msg->text(), text);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            QCOMPARE(msg->palette().color(group, QPalette::Text), color);
+            QCOMPARE(msg->palette().color(group, msg->foregroundRole()), color);
         dialog->clearMessage();
         QCOMPARE(msg->text(), QString());
-        QCOMPARE(msg->palette().color(QPalette::Active, QPalette::Text), thisapp::colorInfoText);
+        QCOMPARE(msg->palette().color(QPalette::Active, msg->foregroundRole()), thisapp::colorInfoText);
     }
 
     void nullFieldGetsNoColour()

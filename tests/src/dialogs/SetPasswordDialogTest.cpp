@@ -24,9 +24,10 @@ using SAlg = CSetPasswordDialog::SAlg;
 
 SAlg const kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
 
-QColor textColor(QLineEdit* line)
+// The colour the message line draws its text in.
+QColor textColor(QLabel* line)
 {
-    return line->palette().color(QPalette::Active, QPalette::Text);
+    return line->palette().color(QPalette::Active, line->foregroundRole());
 }
 
 struct SOptions
@@ -108,7 +109,7 @@ private slots:
         QFETCH(QColor, color);
 
         auto dialog = shownDialog(SOptions{});
-        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(*dialog, "labelMsg");
         QCOMPARE(msg->text(), QString());
 
         child<QLineEdit>(*dialog, "lineEditPassword")->setText(password);
@@ -122,7 +123,7 @@ private slots:
         auto dialog = shownDialog(SOptions{});
         auto* password = child<QLineEdit>(*dialog, "lineEditPassword");
         auto* confirmation = child<QLineEdit>(*dialog, "lineEditConfirmPassword");
-        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(*dialog, "labelMsg");
 
         QTest::keyClicks(password, QStringLiteral("abc"));
         QCOMPARE(msg->text(), QStringLiteral("The passwords do not match. Password length: 3/0"));
@@ -151,7 +152,7 @@ private slots:
         options.requireConfirm = requireConfirm;
         auto dialog = shownDialog(options);
         QTest::keyClicks(child<QLineEdit>(*dialog, "lineEditPassword"), QStringLiteral("secret"));
-        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QCOMPARE(child<QLabel>(*dialog, "labelMsg")->text(), QString());
 
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -197,7 +198,7 @@ private slots:
         // exactly as typed, not trimmed; nothing is kept from a refused entry
         QCOMPARE(dialog->cryptoPassword(), accepted ? password : QString());
         if (!accepted)
-            QVERIFY(child<QLineEdit>(*dialog, "lineEditMsg")->text().startsWith(refusal));
+            QVERIFY(child<QLabel>(*dialog, "labelMsg")->text().startsWith(refusal));
     }
 
     // Refused for encryption whether or not a confirmation is asked for; a file made that way still decrypts.
@@ -220,7 +221,7 @@ private slots:
         options.encrypt = encrypt;
         options.requireConfirm = requireConfirm;
         auto dialog = shownDialog(options);
-        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(*dialog, "labelMsg");
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
         QCOMPARE(dialog->isVisible(), !accepted);
         QCOMPARE(msg->text(), accepted ? QString() : kEmptyRefused);
@@ -248,7 +249,7 @@ private slots:
         options.encrypt = encrypt;
         options.outputExists = true;
         auto dialog = shownDialog(options);
-        auto* msg = child<QLineEdit>(*dialog, "lineEditMsg");
+        auto* msg = child<QLabel>(*dialog, "labelMsg");
         auto* rewrite = child<QCheckBox>(*dialog, "checkBoxRewrite");
         QVERIFY(!rewrite->isChecked());
         QCOMPARE(msg->text(), kOutputInTheWay);
@@ -293,7 +294,7 @@ private slots:
         options.rewrite = rewrite;
         options.outputExists = outputExists;
         auto dialog = shownDialog(options);
-        QCOMPARE(child<QLineEdit>(*dialog, "lineEditMsg")->text(), QString());
+        QCOMPARE(child<QLabel>(*dialog, "labelMsg")->text(), QString());
         QTest::mouseClick(child<QPushButton>(*dialog, "buttonOk"), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->cryptoRewriteOutputFile(), rewrite);

@@ -140,7 +140,7 @@ public:
 
     Ui_CMainWindow& ui() { return *m_ui; }
     CProgressBarFrame& progress() { return *m_progressBarFrame; }
-    QLineEdit& messageLine() { return *m_progressBarFrame->findChild<QLineEdit*>("lineEditProgressBar"); }
+    QLabel& messageLine() { return *m_progressBarFrame->findChild<QLabel*>("labelMessage"); }
     thisapp::SEncryptData job() const { return m_encryptData.get(); }
     nimbral::sync::ILockable& jobLock() { return m_encryptData; }
     bool running() { return m_thread.isRunning(); }
@@ -522,7 +522,7 @@ private slots:
         QByteArray whileOpen;
         auto replaceThroughTheTick = [&](QDialog& dialog) {
             auto* rewrite = child<QCheckBox>(dialog, "checkBoxRewrite");
-            auto* msg = child<QLineEdit>(dialog, "lineEditMsg");
+            auto* msg = child<QLabel>(dialog, "labelMsg");
             tickedAtStart = rewrite->isChecked();
             if (keyMode) {
                 child<QPlainTextEdit>(dialog, "plainTextEditIv")->setPlainText(QString(2 * 16, 'b'));
@@ -587,7 +587,7 @@ private slots:
         CDialogScript encrypting{[&](QDialog& dialog) {
             clickOk(dialog);
             stayedOpen = dialog.isVisible();
-            refused = child<QLineEdit>(dialog, "lineEditMsg")->text();
+            refused = child<QLabel>(dialog, "labelMsg")->text();
         }};
         window.ui().lineEditOutput->setText(path("e2.enc"));
         window.encrypt();
@@ -1273,7 +1273,7 @@ private slots:
             typeIntoFocus("s3cret");
             pressOnFocus(Qt::Key_Tab);
             typeIntoFocus("s3cret");
-            message = child<QLineEdit>(dialog, "lineEditMsg")->text();
+            message = child<QLabel>(dialog, "labelMsg")->text();
             clickOk(dialog);
         }};
         window.ui().lineEditInput->setText(path("p.txt"));

@@ -6,6 +6,7 @@
 #include "i18n/Translation.h"
 #include "options/AppOptions.h"
 #include "options/AppOptionsChanged.h"
+#include "options/CurlNetworkCheck.h"
 #include "options/NetworkCheck.h"
 #include "settings/AppSettings.h"
 #include "thisapp/CryptoAlgProvider.h"
@@ -380,8 +381,8 @@ private slots:
     void networkCheckReportsItsResult();
     void aLateVerdictOfAnEarlierCheckIsNotShown();
     void closingStopsAndWaitsForARunningCheck();
-    void aRunningCheckSaysSoAndKeepsTheFocus_data();
-    void aRunningCheckSaysSoAndKeepsTheFocus();
+    void aSecondCheckWaitsForTheVerdictOfTheFirst_data();
+    void aSecondCheckWaitsForTheVerdictOfTheFirst();
     void aLinkNoProgramOpensIsReported_data();
     void aLinkNoProgramOpensIsReported();
     void escapeLeavesTheCheckToTheDestructor();
@@ -706,9 +707,9 @@ void OptionsDialogTest::systemProxyQueryReportsUnavailable()
     QVERIFY(ui->lineEditProxyPort->text().isEmpty());
     QVERIFY(!ui->lineEditProxyAddress->isEnabled());
     QVERIFY(ui->lineEditProxyLogin->isEnabled());
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to get system proxy settings. Error: 5/70."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to get system proxy settings. Error: 5/70."));
     QTRY_VERIFY(ui->comboBoxProxyConfigType->isEnabled());
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 void OptionsDialogTest::deleteSourceFileEnablesItsConfirmation()
@@ -854,13 +855,31 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
                                << "Internet connection was checked successfully" << QColor(0, 95, 0);
     QTest::newRow("no library") << 5 << 42 << 0 << ""
                                 << "Failed to check network connection. Error: 5/42." << red;
-    QTest::newRow("transfer failed") << 50 << 7 << 0 << ""
-                                     << "Failed to check network connection. Error: Couldn't connect to server (50/7)."
-                                     << red;
+    // Our sentence for the kind of failure comes before the codes and libcurl's words.
+    QTest::newRow("connection refused")
+        << 50 << 7 << 0 << ""
+        << "Failed to check network connection. The server or the proxy refused the connection or could not be "
+           "reached. Error: Couldn't connect to server (50/7)."
+        << red;
     QTest::newRow("timed out") << 50 << 28 << 0 << "Operation timed out after 300 milliseconds"
-                               << "Failed to check network connection. Error: Operation timed out after 300 "
-                                  "milliseconds (50/28)."
+                               << "Failed to check network connection. The server or the proxy did not answer in "
+                                  "time. Error: Operation timed out after 300 milliseconds (50/28)."
                                << red;
+    QTest::newRow("server name not found")
+        << 50 << 6 << 0 << "Could not resolve host: www.wikipedia.org"
+        << "Failed to check network connection. The name of the server could not be found. Error: Could not resolve "
+           "host: www.wikipedia.org (50/6)."
+        << red;
+    QTest::newRow("proxy name not found")
+        << 50 << 5 << 0 << "Could not resolve proxy: proxy.example"
+        << "Failed to check network connection. The name of the proxy could not be found. Error: Could not resolve "
+           "proxy: proxy.example (50/5)."
+        << red;
+    QTest::newRow("any other transfer failure")
+        << 50 << 52 << 0 << "Empty reply from server"
+        << "Failed to check network connection. The request did not go through. Error: Empty reply from server "
+           "(50/52)."
+        << red;
     // Our explanation comes before the codes and libcurl's words.
     QTest::newRow("proxy wants a login")
         << 50 << 22 << 407 << ""
@@ -896,9 +915,9 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     ui->lineEditProxyPort->setText(QStringLiteral("3128"));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), color);
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), color);
     QCOMPARE(check->proxies().size(), std::size_t(1));
     QCOMPARE(check->proxies()[0].server, std::string("proxy.example"));
     QCOMPARE(check->proxies()[0].port, 3128);
@@ -926,9 +945,9 @@ void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
     QCOMPARE(check->proxies().size(), std::size_t(2));
 
     QCoreApplication::processEvents();
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
     check->release();
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -945,25 +964,29 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(!dialog.isVisible());
     QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
     QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
-void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus_data()
+void OptionsDialogTest::aSecondCheckWaitsForTheVerdictOfTheFirst_data()
 {
     QTest::addColumn<bool>("byKeyboard");
     QTest::newRow("clicked") << false;
     QTest::newRow("space on the focused button") << true;
 }
 
-// A proxy that takes the request and never answers holds the check: until its verdict the line says that it checks,
-// not what the last check found, and the keyboard focus stays on the button that started it.
-void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus()
+// A proxy that takes the request and never answers holds the check. Until its verdict the line says that it checks,
+// the button is off, so a click with other settings starts nothing, and no other control has taken the keyboard;
+// the verdict is the time-out of the settings checked, and the button then takes the keyboard back. Only the next
+// click checks the new settings.
+void OptionsDialogTest::aSecondCheckWaitsForTheVerdictOfTheFirst()
 {
     QFETCH(bool, byKeyboard);
     webtest::LocalHttpServer silentProxy(nullptr);
+    webtest::LocalHttpServer refusingProxy(
+        "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     COptionsDialog dialog;
-    dialog.setNetworkCheck(std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0)));
+    dialog.setNetworkCheck(std::make_shared<thisapp::CCurlNetworkCheck>(nimbral::curl::CheckTimeouts{2000, 2000}));
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -973,25 +996,40 @@ void OptionsDialogTest::aRunningCheckSaysSoAndKeepsTheFocus()
         if (ui->tabWidget->indexOf(page) >= 0)
             ui->tabWidget->setCurrentWidget(page);
     }
-    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+    auto useProxy = [ui](webtest::LocalHttpServer const& proxy) {
+        ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
+        ui->lineEditProxyPort->setText(QString::number(proxy.port()));
+    };
+    auto pressCheck = [ui, byKeyboard] {
+        if (byKeyboard)
+            QTest::keyClick(ui->buttonCheckConnection, Qt::Key_Space);
+        else
+            QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    };
 
-    dialog.setNetworkCheck(nullptr);
-    ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
-    ui->lineEditProxyPort->setText(QString::number(silentProxy.port()));
+    useProxy(silentProxy);
     ui->buttonCheckConnection->setFocus();
-    if (byKeyboard)
-        QTest::keyClick(ui->buttonCheckConnection, Qt::Key_Space);
-    else
-        QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    pressCheck();
     QVERIFY(silentProxy.waitForRequest());
     // The check's start notice has reached the dialog.
     QCoreApplication::processEvents();
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QVERIFY(!ui->buttonCheckConnection->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
 
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(0, 0, 0));
+    useProxy(refusingProxy);
+    pressCheck();
+    QTRY_VERIFY_WITH_TIMEOUT(ui->labelNetworkLogs->text() != kChecking, 10000);
+    QVERIFY2(
+        ui->labelNetworkLogs->text().endsWith(QStringLiteral("(50/28).")), qPrintable(ui->labelNetworkLogs->text()));
+    QVERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(QApplication::focusWidget(), ui->buttonCheckConnection);
-    QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
+    QVERIFY(refusingProxy.requests().empty());
+
+    pressCheck();
+    QVERIFY(refusingProxy.waitForRequest());
+    QTRY_VERIFY(ui->labelNetworkLogs->text().contains(QStringLiteral("HTTP status 502")));
 }
 
 void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
@@ -1037,11 +1075,11 @@ void OptionsDialogTest::systemProxySettingsButton()
     Ui_COptionsDialog* ui = dialog.ui();
     dialog.settingsProgramFound = true;
     QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QVERIFY(ui->lineEditNetworkLogs->text().isEmpty());
+    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
     dialog.settingsProgramFound = false;
     QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QCOMPARE(ui->lineEditNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
-    QCOMPARE(ui->lineEditNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
@@ -1071,7 +1109,7 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(ui->lineEditNetworkLogs->text(), message);
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))
@@ -1093,7 +1131,7 @@ void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
     QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
-    QCOMPARE(ui->lineEditNetworkLogs->text(), kChecking);
+    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
 }
 
 void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup_data()

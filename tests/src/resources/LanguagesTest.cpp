@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowMessage.h"
 #include "options/AppSettings.h"
+#include "options/CurlNetworkCheck.h"
 #include "options/OptionsDialog.h"
 #include "thisapp/FileDetails.h"
 #include "widgets/FileDialogs.h"
@@ -152,7 +153,7 @@ QString datedFile(QTemporaryDir const& dir)
 // The main window's message line, whatever widget shows it.
 QString messageLineText(CMainWindow& window)
 {
-    auto* line = window.findChild<QWidget*>(QStringLiteral("lineEditProgressBar"));
+    auto* line = window.findChild<QWidget*>(QStringLiteral("labelMessage"));
     return line != nullptr ? line->property("text").toString() : QStringLiteral("<no message line>");
 }
 
@@ -221,16 +222,20 @@ private slots:
         QTest::addColumn<QString>("corruptedData");
         QTest::addColumn<QString>("rewriteOutput");
         QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("logOff");
+        QTest::addColumn<QString>("rightsReserved");
 
-        QTest::newRow("German (Germany)") << kGerman << QString::fromUtf8("Verschlüsseln")
-                                          << QString::fromUtf8("Entschlüsseln") << QString::fromUtf8("Verschlüsselung")
-                                          << QString::fromUtf8("Homepage") << QString::fromUtf8("Beschädigte Daten")
-                                          << QString::fromUtf8("Ausgabedatei überschreiben") << QString::fromUtf8("Ja");
+        QTest::newRow("German (Germany)")
+            << kGerman << QString::fromUtf8("Verschlüsseln") << QString::fromUtf8("Entschlüsseln")
+            << QString::fromUtf8("Verschlüsselung") << QString::fromUtf8("Homepage")
+            << QString::fromUtf8("Beschädigte Daten") << QString::fromUtf8("Ausgabedatei überschreiben")
+            << QString::fromUtf8("Ja") << QString::fromUtf8("AUS") << QString::fromUtf8("Alle Rechte vorbehalten.");
         QTest::newRow("French (France)") << kFrench << QString::fromUtf8("Chiffrer") << QString::fromUtf8("Déchiffrer")
                                          << QString::fromUtf8("Chiffrement") << QString::fromUtf8("Page d’accueil")
                                          << QString::fromUtf8("Données corrompues")
                                          << QString::fromUtf8("Écraser le fichier de sortie")
-                                         << QString::fromUtf8("Oui");
+                                         << QString::fromUtf8("Oui") << QString::fromUtf8("DÉSACTIVÉ")
+                                         << QString::fromUtf8("Tous droits réservés.");
     }
 
     void startsInStoredLanguageAndSwitchesBackToEnglish()
@@ -243,6 +248,8 @@ private slots:
         QFETCH(QString, corruptedData);
         QFETCH(QString, rewriteOutput);
         QFETCH(QString, yes);
+        QFETCH(QString, logOff);
+        QFETCH(QString, rightsReserved);
         startInLanguage(lcid);
 
         CMainWindow window;
@@ -258,11 +265,25 @@ private slots:
         auto* rewrite = dialog->findChild<QCheckBox*>(QStringLiteral("checkBoxRewrite"));
         QVERIFY(rewrite != nullptr);
         QCOMPARE(withoutMnemonic(rewrite->text()), rewriteOutput);
+        // Each language is listed under its own name, whatever the language in force.
+        auto* languages = dialog->findChild<QComboBox*>(QStringLiteral("comboBoxLanguage"));
+        QStringList listed;
+        for (int i = 0; i < languages->count(); ++i)
+            listed << languages->itemText(i);
+        QCOMPARE(listed,
+            (QStringList{QStringLiteral("English (United States)"), QStringLiteral("Deutsch (Deutschland)"),
+                QString::fromUtf8("Français (France)")}));
+        auto* logLevel = dialog->findChild<QComboBox*>(QStringLiteral("comboBoxLogLevel"));
+        auto* copyright = dialog->findChild<QLabel*>(QStringLiteral("labelCopyright"));
+        QCOMPARE(logLevel->itemText(0), logOff);
+        QVERIFY2(copyright->text().endsWith(QStringLiteral(". ") + rightsReserved), qPrintable(copyright->text()));
 
         QVERIFY(applyLanguage(*dialog, kEnglish));
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QStringLiteral("Encrypt"));
         QCOMPARE(menuTitle(window, "menuEncryption"), QStringLiteral("Encryption"));
         QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
+        QCOMPARE(logLevel->itemText(0), QStringLiteral("OFF"));
+        QVERIFY(copyright->text().endsWith(QStringLiteral(". All rights reserved.")));
         QCOMPARE(storedLocaleId(), kEnglish);
     }
 
@@ -518,49 +539,71 @@ private slots:
         QCOMPARE(shown, date);
     }
 
-    // A proxy's refusal is explained before libcurl's English words, so the explanation stays in view in every
-    // language. A server on 127.0.0.1 plays the proxy.
+    // A failed check is explained in the user's language before libcurl's English words: a proxy's refusal, a
+    // time-out and a refused connection. A server on 127.0.0.1 plays the proxy: it refuses with a status, or takes
+    // the request and stays silent; a closed port refuses the connection.
     void networkVerdictExplainsBeforeTheLibrarysWords_data()
     {
         QTest::addColumn<qulonglong>("lcid");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("proxy");
         QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("codes");
         for (qulonglong lcid : {kEnglish, kGerman, kFrench}) {
             QTest::addRow("%llu, 407", lcid)
-                << lcid << 407 << "The proxy asks for a login, or refused the login given (HTTP status 407).";
+                << lcid << "407"
+                << "The proxy asks for a login, or refused the login given (HTTP status 407)."
+                << "HTTP response code said error (50/22).";
             QTest::addRow("%llu, 502", lcid)
-                << lcid << 502
-                << "The proxy answered with HTTP status %1: it refused the request or could not reach the server.";
+                << lcid << "502"
+                << "The proxy answered with HTTP status %1: it refused the request or could not reach the server."
+                << "HTTP response code said error (50/22).";
+            QTest::addRow("%llu, time-out", lcid) << lcid << "silent"
+                                                  << "The server or the proxy did not answer in time."
+                                                  << "(50/28).";
+            QTest::addRow("%llu, connection refused", lcid)
+                << lcid << "closed"
+                << "The server or the proxy refused the connection or could not be reached."
+                << "(50/7).";
         }
     }
 
     void networkVerdictExplainsBeforeTheLibrarysWords()
     {
         QFETCH(qulonglong, lcid);
-        QFETCH(int, status);
+        QFETCH(QString, proxy);
         QFETCH(QString, explanation);
+        QFETCH(QString, codes);
         startInLanguage(lcid);
         QString const failed = QCoreApplication::translate("COptionsDialog", "Failed to check network connection.");
         QString explained = QCoreApplication::translate("COptionsDialog", explanation.toUtf8().constData());
         if (explained.contains(QStringLiteral("%1")))
-            explained = explained.arg(status);
-        QByteArray const answer
-            = "HTTP/1.1 " + QByteArray::number(status) + " Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        webtest::LocalHttpServer proxy(answer.constData());
+            explained = explained.arg(proxy);
+        std::unique_ptr<webtest::LocalHttpServer> server;
+        int port = webtest::closedPort();
+        if (proxy != QStringLiteral("closed")) {
+            QByteArray const answer
+                = "HTTP/1.1 " + proxy.toLatin1() + " Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            server = std::make_unique<webtest::LocalHttpServer>(
+                proxy == QStringLiteral("silent") ? nullptr : answer.constData());
+            port = server->port();
+        }
         QString verdict;
         {
             COptionsDialog dialog;
+            // A time-out the test can wait for.
+            dialog.setNetworkCheck(
+                std::make_shared<thisapp::CCurlNetworkCheck>(nimbral::curl::CheckTimeouts{500, 500}));
             dialog.show();
-            auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditNetworkLogs"));
+            auto* line = dialog.findChild<QLabel*>(QStringLiteral("labelNetworkLogs"));
             dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyAddress"))->setText(QStringLiteral("127.0.0.1"));
-            dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyPort"))->setText(QString::number(proxy.port()));
+            dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyPort"))->setText(QString::number(port));
             dialog.findChild<QPushButton*>(QStringLiteral("buttonCheckConnection"))->click();
             QTRY_VERIFY(line->text().startsWith(failed));
             verdict = line->text();
         }
         startInLanguage(kEnglish);
         QVERIFY2(verdict.startsWith(failed + QLatin1Char(' ') + explained + QLatin1Char(' ')), qPrintable(verdict));
-        QVERIFY2(verdict.endsWith(QStringLiteral("HTTP response code said error (50/22).")), qPrintable(verdict));
+        QVERIFY2(verdict.endsWith(codes), qPrintable(verdict));
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.

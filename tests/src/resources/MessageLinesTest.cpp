@@ -12,16 +12,19 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
-// How the windows look in every shipped language at their default size: a message line shows its message from the
-// first word, with the whole text in its tool tip, and the file details and dialog titles fit their room.
+// How the windows look in every shipped language at their default size: a message line shows its whole message,
+// wrapped onto as many lines as it needs, and the file details and dialog titles fit their room.
 namespace {
 
 using namespace shipped;
@@ -42,39 +45,74 @@ protected:
     bool askYesNo(QString const&, QString const&) override { return false; }
 };
 
-// A check that ends at once with a proxy's refusal, the longest verdict the options dialog writes.
-class CRefusingCheck : public thisapp::INetworkCheck
+// A check that ends at once with the outcome it was given.
+class CAnsweringCheck : public thisapp::INetworkCheck
 {
 public:
-    thisapp::SNetworkCheckOutcome check(nimbral::web::internal::NetProxy<char> const&) override
-    {
-        return {{nimbral::curl::kProxyRefused, {}, {}}, 407, "The requested URL returned error: 407"};
-    }
+    explicit CAnsweringCheck(thisapp::SNetworkCheckOutcome outcome)
+        : m_outcome(std::move(outcome))
+    { }
+    thisapp::SNetworkCheckOutcome check(nimbral::web::internal::NetProxy<char> const&) override { return m_outcome; }
     void stop() override { }
+
+private:
+    thisapp::SNetworkCheckOutcome const m_outcome;
 };
 
-enum class EWindow
+// The long messages: those that were cut at the default size in one language or another.
+enum class EMessage
 {
-    MainWindow,
-    PasswordDialog,
-    KeyAndIvDialog,
-    OptionsDialog,
+    OutputExists,
+    WrongPassword,
+    PasswordsDiffer,
+    PasswordDialogOutputInTheWay,
+    KeyAndIvNotHexadecimal,
+    KeyAndIvDialogOutputInTheWay,
+    ProxyWantsLogin,
+    ProxyCannotReachServer,
+    CheckTimedOut,
 };
 
-// The line's text in view, as the line paints it now.
-QString visibleText(QLineEdit& line)
+thisapp::SNetworkCheckOutcome checkOutcome(EMessage message)
 {
-    line.grab(); // a paint brings the line's scrolling up to date
-    QRect const text = line.contentsRect();
-    int const y = text.center().y();
-    int const first = line.cursorPositionAt(QPoint(text.left() + 3, y));
-    int const last = line.cursorPositionAt(QPoint(text.right() - 3, y));
-    return line.text().mid(first, last - first);
+    switch (message) {
+    case EMessage::ProxyWantsLogin:
+        return {{nimbral::curl::kProxyRefused, {}, {}}, 407, "The requested URL returned error: 407"};
+    case EMessage::ProxyCannotReachServer:
+        return {{nimbral::curl::kProxyRefused, {}, {}}, 502, "The requested URL returned error: 502"};
+    default:
+        return {{{50, CURLE_OPERATION_TIMEDOUT}, {}, {}}, 0,
+            "Operation timed out after 30003 milliseconds with 0 out of 0 bytes received"};
+    }
+}
+
+// Why the label does not show its whole text; empty when it does.
+QString cutOf(QLabel const& label)
+{
+    if (!label.isVisible())
+        return QStringLiteral("the line is hidden");
+    QRect const room = label.contentsRect();
+    QRect const needed = label.fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, label.text());
+    if (needed.height() > room.height() || needed.width() > room.width())
+        return QStringLiteral("the text needs %1 x %2, the line has %3 x %4")
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(room.width())
+            .arg(room.height());
+    // Every widget around the line holds it whole, up to the window.
+    for (QWidget const* inner = &label; !inner->isWindow(); inner = inner->parentWidget()) {
+        QWidget const* outer = inner->parentWidget();
+        QRect const placed(label.mapTo(outer, QPoint(0, 0)), label.size());
+        if (!outer->rect().contains(placed))
+            return QStringLiteral("%1 cuts the line").arg(outer->objectName());
+    }
+    return {};
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(EWindow)
+Q_DECLARE_METATYPE(EMessage)
 
 class MessageLinesTest : public QObject
 {
@@ -87,11 +125,16 @@ private slots:
         QVERIFY(m_program.start());
         m_input = m_program.home().path() + "/in.txt";
         m_output = m_program.home().path() + "/in.txt.enc";
+        m_notEncrypted = m_program.home().path() + "/not-encrypted.enc";
         for (QString const& path : {m_input, m_output}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("some bytes");
         }
+        // Longer than the header, so the header is read and its check fails as for a wrong password.
+        QFile file(m_notEncrypted);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(200, 'x'));
     }
 
     void cleanupTestCase()
@@ -100,89 +143,45 @@ private slots:
         m_program.stop();
     }
 
-    void longestMessageShowsFromItsFirstWord_data()
+    void longMessageIsShownWhole_data()
     {
         QTest::addColumn<qulonglong>("lcid");
-        QTest::addColumn<EWindow>("window");
-        QTest::addColumn<QString>("firstWord");
+        QTest::addColumn<EMessage>("message");
         struct SRow
         {
             char const* name;
-            EWindow window;
-            char const* english;
-            char const* german;
-            char const* french;
+            EMessage message;
         };
         SRow const rows[] = {
-            {"output exists", EWindow::MainWindow, "Output", "Ausgabedatei", "Le"},
-            {"passwords differ", EWindow::PasswordDialog, "The", "Die", "Les"},
-            {"key and IV not hexadecimal", EWindow::KeyAndIvDialog, "Invalid", "Ungültiger", "IV"},
-            {"proxy refused", EWindow::OptionsDialog, "Failed", "Die", "Impossible"},
+            {"output exists", EMessage::OutputExists},
+            {"wrong password", EMessage::WrongPassword},
+            {"passwords differ", EMessage::PasswordsDiffer},
+            {"password dialog, output in the way", EMessage::PasswordDialogOutputInTheWay},
+            {"key and IV not hexadecimal", EMessage::KeyAndIvNotHexadecimal},
+            {"key and IV dialog, output in the way", EMessage::KeyAndIvDialogOutputInTheWay},
+            {"proxy wants a login", EMessage::ProxyWantsLogin},
+            {"proxy cannot reach the server", EMessage::ProxyCannotReachServer},
+            {"check timed out", EMessage::CheckTimedOut},
         };
         for (SRow const& row : rows) {
-            QTest::addRow("%s, en", row.name) << kEnglish << row.window << QString::fromUtf8(row.english);
-            QTest::addRow("%s, de", row.name) << kGerman << row.window << QString::fromUtf8(row.german);
-            QTest::addRow("%s, fr", row.name) << kFrench << row.window << QString::fromUtf8(row.french);
+            for (SLanguage const& language : kLanguages)
+                QTest::addRow("%s, %s", row.name, language.isoLanguage) << language.lcid << row.message;
         }
     }
 
-    void longestMessageShowsFromItsFirstWord()
+    // At the window's default size the line holds the whole message, its first word first; the tool tip says the
+    // same.
+    void longMessageIsShownWhole()
     {
         QFETCH(qulonglong, lcid);
-        QFETCH(EWindow, window);
-        QFETCH(QString, firstWord);
+        QFETCH(EMessage, message);
         startInLanguage(lcid);
 
-        std::unique_ptr<QWidget> shown;
-        QLineEdit* line = nullptr;
-        switch (window) {
-        case EWindow::MainWindow: {
-            auto mainWindow = std::make_unique<CAnsweringWindow>();
-            mainWindow->show();
-            mainWindow->findChild<QLineEdit*>(QStringLiteral("lineEditInput"))->setText(m_input);
-            mainWindow->findChild<QLineEdit*>(QStringLiteral("lineEditOutput"))->setText(m_output);
-            mainWindow->findChild<QAction*>(QStringLiteral("actionEncryption_Encrypt"))->trigger();
-            line = mainWindow->findChild<QLineEdit*>(QStringLiteral("lineEditProgressBar"));
-            shown = std::move(mainWindow);
-            break;
-        }
-        case EWindow::PasswordDialog: {
-            auto dialog = std::make_unique<CSetPasswordDialog>();
-            dialog->setDialogEncryptOptions(kAes256, false, false, true, false, true);
-            dialog->show();
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("abcdefgh"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEditConfirmPassword"))->setText(QStringLiteral("abc"));
-            line = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditMsg"));
-            shown = std::move(dialog);
-            break;
-        }
-        case EWindow::KeyAndIvDialog: {
-            auto dialog = std::make_unique<CSetKeyAndIvDialog>(nullptr);
-            dialog->setDialogEncryptOptions(kAes256, 32, 16, false, false);
-            dialog->show();
-            dialog->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEditIv"))->setPlainText(QStringLiteral("zz"));
-            dialog->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEditKey"))->setPlainText(QStringLiteral("zz"));
-            line = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditMsg"));
-            shown = std::move(dialog);
-            break;
-        }
-        case EWindow::OptionsDialog: {
-            auto dialog = std::make_unique<COptionsDialog>();
-            dialog->setNetworkCheck(std::make_shared<CRefusingCheck>());
-            dialog->show();
-            auto* check = dialog->findChild<QPushButton*>(QStringLiteral("buttonCheckConnection"));
-            check->click();
-            line = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditNetworkLogs"));
-            QTRY_VERIFY(check->isEnabled());
-            shown = std::move(dialog);
-            break;
-        }
-        }
+        QLabel* line = nullptr;
+        std::unique_ptr<QWidget> const shown = showMessage(message, line);
         QVERIFY(line != nullptr);
-        QTRY_VERIFY(line->text().startsWith(firstWord + QLatin1Char(' ')));
-        QString const visible = visibleText(*line);
-        QVERIFY2(visible.startsWith(firstWord),
-            qPrintable(QStringLiteral("in view: \"%1\" of \"%2\"").arg(visible, line->text())));
+        QTRY_VERIFY(line->text().size() > 30);
+        QTRY_VERIFY2(cutOf(*line).isEmpty(), qPrintable(cutOf(*line) + QStringLiteral(": ") + line->text()));
         QCOMPARE(line->toolTip(), line->text());
     }
 
@@ -234,9 +233,79 @@ private slots:
     }
 
 private:
+    // Opens the window that gives the message and makes it give it; line is set to its message line.
+    std::unique_ptr<QWidget> showMessage(EMessage message, QLabel*& line)
+    {
+        switch (message) {
+        case EMessage::OutputExists:
+        case EMessage::WrongPassword: {
+            auto window = std::make_unique<CAnsweringWindow>();
+            window->show();
+            bool const decrypt = message == EMessage::WrongPassword;
+            window->findChild<QLineEdit*>(QStringLiteral("lineEditInput"))->setText(decrypt ? m_notEncrypted : m_input);
+            window->findChild<QLineEdit*>(QStringLiteral("lineEditOutput"))
+                ->setText(decrypt ? m_program.home().path() + "/decrypted.txt" : m_output);
+            window
+                ->findChild<QAction*>(
+                    decrypt ? QStringLiteral("actionEncryption_Decrypt") : QStringLiteral("actionEncryption_Encrypt"))
+                ->trigger();
+            line = window->findChild<QLabel*>(QStringLiteral("labelMessage"));
+            return window;
+        }
+        case EMessage::PasswordsDiffer:
+        case EMessage::PasswordDialogOutputInTheWay: {
+            auto dialog = std::make_unique<CSetPasswordDialog>();
+            dialog->setDialogEncryptOptions(kAes256, false, false, true, false, true);
+            dialog->setOutputExists(message == EMessage::PasswordDialogOutputInTheWay);
+            dialog->show();
+            if (message == EMessage::PasswordsDiffer) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("abcdefgh"));
+                dialog->findChild<QLineEdit*>(QStringLiteral("lineEditConfirmPassword"))
+                    ->setText(QStringLiteral("abc"));
+            }
+            line = dialog->findChild<QLabel*>(QStringLiteral("labelMsg"));
+            return dialog;
+        }
+        case EMessage::KeyAndIvNotHexadecimal:
+        case EMessage::KeyAndIvDialogOutputInTheWay: {
+            auto dialog = std::make_unique<CSetKeyAndIvDialog>(nullptr);
+            dialog->setDialogEncryptOptions(kAes256, 32, 16, false, false);
+            dialog->setOutputExists(message == EMessage::KeyAndIvDialogOutputInTheWay);
+            dialog->show();
+            if (message == EMessage::KeyAndIvNotHexadecimal) {
+                dialog->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEditIv"))
+                    ->setPlainText(QStringLiteral("zz"));
+                dialog->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEditKey"))
+                    ->setPlainText(QStringLiteral("zz"));
+            }
+            line = dialog->findChild<QLabel*>(QStringLiteral("labelMsg"));
+            return dialog;
+        }
+        case EMessage::ProxyWantsLogin:
+        case EMessage::ProxyCannotReachServer:
+        case EMessage::CheckTimedOut: {
+            auto dialog = std::make_unique<COptionsDialog>();
+            dialog->setNetworkCheck(std::make_shared<CAnsweringCheck>(checkOutcome(message)));
+            dialog->show();
+            auto* check = dialog->findChild<QPushButton*>(QStringLiteral("buttonCheckConnection"));
+            // The network page in front, where the user clicks.
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+            for (QWidget* page = check; page != nullptr; page = page->parentWidget()) {
+                if (tabs->indexOf(page) >= 0)
+                    tabs->setCurrentWidget(page);
+            }
+            check->click();
+            line = dialog->findChild<QLabel*>(QStringLiteral("labelNetworkLogs"));
+            return dialog;
+        }
+        }
+        return nullptr;
+    }
+
     CProgramInHome m_program;
     QString m_input;
     QString m_output;
+    QString m_notEncrypted;
 };
 
 QTEST_MAIN(MessageLinesTest)

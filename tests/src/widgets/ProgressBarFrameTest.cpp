@@ -2,7 +2,7 @@
 
 #include "tables/Colors.h"
 
-#include <QLineEdit>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -16,17 +16,15 @@ class ProgressBarFrameTest : public QObject
     Q_OBJECT
 
 private:
-    static QLineEdit* line(CProgressBarFrame& frame)
-    {
-        return frame.findChild<QLineEdit*>(QStringLiteral("lineEditProgressBar"));
-    }
+    static QLabel* line(CProgressBarFrame& frame) { return frame.findChild<QLabel*>(QStringLiteral("labelMessage")); }
     static QProgressBar* bar(CProgressBarFrame& frame)
     {
         return frame.findChild<QProgressBar*>(QStringLiteral("progressBar"));
     }
+    // The colour the label draws its text in.
     static QColor textColor(CProgressBarFrame& frame)
     {
-        return line(frame)->palette().color(QPalette::Active, QPalette::Text);
+        return line(frame)->palette().color(QPalette::Active, line(frame)->foregroundRole());
     }
 
 private slots:
@@ -38,8 +36,9 @@ private slots:
         QCOMPARE(frame.frameShape(), QFrame::NoFrame);
         QCOMPARE(frame.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(line(frame) && bar(frame));
-        QVERIFY(line(frame)->isReadOnly());
-        QVERIFY(!line(frame)->hasFrame());
+        QVERIFY(line(frame)->wordWrap());
+        QCOMPARE(line(frame)->textFormat(), Qt::PlainText);
+        QVERIFY(line(frame)->textInteractionFlags() & Qt::TextSelectableByMouse);
         QCOMPARE(bar(frame)->minimum(), 0);
         QCOMPARE(bar(frame)->maximum(), 1000);
         QCOMPARE(bar(frame)->value(), 500);
@@ -91,8 +90,10 @@ private slots:
         CProgressBarFrame frame;
         frame.printErrorMessage(QStringLiteral("failed"));
         QCOMPARE(textColor(frame), thisapp::colorErrorText);
-        QCOMPARE(line(frame)->palette().color(QPalette::Inactive, QPalette::Text), thisapp::colorErrorText);
-        QCOMPARE(line(frame)->palette().color(QPalette::Disabled, QPalette::Text), thisapp::colorErrorText);
+        for (QPalette::ColorGroup group : {QPalette::Inactive, QPalette::Disabled}) {
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+                QCOMPARE(line(frame)->palette().color(group, role), thisapp::colorErrorText);
+        }
         frame.printSuccessMessage(QStringLiteral("done"));
         QCOMPARE(textColor(frame), thisapp::colorSuccessText);
         QCOMPARE(line(frame)->text(), QStringLiteral("done"));
@@ -111,7 +112,7 @@ private slots:
         QTest::newRow("cleared") << QString();
     }
 
-    // The frame is as narrow as the window allows; the tip is where the rest of a long message is read.
+    // The frame is as narrow as the window allows; the tip says the same as the line.
     void toolTipHoldsTheMessageAsWritten()
     {
         QFETCH(QString, message);
@@ -123,7 +124,35 @@ private slots:
         QString const tip = line(frame)->toolTip();
         QString const tipAsShown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
         QCOMPARE(tipAsShown, message);
-        QCOMPARE(line(frame)->cursorPosition(), 0);
+    }
+
+    // A narrow frame that is its own window: a long message wraps, and the window grows until every line shows;
+    // a short one leaves its height alone.
+    void windowGrowsForAWrappedMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("long") << QStringLiteral(
+            "Output file already exists! A 'not rewrite' option has been selected, so the job leaves the file as it "
+            "is and writes nothing at all.")
+                              << true;
+        QTest::newRow("short") << QStringLiteral("Done.") << false;
+    }
+
+    void windowGrowsForAWrappedMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, grows);
+        CProgressBarFrame frame;
+        frame.resize(200, 43);
+        frame.show();
+        int const shownHeight = frame.height();
+        frame.printErrorMessage(message);
+        QLabel* label = line(frame);
+        QCOMPARE(frame.height() > shownHeight, grows);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(frame.rect().contains(label->geometry()));
+        QCOMPARE(label->text(), message);
     }
 
     void messagesLeaveTheBarAlone()
