@@ -41,6 +41,8 @@ constexpr SCodeText CodeTexts[] = {
     {212, QT_TRANSLATE_NOOP("QObject", "The output file was removed or replaced by another file during the operation")},
     {213, QT_TRANSLATE_NOOP("QObject", "Failed to open the existing output file for writing")},
     {214, QT_TRANSLATE_NOOP("QObject", "Another operation is writing the output file")},
+    {215, QT_TRANSLATE_NOOP("QObject", "The output file cannot be written")},
+    {216, QT_TRANSLATE_NOOP("QObject", "The output path ends with a slash and names a folder, not a file")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
