@@ -148,6 +148,28 @@ SFileCase const kCases[] = {
     {"a dangling link into a folder below a file, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.file("f") + "/sub/out", "out")); }, true,
         outputFailure(ENOTDIR), false},
+    {"output path ending in a slash", [](JobFileCheck& t) { return paths(t.file("in"), t.folder("dir") + "/"); }, true,
+        fail(216), false},
+    {"output path ending in a slash below a missing folder",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.at("new/dir/")); }, true, fail(216), false},
+    {"output a link whose text ends in a slash",
+        [](JobFileCheck& t) {
+            t.folder("dir");
+            return paths(t.file("in"), t.link("dir/", "out"));
+        },
+        true, fail(216), false},
+    // It keeps its inode for the other link, so it is written in place, which reads it first.
+    {"a write-only output with a second hard link, rewrite on",
+        [](JobFileCheck& t) {
+            std::string const out = t.file("out");
+            EXPECT_EQ(::link(out.c_str(), t.at("other").c_str()), 0);
+            ::chmod(out.c_str(), 0200);
+            return paths(t.file("in"), out);
+        },
+        true, fail(213, {3, EACCES}), true},
+    // sysfs takes no new file from anyone, though its folders let the superuser write.
+    {"output in a folder of a file system that takes no files",
+        [](JobFileCheck& t) { return paths(t.file("in"), "/sys/quorvane-out"); }, true, outputFailure(EACCES), false},
     {"a folder on the way that is a link leading nowhere",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.at("nowhere"), "gone") + "/out"); }, true,
         outputFailure(ENOTDIR), false},
