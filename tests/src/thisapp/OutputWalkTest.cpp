@@ -1,8 +1,10 @@
 // Two users sharing a sticky folder that everyone may write: nothing the other one plants on the way to the output,
-// or at it while the job opens it, receives a byte. And folders the output may use although they cannot be listed.
+// or at it while the job opens it, receives a byte. And what is decided by descriptor alone: folders the output may
+// use although they cannot be listed, FIFOs whose reader the check leaves alone, attributes without /proc.
 
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
+#include "PrivateMount.h"
 
 #include "thisapp/JobOutput.h"
 
@@ -299,6 +301,33 @@ TEST_F(OutputWalk, TheCheckLeavesAFifosReaderItsInput)
     EXPECT_EQ(checked, Result2{});
     EXPECT_EQ(done, Result2{});
     EXPECT_EQ(received, 56u + 1000u);
+}
+
+// Without /proc (some containers) the attributes of the file found cannot be read through its descriptor, and they
+// are never read by a path that may name another file by now: they count as not carried, so the file keeps its
+// inode and is written in place.
+TEST_F(OutputWalk, WithoutProcAReplacedFileIsWrittenInPlace)
+{
+    Bytes const plain = randomBytes(5000);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+
+    std::string const answer = inPrivateTmpfs("/proc", 0, nullptr, [&] { return codes(encrypt(job(in, out))); });
+    if (answer.empty())
+        GTEST_SKIP() << "no private mount over /proc here";
+
+    EXPECT_EQ(answer, codes(Result2{}));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, off_t(56 + plain.size()));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
 }
 
 } // namespace
