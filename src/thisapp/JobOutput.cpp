@@ -64,21 +64,12 @@ CJobOutput::~CJobOutput()
         ::close(m_folder);
 }
 
-Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
-{
-    SOutputEnd end;
-    Result const walked = walkOutputPath(outputPath, mayReplace, end);
-    if (walked.isSet())
-        return walked;
-    if (!end.missing.empty())
-        return errnoResult(ENOENT);
-    return open(std::move(end), mayReplace);
-}
-
 // What stands at the name now is judged here, not what the walk saw a moment ago: another user's file or FIFO that
 // appeared since, in a shared folder, is refused as the walk would have refused it.
 Result CJobOutput::open(SOutputEnd end, bool mayReplace)
 {
+    if (!end.missing.empty())
+        return errnoResult(ENOENT);
     m_folder = std::exchange(end.folder, -1);
     m_name = end.name;
     if (auto const hook = g_atFolderOpened.load())
