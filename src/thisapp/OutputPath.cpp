@@ -4,6 +4,7 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/SideFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -150,7 +151,9 @@ private:
         if (err != 0)
             return errnoResult(err);
         std::deque<SStep> steps = stepsOf(text);
-        steps.back().endsLink = true;
+        // A trailing "/" of the text leaves the name before it where the link stood.
+        auto const end = std::find_if(steps.rbegin(), steps.rend(), [](SStep const& s) { return !s.name.empty(); });
+        (end != steps.rend() ? *end : steps.back()).endsLink = true;
         // An empty link text is read as a relative one.
         if (!text.empty() && text.front() == '/') {
             steps.pop_front();

@@ -173,6 +173,9 @@ SFileCase const kCases[] = {
     {"a folder on the way that is a link leading nowhere",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.at("nowhere"), "gone") + "/out"); }, true,
         outputFailure(ENOTDIR), false},
+    {"a folder on the way that is a link leading nowhere, its text ending in a slash",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.link("nowhere/", "gone") + "/out"); }, true,
+        outputFailure(ENOTDIR), false},
 };
 
 // What the check and both jobs answer, and whether the test's folder changed meanwhile.
