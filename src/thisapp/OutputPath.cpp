@@ -287,7 +287,7 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
         if (!made && errno != EEXIST)
             return errnoResult(errno);
         if (made) {
-            m_made.emplace_back(::dup(end.folder), name);
+            m_made.emplace_back(::fcntl(end.folder, F_DUPFD_CLOEXEC, 0), name);
             int const err = syncFolder(end.folder);
             if (err != 0)
                 return errnoResult(err);
