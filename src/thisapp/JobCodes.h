@@ -24,8 +24,8 @@ constexpr nimbral::gen::Result OutputNotOpened{5, 213};
 // Another job kept the existing output locked for writing longer than a job waits for it.
 constexpr nimbral::gen::Result OutputBusy{5, 214};
 // The output may not be written or made there (secondary: {3, errno}): an output problem, whichever job it is.
-constexpr nimbral::gen::Result OutputRefused{5, 215};
+constexpr nimbral::gen::Result OutputRefused{5, 216};
 // The output path ends in "/" (itself or the last link on it), so it names a folder and no file.
-constexpr nimbral::gen::Result OutputNoName{5, 216};
+constexpr nimbral::gen::Result OutputNoName{5, 217};
 
 } // namespace thisapp::codes

@@ -57,7 +57,7 @@ struct SOutputEnd
 // process's user nor the folder's owner is {3, EACCES}. Otherwise another user could plant a link there that sends
 // the output into a file of this user's or a folder of theirs, or a file or FIFO that receives the output.
 //
-// {5,216} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
+// {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
 nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end);

@@ -70,7 +70,7 @@ protected:
     // What qv-bench says when the system refuses the output with err.
     static std::string outputRefusal(int err)
     {
-        return std::string("The output file cannot be written: ") + std::strerror(err) + " (error: 5/215,3/"
+        return std::string("The output file cannot be written: ") + std::strerror(err) + " (error: 5/216,3/"
             + std::to_string(err) + ")";
     }
 
@@ -141,7 +141,7 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
             {"decrypt", "--alg", "804", "--password", "pw", m_dir.path("pw.enc"), "/sys/out"}, outputRefusal(EACCES)},
         {"output path ending in a slash",
             {"decrypt", "--alg", "804", "--password", "pw", m_dir.path("pw.enc"), m_dir.path("folder/")},
-            "The output path ends with a slash and names a folder, not a file (error: 5/216)"},
+            "The output path ends with a slash and names a folder, not a file (error: 5/217)"},
         {"wrong password", {"decrypt", "--alg", "804", "--password", "wrong", m_dir.path("pw.enc"), m_dir.path("b")},
             "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
         {"wrong key",

@@ -56,7 +56,7 @@ Result2 errnoFailure(int err)
 // The system's refusal of the output, marked as the output's.
 Result2 outputFailure(int err)
 {
-    return fail(215, {3, err});
+    return fail(216, {3, err});
 }
 
 std::pair<std::string, std::string> paths(std::string in, std::string out)
@@ -149,15 +149,15 @@ SFileCase const kCases[] = {
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.file("f") + "/sub/out", "out")); }, true,
         outputFailure(ENOTDIR), false},
     {"output path ending in a slash", [](JobFileCheck& t) { return paths(t.file("in"), t.folder("dir") + "/"); }, true,
-        fail(216), false},
+        fail(217), false},
     {"output path ending in a slash below a missing folder",
-        [](JobFileCheck& t) { return paths(t.file("in"), t.at("new/dir/")); }, true, fail(216), false},
+        [](JobFileCheck& t) { return paths(t.file("in"), t.at("new/dir/")); }, true, fail(217), false},
     {"output a link whose text ends in a slash",
         [](JobFileCheck& t) {
             t.folder("dir");
             return paths(t.file("in"), t.link("dir/", "out"));
         },
-        true, fail(216), false},
+        true, fail(217), false},
     // It keeps its inode for the other link, so it is written in place, which reads it first.
     {"a write-only output with a second hard link, rewrite on",
         [](JobFileCheck& t) {
@@ -374,7 +374,7 @@ TEST_F(JobFileCheck, RefusalsAreLoggedUnderTheJobsName)
     std::string const in = file("in");
     EXPECT_EQ(encrypt(job(in, folder("out"))), outputFailure(EISDIR));
     EXPECT_TRUE(logged(std::string("2 startEncrypt: Output file may not be written. Error: ") + std::strerror(EISDIR)
-        + " (5/215,3/21)"));
+        + " (5/216,3/21)"));
     EXPECT_EQ(decrypt(job(path("dir"), path("o"))), errnoFailure(ENOENT));
     EXPECT_TRUE(
         logged(std::string("2 startDecrypt: Failed to open input file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
@@ -398,7 +398,7 @@ TEST_F(JobFileCheck, AnOutputOnAReadOnlyFileSystemIsRefusedWithItsCause)
     });
     if (answer.empty())
         GTEST_SKIP() << "no mount namespace with a read-only file system here";
-    EXPECT_EQ(answer, "5/215,3/30;5/215,3/30;");
+    EXPECT_EQ(answer, "5/216,3/30;5/216,3/30;");
 }
 
 } // namespace

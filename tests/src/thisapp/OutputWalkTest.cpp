@@ -21,7 +21,7 @@ using namespace jobtest;
 
 Result2 refusedAsShared()
 {
-    return fail(215, {3, EACCES});
+    return fail(216, {3, EACCES});
 }
 
 // Who runs the job: the superuser, or an ordinary user.
