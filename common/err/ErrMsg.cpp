@@ -45,6 +45,8 @@ constexpr SCodeText CodeTexts[] = {
         QT_TRANSLATE_NOOP("QObject",
             "Writing the output file failed and its old contents could not be put back; they are in the backup copy "
             "beside it")},
+    {216, QT_TRANSLATE_NOOP("QObject", "The output file cannot be written")},
+    {217, QT_TRANSLATE_NOOP("QObject", "The output path ends with a slash and names a folder, not a file")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

@@ -140,28 +140,50 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to)
 
 int syncFolder(int folder)
 {
+    int const flags = ::fcntl(folder, F_GETFL);
+    if (flags >= 0 && (flags & O_PATH) != 0) {
+        int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (readable < 0)
+            return errno == EACCES ? 0 : errno;
+        int const err = syncFolder(readable);
+        ::close(readable);
+        return err;
+    }
     // Some file systems (FUSE, network ones) cannot sync a folder and say so with EINVAL; there is nothing more to do.
     if (::fsync(folder) == 0 || errno == EINVAL)
         return 0;
     return errno;
 }
 
-int copyExtendedAttributes(std::string const& from, int to)
+int readExtendedAttributes(int fd, std::vector<std::pair<std::string, std::string>>& attributes)
 {
-    char const* const source = from.c_str();
+    std::string const path = descriptorPath(fd);
+    if (::access(path.c_str(), F_OK) != 0)
+        return EOPNOTSUPP;
+    char const* const source = path.c_str();
     int err = 0;
-    std::vector<std::string> const wanted
+    std::vector<std::string> const names
         = attributeNames([source](char* list, std::size_t size) { return ::listxattr(source, list, size); }, err);
+    attributes.clear();
+    for (std::size_t at = 0; err == 0 && at < names.size(); ++at) {
+        std::string value;
+        char const* const name = names[at].c_str();
+        if (attributeValue([&](char* v, std::size_t size) { return ::getxattr(source, name, v, size); }, value, err))
+            attributes.emplace_back(names[at], std::move(value));
+    }
+    return err;
+}
+
+int copyExtendedAttributes(int from, int to)
+{
+    std::vector<std::pair<std::string, std::string>> wanted;
+    int err = readExtendedAttributes(from, wanted);
     if (err != 0)
         return err;
-    for (std::string const& name : wanted) {
+    for (auto const& [name, value] : wanted) {
         // Capabilities were granted to the old program's bytes; any write to a file drops them, and so does this.
         if (name == kCapabilityAttribute)
             continue;
-        std::string value;
-        if (!attributeValue(
-                [&](char* v, std::size_t size) { return ::getxattr(source, name.c_str(), v, size); }, value, err))
-            return err;
         std::string present;
         int missing = 0;
         if (attributeValue(
@@ -176,8 +198,8 @@ int copyExtendedAttributes(std::string const& from, int to)
     if (err != 0)
         return err;
     for (std::string const& name : had) {
-        bool const carried
-            = name != kCapabilityAttribute && std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+        bool const carried = name != kCapabilityAttribute
+            && std::any_of(wanted.begin(), wanted.end(), [&name](auto const& w) { return w.first == name; });
         if (isSecurityLabel(name) || carried)
             continue;
         if (::fremovexattr(to, name.c_str()) != 0)

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 // The file-system calls of the job output that differ between systems; this file holds their Linux form. Names are
 // taken relative to the descriptor of the folder that holds them (openat, linkat, renameat), so a folder swapped for
@@ -25,15 +27,23 @@ int nameUnnamedFile(int fd, int folder, std::string const& name);
 // or a hard link and an unlink where the file system has no such rename). EEXIST when to exists.
 int renameNoReplace(int folder, std::string const& from, std::string const& to);
 
-// Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut.
+// Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
+// with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot
+// be flushed at all, and its entries reach the disk with the file system's next commit of its own.
 int syncFolder(int folder);
 
-// Gives to the extended attributes of from (a path; a link there is followed) that it lacks or holds with another
-// value: a user's own attributes, the access lists (system.posix_acl_*). Capabilities (security.capability) are never
-// given: they belong to the old contents, as any write to a file takes them off. Attributes from does not have are
-// taken off to, except security labels, which the system gives every new file. An attribute that is the same on
-// both (the security label of most files) is left alone. The errno of the first that cannot be set or taken off.
-int copyExtendedAttributes(std::string const& from, int to);
+// The extended attributes of fd's file (which may be opened with O_PATH), name and value, read through /proc/self/fd,
+// never by a path that could name another file by now. EOPNOTSUPP where there is no /proc: the attributes are then
+// unknown, and cannot be carried to another file.
+int readExtendedAttributes(int fd, std::vector<std::pair<std::string, std::string>>& attributes);
+
+// Gives to the extended attributes of from (as readExtendedAttributes reads them) that it lacks or holds with
+// another value: a user's own attributes, the access lists (system.posix_acl_*). Capabilities (security.capability)
+// are never given: they belong to the old contents, as any write to a file takes them off. Attributes from does not
+// have are taken off to, except security labels, which the system gives every new file. An attribute that is the same
+// on both (the security label of most files) is left alone. The errno of the first that cannot be read, set or taken
+// off.
+int copyExtendedAttributes(int from, int to);
 
 // True on the copy-on-write file systems known by their magic (btrfs, ZFS, bcachefs, NILFS): writing over a file
 // there takes new blocks, as much free room as its new contents, which cannot be reserved ahead. Everywhere else

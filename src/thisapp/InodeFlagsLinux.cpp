@@ -5,13 +5,13 @@
 
 namespace thisapp::internal {
 
-bool refusesRewrite(std::string const& path)
+bool refusesRewrite(int folder, std::string const& name)
 {
     // statx reads the flags without opening the file, so a FIFO or a file without read permission is examined too.
     struct statx info
     {
     };
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &info) != 0)
+    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, 0, &info) != 0)
         return false;
     return (info.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
 }

@@ -28,5 +28,9 @@ constexpr nimbral::gen::Result OutputBusy{5, 214};
 constexpr nimbral::gen::Result OutputInBackup{5, 215};
 // The job was stopped while its output was being put in place; the output is as it was before the job.
 constexpr nimbral::gen::Result Stopped{5, 1004};
+// The output may not be written or made there (secondary: {3, errno}): an output problem, whichever job it is.
+constexpr nimbral::gen::Result OutputRefused{5, 216};
+// The output path ends in "/" (itself or the last link on it), so it names a folder and no file.
+constexpr nimbral::gen::Result OutputNoName{5, 217};
 
 } // namespace thisapp::codes

@@ -5,6 +5,7 @@
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "err/CauseText.h"
 #include "io/IStreamFile.h"
+#include "thisapp/InPlaceNeed.h"
 #include "thisapp/InodeFlagsLinux.h"
 #include "thisapp/JobCallbackRelay.h"
 #include "thisapp/JobCodes.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace thisapp {
 
@@ -32,7 +34,6 @@ using Alg = nimbral::crypto::internal::SAlg<ESymAlg>;
 namespace engineCodes = nimbral::crypto::codes;
 using Output = nimbral::io::internal::IOStream<char>;
 using internal::errnoResult;
-using internal::folderOf;
 
 Result2 refuse(char const* tag, char const* text, Result code)
 {
@@ -67,10 +68,21 @@ SRefusal refusal(Result code, char const* text)
     return {{code, {}}, text};
 }
 
-SRefusal causeRefusal(Result code, char const* text)
+SRefusal causeRefusal(Result2 const& result, char const* text)
 {
-    return {{code, {}}, text + nimbral::err::withCause(nimbral::gen::toString(code, {}), {code})};
+    std::string const codes = nimbral::gen::toString(result.primary, result.secondary);
+    return {result, text + nimbral::err::withCause(codes, {result.primary, result.secondary})};
 }
+
+// A system's refusal of the output, marked as the output's: the words shown for it then speak of the output file,
+// not of the job.
+Result2 outputProblem(Result cause)
+{
+    return cause.category == 3 ? Result2{codes::OutputRefused, cause} : Result2{cause, {}};
+}
+
+constexpr char kMayNotBeWritten[] = "Output file may not be written. Error: ";
+constexpr char kCannotBeCreated[] = "Output file cannot be created. Error: ";
 
 // Opening it is the one sure test that the input can be read: permissions, ACLs and read-only mounts all count, and a
 // FIFO or device shows itself without blocking.
@@ -79,56 +91,79 @@ SRefusal checkInput(std::string const& path)
     nimbral::io::IStreamFile in;
     Result const opened = in.openRegular(path.c_str());
     if (opened.isSet())
-        return causeRefusal(opened, "Failed to open input file. Error: ");
+        return causeRefusal({opened, {}}, "Failed to open input file. Error: ");
     return {};
 }
 
-// What the job would write to, an existing file at the end of the links: only where a shell redirect could write
-// it, and neither append-only nor immutable (the system would refuse its replacement only after the whole job).
-SRefusal checkExistingEnd(std::string const& end, struct stat const& info)
+// A new output, or the folders on its way: made and dropped once for a try (see tryMakeFile), so that permissions,
+// access lists, read-only mounts and file systems that take no files (/sys) all count.
+SRefusal checkNewOutput(internal::SOutputEnd const& end)
 {
-    char const* const text = "Output file may not be written. Error: ";
-    if (S_ISDIR(info.st_mode))
-        return causeRefusal(errnoResult(EISDIR), text);
-    if (::faccessat(AT_FDCWD, end.c_str(), W_OK, AT_EACCESS) != 0)
-        return causeRefusal(errnoResult(errno), text);
-    if (internal::refusesRewrite(end))
-        return causeRefusal(errnoResult(EPERM), text);
-    // A regular file is replaced through a new file in its folder, so that folder must take one, even where the
-    // file itself could be written.
-    if (S_ISREG(info.st_mode) && ::faccessat(AT_FDCWD, folderOf(end).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return causeRefusal(errnoResult(errno), text);
+    std::string const& name = end.missing.empty() ? end.name : end.missing.front();
+    int const err = internal::tryMakeFile(end.folder, name);
+    if (err != 0)
+        return causeRefusal(outputProblem(errnoResult(err)), kCannotBeCreated);
     return {};
 }
 
-// Something at the output path is replaced only by choice. Then, and for a new output, the links at the path are
-// followed as the job follows them, and what they end at is judged: an existing file as above, a missing one (a new
-// output, or the end of a dangling link) by the nearest folder of it that exists.
-SRefusal checkOutput(SEncryptData const& data)
+// A regular file that must keep its inode is opened for reading and writing as the write in place will open it; any
+// other is replaced by a new file in its folder, which must take one, even where the file itself could be written.
+SRefusal checkReplacedFile(internal::SOutputEnd const& end)
+{
+    int const existing = ::openat(end.folder, end.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (existing < 0)
+        return causeRefusal(outputProblem(errnoResult(errno)), kMayNotBeWritten);
+    bool const inPlace = internal::needsInPlace(existing, end.entry);
+    ::close(existing);
+    if (inPlace) {
+        int const fd = ::openat(end.folder, end.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return causeRefusal({codes::OutputNotOpened, errnoResult(errno)}, kMayNotBeWritten);
+        ::close(fd);
+        return {};
+    }
+    int const err = internal::tryMakeFile(end.folder, end.name);
+    if (err != 0)
+        return causeRefusal(outputProblem(errnoResult(err)), kMayNotBeWritten);
+    return {};
+}
+
+// What the job would write to, an existing entry at the end of the links: only where a shell redirect could write
+// it, and neither append-only nor immutable (the system would refuse its replacement only after the whole job).
+// A FIFO is not opened here to see whether a program reads it: closing it again would end that program's input. The
+// job's open refuses one without a reader before the job begins.
+SRefusal checkExistingOutput(internal::SOutputEnd const& end)
+{
+    if (S_ISDIR(end.entry.st_mode))
+        return causeRefusal(outputProblem(errnoResult(EISDIR)), kMayNotBeWritten);
+    if (::faccessat(end.folder, end.name.c_str(), W_OK, AT_EACCESS) != 0)
+        return causeRefusal(outputProblem(errnoResult(errno)), kMayNotBeWritten);
+    if (internal::refusesRewrite(end.folder, end.name))
+        return causeRefusal(outputProblem(errnoResult(EPERM)), kMayNotBeWritten);
+    if (S_ISREG(end.entry.st_mode))
+        return checkReplacedFile(end);
+    return {};
+}
+
+// Something at the output path is replaced only by choice. The output path is walked as the job walks it, and what
+// it ends at is judged: an existing entry as above, a missing one (a new output, or the end of a dangling link) by
+// trying its folder, or the nearest of its folders that exists.
+SRefusal checkOutput(SEncryptData const& data, internal::SOutputEnd& end)
 {
     std::string const& path = data.outputPath;
     if (sameName(data.inputPath, path) || sameFile(data.inputPath, path))
         return refusal(codes::SameFile, "Output file name matches the name of the input file");
-    struct stat info = {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (!data.rewriteOutput)
-            return refusal(codes::OutputExists, "Output file already exists");
-    } else if (errno != ENOENT) {
-        return causeRefusal(errnoResult(errno), "Output file may not be written. Error: ");
-    }
-    std::string end;
-    Result const followed = internal::followOutputLinks(path, end);
-    if (followed.isSet())
-        return causeRefusal(followed, "Output file may not be written. Error: ");
-    if (::lstat(end.c_str(), &info) == 0)
-        return checkExistingEnd(end, info);
-    Result const creatable = errno == ENOENT ? internal::checkNewFile(end) : errnoResult(errno);
-    if (creatable.isSet())
-        return causeRefusal(creatable, "Output file cannot be created. Error: ");
-    return {};
+    Result const walked = internal::walkOutputPath(path, data.rewriteOutput, end);
+    if (walked == codes::OutputNoName)
+        return refusal(codes::OutputNoName, "Output path names no file");
+    if (walked.isSet())
+        return causeRefusal(outputProblem(walked), kMayNotBeWritten);
+    if (end.exists && !data.rewriteOutput)
+        return refusal(codes::OutputExists, "Output file already exists");
+    return end.exists ? checkExistingOutput(end) : checkNewOutput(end);
 }
 
-SRefusal checkFiles(SEncryptData const& data)
+SRefusal checkFiles(SEncryptData const& data, internal::SOutputEnd& end)
 {
     if (data.inputPath.empty())
         return refusal(codes::NoInputPath, "Input file not defined");
@@ -137,16 +172,17 @@ SRefusal checkFiles(SEncryptData const& data)
     SRefusal input = checkInput(data.inputPath);
     if (input.result.isSet())
         return input;
-    return checkOutput(data);
+    return checkOutput(data, end);
 }
 
 // Everything that refuses a job is tested before the output is opened, so a refused job never touches its output.
+// end: where the output path led, for the job to go on from.
 template <class Engine>
-Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine)
+Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine, internal::SOutputEnd& end)
 {
     if (engine == nullptr)
         return refuse(tag, "Cryptographic engine is not loaded", engineCodes::EngineNotKeyed);
-    SRefusal const files = checkFiles(data);
+    SRefusal const files = checkFiles(data, end);
     if (files.result.isSet()) {
         internal::logJobError(tag, files.logText);
         return files.result;
@@ -167,23 +203,14 @@ Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
     return failure;
 }
 
-// The folders of the file the output's links end at, made only now that the job starts, so a refused or cancelled
-// job leaves none. Links that cannot be followed are left to the output's open, which reports them.
-Result makeOutputFolders(std::string const& outputPath, internal::CMadeFolders& folders)
-{
-    std::string end;
-    if (internal::followOutputLinks(outputPath, end).isSet())
-        return {};
-    return folders.makeFor(end);
-}
-
-// Opens the input (a regular file only), makes the output's missing folders, opens the output, runs the job over
-// them through the relay and puts the output in place when the job succeeded, stopping that when stopRequested
-// says so (stopped is then set). The files are closed, and a temporary output and the folders made for an output
-// that was not kept are removed, before the result is returned.
+// Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
+// refused or cancelled job leaves none), opens the output where the check's walk ended, runs the job over them
+// through the relay and puts the output in place when the job succeeded, stopping that when stopRequested says so
+// (stopped is then set). The files are closed, and a temporary output and the folders made for an output that was
+// not kept are removed, before the result is returned.
 template <class Run>
-Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCallbackRelay& relay,
-    std::function<bool()> const& stopRequested, Run run, bool& stopped)
+Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
+    internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped)
 {
     nimbral::io::IStreamFile in;
     Result r = in.openRegular(data.inputPath.c_str());
@@ -191,13 +218,13 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::CJobCall
         return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
     // Declared before the output, so a temporary file is gone before its folder is removed.
     internal::CMadeFolders folders;
-    r = makeOutputFolders(data.outputPath, folders);
+    r = folders.makeFor(end);
     if (r.isSet())
-        return logFailure(tag, "Failed to create the output folder. Error: ", {r, {}});
+        return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
     internal::CJobOutput out;
-    r = out.open(data.outputPath, data.rewriteOutput);
+    r = out.open(std::move(end), data.rewriteOutput);
     if (r.isSet())
-        return logFailure(tag, "Failed to open output file. Error: ", {r, {}});
+        return logFailure(tag, "Failed to open output file. Error: ", outputProblem(r));
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
         return result;
@@ -221,12 +248,12 @@ void logBackupsBeside(char const* tag, std::string const& outputPath)
 
 // The whole job: the engine's end reaches the caller, with the final result, only after the output is settled.
 template <class Target, class Run>
-Result2 runJob(
-    char const* tag, SEncryptData const& data, Target* callback, std::function<bool()> const& stopRequested, Run run)
+Result2 runJob(char const* tag, SEncryptData const& data, internal::SOutputEnd end, Target* callback,
+    std::function<bool()> const& stopRequested, Run run)
 {
     internal::CJobCallbackRelay relay(callback);
     bool stopped = false;
-    Result2 const result = runOnFiles(tag, data, relay, stopRequested, run, stopped);
+    Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped);
     logBackupsBeside(tag, data.outputPath);
     relay.release(result, stopped);
     return result;
@@ -252,7 +279,8 @@ std::shared_ptr<Object> createEngine(char const* tag, Alg const& alg, Create cre
 
 Result2 checkJobFiles(SEncryptData const& data)
 {
-    return checkFiles(data).result;
+    internal::SOutputEnd end;
+    return checkFiles(data, end).result;
 }
 
 std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> getEncryptor(Alg const& alg)
@@ -275,11 +303,12 @@ Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     nimbral::crypto::IEncryptCallback* callback)
 {
     char const* const tag = "startEncrypt";
-    Result2 const refused = checkJob(tag, data, encryptor.get());
+    internal::SOutputEnd end;
+    Result2 const refused = checkJob(tag, data, encryptor.get(), end);
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, callback, [&encryptor] { return encryptor->isStopped(); },
+        tag, data, std::move(end), callback, [&encryptor] { return encryptor->isStopped(); },
         [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return encryptor->encryptWithPassword(&in, &out, data.password.c_str(), data.randomHeader, relay, 0);
@@ -291,11 +320,12 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     nimbral::crypto::IDecryptCallback* callback)
 {
     char const* const tag = "startDecrypt";
-    Result2 const refused = checkJob(tag, data, decryptor.get());
+    internal::SOutputEnd end;
+    Result2 const refused = checkJob(tag, data, decryptor.get(), end);
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, callback, [&decryptor] { return decryptor->isStopped(); },
+        tag, data, std::move(end), callback, [&decryptor] { return decryptor->isStopped(); },
         [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return decryptor->decryptWithPassword(&in, &out, data.password.c_str(), relay, 0);

@@ -26,36 +26,45 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 //   {5,200} no input path; {5,202} no output path;
 //   {3, errno} the input cannot be opened for reading (missing, no permission); {5,207} it is not a regular file;
 //   {5,206} the output is the input (by exact name, or by device and inode after links);
-//   {5,208} something is at the output path while rewriteOutput is off (judged without following a link, so a
-//           dangling link or a link loop counts);
-//   {3, EACCES} a file, FIFO or link on the way to the output, in a sticky folder that everyone may write, owned by
-//           neither this user nor the folder's owner; {3, ELOOP} links that lead in a circle;
-//   then the file the output's links end at (the output path itself when it is no link):
-//   {3, errno} it exists and may not be written, as a shell redirect would refuse it ({3,EACCES}, {3,EROFS},
-//           {3,EISDIR} for a folder), {3,EPERM} it is append-only or immutable, {3, errno} it is a regular file and
-//           its folder cannot take the new file that replaces it;
-//   {3, errno} it does not exist (a new output, or the end of a dangling link) and the nearest of its folders that
-//           exists is not a folder ({3,ENOTDIR}) or cannot take a new entry ({3,EACCES}, {3,EROFS}).
-// Changes nothing on the disk: missing folders are made only when the job starts. startEncrypt and startDecrypt run
-// it first, so the window and the driver refuse a job with the same codes. Logs nothing.
+//   then the output path is walked as the job walks it (walkOutputPath, OutputPath.h), following the last link only
+//   with rewriteOutput:
+//   {5,217} it ends in "/" and names no file;
+//   {5,216} + {3, EACCES} a file, FIFO or link on the way to the output (folder links included) or at its end, in a
+//           sticky folder that everyone may write, owned by neither this user nor the folder's owner;
+//           {5,216} + {3, ELOOP} links that lead in a circle, {5,216} + {3, ENOTDIR} a file or a dangling link where
+//           a folder is needed, {5,216} + {3, errno} a folder on the way that may not be searched;
+//   {5,208} something is at the output path while rewriteOutput is off (a dangling link or a link loop counts);
+//   then the entry the walk ended at:
+//   {5,216} + {3, errno} it exists and may not be written, as a shell redirect would refuse it ({3,EACCES},
+//           {3,EROFS}, {3,EISDIR} for a folder), {5,216} + {3,EPERM} it is append-only or immutable;
+//   {5,213} + {3, errno} it is a regular file that must be written in place (needsInPlace) and cannot be opened for
+//           reading and writing; {5,216} + {3, errno} it is one that is replaced and its folder takes no new file;
+//   {5,216} + {3, errno} it does not exist (a new output, or the end of a dangling link) and its folder, or the
+//           nearest of its folders that exists, takes no new file (ACLs, read-only mounts, file systems that take no
+//           files such as /sys all count: a file is made and dropped there for a try, unnamed where the file system
+//           has such files).
+// A FIFO is not opened here: closing it again would end the input of the program that reads it; the job refuses one
+// that no program reads ({5,211}) when it opens it, before it begins. Makes nothing but the dropped try: missing
+// folders are made only when the job starts. startEncrypt and startDecrypt run it first, so the window and the driver
+// refuse a job with the same codes, and the job goes on from where its walk ended. Logs nothing.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 
 // Runs one job from the input file to the output file. Refused before anything is made or opened for writing:
 // {5,4006} no engine, then the refusals of checkJobFiles, then {5,8} the engine is busy, {5,4040} / {5,4041} a key
-// or IV of the wrong length. Then the output's missing folders are made ({3, errno} when one cannot be); they are
-// removed again unless the job's output is kept. How the output is written and put in place is CJobOutput's
-// (JobOutput.h): a failed or stopped job leaves the output path as it was, whether the output is written beside the
-// path and renamed into place or, where a rename would lose what the existing file carries, written in place; an
-// output that is a device or FIFO is written directly. The callback hears the job's end only once the output is
-// settled, with the same result as returned. Results after the refusals: the open results ({3, errno}, {5,211}),
-// the job's own result, or the commit's refusals when the finished output cannot be put in place: {5,208} a file
-// appeared at a new output, {5,209} / {5,210} it cannot be flushed or named, {5,212} the file found at the start was
-// removed or replaced meanwhile, {5,213} the file to be written in place cannot be opened, {5,214} another job keeps
-// it locked, {5,215} a failed write in place could not put the old contents back (they are in the backup copy beside
-// the output). A write in place tells its progress through the callback's OutputSaving report and ends on the
-// engine's Stop: the callback then hears a stopped end with an empty result, as from the engine, and the output is as
-// it was. Backup copies found beside the output after a job (backupsBeside, LeftBackups.h) are logged at the Warning
-// level, and left alone.
+// or IV of the wrong length. Then the output's missing folders are made, from the deepest folder the check's walk
+// found ({5,216} + {3, errno} when one cannot be); they are removed again unless the job's output is kept. How the
+// output is written and put in place is CJobOutput's (JobOutput.h): a failed or stopped job leaves the output path
+// as it was, whether the output is written beside the path and renamed into place or, where a rename would lose what
+// the existing file carries, written in place; an output that is a device or FIFO is written directly. The callback
+// hears the job's end only once the output is settled, with the same result as returned. Results after the
+// refusals: the open results ({5,216} + {3, errno}, {5,211} a FIFO no program reads), the job's own result, or the
+// commit's refusals when the finished output cannot be put in place: {5,208} a file appeared at a new output,
+// {5,209} / {5,210} it cannot be flushed or named, {5,212} the file found at the start was removed or replaced
+// meanwhile, {5,213} the file to be written in place cannot be opened, {5,214} another job keeps it locked, {5,215} a
+// failed write in place could not put the old contents back (they are in the backup copy beside the output). A write
+// in place tells its progress through the callback's OutputSaving report and ends on the engine's Stop: the callback
+// then hears a stopped end with an empty result, as from the engine, and the output is as it was. Backup copies found
+// beside the output after a job (backupsBeside, LeftBackups.h) are logged at the Warning level, and left alone.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback);
 nimbral::gen::Result2 startDecrypt(SEncryptData const& data,

@@ -2,6 +2,7 @@
 
 #include "err/CauseText.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/InPlaceNeed.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputPath.h"
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace thisapp::internal {
 
@@ -24,6 +26,7 @@ std::atomic<bool> g_namedTemporaryOnly{false};
 std::atomic<void (*)()> g_beforeCommit{nullptr};
 std::atomic<void (*)(EInPlaceStep)> g_atInPlaceStep{nullptr};
 std::atomic<int (*)(EInPlaceStep)> g_inPlaceFault{nullptr};
+std::atomic<void (*)()> g_atFolderOpened{nullptr};
 
 bool clearNonBlocking(int fd)
 {
@@ -36,14 +39,6 @@ bool sameFile(struct stat const& info, dev_t device, ino_t inode)
     return info.st_dev == device && info.st_ino == inode;
 }
 
-// The path through which a descriptor opened with O_PATH shows its file's attributes; the file's own path where
-// there is no /proc.
-std::string attributePath(int fd, std::string const& path)
-{
-    std::string const viaDescriptor = descriptorPath(fd);
-    return ::access(viaDescriptor.c_str(), F_OK) == 0 ? viaDescriptor : path;
-}
-
 } // namespace
 
 void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
@@ -52,6 +47,17 @@ void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
     g_beforeCommit = hooks.beforeCommit;
     g_atInPlaceStep = hooks.atInPlaceStep;
     g_inPlaceFault = hooks.inPlaceFault;
+    g_atFolderOpened = hooks.atFolderOpened;
+}
+
+nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode)
+{
+    struct stat now
+    {
+    };
+    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? codes::OutputChanged : errnoResult(errno);
+    return sameFile(now, device, inode) ? Result{} : codes::OutputChanged;
 }
 
 CJobOutput::~CJobOutput()
@@ -62,49 +68,47 @@ CJobOutput::~CJobOutput()
         ::close(m_folder);
 }
 
-Result CJobOutput::open(std::string const& outputPath, bool mayReplace)
+// What stands at the name now is judged here, not what the walk saw a moment ago: another user's file or FIFO that
+// appeared since, in a shared folder, is refused as the walk would have refused it.
+Result CJobOutput::open(SOutputEnd end, bool mayReplace)
 {
+    if (!end.missing.empty())
+        return errnoResult(ENOENT);
+    m_folder = std::exchange(end.folder, -1);
+    m_name = end.name;
+    if (auto const hook = g_atFolderOpened.load())
+        hook();
     struct stat info
     {
     };
-    if (mayReplace) {
-        Result const followed = followOutputLinks(outputPath, m_target);
-        if (followed.isSet())
-            return followed;
-    } else {
-        // Nothing at the path is touched without the rewrite choice: no file, device or link, not even a link that
-        // leads nowhere. Where nothing is, there are no links to follow.
-        if (::lstat(outputPath.c_str(), &info) == 0)
-            return codes::OutputExists;
-        if (errno != ENOENT)
-            return errnoResult(errno);
-        m_target = outputPath;
-    }
-    m_name = m_target.substr(m_target.rfind('/') + 1);
-    m_folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_folder < 0)
-        return errnoResult(errno);
     if (::fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? openTemporary() : errnoResult(errno);
+    // Nothing at the path is touched without the rewrite choice: no file, device or link, not even a link that
+    // leads nowhere.
     if (!mayReplace)
         return codes::OutputExists;
+    Result const judged = judgeSharedFolderEntry(m_folder, info);
+    if (judged.isSet())
+        return judged;
     // A link where the links ended a moment ago.
     if (S_ISLNK(info.st_mode))
         return codes::OutputChanged;
+    if (S_ISDIR(info.st_mode))
+        return errnoResult(EISDIR);
     if (!S_ISREG(info.st_mode))
-        return openDirect(info.st_mode);
+        return openDirect(info);
     m_found = true;
     m_device = info.st_dev;
     m_inode = info.st_ino;
     return openTemporary();
 }
 
-Result CJobOutput::openDirect(unsigned type)
+Result CJobOutput::openDirect(struct stat const& found)
 {
     // Opening a FIFO that no program reads would wait, out of reach of Stop; without blocking it is refused at once.
     int const fd = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENXIO && S_ISFIFO(type) ? codes::OutputNotRead : errnoResult(errno);
+        return errno == ENXIO && S_ISFIFO(found.st_mode) ? codes::OutputNotRead : errnoResult(errno);
     struct stat info
     {
     };
@@ -112,7 +116,7 @@ Result CJobOutput::openDirect(unsigned type)
     // Writes wait for a slow reader as they would on any pipe.
     if (err == 0 && !clearNonBlocking(fd))
         err = errno;
-    if (err != 0 || (info.st_mode & S_IFMT) != (type & S_IFMT)) {
+    if (err != 0 || !sameFile(info, found.st_dev, found.st_ino)) {
         ::close(fd);
         return err != 0 ? errnoResult(err) : codes::OutputChanged;
     }
@@ -200,7 +204,7 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
     };
     int const err = ::fstat(existingPath, &existing) == 0 ? 0 : errno;
     bool const same = err == 0 && sameFile(existing, m_device, m_inode);
-    bool const renamable = same && existing.st_nlink == 1 && giveExistingsTraits(existing, existingPath);
+    bool const renamable = same && !needsInPlace(existingPath, existing) && giveExistingsTraits(existing, existingPath);
     ::close(existingPath);
     if (err != 0)
         return {codes::OutputNotOpened, errnoResult(err)};
@@ -230,7 +234,7 @@ bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPa
     if ((ours.st_uid != existing.st_uid || ours.st_gid != existing.st_gid)
         && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0)
         return false;
-    if (copyExtendedAttributes(attributePath(existingPath, m_target), m_fd) != 0)
+    if (copyExtendedAttributes(existingPath, m_fd) != 0)
         return false;
     // File systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
     m_stream.setPermissions(existing.st_mode & 07777u);
@@ -260,12 +264,10 @@ Result2 CJobOutput::renameOverExisting()
 
 Result2 CJobOutput::stillAtItsName() const
 {
-    struct stat now
-    {
-    };
-    if (::fstatat(m_folder, m_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
-        return {codes::OutputNotMoved, errnoResult(errno)};
-    return sameFile(now, m_device, m_inode) ? Result2{} : Result2{codes::OutputChanged, {}};
+    Result const still = internal::stillAtItsName(m_folder, m_name, m_device, m_inode);
+    if (still == codes::OutputChanged)
+        return {still, {}};
+    return still.isSet() ? Result2{codes::OutputNotMoved, still} : Result2{};
 }
 
 } // namespace thisapp::internal

@@ -3,6 +3,7 @@
 #include "err/Result.h"
 #include "io/OStreamFile.h"
 #include "thisapp/InPlaceWrite.h"
+#include "thisapp/OutputPath.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -27,10 +28,12 @@ namespace thisapp::internal {
 //   copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk, puts them back
 //   should it fail or be stopped, and holds an exclusive lock on the file meanwhile (see InPlaceWrite.h).
 //
-// Every name is taken relative to the output folder's descriptor, opened once by open (openat, linkat, renameat,
-// unlinkat, fsync of the folder), so a folder swapped for a link while the job runs cannot redirect the output.
-// A link at the output path stays a link: the file it names is written, and made when it is missing. An output that
-// exists and is not a regular file (a device, a FIFO) is written directly: there is nothing to keep there.
+// Every name is taken relative to the output folder's descriptor, where the walk of the output path ended
+// (walkOutputPath: openat, linkat, renameat, unlinkat, fsync of the folder), so a folder swapped for a link while the
+// job runs cannot redirect the output. open judges what it finds at the name itself, by the shared-folder rule, so
+// an entry planted after the walk gains nothing. A link at the output path stays a link: the file it names is
+// written, and made when it is missing. An output that exists and is not a regular file (a device, a FIFO) is
+// written directly: there is nothing to keep there.
 class CJobOutput
 {
 public:
@@ -40,11 +43,14 @@ public:
     CJobOutput(CJobOutput const&) = delete;
     CJobOutput& operator=(CJobOutput const&) = delete;
 
-    // mayReplace: an existing output may be replaced. Without it anything at the output path (a dangling link
-    // included) is {5,208}. {5,211} for a FIFO that no program reads, {3, errno} when the file (or the folder for
-    // the temporary file) cannot be opened, {3, ELOOP} for links that lead in a circle, {5,212} when the file at the
-    // end of the links changed while they were followed.
-    nimbral::gen::Result open(std::string const& outputPath, bool mayReplace);
+    // Opens the output where the walk of its path ended (walkOutputPath, with the last link followed only where
+    // mayReplace), once the folders it misses are made ({3, ENOENT} before): the job walks its output path once, for
+    // its check, its folders and this open. mayReplace: an existing output may be replaced. Without it anything at
+    // the output's name (a dangling link included) is {5,208}. {3, EACCES} for another user's file or FIFO in a
+    // shared folder (the walk's rule, applied to what open finds), {5,211} for a FIFO that no program reads,
+    // {3, errno} when the file (or the folder for the temporary file) cannot be opened, {5,212} when a link took the
+    // place where the links ended.
+    nimbral::gen::Result open(SOutputEnd end, bool mayReplace);
 
     nimbral::io::internal::IOStream<char>& stream();
 
@@ -59,7 +65,7 @@ public:
     nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
 private:
-    nimbral::gen::Result openDirect(unsigned type);
+    nimbral::gen::Result openDirect(struct stat const& found);
     nimbral::gen::Result openTemporary();
     nimbral::gen::Result openNamedTemporary();
     nimbral::gen::Result2 commitNew();
@@ -71,10 +77,8 @@ private:
     nimbral::io::OStreamFile m_stream;
     // The temporary file's descriptor; m_stream owns and closes it.
     int m_fd = -1;
-    // The folder of the file the output's links end at.
+    // The folder of the file the output's links end at, and that file's name in it.
     int m_folder = -1;
-    // That file's path (where a link's target is named), and its name in m_folder.
-    std::string m_target;
     std::string m_name;
     // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;
@@ -97,8 +101,15 @@ struct SJobOutputTestHooks
     void (*atInPlaceStep)(EInPlaceStep) = nullptr;
     // The errno the work after a step of a write in place fails with (0: none).
     int (*inPlaceFault)(EInPlaceStep) = nullptr;
+    // Called when open holds the output's folder, before it looks at what stands at the output's name.
+    void (*atFolderOpened)() = nullptr;
 };
 
 void setJobOutputTestHooks(SJobOutputTestHooks const& hooks);
+
+// Whether the file found at open (device and inode) is still at name in folder: {} when it is, {5,212} when it was
+// removed or another file took its name, {3, errno} when the name cannot be examined. Every step of a commit asks
+// this one question the same way.
+nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode);
 
 } // namespace thisapp::internal

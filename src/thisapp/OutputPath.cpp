@@ -1,11 +1,14 @@
 #include "thisapp/OutputPath.h"
 
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/JobCodes.h"
+#include "thisapp/SideFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <deque>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace thisapp::internal {
@@ -17,138 +20,290 @@ using nimbral::gen::Result;
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
-// Flushes the entries of the folder at path: a folder made in it then survives a power cut. 0 or the errno.
-int syncFolderAt(std::string const& path)
+// One component of the path still to walk. endsLink: the last component of a link's text, which stands where the
+// link stood.
+struct SStep
 {
-    int const folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno;
-    int const err = syncFolder(folder);
-    ::close(folder);
-    return err;
+    std::string name;
+    bool endsLink = false;
+};
+
+// The components of a path, in order; a path ending in "/" ends in an empty one.
+std::deque<SStep> stepsOf(std::string const& path)
+{
+    std::deque<SStep> steps;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t const slash = path.find('/', start);
+        steps.push_back({path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)});
+        if (slash == std::string::npos)
+            return steps;
+        start = slash + 1;
+    }
 }
 
-// The system's guard for sticky, world-writable folders: an entry there may be followed or opened only by its own
-// user or the folder's owner. Other kinds of entry (folders, devices, sockets) are not guarded.
-Result judgeSharedFolderEntry(std::string const& path, struct stat const& entry)
+int openFolder(char const* path)
+{
+    return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The text of the link opened as fd (O_PATH | O_NOFOLLOW), or the errno.
+int readLink(int fd, std::string& text)
+{
+    std::vector<char> buffer(PATH_MAX);
+    ssize_t const length = ::readlinkat(fd, "", buffer.data(), buffer.size());
+    if (length < 0)
+        return errno;
+    text.assign(buffer.data(), static_cast<std::size_t>(length));
+    return 0;
+}
+
+// The walk of one path; its state is the folder reached and the steps left.
+class CWalk
+{
+public:
+    CWalk(bool followLastLink, SOutputEnd& end)
+        : m_followLastLink(followLastLink)
+        , m_end(end)
+    { }
+
+    Result run(std::string const& path)
+    {
+        if (path.empty())
+            return errnoResult(ENOENT);
+        m_steps = stepsOf(path);
+        m_end.setFolder(openFolder(path.front() == '/' ? "/" : "."));
+        if (m_end.folder < 0)
+            return errnoResult(errno);
+        while (!m_steps.empty()) {
+            SStep const step = m_steps.front();
+            m_steps.pop_front();
+            bool const last = m_steps.empty();
+            if (!last && (step.name.empty() || step.name == "."))
+                continue;
+            if (last && step.name.empty())
+                return codes::OutputNoName;
+            bool done = false;
+            Result const taken = take(step, last, done);
+            if (taken.isSet() || done)
+                return taken;
+        }
+        return {};
+    }
+
+private:
+    // Opens the entry of step in the folder reached and goes on from it; done once the walk has its end.
+    Result take(SStep const& step, bool last, bool& done)
+    {
+        int const fd = ::openat(m_end.folder, step.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT)
+                return errnoResult(errno);
+            done = true;
+            return missingFrom(step, last);
+        }
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0) {
+            int const err = errno;
+            ::close(fd);
+            return errnoResult(err);
+        }
+        if (S_ISLNK(info.st_mode) && (!last || m_followLastLink)) {
+            Result const followed = follow(fd, info);
+            ::close(fd);
+            return followed;
+        }
+        if (last) {
+            ::close(fd);
+            done = true;
+            return ended(step.name, info);
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return errnoResult(ENOTDIR);
+        }
+        m_end.setFolder(fd);
+        return {};
+    }
+
+    Result ended(std::string const& name, struct stat const& info)
+    {
+        m_end.name = name;
+        m_end.exists = true;
+        m_end.entry = info;
+        if (S_ISLNK(info.st_mode))
+            return {};
+        return judgeSharedFolderEntry(m_end.folder, info);
+    }
+
+    // The link's text takes its place among the steps left; an absolute one starts again at the root.
+    Result follow(int fd, struct stat const& info)
+    {
+        Result const judged = judgeSharedFolderEntry(m_end.folder, info);
+        if (judged.isSet())
+            return judged;
+        if (++m_hops > kMaxLinkHops)
+            return errnoResult(ELOOP);
+        std::string text;
+        int const err = readLink(fd, text);
+        if (err != 0)
+            return errnoResult(err);
+        std::deque<SStep> steps = stepsOf(text);
+        // A trailing "/" of the text leaves the name before it where the link stood.
+        auto const end = std::find_if(steps.rbegin(), steps.rend(), [](SStep const& s) { return !s.name.empty(); });
+        (end != steps.rend() ? *end : steps.back()).endsLink = true;
+        // An empty link text is read as a relative one.
+        if (!text.empty() && text.front() == '/') {
+            steps.pop_front();
+            m_end.setFolder(openFolder("/"));
+            if (m_end.folder < 0)
+                return errnoResult(errno);
+        }
+        m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
+        return {};
+    }
+
+    // Nothing at step: a new output, or folders to make on the way to it. Only plain names can be made: the system
+    // itself walks no "." or ".." below a folder that does not exist, nor makes a folder where a link stands.
+    Result missingFrom(SStep const& step, bool last)
+    {
+        if (last) {
+            m_end.name = step.name;
+            return {};
+        }
+        if (step.endsLink)
+            return errnoResult(ENOTDIR);
+        m_end.missing.push_back(step.name);
+        while (m_steps.size() > 1) {
+            std::string const name = m_steps.front().name;
+            m_steps.pop_front();
+            if (name == "..")
+                return errnoResult(ENOENT);
+            if (!name.empty() && name != ".")
+                m_end.missing.push_back(name);
+        }
+        m_end.name = m_steps.front().name;
+        if (m_end.name.empty())
+            return codes::OutputNoName;
+        return m_end.name == "." || m_end.name == ".." ? errnoResult(ENOENT) : Result{};
+    }
+
+    bool const m_followLastLink;
+    SOutputEnd& m_end;
+    std::deque<SStep> m_steps;
+    int m_hops = 0;
+};
+
+} // namespace
+
+SOutputEnd::~SOutputEnd()
+{
+    setFolder(-1);
+}
+
+SOutputEnd::SOutputEnd(SOutputEnd&& other) noexcept
+    : folder(std::exchange(other.folder, -1))
+    , missing(std::move(other.missing))
+    , name(std::move(other.name))
+    , exists(other.exists)
+    , entry(other.entry)
+{ }
+
+SOutputEnd& SOutputEnd::operator=(SOutputEnd&& other) noexcept
+{
+    if (this != &other) {
+        setFolder(std::exchange(other.folder, -1));
+        missing = std::move(other.missing);
+        name = std::move(other.name);
+        exists = other.exists;
+        entry = other.entry;
+    }
+    return *this;
+}
+
+void SOutputEnd::setFolder(int fd)
+{
+    if (folder >= 0)
+        ::close(folder);
+    folder = fd;
+}
+
+Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end)
+{
+    end = SOutputEnd();
+    return CWalk(followLastLink, end).run(path);
+}
+
+Result judgeSharedFolderEntry(int folder, struct stat const& entry)
 {
     if (!S_ISREG(entry.st_mode) && !S_ISFIFO(entry.st_mode) && !S_ISLNK(entry.st_mode))
         return {};
     if (entry.st_uid == ::geteuid())
         return {};
-    struct stat folder
+    struct stat info
     {
     };
-    if (::stat(folderOf(path).c_str(), &folder) != 0)
+    if (::fstat(folder, &info) != 0)
         return errnoResult(errno);
-    bool const shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    if (!shared || entry.st_uid == folder.st_uid)
+    bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    if (!shared || entry.st_uid == info.st_uid)
         return {};
     return errnoResult(EACCES);
 }
 
-} // namespace
-
-std::string folderOf(std::string const& path)
+int tryMakeFile(int folder, std::string const& name)
 {
-    std::size_t const slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-Result followOutputLinks(std::string path, std::string& end)
-{
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info
-        {
-        };
-        bool const missing = ::lstat(path.c_str(), &info) != 0;
-        if (missing && errno != ENOENT)
-            return errnoResult(errno);
-        if (!missing) {
-            Result const judged = judgeSharedFolderEntry(path, info);
-            if (judged.isSet())
-                return judged;
-        }
-        if (missing || !S_ISLNK(info.st_mode)) {
-            end = path;
-            return {};
-        }
-        std::vector<char> next(PATH_MAX);
-        ssize_t const length = ::readlink(path.c_str(), next.data(), next.size());
-        if (length < 0)
-            return errnoResult(errno);
-        std::string const named(next.data(), static_cast<std::size_t>(length));
-        // An empty link text is read as a relative one.
-        path = !named.empty() && named.front() == '/' ? named : folderOf(path) + "/" + named;
+    int fd = -1;
+    int err = openUnnamedFile(folder, fd);
+    if (err == EOPNOTSUPP) {
+        std::string sideName;
+        err = createSideFile(folder, name, kPartialMark, fd, sideName);
+        if (err == 0)
+            ::unlinkat(folder, sideName.c_str(), 0);
     }
-    return errnoResult(ELOOP);
-}
-
-Result checkNewFile(std::string const& path)
-{
-    std::string folder = folderOf(path);
-    for (;;) {
-        struct stat info
-        {
-        };
-        if (::stat(folder.c_str(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode))
-                return errnoResult(ENOTDIR);
-            if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-                return errnoResult(errno);
-            return {};
-        }
-        // ENOTDIR: a file stands in the way further up; EACCES: a folder on the way may not be searched.
-        if (errno != ENOENT)
-            return errnoResult(errno);
-        // A link that leads nowhere stands where the folder would be made: mkdir cannot make it.
-        if (::lstat(folder.c_str(), &info) == 0)
-            return errnoResult(ENOTDIR);
-        std::string const parent = folderOf(folder);
-        if (parent == folder)
-            return errnoResult(ENOENT);
-        folder = parent;
-    }
+    if (fd >= 0)
+        ::close(fd);
+    return err;
 }
 
 CMadeFolders::~CMadeFolders()
 {
-    for (auto folder = m_made.rbegin(); folder != m_made.rend(); ++folder) {
-        if (::rmdir(folder->c_str()) != 0)
-            break;
+    bool removing = true;
+    for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
+        removing = removing && ::unlinkat(made->first, made->second.c_str(), AT_REMOVEDIR) == 0;
+        ::close(made->first);
     }
 }
 
-Result CMadeFolders::makeFor(std::string const& path)
+Result CMadeFolders::makeFor(SOutputEnd& end)
 {
-    std::vector<std::string> missing;
-    for (std::string folder = folderOf(path);; folder = folderOf(folder)) {
-        struct stat info
-        {
-        };
-        if (::stat(folder.c_str(), &info) == 0 || errno != ENOENT || folderOf(folder) == folder)
-            break;
-        missing.push_back(folder);
-    }
-    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-        if (::mkdir(folder->c_str(), 0777) != 0) {
-            // Another process may have made it meanwhile; a file there fails the next step or the output's open.
-            if (errno == EEXIST)
-                continue;
+    while (!end.missing.empty()) {
+        std::string const name = end.missing.front();
+        end.missing.erase(end.missing.begin());
+        bool const made = ::mkdirat(end.folder, name.c_str(), 0777) == 0;
+        // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
+        if (!made && errno != EEXIST)
             return errnoResult(errno);
+        if (made) {
+            m_made.emplace_back(::fcntl(end.folder, F_DUPFD_CLOEXEC, 0), name);
+            int const err = syncFolder(end.folder);
+            if (err != 0)
+                return errnoResult(err);
         }
-        m_made.push_back(*folder);
-        int const err = syncFolderAt(folderOf(*folder));
-        if (err != 0)
-            return errnoResult(err);
+        int const next = ::openat(end.folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return errnoResult(errno);
+        end.setFolder(next);
     }
     return {};
 }
 
 void CMadeFolders::keep()
 {
+    for (auto const& made : m_made)
+        ::close(made.first);
     m_made.clear();
 }
 

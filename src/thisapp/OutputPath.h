@@ -3,10 +3,12 @@
 #include "err/Result.h"
 
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
-// Path helpers shared by the job check, the job driver and the job output, so all of them judge an output path the
-// same way.
+// The one walk from an output path to the folder that holds the output, shared by the job check and the job output,
+// so both judge an output path the same way and the output is opened where the walk ended.
 namespace thisapp::internal {
 
 // {3, err}: a failed system call's errno as a result.
@@ -15,25 +17,58 @@ inline nimbral::gen::Result errnoResult(int err)
     return {3, err};
 }
 
-// The folder that holds path: "." for a bare name, "/" for a name in the root.
-std::string folderOf(std::string const& path);
+// Where an output path leads: the folder that holds the output, opened by descriptor, the output's name in it and
+// what stands there. Owns the folder's descriptor.
+struct SOutputEnd
+{
+    SOutputEnd() = default;
+    ~SOutputEnd();
+    SOutputEnd(SOutputEnd&& other) noexcept;
+    SOutputEnd& operator=(SOutputEnd&& other) noexcept;
+    SOutputEnd(SOutputEnd const&) = delete;
+    SOutputEnd& operator=(SOutputEnd const&) = delete;
 
-// Follows the links at path to the name they end at, which may not exist yet: a dangling link names the file to
-// make. The job writes the file at that end, in that end's folder. {3, ELOOP} for links that lead in a circle (or
-// further than the system follows).
+    // Replaces the folder's descriptor, closing the one held.
+    void setFolder(int fd);
+
+    // The deepest folder on the way that exists, opened with O_PATH: it needs no read permission, so a folder that
+    // may be written and searched but not listed holds an output too. The output's folder once missing is empty.
+    int folder = -1;
+    // The folders still to be made below folder, outermost first, before the output has a folder.
+    std::vector<std::string> missing;
+    // The output's name in its folder.
+    std::string name;
+    // Whether something stands at name (only known where no folder is missing), and what: a link itself where the
+    // walk was asked not to follow the last one.
+    bool exists = false;
+    struct stat entry
+    {
+    };
+};
+
+// Walks path from its first component, each one opened from the folder before it (openat with O_PATH and
+// O_NOFOLLOW), so that what is judged is what is used: links are read and followed here, folder links on the way
+// included, and the walk ends at the file the last link names, which may not exist yet (a dangling link names the
+// file to make). followLastLink false: a link at the end is where the walk stops.
 //
-// Links are followed here rather than by the system, so the system's own guard for shared folders (the
-// protected_symlinks, protected_regular and protected_fifos switches, which may be off) never sees them. The same
-// rule is applied to every entry on the way, each link and the file at the end, whatever those switches say: in a
-// sticky folder that everyone may write (/tmp), a file, FIFO or link owned by neither this process's user nor the
-// folder's owner is {3, EACCES}. Otherwise another user could plant a link there that sends the output into a
-// file of this user's, or a file or FIFO that receives the output.
-nimbral::gen::Result followOutputLinks(std::string path, std::string& end);
+// The system's own guard for shared folders (the protected_symlinks, protected_regular and protected_fifos switches,
+// which may be off) never sees these links, so its rule is applied to every entry on the way, each link and the
+// entry at the end: in a sticky folder that everyone may write (/tmp), a file, FIFO or link owned by neither this
+// process's user nor the folder's owner is {3, EACCES}. Otherwise another user could plant a link there that sends
+// the output into a file of this user's or a folder of theirs, or a file or FIFO that receives the output.
+//
+// {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
+// a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
+// folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
+nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end);
 
-// Whether a new file can be made at path, where nothing is yet, once its missing folders are made: the nearest
-// folder of it that exists must be a folder ({3, ENOTDIR} when a file stands in the way) that this process may
-// write and search ({3, errno} of the refusal: EACCES, EROFS for a read-only file system). Makes nothing.
-nimbral::gen::Result checkNewFile(std::string const& path);
+// The shared-folder rule of walkOutputPath for one entry of folder: {3, EACCES} or nothing. Folders, devices and
+// sockets are not guarded.
+nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
+
+// Makes and drops a new file in folder, as a job would make its output there: an unnamed one where the file system
+// has them, else one named beside name that is removed at once. 0, or the errno of the refusal: EACCES, EROFS ...
+int tryMakeFile(int folder, std::string const& name);
 
 // The folders a job made for its output. They are removed again (innermost first, and only while empty) unless the
 // job kept its output, so a job that fails leaves no folder behind.
@@ -45,16 +80,18 @@ public:
     CMadeFolders(CMadeFolders const&) = delete;
     CMadeFolders& operator=(CMadeFolders const&) = delete;
 
-    // Makes the missing folders of the file at path, outermost first, with the permissions the process's creation
-    // mask allows. Each new folder's parent is flushed to the disk, so the new entry survives a power cut.
-    // {3, errno} of the mkdir or flush that failed; the folders made until then are recorded all the same.
-    nimbral::gen::Result makeFor(std::string const& path);
+    // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
+    // permissions the process's creation mask allows; end's folder is then the output's. Each new folder's parent is
+    // flushed to the disk, so the new entry survives a power cut. {3, errno} of the step that failed; the folders
+    // made until then are recorded all the same.
+    nimbral::gen::Result makeFor(SOutputEnd& end);
 
     // The job's output is in place: the folders stay.
     void keep();
 
 private:
-    std::vector<std::string> m_made;
+    // Each made folder: its parent's descriptor and its name there.
+    std::vector<std::pair<int, std::string>> m_made;
 };
 
 } // namespace thisapp::internal

@@ -67,6 +67,13 @@ protected:
         return result;
     }
 
+    // What qv-bench says when the system refuses the output with err.
+    static std::string outputRefusal(int err)
+    {
+        return std::string("The output file cannot be written: ") + std::strerror(err) + " (error: 5/216,3/"
+            + std::to_string(err) + ")";
+    }
+
     std::string file(std::string const& name, std::string const& bytes = std::string(5000, 'q'))
     {
         return m_dir.write(name, bytes);
@@ -124,13 +131,17 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
         {"IV of the wrong length",
             {"encrypt", "--alg", "AES-256", "--key", zeros32, "--iv", "00", plain, m_dir.path("a")},
             "IV length does not suit the algorithm (error: 5/4041)"},
+        // The output's refusals speak of the output, not of the job, whose input was fine.
         {"output under a file", {"encrypt", "--alg", "804", "--password", "pw", plain, notAFolder + "/out"},
-            std::string("Failed to encrypt file: ") + std::strerror(ENOTDIR) + " (error: 3/" + std::to_string(ENOTDIR)
-                + ")"},
+            outputRefusal(ENOTDIR)},
         {"output folder a dangling link",
-            {"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("dangling/out")},
-            std::string("Failed to encrypt file: ") + std::strerror(ENOTDIR) + " (error: 3/" + std::to_string(ENOTDIR)
-                + ")"},
+            {"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("dangling/out")}, outputRefusal(ENOTDIR)},
+        // sysfs takes no new file from anyone, the superuser included.
+        {"output where no file can be made",
+            {"decrypt", "--alg", "804", "--password", "pw", m_dir.path("pw.enc"), "/sys/out"}, outputRefusal(EACCES)},
+        {"output path ending in a slash",
+            {"decrypt", "--alg", "804", "--password", "pw", m_dir.path("pw.enc"), m_dir.path("folder/")},
+            "The output path ends with a slash and names a folder, not a file (error: 5/217)"},
         {"wrong password", {"decrypt", "--alg", "804", "--password", "wrong", m_dir.path("pw.enc"), m_dir.path("b")},
             "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
         {"wrong key",

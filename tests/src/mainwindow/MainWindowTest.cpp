@@ -631,6 +631,15 @@ private slots:
         QTest::newRow("same file") << "in"
                                    << "in" << true << 1
                                    << "Output file name matches the name of the input file (error: 5/206)" << false;
+        // The output's refusals speak of the output, and come before the secret.
+        QString const underAFile = "The output file cannot be written: "
+            + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + " (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
+        QTest::newRow("output under a file") << "in"
+                                             << "in/o" << false << 1 << underAFile << false;
+        QTest::newRow("output path ending in a slash")
+            << "in"
+            << "o/" << true << 1 << "The output path ends with a slash and names a folder, not a file (error: 5/217)"
+            << false;
         QTest::newRow("password cancelled") << "in"
                                             << "o" << true << 0 << "Password not defined" << true;
         QTest::newRow("short IV") << "in"

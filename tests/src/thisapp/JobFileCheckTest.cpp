@@ -53,6 +53,12 @@ Result2 errnoFailure(int err)
     return {{3, err}, {}};
 }
 
+// The system's refusal of the output, marked as the output's.
+Result2 outputFailure(int err)
+{
+    return fail(216, {3, err});
+}
+
 std::pair<std::string, std::string> paths(std::string in, std::string out)
 {
     return {std::move(in), std::move(out)};
@@ -99,31 +105,31 @@ SFileCase const kCases[] = {
     {"output a link loop", [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.at("out"), "out")); }, false,
         fail(208), false},
     {"output a link loop, rewrite on", [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.at("out"), "out")); },
-        true, errnoFailure(ELOOP), false},
+        true, outputFailure(ELOOP), false},
     {"output a folder, rewrite on", [](JobFileCheck& t) { return paths(t.file("in"), t.folder("out")); }, true,
-        errnoFailure(EISDIR), false},
+        outputFailure(EISDIR), false},
     {"output read-only, rewrite on",
         [](JobFileCheck& t) {
             std::string const out = t.file("out");
             ::chmod(out.c_str(), 0444);
             return paths(t.file("in"), out);
         },
-        true, errnoFailure(EACCES), true},
+        true, outputFailure(EACCES), true},
     {"output a link to a read-only file, rewrite on",
         [](JobFileCheck& t) {
             std::string const target = t.file("target");
             ::chmod(target.c_str(), 0444);
             return paths(t.file("in"), t.link(target, "out"));
         },
-        true, errnoFailure(EACCES), true},
+        true, outputFailure(EACCES), true},
     {"output folder below a file", [](JobFileCheck& t) { return paths(t.file("in"), t.file("f") + "/sub/out"); }, true,
-        errnoFailure(ENOTDIR), false},
+        outputFailure(ENOTDIR), false},
     {"output folder cannot be made",
         [](JobFileCheck& t) { return paths(t.file("in"), t.folder("locked", 0555) + "/sub/out"); }, true,
-        errnoFailure(EACCES), true},
+        outputFailure(EACCES), true},
     {"output in a folder without write permission",
         [](JobFileCheck& t) { return paths(t.file("in"), t.folder("locked", 0555) + "/out"); }, true,
-        errnoFailure(EACCES), true},
+        outputFailure(EACCES), true},
     {"a writable output in a folder without write permission, rewrite on",
         [](JobFileCheck& t) {
             t.folder("locked");
@@ -132,19 +138,44 @@ SFileCase const kCases[] = {
             ::chmod(t.at("locked").c_str(), 0555);
             return paths(t.file("in"), out);
         },
-        true, errnoFailure(EACCES), true},
+        true, outputFailure(EACCES), true},
     {"a dangling link into a folder without write permission, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.folder("locked", 0555) + "/out", "out")); }, true,
-        errnoFailure(EACCES), true},
+        outputFailure(EACCES), true},
     {"a dangling link into a missing folder that cannot be made, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.folder("locked", 0555) + "/sub/out", "out")); }, true,
-        errnoFailure(EACCES), true},
+        outputFailure(EACCES), true},
     {"a dangling link into a folder below a file, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.file("f") + "/sub/out", "out")); }, true,
-        errnoFailure(ENOTDIR), false},
+        outputFailure(ENOTDIR), false},
+    {"output path ending in a slash", [](JobFileCheck& t) { return paths(t.file("in"), t.folder("dir") + "/"); }, true,
+        fail(217), false},
+    {"output path ending in a slash below a missing folder",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.at("new/dir/")); }, true, fail(217), false},
+    {"output a link whose text ends in a slash",
+        [](JobFileCheck& t) {
+            t.folder("dir");
+            return paths(t.file("in"), t.link("dir/", "out"));
+        },
+        true, fail(217), false},
+    // It keeps its inode for the other link, so it is written in place, which reads it first.
+    {"a write-only output with a second hard link, rewrite on",
+        [](JobFileCheck& t) {
+            std::string const out = t.file("out");
+            EXPECT_EQ(::link(out.c_str(), t.at("other").c_str()), 0);
+            ::chmod(out.c_str(), 0200);
+            return paths(t.file("in"), out);
+        },
+        true, fail(213, {3, EACCES}), true},
+    // sysfs takes no new file from anyone, though its folders let the superuser write.
+    {"output in a folder of a file system that takes no files",
+        [](JobFileCheck& t) { return paths(t.file("in"), "/sys/quorvane-out"); }, true, outputFailure(EACCES), false},
     {"a folder on the way that is a link leading nowhere",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.at("nowhere"), "gone") + "/out"); }, true,
-        errnoFailure(ENOTDIR), false},
+        outputFailure(ENOTDIR), false},
+    {"a folder on the way that is a link leading nowhere, its text ending in a slash",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.link("nowhere/", "gone") + "/out"); }, true,
+        outputFailure(ENOTDIR), false},
 };
 
 // What the check and both jobs answer, and whether the test's folder changed meanwhile.
@@ -259,14 +290,14 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         Result2 expected;
     };
     SEntry const entries[] = {
-        {make("shared/theirs", other, regular), errnoFailure(EACCES)},
-        {make("shared/theirs.fifo", other, fifo), errnoFailure(EACCES)},
-        {make("shared/theirs.link", other, linkTo(path("home/new"))), errnoFailure(EACCES)},
+        {make("shared/theirs", other, regular), outputFailure(EACCES)},
+        {make("shared/theirs.fifo", other, fifo), outputFailure(EACCES)},
+        {make("shared/theirs.link", other, linkTo(path("home/new"))), outputFailure(EACCES)},
         // Planted by another user, naming this user's own file.
-        {make("shared/planted", other, linkTo(mine)), errnoFailure(EACCES)},
+        {make("shared/planted", other, linkTo(mine)), outputFailure(EACCES)},
         // This user's links that lead to another user's entry there.
-        {make("shared/mine.link", me, linkTo(path("shared/theirs"))), errnoFailure(EACCES)},
-        {make("home/chain", me, linkTo(path("shared/planted"))), errnoFailure(EACCES)},
+        {make("shared/mine.link", me, linkTo(path("shared/theirs"))), outputFailure(EACCES)},
+        {make("home/chain", me, linkTo(path("shared/planted"))), outputFailure(EACCES)},
         // This user's own file there, and one of the folder's owner, are as the system lets them be written.
         {make("shared/mine", me, regular), Result2{}},
         {make("shared/folder owners", 0, regular), Result2{}},
@@ -295,7 +326,7 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
     EXPECT_FALSE(fs::exists(path("home/new")));
 
     // The superuser is held to the same rule.
-    EXPECT_EQ(thisapp::checkJobFiles(job(in, path("shared/theirs"))), errnoFailure(EACCES));
+    EXPECT_EQ(thisapp::checkJobFiles(job(in, path("shared/theirs"))), outputFailure(EACCES));
 }
 
 // The system refuses to rewrite or replace an append-only or immutable file, even for the superuser, so the job
@@ -334,16 +365,16 @@ TEST_F(JobFileCheck, AppendOnlyAndImmutableOutputsAreRefused)
     // A tmpfs keeps these flags since Linux 6.0; an older one cannot show the case.
     if (answer.rfind(kNoFlags, 0) == 0)
         GTEST_SKIP() << answer;
-    std::string const refused = codes(errnoFailure(EPERM)) + " " + codes(errnoFailure(EPERM)) + ";";
+    std::string const refused = codes(outputFailure(EPERM)) + " " + codes(outputFailure(EPERM)) + ";";
     EXPECT_EQ(answer, refused + refused + refused + refused);
 }
 
 TEST_F(JobFileCheck, RefusalsAreLoggedUnderTheJobsName)
 {
     std::string const in = file("in");
-    EXPECT_EQ(encrypt(job(in, folder("out"))), errnoFailure(EISDIR));
-    EXPECT_TRUE(logged(
-        std::string("2 startEncrypt: Output file may not be written. Error: ") + std::strerror(EISDIR) + " (3/21)"));
+    EXPECT_EQ(encrypt(job(in, folder("out"))), outputFailure(EISDIR));
+    EXPECT_TRUE(logged(std::string("2 startEncrypt: Output file may not be written. Error: ") + std::strerror(EISDIR)
+        + " (5/216,3/21)"));
     EXPECT_EQ(decrypt(job(path("dir"), path("o"))), errnoFailure(ENOENT));
     EXPECT_TRUE(
         logged(std::string("2 startDecrypt: Failed to open input file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
@@ -367,7 +398,7 @@ TEST_F(JobFileCheck, AnOutputOnAReadOnlyFileSystemIsRefusedWithItsCause)
     });
     if (answer.empty())
         GTEST_SKIP() << "no mount namespace with a read-only file system here";
-    EXPECT_EQ(answer, "3/30;3/30;");
+    EXPECT_EQ(answer, "5/216,3/30;5/216,3/30;");
 }
 
 } // namespace

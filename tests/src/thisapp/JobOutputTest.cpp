@@ -749,7 +749,7 @@ SLinkCase const kLinkCases[] = {
     {"dangling", {{"out", "real/target"}}, true, {}, "real/target"},
     {"dangling without rewrite", {{"out", "real/target"}}, false, fail(208), nullptr},
     {"chain to a missing file", {{"out", "hop"}, {"hop", "real/target"}}, true, {}, "real/target"},
-    {"loop", {{"out", "loop"}, {"loop", "out"}}, true, {{3, ELOOP}, {}}, nullptr},
+    {"loop", {{"out", "loop"}, {"loop", "out"}}, true, fail(216, {3, ELOOP}), nullptr},
     {"loop without rewrite", {{"out", "loop"}, {"loop", "out"}}, false, fail(208), nullptr},
 };
 

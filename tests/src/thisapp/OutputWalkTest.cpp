@@ -1,0 +1,333 @@
+// Two users sharing a sticky folder that everyone may write: nothing the other one plants on the way to the output,
+// or at it while the job opens it, receives a byte. And what is decided by descriptor alone: folders the output may
+// use although they cannot be listed, FIFOs whose reader the check leaves alone, attributes without /proc.
+
+#include "ForkedChild.h"
+#include "JobDriverFixture.h"
+#include "PrivateMount.h"
+
+#include "thisapp/JobOutput.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace jobtest;
+
+Result2 refusedAsShared()
+{
+    return fail(216, {3, EACCES});
+}
+
+// Who runs the job: the superuser, or an ordinary user.
+std::string runnerName(bool ordinary)
+{
+    return ordinary ? "as_an_ordinary_user" : "as_root";
+}
+
+class OutputWalk : public JobDriver
+{
+protected:
+    void TearDown() override
+    {
+        thisapp::internal::setJobOutputTestHooks({});
+        JobDriver::TearDown();
+    }
+
+    // The test's folder for an ordinary user to work in (the input readable), with a sticky folder "shared" in it
+    // that everyone may write and that belongs to neither user, as /tmp does.
+    std::string sharedFolder()
+    {
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+        fs::permissions(m_dir, fs::perms(0755));
+        EXPECT_EQ(::mkdir(path("shared").c_str(), 0777), 0);
+        EXPECT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+        return path("shared");
+    }
+
+    // Runs fn as the superuser (this process) or, in a forked child, as the ordinary user.
+    static std::string runAs(bool ordinary, std::function<std::string()> const& fn)
+    {
+        if (!ordinary)
+            return fn();
+        qvtest::SChildAnswer const answer = qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, fn);
+        return answer.finished ? answer.text : "the child did not finish: " + answer.text;
+    }
+};
+
+// The other user's process: when the job holds the output's folder (the test hook), it plants a file or a FIFO that
+// anyone may write at the output's name, and once the job is over it tells how many bytes reached it.
+class CPlanter
+{
+public:
+    CPlanter(std::string at, bool fifo)
+        : m_at(std::move(at))
+        , m_fifo(fifo)
+    { }
+
+    ~CPlanter()
+    {
+        for (int fd : {m_go[1], m_done[0]})
+            ::close(fd);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+
+    void start()
+    {
+        ASSERT_EQ(::pipe(m_go), 0);
+        ASSERT_EQ(::pipe(m_done), 0);
+        g_go = m_go[1];
+        g_done = m_done[0];
+        m_child = qvtest::startChild([this] { return plant(); });
+        ASSERT_GE(m_child, 0);
+        ::close(m_go[0]);
+        ::close(m_done[1]);
+        thisapp::internal::setJobOutputTestHooks({false, nullptr, nullptr, nullptr, plantNow});
+    }
+
+    // After the job: the bytes that reached what was planted, or "-" when nothing was planted.
+    std::string received()
+    {
+        ::close(std::exchange(m_go[1], -1));
+        std::string text;
+        char buffer[64];
+        for (ssize_t got; (got = ::read(m_done[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        return text;
+    }
+
+    // The hook, called in the job's process.
+    static void plantNow()
+    {
+        char mark = 'p';
+        (void)::write(g_go, &mark, 1);
+        (void)::read(g_done, &mark, 1);
+    }
+
+private:
+    int plant()
+    {
+        ::close(m_go[1]);
+        ::close(m_done[0]);
+        char mark = 0;
+        if (::read(m_go[0], &mark, 1) != 1 || !qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid))
+            return report("-");
+        int reader = -1;
+        if (m_fifo) {
+            ::mkfifo(m_at.c_str(), 0666);
+            ::chmod(m_at.c_str(), 0666);
+            // Open for reading, so that a job that opened the FIFO could stream into it.
+            reader = ::open(m_at.c_str(), O_RDONLY | O_NONBLOCK);
+        } else {
+            int const fd = ::open(m_at.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            ::fchmod(fd, 0666);
+            ::close(fd);
+        }
+        (void)::write(m_done[1], &mark, 1);
+        long const count = drainUntilTheEnd(reader);
+        return report(std::to_string(m_fifo ? count : sizeOf(m_at)));
+    }
+
+    // Waits for the end of the job, when the test closes its end of the go pipe, meanwhile reading what reaches the
+    // FIFO (reader, or -1 for a file): a job writing into it never waits for room.
+    long drainUntilTheEnd(int reader)
+    {
+        long count = reader < 0 ? -1 : 0;
+        pollfd ends[2] = {{m_go[0], POLLIN, 0}, {reader, POLLIN, 0}};
+        char buffer[4096];
+        for (;;) {
+            ::poll(ends, 2, -1);
+            if (ends[1].revents != 0) {
+                ssize_t const got = ::read(reader, buffer, sizeof buffer);
+                if (got > 0)
+                    count += got;
+                else if (got == 0)
+                    ends[1].fd = -1;
+            }
+            if (ends[0].revents != 0 && ::read(m_go[0], buffer, 1) <= 0)
+                return count;
+        }
+    }
+
+    int report(std::string const& text)
+    {
+        return ::write(m_done[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1;
+    }
+
+    static long sizeOf(std::string const& at)
+    {
+        struct stat info
+        {
+        };
+        return ::stat(at.c_str(), &info) == 0 ? long(info.st_size) : -1;
+    }
+
+    static int g_go;
+    static int g_done;
+    std::string const m_at;
+    bool const m_fifo;
+    int m_go[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+int CPlanter::g_go = -1;
+int CPlanter::g_done = -1;
+
+// What is planted (a FIFO or a file), and who runs the job.
+class PlantedAtOpen : public OutputWalk, public testing::WithParamInterface<std::tuple<bool, bool>>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedAtOpen, testing::Combine(testing::Bool(), testing::Bool()),
+    [](testing::TestParamInfo<std::tuple<bool, bool>> const& info) {
+        return std::string(std::get<0>(info.param) ? "fifo_" : "file_") + runnerName(std::get<1>(info.param));
+    });
+
+// The walk found nothing at the output; the other user plants there while the job opens the folder. The job judges
+// what it finds, not what the walk saw: refused, and the planted entry receives nothing, whoever runs the job.
+TEST_P(PlantedAtOpen, ReceivesNothing)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
+    auto const [fifo, ordinary] = GetParam();
+    std::string const in = write("plain", randomBytes(100000));
+    std::string const out = sharedFolder() + "/out";
+    CPlanter planter(out, fifo);
+    planter.start();
+
+    std::string const result = runAs(ordinary, [&] { return codes(encrypt(job(in, out))); });
+
+    EXPECT_EQ(result, codes(refusedAsShared()));
+    EXPECT_EQ(planter.received(), "0");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, qvtest::kOtherUid);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("shared")), fs::directory_iterator()), 1);
+}
+
+// The other user's folder, and their link to it in the shared folder: a link on the way to the output is judged as
+// the output itself is, so neither their existing file nor a new name there is written.
+TEST_F(OutputWalk, AnotherUsersFolderLinkInASharedFolderIsNotFollowed)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
+    std::string const in = write("plain", randomBytes(1000));
+    std::string const shared = sharedFolder();
+    ASSERT_EQ(::mkdir(path("shared/bstuff").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path("shared/bstuff").c_str(), 0777), 0);
+    Bytes const theirs = randomBytes(100, 7);
+    write("shared/bstuff/out.txt", theirs);
+    ASSERT_EQ(::chmod(path("shared/bstuff/out.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("bstuff", path("shared/work").c_str()), 0);
+    giveTo(path("shared/bstuff"), qvtest::kOtherUid, qvtest::kOtherGid);
+    giveTo(path("shared/work"), qvtest::kOtherUid, qvtest::kOtherGid);
+
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(runnerName(ordinary));
+        std::string const answer = runAs(ordinary, [&] {
+            std::string text;
+            for (char const* name : {"out.txt", "new.txt"}) {
+                SEncryptData const data = job(in, shared + "/work/" + name);
+                text += codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data)) + ";";
+            }
+            return text;
+        });
+        std::string const refused = codes(refusedAsShared()) + " " + codes(refusedAsShared()) + ";";
+        EXPECT_EQ(answer, refused + refused);
+        EXPECT_EQ(read(path("shared/bstuff/out.txt")), theirs);
+        EXPECT_FALSE(fs::exists(path("shared/bstuff/new.txt")));
+    }
+}
+
+// A folder the user may write and search but not list (a drop box) takes a new output, as a shell redirect would
+// put one there.
+TEST_F(OutputWalk, AFolderThatCannotBeListedTakesANewOutput)
+{
+    bool const dropping = qvtest::canSwitchUser();
+    std::string const in = write("plain", randomBytes(1000));
+    std::string const box = path("box");
+    ASSERT_EQ(::mkdir(box.c_str(), 0700), 0);
+    if (dropping)
+        giveTo(in, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::permissions(m_dir, fs::perms(0755));
+    // Another user's drop box where the user can be dropped to; else the user's own, without read permission.
+    ASSERT_EQ(::chmod(box.c_str(), dropping ? 0733 : 0333), 0);
+
+    std::string const result = runAs(dropping, [&] {
+        SEncryptData const data = job(in, box + "/out");
+        return codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data));
+    });
+    ::chmod(box.c_str(), 0700);
+
+    EXPECT_EQ(result, codes(Result2{}) + " " + codes(Result2{}));
+    EXPECT_EQ(fs::file_size(box + "/out"), 56u + 1000u);
+}
+
+// Whether a program reads a FIFO cannot be asked without opening it, and closing it again would end that program's
+// input: the check leaves it alone, and the job streams the whole output to the reader.
+TEST_F(OutputWalk, TheCheckLeavesAFifosReaderItsInput)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    std::string const out = path("out");
+    ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+    int const reader = ::open(out.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::size_t received = 0;
+    // Waits for the first writer, then reads until the last one has gone.
+    std::thread reading([reader, &received] {
+        pollfd ready{reader, POLLIN, 0};
+        ::poll(&ready, 1, 60000);
+        ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+            received += static_cast<std::size_t>(got);
+    });
+
+    SEncryptData const data = job(in, out);
+    Result2 const checked = thisapp::checkJobFiles(data);
+    Result2 const done = encrypt(data);
+    reading.join();
+    ::close(reader);
+
+    EXPECT_EQ(checked, Result2{});
+    EXPECT_EQ(done, Result2{});
+    EXPECT_EQ(received, 56u + 1000u);
+}
+
+// Without /proc (some containers) the attributes of the file found cannot be read through its descriptor, and they
+// are never read by a path that may name another file by now: they count as not carried, so the file keeps its
+// inode and is written in place.
+TEST_F(OutputWalk, WithoutProcAReplacedFileIsWrittenInPlace)
+{
+    Bytes const plain = randomBytes(5000);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+
+    std::string const answer = inPrivateTmpfs("/proc", 0, nullptr, [&] { return codes(encrypt(job(in, out))); });
+    if (answer.empty())
+        GTEST_SKIP() << "no private mount over /proc here";
+
+    EXPECT_EQ(answer, codes(Result2{}));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, off_t(56 + plain.size()));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+}
+
+} // namespace
