@@ -286,14 +286,11 @@ Result2 CInPlaceWrite::lock()
 
 Result2 CInPlaceWrite::stillAtItsName() const
 {
-    struct stat now
-    {
-    };
-    if (::fstatat(m_target.folder, m_target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
-        return failed(errno);
-    if (now.st_dev != m_target.device || now.st_ino != m_target.inode)
-        return {codes::OutputChanged, {}};
-    return {};
+    nimbral::gen::Result const still
+        = internal::stillAtItsName(m_target.folder, m_target.name, m_target.device, m_target.inode);
+    if (still == codes::OutputChanged)
+        return {still, {}};
+    return still.isSet() ? failed(still.code) : Result2{};
 }
 
 // Every block the new contents will take is reserved from the file's start, holes included, before its first byte is

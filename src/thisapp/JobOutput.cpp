@@ -50,16 +50,6 @@ void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
     g_atFolderOpened = hooks.atFolderOpened;
 }
 
-nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode)
-{
-    struct stat now
-    {
-    };
-    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? codes::OutputChanged : errnoResult(errno);
-    return sameFile(now, device, inode) ? Result{} : codes::OutputChanged;
-}
-
 CJobOutput::~CJobOutput()
 {
     if (!m_temporary.empty())

@@ -107,9 +107,4 @@ struct SJobOutputTestHooks
 
 void setJobOutputTestHooks(SJobOutputTestHooks const& hooks);
 
-// Whether the file found at open (device and inode) is still at name in folder: {} when it is, {5,212} when it was
-// removed or another file took its name, {3, errno} when the name cannot be examined. Every step of a commit asks
-// this one question the same way.
-nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode);
-
 } // namespace thisapp::internal

@@ -307,4 +307,14 @@ void CMadeFolders::keep()
     m_made.clear();
 }
 
+nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode)
+{
+    struct stat now
+    {
+    };
+    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? codes::OutputChanged : errnoResult(errno);
+    return now.st_dev == device && now.st_ino == inode ? nimbral::gen::Result{} : codes::OutputChanged;
+}
+
 } // namespace thisapp::internal
