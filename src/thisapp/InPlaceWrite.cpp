@@ -29,6 +29,18 @@ constexpr char kLogTag[] = "writeInPlace";
 // Stands for Stop among the errno values the steps give.
 constexpr int kStopped = -1;
 
+// A write takes the set-id bits off a file; the file gets its mode back (where this process may give it), then is
+// flushed to the disk. 0 or the flush's errno.
+int keepModeAndFlush(int file, mode_t mode)
+{
+    struct stat now
+    {
+    };
+    if (::fstat(file, &now) == 0 && now.st_mode != mode)
+        ::fchmod(file, mode & 07777);
+    return ::fsync(file) != 0 ? errno : 0;
+}
+
 Result2 failed(int err)
 {
     return err == kStopped ? Result2{codes::Stopped, {}} : Result2{codes::OutputNotSaved, errnoResult(err)};
@@ -364,14 +376,7 @@ int CInPlaceWrite::overwrite(int from)
         err = at(EInPlaceStep::BeforeTruncate);
     if (err == 0 && ::ftruncate(m_file, m_size) != 0)
         err = errno;
-    struct stat written
-    {
-    };
-    if (err == 0 && ::fstat(m_file, &written) == 0 && written.st_mode != m_old.st_mode)
-        ::fchmod(m_file, m_old.st_mode & 07777);
-    if (err == 0 && ::fsync(m_file) != 0)
-        err = errno;
-    return err;
+    return err == 0 ? keepModeAndFlush(m_file, m_old.st_mode) : err;
 }
 
 // The new contents are in place: what fails from here on is told in the log, and the job stands.
@@ -437,14 +442,7 @@ int CInPlaceWrite::putBack()
         err = errno;
     if (err == 0 && std::max(m_reservedEnd, m_size) > m_old.st_size)
         releaseSpace(m_file, m_old.st_size, std::max(m_reservedEnd, m_size) - m_old.st_size);
-    struct stat now
-    {
-    };
-    if (err == 0 && ::fstat(m_file, &now) == 0 && now.st_mode != m_old.st_mode)
-        ::fchmod(m_file, m_old.st_mode & 07777);
-    if (err == 0 && ::fsync(m_file) != 0)
-        err = errno;
-    return err;
+    return err == 0 ? keepModeAndFlush(m_file, m_old.st_mode) : err;
 }
 
 int CInPlaceWrite::at(EInPlaceStep step)
