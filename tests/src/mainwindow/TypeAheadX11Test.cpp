@@ -246,7 +246,7 @@ private slots:
         QString leftInField;
         CDialogWatch watch([&](QDialog& dialog) {
             // The typed Return closes a dialog that got every key; one left open shows what it got instead.
-            if (keys.settle() && dialog.isVisible())
+            if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, kDeadlineMs))
                 leftInField = child<QLineEdit>(dialog, "lineEditPassword")->text();
         });
         keys.start(pressKeys(QStringList{"F5"} + passwordKeys(confirm)));
@@ -328,10 +328,15 @@ private slots:
                 QTimer::singleShot(
                     0, [&] { keys.start(pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex))); });
             } else if (isKeyDialog(dialog)) {
+                auto* key = child<QPlainTextEdit>(dialog, "plainTextEditKey");
+                auto* iv = child<QPlainTextEdit>(dialog, "plainTextEditIv");
+                // Until every key has come, or it is clear that some never will; then whatever else was on its way.
+                (void)QTest::qWaitFor(
+                    [&] { return key->toPlainText().size() + iv->toPlainText().size() >= 96; }, kDeadlineMs);
                 QTRY_VERIFY_WITH_TIMEOUT(keys.started(), kDeadlineMs);
                 QVERIFY(keys.settle());
-                inKeyField = child<QPlainTextEdit>(dialog, "plainTextEditKey")->toPlainText();
-                inIvField = child<QPlainTextEdit>(dialog, "plainTextEditIv")->toPlainText();
+                inKeyField = key->toPlainText();
+                inIvField = iv->toPlainText();
                 QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
             }
         });
