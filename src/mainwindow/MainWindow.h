@@ -229,6 +229,7 @@ private:
     void setUpLogger();
     void startJob(bool encrypt);
     void prepareAndStartJob(bool encrypt);
+    void holdAfterFileChoice();
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
     // Shows why the job's files refuse it, as a failed job would; false when they do not.
     bool refuseJobFiles(thisapp::SEncryptData const& job);

@@ -37,7 +37,7 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
         dialog.setDialogDecryptOptions(ask.alg, ask.rewrite, ask.showAdvanced, ask.showPassword);
     }
     dialog.setOutputExists(ask.outputExists);
-    m_typeAhead->collectQueued();
+    m_typeAhead->expect(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return EPasswordAnswer::Cancelled;
     if (ask.encrypt)
@@ -63,7 +63,7 @@ CMainWindow::EKeyAndIvAnswer CMainWindow::askKeyAndIv(SSecretAsk& ask)
     dialog.setCryptoIv(ask.iv);
     dialog.setCryptoKey(ask.key);
     dialog.setOutputExists(ask.outputExists);
-    m_typeAhead->collectQueued();
+    m_typeAhead->expect(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return EKeyAndIvAnswer::Cancelled;
     if (ask.encrypt)

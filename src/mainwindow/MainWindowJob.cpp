@@ -105,6 +105,14 @@ void CMainWindow::startJob(bool encrypt)
     m_typeAhead->drop();
 }
 
+void CMainWindow::holdAfterFileChoice()
+{
+    // What was typed before the file chooser was not meant for a secret dialog (its activation has dropped it
+    // already; a desktop's own chooser is not seen activating); typing after the choice is.
+    m_typeAhead->drop();
+    m_typeAhead->hold();
+}
+
 void CMainWindow::prepareAndStartJob(bool encrypt)
 {
     SDirectionTexts const& texts = textsFor(encrypt);
@@ -120,10 +128,8 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
 
     QString input = m_ui->lineEditInput->text().trimmed();
     if (input.isEmpty()) {
-        m_typeAhead->collectQueued();
         QString chosen = askOpenFileName(tr(texts.openTitle));
-        // Typing after the choice is meant for the next dialog.
-        m_typeAhead->hold();
+        holdAfterFileChoice();
         if (!chosen.isEmpty()) {
             nimbral::qfile::fixFilePath(chosen);
             m_ui->lineEditInput->setText(chosen);
@@ -137,9 +143,8 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
 
     QString output = m_ui->lineEditOutput->text().trimmed();
     if (output.isEmpty()) {
-        m_typeAhead->collectQueued();
         QString chosen = askSaveFileName(tr("Define output file"));
-        m_typeAhead->hold();
+        holdAfterFileChoice();
         if (!chosen.isEmpty()) {
             nimbral::qfile::fixFilePath(chosen);
             m_ui->lineEditOutput->setText(chosen);

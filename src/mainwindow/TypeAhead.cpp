@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWidget>
 
 CTypeAhead::CTypeAhead(QWidget* window)
@@ -19,37 +18,33 @@ CTypeAhead::~CTypeAhead()
 
 void CTypeAhead::hold()
 {
-    if (m_holding)
-        return;
-    m_holding = true;
-    m_target = nullptr;
-    qApp->installEventFilter(this);
-    if (CX11KeyRelay::isAvailable()) {
-        m_x11.stop();
-        m_x11.hold(m_window->winId());
+    m_expected = nullptr;
+    m_replay = EReplay::Waiting;
+    if (!m_holding) {
+        m_holding = true;
+        qApp->installEventFilter(this);
     }
+    if (CX11KeyRelay::isAvailable())
+        m_x11.hold(m_window->winId());
 }
 
-void CTypeAhead::collectQueued()
+void CTypeAhead::expect(QWidget* dialog)
 {
-    if (m_holding && m_target == nullptr)
-        QCoreApplication::processEvents();
+    hold();
+    m_expected = dialog;
+    QCoreApplication::processEvents();
 }
 
 void CTypeAhead::drop()
 {
-    stopHoldingEvents();
+    if (m_holding) {
+        m_holding = false;
+        qApp->removeEventFilter(this);
+    }
+    m_expected = nullptr;
+    m_replay = EReplay::Waiting;
     forgetKeys();
     m_x11.stop();
-}
-
-void CTypeAhead::stopHoldingEvents()
-{
-    if (!m_holding)
-        return;
-    m_holding = false;
-    m_target = nullptr;
-    qApp->removeEventFilter(this);
 }
 
 namespace {
@@ -78,26 +73,46 @@ bool CTypeAhead::eventFilter(QObject* watched, QEvent* event)
         return false;
     QWidget* const top = static_cast<QWidget*>(watched)->window();
     if (event->type() == QEvent::WindowActivate) {
-        if (top != m_window && m_target == nullptr) {
-            // Replayed once the activation is complete and the dialog's focus field holds the focus.
-            m_target = top;
-            QMetaObject::invokeMethod(
-                this, [this, dialog = QPointer<QWidget>(top)] { replayInto(dialog); }, Qt::QueuedConnection);
-        }
+        onActivated(top);
         return false;
     }
     if (!isUserInput(event->type()))
         return false;
-    if (m_target != nullptr && top == m_target) {
+    return holds(top, event);
+}
+
+void CTypeAhead::onActivated(QWidget* top)
+{
+    if (top == m_window)
+        return;
+    if (top != m_expected) {
+        // A file chooser, a question: what was typed before it was not meant for it.
+        drop();
+        return;
+    }
+    if (m_replay != EReplay::Waiting)
+        return;
+    // Replayed once the activation is complete and the dialog's focus field holds the focus.
+    m_replay = EReplay::Queued;
+    QMetaObject::invokeMethod(
+        this, [this, dialog = QPointer<QWidget>(top)] { replayInto(dialog); }, Qt::QueuedConnection);
+}
+
+bool CTypeAhead::holds(QWidget* top, QEvent* event)
+{
+    if (top == m_expected && m_replay != EReplay::Waiting) {
         // The dialog hears from the user before the queued replay ran: the held keys come first.
-        replayInto(m_target);
+        if (m_replay == EReplay::Queued)
+            replayInto(top);
         return false;
     }
-    if (top != m_window)
+    // Once the dialog has its keys, only the main window's are held (for a dialog that may follow); until then a
+    // window that is not yet active gets nothing either, so no key reaches a file chooser before it is dropped.
+    if (top != m_window && m_replay == EReplay::Done)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Taken as typing, so no shortcut of the window fires while its keys are held.
+        // Taken as typing, so no shortcut fires while its keys are held.
         event->accept();
         break;
     case QEvent::KeyPress:
@@ -124,11 +139,11 @@ void CTypeAhead::keep(QKeyEvent const& event)
 
 void CTypeAhead::replayInto(QWidget* dialog)
 {
-    if (!m_holding || dialog == nullptr || dialog != m_target)
+    if (!m_holding || dialog == nullptr || dialog != m_expected || m_replay != EReplay::Queued)
         return;
+    m_replay = EReplay::Done;
     std::vector<SKey> keys;
     keys.swap(m_keys);
-    stopHoldingEvents();
     for (SKey& key : keys) {
         // Asked again for every key: a Tab moves on to the next field, and Enter or Escape may close the dialog.
         QWidget* field = dialog->isVisible() ? dialog->focusWidget() : nullptr;

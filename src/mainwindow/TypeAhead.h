@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -11,15 +12,17 @@
 class QKeyEvent;
 class QWidget;
 
-// Keys typed right after the user starts a job, before its dialog is on the screen, go to that dialog.
+// Keys typed right after the user starts a job, before its secret dialog is on the screen, go to that dialog and
+// nowhere else.
 //
-// The dialog takes the keyboard only once the window manager has mapped and focused it; until then the keys reach
-// the main window. Qt drops every key that reaches a window blocked by a modal dialog, and the main window would
-// take a key meant for the password as a key of its own. So from the action on, the keys that reach the main
-// window are held: as events of the window while it prepares the job (what the system has queued is collected
-// just before a dialog is shown), and on X11 also straight from the server once the dialog is shown. When the next
-// dialog is active the held keys are typed into its focus field (the first field of a secret dialog), in order. A
-// job that opens no dialog drops what was held.
+// A dialog takes the keyboard only once the window manager has mapped and focused it; until then the keys reach the
+// main window. Qt drops every key that reaches a window blocked by a modal dialog, and the main window would take a
+// key meant for the password as a key of its own. So from the action on, the keys are held: as events of the window
+// while it prepares the job (what the system has queued is collected just before a secret dialog is shown), and on
+// X11 also straight from the server. When the secret dialog named by expect() is active, the held keys are typed
+// into its focus field, in order. When any other window activates first (a file chooser, a question), the held keys
+// are wiped and dropped: they may be a password, and must never become a file name. A job that opens no dialog drops
+// what was held.
 class CTypeAhead : public QObject
 {
 public:
@@ -27,12 +30,12 @@ public:
     explicit CTypeAhead(QWidget* window);
     ~CTypeAhead() override;
 
-    // Starts holding.
+    // Holds from now on, for the next secret dialog; keys already held stay.
     void hold();
-    // While holding: delivers what the system has queued for the window, so those keys are held rather than lost
-    // to the modal dialog about to be shown.
-    void collectQueued();
-    // Stops holding; keys not yet handed to a dialog are forgotten (they may be part of a password).
+    // The secret dialog about to be shown: the held keys go to it once it is active. First delivers what the system
+    // has queued for the window, so those keys are held rather than lost to the modal dialog.
+    void expect(QWidget* dialog);
+    // Stops holding; keys not yet handed to a dialog are wiped.
     void drop();
 
 protected:
@@ -48,18 +51,27 @@ private:
         ushort count = 1;
     };
 
+    // Whether the event, which reaches the top-level widget top, is held back; an activation starts the replay or
+    // the drop.
+    bool holds(QWidget* top, QEvent* event);
+    void onActivated(QWidget* top);
     void keep(QKeyEvent const& event);
-    // Types the held keys into the dialog's focus field and stops holding.
+    // Types the held keys into the dialog's focus field; holding goes on, for a dialog that may follow this one.
     void replayInto(QWidget* dialog);
     void forgetKeys();
-    void stopHoldingEvents();
 
     QWidget* m_window;
     bool m_holding = false;
-    // The dialog is active; the replay is queued behind its activation, and keys that reach the dialog before it are
-    // held too, so they come after the earlier ones.
-    QWidget* m_target = nullptr;
+    // The secret dialog the held keys are for, and how far it has come.
+    QPointer<QWidget> m_expected;
+    enum class EReplay
+    {
+        Waiting,
+        Queued,
+        Done
+    };
+    EReplay m_replay = EReplay::Waiting;
     std::vector<SKey> m_keys;
-    // On X11 the keys that come once the dialog is shown never become events of the window: taken from the server.
+    // On X11 the keys that come once a dialog is shown never become events of the window: taken from the server.
     CX11KeyRelay m_x11;
 };

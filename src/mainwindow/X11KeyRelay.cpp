@@ -1,12 +1,15 @@
 #include "mainwindow/X11KeyRelay.h"
 
 #include "dialogs/SecretWipe.h"
+#include "mainwindow/MainWindowLog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -16,58 +19,74 @@ constexpr std::size_t kEventSize = 32;
 // The flag the server sets in an event that a client sent.
 constexpr std::uint8_t kSentFlag = 0x80;
 
+// The connection Qt opened to the display it runs on (-display honoured); null off X11.
+xcb_connection_t* qtConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (native == nullptr)
+        return nullptr;
+    return static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection"));
+}
+
 } // namespace
 
 CX11KeyRelay::~CX11KeyRelay()
 {
     stop();
-    if (m_connection != nullptr)
-        xcb_disconnect(m_connection);
 }
 
 bool CX11KeyRelay::isAvailable()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+    return qtConnection() != nullptr;
 }
 
 void CX11KeyRelay::hold(WId window)
 {
-    if (m_active)
-        return;
-    m_active = true;
+    if (m_connection == nullptr) {
+        m_connection = qtConnection();
+        if (m_connection == nullptr)
+            return;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     m_window = window;
     m_dialog = 0;
-    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_inFlight = 0;
 }
 
 void CX11KeyRelay::relayTo(WId dialog)
 {
-    if (!m_active || m_dialog != 0)
+    if (m_connection == nullptr || m_dialog != 0)
         return;
     m_dialog = dialog;
-    std::vector<std::vector<unsigned char>> held;
+    std::vector<Event> held;
     held.swap(m_held);
-    for (auto& event : held)
-        send(event);
+    send(held);
 }
 
 void CX11KeyRelay::stop()
 {
-    if (!m_active)
+    if (m_connection == nullptr)
         return;
-    m_active = false;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    m_connection = nullptr;
     m_window = 0;
     m_dialog = 0;
     m_inFlight = 0;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-    for (auto& event : m_held)
+    forgetHeld();
+}
+
+void CX11KeyRelay::forgetHeld()
+{
+    for (Event& event : m_held)
         thisapp::internal::wipeSecret(event);
     m_held.clear();
 }
 
 bool CX11KeyRelay::nativeEventFilter(QByteArray const& eventType, void* message, long*)
 {
-    if (!m_active || eventType != "xcb_generic_event_t")
+    if (m_connection == nullptr || eventType != "xcb_generic_event_t")
         return false;
     auto* generic = static_cast<xcb_generic_event_t*>(message);
     std::uint8_t const type = generic->response_type & ~kSentFlag;
@@ -82,36 +101,50 @@ bool CX11KeyRelay::nativeEventFilter(QByteArray const& eventType, void* message,
         return false;
     }
     // Until the dialog is active every key is taken: one that reaches the dialog as soon as it has the focus must not
-    // overtake those that reached the window before.
+    // overtake those that reached the window before, and one that reaches another window (a file chooser) is not
+    // meant for it.
     if (m_dialog != 0 && !toWindow && !(toDialog && m_inFlight > 0))
         return false;
-    std::vector<unsigned char> event(kEventSize);
+    Event event(kEventSize);
     std::memcpy(event.data(), generic, kEventSize);
-    if (m_dialog == 0)
+    if (m_dialog == 0) {
         m_held.push_back(std::move(event));
-    else
-        send(event);
+    } else {
+        std::vector<Event> one;
+        one.push_back(std::move(event));
+        send(one);
+    }
     return true;
 }
 
-void CX11KeyRelay::send(std::vector<unsigned char>& event)
+void CX11KeyRelay::send(std::vector<Event>& events)
 {
-    if (m_connection == nullptr) {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection) != 0) {
-            xcb_disconnect(m_connection);
-            m_connection = nullptr;
-        }
-    }
-    if (m_connection != nullptr) {
+    std::vector<xcb_void_cookie_t> cookies;
+    cookies.reserve(events.size());
+    for (Event& event : events) {
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event.data());
         bool const press = (key->response_type & ~kSentFlag) == XCB_KEY_PRESS;
         key->event = xcb_window_t(m_dialog);
         key->child = XCB_NONE;
-        xcb_send_event(m_connection, 0, key->event, press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-            reinterpret_cast<char const*>(event.data()));
-        xcb_flush(m_connection);
+        cookies.push_back(xcb_send_event_checked(m_connection, 0, key->event,
+            press ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+            reinterpret_cast<char const*>(event.data())));
         ++m_inFlight;
+        thisapp::internal::wipeSecret(event);
     }
-    thisapp::internal::wipeSecret(event);
+    events.clear();
+    bool refused = false;
+    for (xcb_void_cookie_t const cookie : cookies) {
+        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
+            refused = true;
+            --m_inFlight;
+            std::free(error);
+        }
+    }
+    if (refused) {
+        // A key lost on the way would leave the rest out of order: the dialog gets no more from here.
+        thisapp::internal::logMainWindow(
+            nimbral::logger::ELogLevel::Warning, "Keys typed before the dialog opened could not be passed on to it.");
+        stop();
+    }
 }

@@ -7,11 +7,11 @@
 
 struct xcb_connection_t;
 
-// On X11, the keys the server sends to a window while a modal dialog of it opens, taken before Qt drops them (the
-// window is blocked as soon as the dialog is shown, while the keyboard focus follows only when the window manager
-// has mapped and focused the dialog). Once the dialog is active they are sent to it again through the server, so
-// they are translated as they were typed (layout, Shift); keys that reach the dialog before the last of them follow
-// the same way, so none overtakes an earlier one.
+// On X11, the keys the server sends while a secret dialog of the window opens, taken before Qt drops them: the window
+// is blocked as soon as the modal dialog is shown, while the keyboard focus follows only when the window manager has
+// mapped and focused the dialog. Once the dialog is active they are sent to it again through the server, on Qt's own
+// connection, so they are translated as they were typed (layout, Shift); keys that reach the dialog before the last
+// of them follow the same way, so none overtakes an earlier one.
 class CX11KeyRelay : public QAbstractNativeEventFilter
 {
 public:
@@ -23,7 +23,8 @@ public:
     // Whether the application runs on X11; the relay does nothing elsewhere.
     static bool isAvailable();
 
-    // Takes the keys sent to window, and to any other window until relayTo, from now on.
+    // Takes every key from now on, the window's and any other window's, until relayTo or stop; a dialog the keys
+    // went to before is forgotten.
     void hold(WId window);
     // Sends what was taken to the dialog, and from now on the window's keys too.
     void relayTo(WId dialog);
@@ -33,15 +34,17 @@ public:
     bool nativeEventFilter(QByteArray const& eventType, void* message, long* result) override;
 
 private:
-    void send(std::vector<unsigned char>& event);
+    using Event = std::vector<unsigned char>;
 
-    bool m_active = false;
+    void forgetHeld();
+    // Sends the events to the dialog and wipes them; a send the server refuses ends the relay.
+    void send(std::vector<Event>& events);
+
+    xcb_connection_t* m_connection = nullptr;
     WId m_window = 0;
     WId m_dialog = 0;
     // Sent to the dialog and not yet back from the server.
     int m_inFlight = 0;
     // The taken key events, 32 bytes each, in the order they came.
-    std::vector<std::vector<unsigned char>> m_held;
-    // A connection of its own to send on; the server delivers in the order of the requests.
-    xcb_connection_t* m_connection = nullptr;
+    std::vector<Event> m_held;
 };

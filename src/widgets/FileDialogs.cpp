@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QPointer>
 #include <QUrl>
 
 namespace thisapp {
@@ -33,10 +34,13 @@ public:
 
 QString chosenPath(QFileDialog* dialog)
 {
+    // The parent deletes the dialog with itself when it goes while the dialog runs; only one still there is read
+    // and deleted here.
+    QPointer<QFileDialog> const running(dialog);
     QString path;
-    if (dialog->exec() == QDialog::Accepted)
-        path = dialog->selectedUrls().value(0).toLocalFile();
-    delete dialog;
+    if (dialog->exec() == QDialog::Accepted && !running.isNull())
+        path = running->selectedUrls().value(0).toLocalFile();
+    delete running.data();
     return path;
 }
 

@@ -1,0 +1,408 @@
+// Keys typed at once after F5, on a real X server with a window manager: the window, its dialogs and the keyboard as
+// a user meets them. xdotool types from outside the program; the test looks at where every key went.
+#include "mainwindow/MainWindow.h"
+#include "options/AppSettings.h"
+#include "tables/SettingsKeys.h"
+#include "widgets/SelectAlgFrame.h"
+
+#include "ui_MainWindow.h"
+
+#include "X11Session.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using nimbral::crypto::ECryptoLib;
+using nimbral::crypto::ESymAlg;
+
+QString const kPassword = QStringLiteral("Pw32-abcdef");
+// Generous: CI machines may be slow and busy; none of these is a measure of speed.
+constexpr int kDeadlineMs = 60000;
+
+// The window with what its secret dialogs handed back recorded.
+class CRecordingWindow : public CMainWindow
+{
+public:
+    std::vector<std::string> passwords;
+    std::vector<std::vector<std::uint8_t>> keys;
+    std::vector<std::vector<std::uint8_t>> ivs;
+
+    Ui_CMainWindow& ui() { return *m_ui; }
+    void selectAes256() { m_selectAlgFrame->setSelectedCryptoAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256}); }
+    bool running() { return m_thread.isRunning(); }
+
+protected:
+    EPasswordAnswer askPassword(SSecretAsk& ask) override
+    {
+        EPasswordAnswer const answer = CMainWindow::askPassword(ask);
+        if (answer == EPasswordAnswer::Password)
+            passwords.push_back(ask.password);
+        return answer;
+    }
+    EKeyAndIvAnswer askKeyAndIv(SSecretAsk& ask) override
+    {
+        EKeyAndIvAnswer const answer = CMainWindow::askKeyAndIv(ask);
+        if (answer == EKeyAndIvAnswer::KeyAndIv) {
+            keys.push_back(ask.key);
+            ivs.push_back(ask.iv);
+        }
+        return answer;
+    }
+};
+
+// xdotool on the test's display, typing into whatever has the keyboard focus.
+class CTyping
+{
+public:
+    void start(QStringList const& arguments)
+    {
+        m_process.reset(new QProcess);
+        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process->start(QStringLiteral("xdotool"), arguments);
+    }
+    bool started() const { return m_process != nullptr; }
+    // Until xdotool has sent every key and the events the server made of them have been handled here.
+    bool settle()
+    {
+        // Events are handled meanwhile, so the keys meet the program while it opens its dialogs.
+        if (!m_process || !QTest::qWaitFor([this] { return m_process->state() == QProcess::NotRunning; }, kDeadlineMs))
+            return false;
+        if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
+            return false;
+        // Events come in order: once a reply to a request sent after the keys is in, so are the keys, and a round
+        // more covers what the program itself sent on in between (the keys passed on to a dialog).
+        for (int round = 0; round < 3; ++round) {
+            syncWithServer();
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
+private:
+    static void syncWithServer()
+    {
+        auto* connection = static_cast<xcb_connection_t*>(
+            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    std::unique_ptr<QProcess> m_process;
+};
+
+// Key names for xdotool: one "key" command sends them all, in order, without a pause.
+QStringList keyNames(QString const& text)
+{
+    QStringList names;
+    for (QChar const c : text) {
+        if (c == '-')
+            names << "minus";
+        else if (c.isUpper())
+            names << "shift+" + QString(c.toLower());
+        else
+            names << QString(c);
+    }
+    return names;
+}
+
+QStringList pressKeys(QStringList const& names)
+{
+    return QStringList{"key", "--delay", "0"} + names;
+}
+
+// The password, once or with its confirmation after a Tab, and Return.
+QStringList passwordKeys(bool confirm)
+{
+    QStringList names = keyNames(kPassword);
+    if (confirm)
+        names += QStringList{"Tab"} + keyNames(kPassword);
+    return names << "Return";
+}
+
+// Notes every dialog that is shown, and runs a step on each once it is active (one the held keys close at once may
+// never get there); a dialog its step leaves open is rejected, so the window's exec() always returns.
+class CDialogWatch : public QObject
+{
+public:
+    using Step = std::function<void(QDialog&)>;
+
+    explicit CDialogWatch(Step step)
+        : m_step(std::move(step))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CDialogWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog == nullptr || !dialog->isWindow())
+            return false;
+        if (event->type() == QEvent::Show)
+            seen << QString::fromLatin1(dialog->metaObject()->className());
+        if (event->type() == QEvent::WindowActivate && !m_stepped.contains(dialog)) {
+            m_stepped << dialog;
+            // Run from the dialog's own event loop, not from inside its activation.
+            QTimer::singleShot(0, this, [this, running = QPointer<QDialog>(dialog)] { runStep(running); });
+        }
+        return false;
+    }
+
+private:
+    void runStep(QPointer<QDialog> dialog)
+    {
+        if (dialog.isNull() || !dialog->isVisible())
+            return;
+        m_step(*dialog);
+        if (!dialog.isNull() && dialog->isVisible())
+            dialog->reject();
+    }
+
+    Step m_step;
+    QList<QDialog*> m_stepped;
+};
+
+template <class T>
+T* child(QDialog& dialog, char const* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+bool isFileChooser(QDialog& dialog)
+{
+    return qobject_cast<QFileDialog*>(&dialog) != nullptr;
+}
+
+bool isPasswordDialog(QDialog& dialog)
+{
+    return dialog.inherits("CSetPasswordDialog");
+}
+
+bool isKeyDialog(QDialog& dialog)
+{
+    return dialog.inherits("CSetKeyAndIvDialog");
+}
+
+} // namespace
+
+class TypeAheadX11Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        // A file chooser saves a bare name into the current folder: that is the test's folder.
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QFile::remove(CAppSettings().fileName());
+        QFile input(path("in.txt"));
+        QVERIFY(input.open(QIODevice::WriteOnly));
+        input.write(QByteArray(5000, 'x'));
+    }
+
+    // The password typed at once goes into the password dialog, in order, confirmation field included.
+    void passwordTypedAtOnceReachesThePasswordDialog_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmation off") << false;
+        QTest::newRow("confirmation on") << true;
+    }
+    void passwordTypedAtOnceReachesThePasswordDialog()
+    {
+        QFETCH(bool, confirm);
+        CRecordingWindow& window = openWindow(confirm, path("out.enc"));
+        QVERIFY(window.isActiveWindow());
+
+        CTyping keys;
+        QString leftInField;
+        CDialogWatch watch([&](QDialog& dialog) {
+            // The typed Return closes a dialog that got every key; one left open shows what it got instead.
+            if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, kDeadlineMs))
+                leftInField = child<QLineEdit>(dialog, "lineEditPassword")->text();
+        });
+        keys.start(pressKeys(QStringList{"F5"} + passwordKeys(confirm)));
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.seen.isEmpty() && !window.running(), kDeadlineMs);
+        QVERIFY(keys.settle());
+
+        QCOMPARE(watch.seen, QStringList{"CSetPasswordDialog"});
+        QCOMPARE(leftInField, QString());
+        QCOMPARE(window.passwords, std::vector<std::string>{kPassword.toStdString()});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("out.enc")).size() > 5000, kDeadlineMs);
+        QCOMPARE(window.ui().lineEditInput->text(), path("in.txt"));
+        QCOMPARE(filesInFolder(), (QStringList{"in.txt", "out.enc"}));
+    }
+
+    // With the output field empty a file chooser opens first: the keys typed before it never reach it, nor the
+    // password dialog after it.
+    void keysTypedBeforeAFileChooserAreDropped_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmation off") << false;
+        QTest::newRow("confirmation on") << true;
+    }
+    void keysTypedBeforeAFileChooserAreDropped()
+    {
+        QFETCH(bool, confirm);
+        CRecordingWindow& window = openWindow(confirm, QString());
+        QVERIFY(window.isActiveWindow());
+
+        CTyping keys;
+        QString inNameField = QStringLiteral("(not seen)");
+        QString inPasswordField = QStringLiteral("(not seen)");
+        CDialogWatch watch([&](QDialog& dialog) {
+            QVERIFY(keys.settle());
+            if (isFileChooser(dialog)) {
+                inNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+                child<QLineEdit>(dialog, "fileNameEdit")->setText(path("chosen.enc"));
+                dialog.accept();
+            } else if (isPasswordDialog(dialog)) {
+                inPasswordField = child<QLineEdit>(dialog, "lineEditPassword")->text();
+            }
+        });
+        keys.start(pressKeys(QStringList{"F5"} + passwordKeys(confirm)));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+
+        QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
+        QCOMPARE(inNameField, QString());
+        QCOMPARE(inPasswordField, QString());
+        QVERIFY(window.passwords.empty());
+        QCOMPARE(window.ui().lineEditOutput->text(), path("chosen.enc"));
+        QCOMPARE(window.ui().lineEditInput->text(), path("in.txt"));
+        QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+    }
+
+    // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
+    // replaces.
+    void keysAfterTheLinkReachTheKeyDialog_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmation off") << false;
+        QTest::newRow("confirmation on") << true;
+    }
+    void keysAfterTheLinkReachTheKeyDialog()
+    {
+        QFETCH(bool, confirm);
+        CRecordingWindow& window = openWindow(confirm, path("key.enc"));
+        QVERIFY(window.isActiveWindow());
+        QString const keyHex(64, 'a');
+        QString const ivHex(32, 'b');
+
+        CTyping f5;
+        CTyping keys;
+        QString inKeyField;
+        QString inIvField;
+        CDialogWatch watch([&](QDialog& dialog) {
+            if (isPasswordDialog(dialog)) {
+                QVERIFY(f5.settle());
+                emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated("#");
+                // Typed while the password dialog goes and the key dialog comes.
+                QTimer::singleShot(
+                    0, [&] { keys.start(pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex))); });
+            } else if (isKeyDialog(dialog)) {
+                auto* key = child<QPlainTextEdit>(dialog, "plainTextEditKey");
+                auto* iv = child<QPlainTextEdit>(dialog, "plainTextEditIv");
+                // Until every key has come, or it is clear that some never will; then whatever else was on its way.
+                (void)QTest::qWaitFor(
+                    [&] { return key->toPlainText().size() + iv->toPlainText().size() >= 96; }, kDeadlineMs);
+                QTRY_VERIFY_WITH_TIMEOUT(keys.started(), kDeadlineMs);
+                QVERIFY(keys.settle());
+                inKeyField = key->toPlainText();
+                inIvField = iv->toPlainText();
+                QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+            }
+        });
+        f5.start(pressKeys({"F5"}));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && !window.running(), kDeadlineMs);
+
+        QCOMPARE(watch.seen, (QStringList{"CSetPasswordDialog", "CSetKeyAndIvDialog"}));
+        QCOMPARE(inKeyField, keyHex);
+        QCOMPARE(inIvField, ivHex);
+        QVERIFY(window.passwords.empty());
+        QCOMPARE(window.keys, std::vector<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(32, 0xaa)});
+        QCOMPARE(window.ivs, std::vector<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(16, 0xbb)});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("key.enc")).size() > 5000, kDeadlineMs);
+    }
+
+    void cleanup() { m_window.reset(); }
+
+private:
+    QString path(QString const& name) const { return m_dir->filePath(name); }
+
+    QStringList filesInFolder() const
+    {
+        QStringList names;
+        QDirIterator files(m_dir->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            names << QDir(m_dir->path()).relativeFilePath(files.next());
+        names.sort();
+        return names;
+    }
+
+    // The window on the screen and active, AES-256 chosen, its input set and the output as given, with the keyboard
+    // focus in its input field as a user leaves it.
+    CRecordingWindow& openWindow(bool confirm, QString const& output)
+    {
+        CAppSettings settings;
+        settings.setValue(thisapp::kKeyUseConfirmPassword, confirm);
+        settings.setValue(thisapp::kKeyUseOutputFileAutogenerator, false);
+        m_window.reset(new CRecordingWindow);
+        CRecordingWindow& window = *m_window;
+        window.selectAes256();
+        window.ui().lineEditInput->setText(path("in.txt"));
+        window.ui().lineEditOutput->setText(output);
+        window.show();
+        // The caller checks that it became active.
+        (void)QTest::qWaitFor([&window] { return window.isActiveWindow(); }, kDeadlineMs);
+        window.ui().lineEditInput->setFocus();
+        return window;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CRecordingWindow> m_window;
+};
+
+int main(int argc, char** argv)
+{
+    // The display is the test's own, started before the application connects to it.
+    x11test::CX11Session session;
+    if (!session.start()) {
+        std::fprintf(stderr, "FAIL: no X display for the test: %s\n", session.error().c_str());
+        return 1;
+    }
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    TypeAheadX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TypeAheadX11Test.moc"

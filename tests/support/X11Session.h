@@ -1,0 +1,164 @@
+#pragma once
+
+// An X display of the test's own: Xvfb on a free display number (it picks one and reports it through -displayfd) with
+// openbox as its window manager, so windows are mapped, placed and focused as on a desktop. Both are ended with the
+// session. Start it before the Qt application exists: it points DISPLAY and the Qt platform at the new display.
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace x11test {
+
+class CX11Session
+{
+public:
+    CX11Session() = default;
+    ~CX11Session()
+    {
+        end(m_windowManager);
+        end(m_server);
+    }
+    CX11Session(CX11Session const&) = delete;
+    CX11Session& operator=(CX11Session const&) = delete;
+
+    // Starts both programs and waits until the window manager runs; false, with the reason in error(), otherwise.
+    bool start()
+    {
+        if (!startServer() || !startWindowManager())
+            return false;
+        setenv("DISPLAY", m_display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+
+    std::string const& display() const { return m_display; }
+    std::string const& error() const { return m_error; }
+
+private:
+    static constexpr std::chrono::seconds kDeadline{60};
+
+    bool startServer()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return fail("pipe failed");
+        m_server = fork();
+        if (m_server == 0) {
+            endWithTheTest();
+            close(ready[0]);
+            std::string const fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        if (m_server < 0) {
+            close(ready[0]);
+            return fail("fork failed");
+        }
+        std::string number = readLine(ready[0]);
+        close(ready[0]);
+        if (number.empty())
+            return fail("Xvfb did not report a display (is the xvfb package installed?)");
+        m_display = ":" + number;
+        return true;
+    }
+
+    bool startWindowManager()
+    {
+        m_windowManager = fork();
+        if (m_windowManager == 0) {
+            endWithTheTest();
+            setenv("DISPLAY", m_display.c_str(), 1);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_windowManager < 0)
+            return fail("fork failed");
+        auto const deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (windowManagerRuns())
+                return true;
+            if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
+                m_windowManager = -1;
+                return fail("openbox ended at once (is the openbox package installed?)");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return fail("openbox did not take the display");
+    }
+
+    // An EWMH window manager announces itself on the root window.
+    bool windowManagerRuns() const
+    {
+        xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);
+        bool runs = false;
+        if (xcb_connection_has_error(connection) == 0) {
+            char const name[] = "_NET_SUPPORTING_WM_CHECK";
+            xcb_intern_atom_reply_t* atom
+                = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+            xcb_window_t const root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            if (atom != nullptr) {
+                xcb_get_property_reply_t* property = xcb_get_property_reply(
+                    connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+                runs = property != nullptr && xcb_get_property_value_length(property) > 0;
+                std::free(property);
+            }
+            std::free(atom);
+        }
+        xcb_disconnect(connection);
+        return runs;
+    }
+
+    // A test that dies leaves no server behind (nor the output pipes the test runner waits on).
+    static void endWithTheTest() { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
+    static std::string readLine(int fd)
+    {
+        std::string line;
+        auto const deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fd, &c, 1) != 1 || c == '\n')
+                return line;
+            line += c;
+        }
+        return std::string();
+    }
+
+    static void end(pid_t& pid)
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    bool fail(char const* why)
+    {
+        m_error = why;
+        return false;
+    }
+
+    pid_t m_server = -1;
+    pid_t m_windowManager = -1;
+    std::string m_display;
+    std::string m_error;
+};
+
+} // namespace x11test
