@@ -115,8 +115,6 @@ public:
     // already translated would not be worded again: it goes through printWordedErrorMessage).
     void showMessage(CWindowMessage const& message);
     void printErrorMessage(char const* source);
-    void printSuccessMessage(char const* source);
-    void printInfoMessage(char const* source);
     // A text already in the language, translated in another context: it stays as it is when the language changes.
     void printWordedErrorMessage(QString const& text);
     void printInputFileDetails();

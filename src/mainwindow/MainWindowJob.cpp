@@ -553,16 +553,6 @@ void CMainWindow::printErrorMessage(char const* source)
     showMessage(CWindowMessage(CWindowMessage::EKind::Error, source));
 }
 
-void CMainWindow::printSuccessMessage(char const* source)
-{
-    showMessage(CWindowMessage(CWindowMessage::EKind::Success, source));
-}
-
-void CMainWindow::printInfoMessage(char const* source)
-{
-    showMessage(CWindowMessage(CWindowMessage::EKind::Information, source));
-}
-
 void CMainWindow::printWordedErrorMessage(QString const& text)
 {
     showMessage(CWindowMessage::worded(CWindowMessage::EKind::Error, text));
