@@ -7,6 +7,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "DialogTestSupport.h"
 #include "X11Session.h"
 
 #include <QApplication>
@@ -186,14 +187,7 @@ private:
     QList<QDialog*> m_stepped;
 };
 
-template <class T>
-T* child(QDialog& dialog, char const* name)
-{
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no child %s", name);
-    return widget;
-}
+using dialogtest::child;
 
 bool isFileChooser(QDialog& dialog)
 {
