@@ -236,10 +236,12 @@ Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& 
     return CWalk(followLastLink, end).run(path);
 }
 
-Result judgeSharedFolderEntry(int folder, struct stat const& entry)
+namespace {
+
+// The shared-folder rule for an entry of any kind: in a sticky folder that everyone may write, an entry owned by
+// neither this process's user nor the folder's owner is {3, EACCES}.
+Result judgeOwnerInSharedFolder(int folder, struct stat const& entry)
 {
-    if (!S_ISREG(entry.st_mode) && !S_ISFIFO(entry.st_mode) && !S_ISLNK(entry.st_mode))
-        return {};
     if (entry.st_uid == ::geteuid())
         return {};
     struct stat info
@@ -251,6 +253,15 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
     if (!shared || entry.st_uid == info.st_uid)
         return {};
     return errnoResult(EACCES);
+}
+
+} // namespace
+
+Result judgeSharedFolderEntry(int folder, struct stat const& entry)
+{
+    if (!S_ISREG(entry.st_mode) && !S_ISFIFO(entry.st_mode) && !S_ISLNK(entry.st_mode))
+        return {};
+    return judgeOwnerInSharedFolder(folder, entry);
 }
 
 int tryMakeFile(int folder, std::string const& name)
@@ -295,6 +306,18 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
         int const next = ::openat(end.folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0)
             return errnoResult(errno);
+        // A folder that appeared since the walk found none: in a shared sticky folder, one that another user made
+        // would take the output into their hands (their folder, their default access list), as a planted link would.
+        struct stat appeared
+        {
+        };
+        Result const judged = made          ? Result{}
+            : ::fstat(next, &appeared) != 0 ? errnoResult(errno)
+                                            : judgeOwnerInSharedFolder(end.folder, appeared);
+        if (judged.isSet()) {
+            ::close(next);
+            return judged;
+        }
         end.setFolder(next);
     }
     return {};

@@ -248,6 +248,32 @@ TEST_F(OutputWalk, AnotherUsersFolderLinkInASharedFolderIsNotFollowed)
     }
 }
 
+// The output's folder is missing when the job's walk looks, and the other user makes it in the shared folder before
+// the job does: the job does not put its output in their folder.
+TEST_F(OutputWalk, AFolderAnotherUserMadeSinceTheWalkIsNotUsed)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
+    std::string const shared = sharedFolder();
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(runnerName(ordinary));
+        thisapp::internal::SOutputEnd end;
+        ASSERT_FALSE(thisapp::internal::walkOutputPath(shared + "/new/out.txt", true, end).isSet());
+        ASSERT_EQ(end.missing, std::vector<std::string>{"new"});
+        qvtest::SChildAnswer const planted = qvtest::runAsUser(qvtest::kOtherUid, qvtest::kOtherGid,
+            [&] { return std::to_string(::mkdir((shared + "/new").c_str(), 0777)); });
+        ASSERT_EQ(planted.text, "0");
+        // The forked child inherits the walk's descriptors, as the job's own later steps would hold them.
+        std::string const answer = runAs(ordinary, [&] {
+            thisapp::internal::CMadeFolders folders;
+            Result const r = folders.makeFor(end);
+            return std::to_string(r.category) + "/" + std::to_string(r.code);
+        });
+        EXPECT_EQ(answer, "3/" + std::to_string(EACCES));
+        fs::remove_all(shared + "/new");
+    }
+}
+
 // A folder the user may write and search but not list (a drop box) takes a new output, as a shell redirect would
 // put one there.
 TEST_F(OutputWalk, AFolderThatCannotBeListedTakesANewOutput)
