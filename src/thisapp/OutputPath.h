@@ -87,8 +87,9 @@ public:
 
     // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
     // permissions the process's creation mask allows; end's folder is then the output's. Each new folder's parent is
-    // flushed to the disk, so the new entry survives a power cut. {3, errno} of the step that failed; the folders
-    // made until then are recorded all the same.
+    // flushed to the disk, so the new entry survives a power cut. A folder that another process made meanwhile is
+    // used, unless the shared-folder rule refuses its owner ({3, EACCES}). {3, errno} of the step that failed; the
+    // folders made until then are recorded all the same.
     nimbral::gen::Result makeFor(SOutputEnd& end);
 
     // The job's output is in place: the folders stay.
