@@ -1,6 +1,5 @@
 #include "thisapp/InPlaceWrite.h"
 
-#include "err/CauseText.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
@@ -14,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace thisapp::internal {
@@ -44,13 +44,6 @@ int keepModeAndFlush(int file, mode_t mode)
 Result2 failed(int err)
 {
     return err == kStopped ? Result2{codes::Stopped, {}} : Result2{codes::OutputNotSaved, errnoResult(err)};
-}
-
-// "<the system's words> (3/<errno>)", as the job's log lines give a cause.
-std::string causeText(int err)
-{
-    nimbral::gen::Result const cause = errnoResult(err);
-    return nimbral::err::withCause(nimbral::gen::toString(cause), {cause});
 }
 
 // A stretch of a file's bytes, [begin, end).
@@ -175,6 +168,9 @@ private:
     int openBackup();
     int keepOld();
     int overwrite(int from);
+    // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
+    // says whether it is yet to come), each later one only asks for Stop.
+    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
     Result2 fail(int err);
@@ -340,12 +336,7 @@ int CInPlaceWrite::keepOld()
     int err = openBackup();
     bool first = true;
     for (std::size_t i = 0; err == 0 && i < m_oldData.size(); ++i) {
-        err = copyRange(m_file, m_backup, m_oldData[i], m_buffer, [&](off_t bytes) {
-            advance(bytes);
-            bool const wasFirst = first;
-            first = false;
-            return wasFirst ? at(EInPlaceStep::CopyingOld) : stopOrGoOn();
-        });
+        err = copyTold(m_file, m_backup, m_oldData[i], EInPlaceStep::CopyingOld, first);
     }
     if (err == 0 && ::ftruncate(m_backup, m_old.st_size) != 0)
         err = errno;
@@ -366,17 +357,20 @@ int CInPlaceWrite::overwrite(int from)
 {
     m_touched = true;
     bool first = true;
-    int err = copyRange(from, m_file, {0, m_size}, m_buffer, [&](off_t bytes) {
-        advance(bytes);
-        bool const wasFirst = first;
-        first = false;
-        return wasFirst ? at(EInPlaceStep::WritingNew) : stopOrGoOn();
-    });
+    int err = copyTold(from, m_file, {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
         err = at(EInPlaceStep::BeforeTruncate);
     if (err == 0 && ::ftruncate(m_file, m_size) != 0)
         err = errno;
     return err == 0 ? keepModeAndFlush(m_file, m_old.st_mode) : err;
+}
+
+int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
+{
+    return copyRange(from, to, range, m_buffer, [&](off_t bytes) {
+        advance(bytes);
+        return std::exchange(first, false) ? at(step) : stopOrGoOn();
+    });
 }
 
 // The new contents are in place: what fails from here on is told in the log, and the job stands.
@@ -387,13 +381,14 @@ void CInPlaceWrite::removeBackup(int injected)
         err = errno;
     if (err != 0) {
         m_keepBackup = true;
-        logJobWarning(kLogTag, "Failed to remove the backup copy " + m_backupName + ". Error: " + causeText(err));
+        logJobWarning(kLogTag,
+            "Failed to remove the backup copy " + m_backupName + ". Error: " + causeText({errnoResult(err), {}}));
         return;
     }
     m_backupName.clear();
     err = syncFolder(m_target.folder);
     if (err != 0)
-        logJobWarning(kLogTag, "Failed to flush the output folder. Error: " + causeText(err));
+        logJobWarning(kLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
 }
 
 // Nothing of the file was overwritten yet: only the room reserved goes back. Once it was, the old contents go back
@@ -412,7 +407,7 @@ Result2 CInPlaceWrite::fail(int err)
     m_keepBackup = true;
     logJobError(kLogTag,
         "Failed to put the old contents back into the output file; they are in " + m_backupName
-            + ". Error: " + causeText(putBackErr));
+            + ". Error: " + causeText({errnoResult(putBackErr), {}}));
     return {codes::OutputInBackup, err == kStopped ? nimbral::gen::Result{} : errnoResult(err)};
 }
 

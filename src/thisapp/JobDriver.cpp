@@ -3,7 +3,6 @@
 #include "crypto/engine/EngineCodes.h"
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
-#include "err/CauseText.h"
 #include "io/IStreamFile.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/InodeFlagsLinux.h"
@@ -70,8 +69,7 @@ SRefusal refusal(Result code, char const* text)
 
 SRefusal causeRefusal(Result2 const& result, char const* text)
 {
-    std::string const codes = nimbral::gen::toString(result.primary, result.secondary);
-    return {result, text + nimbral::err::withCause(codes, {result.primary, result.secondary})};
+    return {result, text + internal::causeText(result)};
 }
 
 // A system's refusal of the output, marked as the output's: the words shown for it then speak of the output file,
@@ -198,8 +196,7 @@ Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine
 
 Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
 {
-    std::string const codes = nimbral::gen::toString(failure.primary, failure.secondary);
-    internal::logJobError(tag, text + nimbral::err::withCause(codes, {failure.primary, failure.secondary}));
+    internal::logJobError(tag, text + internal::causeText(failure));
     return failure;
 }
 

@@ -1,5 +1,6 @@
 #include "thisapp/JobLog.h"
 
+#include "err/CauseText.h"
 #include "logger/LogLevel.h"
 #include "logger/LogRec.h"
 #include "logger/LogSender.h"
@@ -27,6 +28,12 @@ void logJobError(char const* tag, std::string const& text)
 void logJobWarning(char const* tag, std::string const& text)
 {
     logJob(nimbral::logger::ELogLevel::Warning, tag, text);
+}
+
+std::string causeText(nimbral::gen::Result2 const& result)
+{
+    return nimbral::err::withCause(
+        nimbral::gen::toString(result.primary, result.secondary), {result.primary, result.secondary});
 }
 
 } // namespace thisapp::internal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "err/Result.h"
+
 #include <string>
 
 namespace thisapp::internal {
@@ -11,5 +13,8 @@ void logJobError(char const* tag, std::string const& text);
 // Logs, at the Warning level, something a job that succeeded leaves for the user to look at (a backup copy beside
 // its output, a folder that could not be flushed).
 void logJobWarning(char const* tag, std::string const& text);
+
+// "<the first cause's words> (<codes>)", as the job's log lines and refusals give the cause of a failure.
+std::string causeText(nimbral::gen::Result2 const& result);
 
 } // namespace thisapp::internal

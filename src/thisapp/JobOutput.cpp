@@ -1,6 +1,5 @@
 #include "thisapp/JobOutput.h"
 
-#include "err/CauseText.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/JobCodes.h"
@@ -153,12 +152,8 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
         return put;
     // The output is in place under its name; only a power cut could still lose the name.
     int const err = syncFolder(m_folder);
-    if (err != 0) {
-        nimbral::gen::Result const cause = errnoResult(err);
-        logJobWarning("saveOutput",
-            "Failed to flush the output folder. Error: "
-                + nimbral::err::withCause(nimbral::gen::toString(cause), {cause}));
-    }
+    if (err != 0)
+        logJobWarning("saveOutput", "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
     return {};
 }
 

@@ -20,6 +20,23 @@ using nimbral::gen::Result;
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
+// The shared-folder rule for an entry of any kind: in a sticky folder that everyone may write, an entry owned by
+// neither this process's user nor the folder's owner is {3, EACCES}.
+Result judgeOwnerInSharedFolder(int folder, struct stat const& entry)
+{
+    if (entry.st_uid == ::geteuid())
+        return {};
+    struct stat info
+    {
+    };
+    if (::fstat(folder, &info) != 0)
+        return errnoResult(errno);
+    bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    if (!shared || entry.st_uid == info.st_uid)
+        return {};
+    return errnoResult(EACCES);
+}
+
 // One component of the path still to walk. endsLink: the last component of a link's text, which stands where the
 // link stood.
 struct SStep
@@ -235,27 +252,6 @@ Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& 
     end = SOutputEnd();
     return CWalk(followLastLink, end).run(path);
 }
-
-namespace {
-
-// The shared-folder rule for an entry of any kind: in a sticky folder that everyone may write, an entry owned by
-// neither this process's user nor the folder's owner is {3, EACCES}.
-Result judgeOwnerInSharedFolder(int folder, struct stat const& entry)
-{
-    if (entry.st_uid == ::geteuid())
-        return {};
-    struct stat info
-    {
-    };
-    if (::fstat(folder, &info) != 0)
-        return errnoResult(errno);
-    bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
-    if (!shared || entry.st_uid == info.st_uid)
-        return {};
-    return errnoResult(EACCES);
-}
-
-} // namespace
 
 Result judgeSharedFolderEntry(int folder, struct stat const& entry)
 {
