@@ -7,6 +7,8 @@
 #include <QList>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace thisapp {
 
 namespace {
@@ -14,9 +16,25 @@ namespace {
 // The window's layout may share the height added for the line out among other widgets too; a few rounds settle it.
 constexpr int kFitRounds = 3;
 
+// What a layout lacks of the height its widgets need at the least; 0 when it has it or there is none.
+int layoutShortfall(QWidget const* widget)
+{
+    QLayout const* layout = widget->layout();
+    return widget->isVisible() && layout != nullptr ? layout->totalMinimumSize().height() - widget->height() : 0;
+}
+
+// The height the window lacks: the line's own, or what the layouts took from other widgets (below what they need)
+// to give the line the room of its wrapped text. Those are the line's own way up to the window, and the window's
+// other parts: a main window gives its status bar its height first, and its central widget what is left.
 int missingHeight(QLabel const* label)
 {
-    return label->heightForWidth(label->width()) - label->height();
+    int missing = label->heightForWidth(label->width()) - label->height();
+    for (QWidget const* widget = label->parentWidget(); widget != nullptr;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget())
+        missing = std::max(missing, layoutShortfall(widget));
+    for (QWidget const* part : label->window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        missing = std::max(missing, layoutShortfall(part));
+    return missing;
 }
 
 // Places the new text now, not at the next turn of the event loop, so its room can be measured. Every widget on
