@@ -101,8 +101,8 @@ double copySeconds(std::string const& from, std::string const& to)
 {
     std::vector<char> block(kCopyBlock);
     Clock::time_point const start = Clock::now();
-    Descriptor const in(::open(from.c_str(), O_RDONLY));
-    Descriptor const out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    Descriptor const in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor const out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (in.fd < 0 || out.fd < 0)
         return -1.0;
     for (;;) {

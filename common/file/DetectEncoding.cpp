@@ -1,6 +1,7 @@
 #include "file/DetectEncoding.h"
 
 #include "file/FileCodes.h"
+#include "io/Descriptor.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ gen::Result detectEncoding(std::string const& path, int& encoding)
         return codes::EmptyFileName;
     if (!internal::passesFileTest(path))
         return codes::NotAFile;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = io::internal::openFileForReading(path.c_str());
     if (file == nullptr)
         return codes::OpenFailed;
     unsigned char mark[4] = {};

@@ -3,6 +3,10 @@
 #include "file/FileCodes.h"
 #include "file/ReaderSupport.h"
 #include "io/ByteOrderMark.h"
+#include "io/Descriptor.h"
+
+#include <cstdio>
+#include <utility>
 
 namespace nimbral::file::internal {
 
@@ -28,6 +32,20 @@ int textEncodingFor(int markCode, int defaultEncoding)
     return io::encoding::Utf8;
 }
 
+bool readWholeFile(std::string const& path, std::string& contents)
+{
+    std::FILE* file = io::internal::openFileForReading(path.c_str());
+    if (file == nullptr)
+        return false;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        contents.append(chunk, got);
+    bool const complete = std::ferror(file) == 0;
+    std::fclose(file);
+    return complete;
+}
+
 } // namespace
 
 TextFileReader<char>::~TextFileReader()
@@ -42,9 +60,11 @@ gen::Result TextFileReader<char>::open(std::string const& path, int defaultEncod
     gen::Result ready = prepareReaderOpen(isOpen(), path, markCode);
     if (ready.isSet())
         return ready;
-    m_stream.open(path, std::ios::in | std::ios::binary);
-    if (!m_stream.is_open())
+    std::string contents;
+    if (!readWholeFile(path, contents))
         return codes::OpenFailed;
+    m_stream.str(std::move(contents));
+    m_open = true;
     m_path = path;
     m_encoding = markCode;
     m_textEncoding = textEncodingFor(markCode, defaultEncoding);
@@ -54,8 +74,8 @@ gen::Result TextFileReader<char>::open(std::string const& path, int defaultEncod
 
 void TextFileReader<char>::close()
 {
-    if (m_stream.is_open())
-        m_stream.close();
+    m_stream.str({});
+    m_open = false;
     m_path.clear();
     m_encoding = 0;
     m_lastError = {};

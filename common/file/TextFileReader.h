@@ -2,7 +2,7 @@
 
 #include "err/Result.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace nimbral::file {
@@ -48,7 +48,7 @@ public:
     // {5,54} already open, {5,40} empty path, {5,41} missing or not a file, {5,42} cannot be opened.
     gen::Result open(std::string const& path, int defaultEncoding) override;
     void close() override;
-    bool isOpen() override { return m_stream.is_open(); }
+    bool isOpen() override { return m_open; }
     std::string path() override { return m_path; }
     int encoding() override { return m_encoding; }
     int textEncoding() override { return m_textEncoding; }
@@ -59,7 +59,10 @@ public:
     gen::Result rewind() override;
 
 private:
-    std::ifstream m_stream;
+    // The whole file, read at open: no descriptor stays open between reads (std::ifstream's cannot be made to
+    // close on exec, and a program the window starts would inherit it).
+    std::istringstream m_stream;
+    bool m_open = false;
     std::string m_path;
     int m_encoding = 0;
     int m_textEncoding = 0;

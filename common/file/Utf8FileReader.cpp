@@ -3,6 +3,7 @@
 #include "file/FileCodes.h"
 #include "file/ReaderSupport.h"
 #include "io/ByteOrderMark.h"
+#include "io/Descriptor.h"
 
 #include <cstring>
 
@@ -20,8 +21,7 @@ gen::Result Utf8FileReader::open(std::string const& path, int /*defaultEncoding*
     gen::Result ready = internal::prepareReaderOpen(isOpen(), path, markCode);
     if (ready.isSet())
         return ready;
-    // Plain bytes: the C library's encoding suffix would make the stream wide-oriented on glibc.
-    m_file = std::fopen(path.c_str(), "rb");
+    m_file = io::internal::openFileForReading(path.c_str());
     if (m_file == nullptr)
         return codes::OpenFailed;
     m_path = path;

@@ -14,7 +14,7 @@ namespace {
 // open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
 gen::Result openAndStat(char const* path, int flags, unsigned mode, int& fd, struct stat& info)
 {
-    int const opened = ::open(path, flags, static_cast<mode_t>(mode));
+    int const opened = ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
     if (opened < 0)
         return codes::fromErrno(errno);
     if (::fstat(opened, &info) != 0) {
@@ -72,6 +72,12 @@ gen::Result openRegularDescriptor(char const* path, int& fd, std::int64_t& size)
     fd = opened;
     size = static_cast<std::int64_t>(info.st_size);
     return {};
+}
+
+std::FILE* openFileForReading(char const* path)
+{
+    // "e" is glibc's O_CLOEXEC. No ",ccs=" encoding suffix: it would make the stream wide-oriented.
+    return std::fopen(path, "rbe");
 }
 
 void closeDescriptor(sync::internal::SafeData<sync::Locker, int>& fd)

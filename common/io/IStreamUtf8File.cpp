@@ -1,6 +1,7 @@
 #include "io/IStreamUtf8File.h"
 
 #include "io/ByteOrderMark.h"
+#include "io/Descriptor.h"
 #include "io/IoCodes.h"
 #include "io/StreamSupport.h"
 
@@ -55,8 +56,7 @@ gen::Result IStreamUtf8File::open(char const* path)
         return codes::AlreadyOpen;
     m_lastError.set({});
 
-    // Plain bytes: the C library's encoding suffix would make the stream wide-oriented on glibc.
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = internal::openFileForReading(path);
     if (file == nullptr)
         return codes::OpenFailed;
     if (std::fseek(file, 0, SEEK_END) != 0)
