@@ -12,7 +12,7 @@ PACKAGES=(
   libpugixml-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openssl python3 python3-pycryptodome
+  openssl python3 python3-pycryptodome acl
   clang-format
 )
 
