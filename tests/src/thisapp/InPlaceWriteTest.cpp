@@ -6,8 +6,8 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
-#include "thisapp/JobOutput.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -26,7 +26,7 @@ namespace {
 
 using namespace jobtest;
 using thisapp::internal::EInPlaceStep;
-using thisapp::internal::setJobOutputTestHooks;
+using thisapp::internal::setOutputTestHooks;
 
 // The step a case acts at: the errno the work after it fails with, or a Stop of the job's engine.
 EInPlaceStep g_actAt = EInPlaceStep::WaitingForLock;
@@ -50,7 +50,7 @@ class InPlaceWrite : public JobDriver
 protected:
     void TearDown() override
     {
-        setJobOutputTestHooks({});
+        setOutputTestHooks({});
         JobDriver::TearDown();
     }
 
@@ -156,7 +156,7 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
         g_fault = end.fault;
         g_stop = end.stop;
         g_stopEngine = [&encryptor] { encryptor->stop(); };
-        setJobOutputTestHooks({false, nullptr, stopAtStep, faultAtStep});
+        setOutputTestHooks({false, nullptr, stopAtStep, faultAtStep});
         JobCallback callback;
         Result2 const r = thisapp::startEncrypt(job(in, out), encryptor, &callback);
         ::statvfs(small.c_str(), &roomAfter);
@@ -182,7 +182,7 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
         std::signal(SIGXFSZ, SIG_IGN);
         g_actAt = EInPlaceStep::WritingNew;
         g_fault = EIO;
-        setJobOutputTestHooks({false, nullptr,
+        setOutputTestHooks({false, nullptr,
             [](EInPlaceStep step) {
                 rlimit const none{1, RLIM_INFINITY};
                 if (step == EInPlaceStep::WritingNew)
@@ -212,10 +212,10 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     write("folder/outer.quorvane-backup-abcdEFGH", {2});
     g_actAt = EInPlaceStep::BeforeBackupRemoved;
     g_fault = EIO;
-    setJobOutputTestHooks({false, nullptr, nullptr, faultAtStep});
+    setOutputTestHooks({false, nullptr, nullptr, faultAtStep});
 
     ASSERT_EQ(encrypt(job(in, out)), Result2{});
-    setJobOutputTestHooks({});
+    setOutputTestHooks({});
     std::vector<std::string> const backups = thisapp::backupsBeside(out);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), old);
@@ -288,7 +288,7 @@ TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
     ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
     ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
     g_backupSeen = {};
-    setJobOutputTestHooks({false, nullptr, seeBackup, nullptr});
+    setOutputTestHooks({false, nullptr, seeBackup, nullptr});
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
     EXPECT_EQ(g_backupSeen.st_uid, qvtest::kUnprivilegedUid);
@@ -356,7 +356,7 @@ TEST_F(InPlaceWrite, TwoJobsOfOneProcessTakeTurns)
         std::string const out = sparseOutput("folder/out");
         Bytes const old = read(out);
         g_firstHolds = g_secondWaits = g_firstMayGoOn = false;
-        setJobOutputTestHooks({false, nullptr, takeTurns, nullptr});
+        setOutputTestHooks({false, nullptr, takeTurns, nullptr});
 
         Result2 firstResult;
         std::thread firstJob([&] {

@@ -5,7 +5,7 @@
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 
-#include "thisapp/JobOutput.h"
+#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <chrono>
@@ -106,7 +106,7 @@ protected:
         ASSERT_EQ(::pipe(pipeFds), 0);
         m_child = qvtest::startChild([&] {
             g_reportFd = pipeFds[1];
-            thisapp::internal::setJobOutputTestHooks({named, reportAndWait, nullptr});
+            thisapp::internal::setOutputTestHooks({named, reportAndWait, nullptr});
             JobCallback callback;
             callback.onStart = at == EKillAt::Start ? reportAndWait : at == EKillAt::Midway ? report : nullptr;
             encrypting ? encrypt(data, &callback) : decrypt(data, &callback);
@@ -249,7 +249,7 @@ protected:
         }
         for (int fd : m_fds)
             ::close(fd);
-        thisapp::internal::setJobOutputTestHooks({});
+        thisapp::internal::setOutputTestHooks({});
         JobDriver::TearDown();
     }
 
@@ -272,7 +272,7 @@ protected:
         pid_t const child = qvtest::startChild([&] {
             g_reportFd = reports[1];
             g_goFd = words[0];
-            thisapp::internal::setJobOutputTestHooks({named, nullptr, atStep});
+            thisapp::internal::setOutputTestHooks({named, nullptr, atStep});
             return decrypt(job(in, m_out)).isOk() ? 0 : 1;
         });
         EXPECT_GE(child, 0);
