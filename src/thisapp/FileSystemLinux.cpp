@@ -138,6 +138,29 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to)
     return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
+int lockWholeFile(int fd)
+{
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+        return 0;
+    // POSIX lets a refused lock answer EACCES as well.
+    return errno == EACCES ? EAGAIN : errno;
+}
+
+void unlockWholeFile(int fd)
+{
+    struct flock whole
+    {
+    };
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &whole);
+}
+
 int syncFolder(int folder)
 {
     int const flags = ::fcntl(folder, F_GETFL);

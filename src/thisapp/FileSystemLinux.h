@@ -27,6 +27,15 @@ int nameUnnamedFile(int fd, int folder, std::string const& name);
 // or a hard link and an unlink where the file system has no such rename). EEXIST when to exists.
 int renameNoReplace(int folder, std::string const& from, std::string const& to);
 
+// Takes a write lock on the whole of fd's file that belongs to fd's open file description (F_OFD_SETLK): it conflicts
+// with the same lock through any other description, in this process too, and goes when the last descriptor of the
+// description closes, however the process ends. Does not wait: EAGAIN when another description holds a lock there.
+// fd must be open for writing (EBADF otherwise).
+int lockWholeFile(int fd);
+
+// Releases the lock lockWholeFile took through fd.
+void unlockWholeFile(int fd);
+
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot
 // be flushed at all, and its entries reach the disk with the file system's next commit of its own.

@@ -4,6 +4,7 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/OutputTestSeam.h"
 #include "thisapp/SideFileName.h"
 
 #include <algorithm>
@@ -143,34 +144,55 @@ int clearRange(int fd, SRange range, std::vector<char>& buffer)
     return 0;
 }
 
+// How far a write in place has come, in order: what fail undoes, and what stays, follow from it.
+enum class EPhase
+{
+    Start,
+    // The file is open, and is the file found at the start.
+    Opened,
+    // This job holds the file's lock, and the file is still at its name.
+    Locked,
+    // The room the new contents take is reserved in the file (or measured, where it cannot be reserved ahead); a
+    // reservation that fails may have taken part of it, so the phase begins before the reservation does.
+    Reserved,
+    // The backup copy is complete under its backup name, on the disk.
+    OldKept,
+    // Some of the old contents may be overwritten: from here a failure puts them back from the backup copy.
+    Overwriting,
+    // The new contents are in the file, on the disk.
+    Done,
+    // The backup copy holds old contents the file may no longer hold, or could not be removed: it stays.
+    KeptInBackup,
+};
+
 class CInPlaceWrite
 {
 public:
-    CInPlaceWrite(
-        SInPlaceTarget const& target, bool namedOnly, SInPlaceWatch const& watch, SInPlaceTestHooks const& hooks)
+    CInPlaceWrite(SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch)
         : m_target(target)
-        , m_namedOnly(namedOnly)
+        , m_from(from)
+        , m_size(size)
         , m_watch(watch)
-        , m_hooks(hooks)
         , m_buffer(kCopyBufferBytes)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
     CInPlaceWrite& operator=(CInPlaceWrite const&) = delete;
 
-    Result2 run(int from, off_t size);
+    Result2 run();
 
 private:
     Result2 openExisting();
     Result2 lock();
-    Result2 stillAtItsName() const;
+    // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
+    int measureOld();
     int reserve();
-    int openBackup();
     int keepOld();
-    int overwrite(int from);
+    int overwrite();
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
     int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
+    void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
     Result2 fail(int err);
@@ -182,24 +204,20 @@ private:
     void advance(off_t bytes);
 
     SInPlaceTarget const m_target;
-    bool const m_namedOnly;
+    int const m_from;
+    off_t const m_size;
     SInPlaceWatch const m_watch;
-    SInPlaceTestHooks const m_hooks;
     std::vector<char> m_buffer;
+    EPhase m_phase = EPhase::Start;
     int m_file = -1;
     struct stat m_old
     {
     };
     std::vector<SRange> m_oldData;
-    off_t m_size = 0;
     int m_backup = -1;
+    // The backup copy's name while it has one: under the partial mark while it is filled (where it is not unnamed),
+    // under the backup mark once it is complete.
     std::string m_backupName;
-    // The backup copy holds old contents the file may no longer hold: it stays, whatever happens next.
-    bool m_keepBackup = false;
-    // The end of the room reserved in the file from its start (0: none).
-    off_t m_reservedEnd = 0;
-    // Some of the old contents may be overwritten.
-    bool m_touched = false;
     off_t m_done = 0;
     off_t m_total = 0;
     int m_shownPercent = -1;
@@ -207,43 +225,36 @@ private:
 
 CInPlaceWrite::~CInPlaceWrite()
 {
-    if (!m_backupName.empty() && !m_keepBackup)
+    if (!m_backupName.empty() && m_phase != EPhase::KeptInBackup)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
+    // Closing the backup copy releases this job's hold on it, closing the file its lock.
     if (m_backup >= 0)
         ::close(m_backup);
-    // Closing the file releases its lock.
     if (m_file >= 0)
         ::close(m_file);
 }
 
-Result2 CInPlaceWrite::run(int from, off_t size)
+Result2 CInPlaceWrite::run()
 {
-    m_size = size;
-    Result2 result = openExisting();
-    if (result.isOk())
-        result = lock();
-    if (result.isSet())
-        return result;
-    int err = dataRanges(m_file, m_old.st_size, m_oldData);
-    for (SRange const& range : m_oldData)
-        m_total += range.end - range.begin;
-    m_total += size;
-    if (err == 0)
-        err = reserve();
-    if (err == 0)
-        err = keepOld();
-    if (err == 0)
-        err = overwrite(from);
-    if (err != 0)
-        return fail(err);
-    if (m_hooks.step != nullptr)
-        m_hooks.step(EInPlaceStep::BeforeBackupRemoved);
-    removeBackup(m_hooks.fault != nullptr ? m_hooks.fault(EInPlaceStep::BeforeBackupRemoved) : 0);
+    Result2 const opened = openExisting();
+    if (opened.isSet())
+        return opened;
+    Result2 const locked = lock();
+    if (locked.isSet())
+        return locked;
+    using Step = int (CInPlaceWrite::*)();
+    for (Step const step :
+        {&CInPlaceWrite::measureOld, &CInPlaceWrite::reserve, &CInPlaceWrite::keepOld, &CInPlaceWrite::overwrite}) {
+        int const err = (this->*step)();
+        if (err != 0)
+            return fail(err);
+    }
+    finish();
     return {};
 }
 
 // Opened for reading too, for the backup copy. O_NONBLOCK: should a FIFO have taken the file's name, the open does
-// not wait for a reader (and the inode test refuses it).
+// not wait for a reader (and the identity test refuses it).
 Result2 CInPlaceWrite::openExisting()
 {
     m_file = ::openat(m_target.folder, m_target.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -252,8 +263,9 @@ Result2 CInPlaceWrite::openExisting()
                                : Result2{codes::OutputNotOpened, errnoResult(errno)};
     if (::fstat(m_file, &m_old) != 0)
         return {codes::OutputNotOpened, errnoResult(errno)};
-    if (m_old.st_dev != m_target.device || m_old.st_ino != m_target.inode)
+    if (SFileId::fromStat(m_old) != m_target.file)
         return {codes::OutputChanged, {}};
+    m_phase = EPhase::Opened;
     return {};
 }
 
@@ -262,15 +274,10 @@ Result2 CInPlaceWrite::openExisting()
 Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
-    struct flock whole
-    {
-    };
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
     bool told = false;
-    while (::fcntl(m_file, F_OFD_SETLK, &whole) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
-            return failed(errno);
+    for (int refused; (refused = lockWholeFile(m_file)) != 0;) {
+        if (refused != EAGAIN && refused != EINTR)
+            return failed(refused);
         int err = 0;
         if (!told) {
             if (m_watch.progress)
@@ -289,16 +296,23 @@ Result2 CInPlaceWrite::lock()
     // The job before this one may have put a new file at the name meanwhile; and the size to keep is now known.
     if (::fstat(m_file, &m_old) != 0)
         return failed(errno);
-    return stillAtItsName();
-}
-
-Result2 CInPlaceWrite::stillAtItsName() const
-{
-    nimbral::gen::Result const still
-        = internal::stillAtItsName(m_target.folder, m_target.name, m_target.device, m_target.inode);
+    nimbral::gen::Result const still = stillAtItsName(m_target.folder, m_target.name, m_target.file);
     if (still == codes::OutputChanged)
         return {still, {}};
-    return still.isSet() ? failed(still.code) : Result2{};
+    if (still.isSet())
+        return failed(still.code);
+    m_phase = EPhase::Locked;
+    return {};
+}
+
+// Where the old contents are, and how much the write copies in all, for its progress.
+int CInPlaceWrite::measureOld()
+{
+    int const err = dataRanges(m_file, m_old.st_size, m_oldData);
+    for (SRange const& range : m_oldData)
+        m_total += range.end - range.begin;
+    m_total += m_size;
+    return err;
 }
 
 // Every block the new contents will take is reserved from the file's start, holes included, before its first byte is
@@ -307,62 +321,56 @@ Result2 CInPlaceWrite::stillAtItsName() const
 // of the new blocks, old blocks it keeps while any part of them is in use), beside the backup copy.
 int CInPlaceWrite::reserve()
 {
+    m_phase = EPhase::Reserved;
     if (overwriteNeedsRoom(m_file)) {
         off_t room = 0;
         return freeRoom(m_file, room) == 0 && (room - (m_total - m_size)) / 2 < m_size ? ENOSPC : 0;
     }
-    // Set first: a reservation that fails may have taken part of the room.
-    m_reservedEnd = m_size;
     return reserveSpace(m_file, 0, m_size, true);
 }
 
-// An unnamed file goes with the process, should it be killed before the copy is complete; a named one (where there
-// are no unnamed files) is removed by the destructor. It is the file owner's, where this process may give it, so
-// that after a crash the owner can read the only complete copy of their old contents.
-int CInPlaceWrite::openBackup()
-{
-    int err = m_namedOnly ? EOPNOTSUPP : openUnnamedFile(m_target.folder, m_backup);
-    if (err == EOPNOTSUPP)
-        err = createSideFile(m_target.folder, m_target.name, kBackupMark, m_backup, m_backupName);
-    if (err == 0)
-        (void)::fchown(m_backup, m_old.st_uid, m_old.st_gid);
-    return err;
-}
-
-// The old contents, holes kept as holes, into the backup copy, which is named and on the disk before anything of the
-// file is overwritten.
+// The old contents, holes kept as holes, into the backup copy, which takes its backup name only once it is complete
+// and on the disk, before anything of the file is overwritten. Until then it is unnamed (gone with the process,
+// should it be killed) or under the partial mark (removed by the destructor, or as abandoned by a later job), never
+// a backup that is not one. It is the file owner's, where this process may give it, so that after a crash the owner
+// can read the only complete copy of their old contents.
 int CInPlaceWrite::keepOld()
 {
-    int err = openBackup();
+    int err = openSideFile(m_target.folder, m_target.name, m_backup, m_backupName);
+    if (err != 0)
+        return err;
+    (void)::fchown(m_backup, m_old.st_uid, m_old.st_gid);
     bool first = true;
-    for (std::size_t i = 0; err == 0 && i < m_oldData.size(); ++i) {
-        err = copyTold(m_file, m_backup, m_oldData[i], EInPlaceStep::CopyingOld, first);
+    for (SRange const& range : m_oldData) {
+        err = copyTold(m_file, m_backup, range, EInPlaceStep::CopyingOld, first);
+        if (err != 0)
+            return err;
     }
-    if (err == 0 && ::ftruncate(m_backup, m_old.st_size) != 0)
-        err = errno;
-    if (err == 0 && ::fsync(m_backup) != 0)
-        err = errno;
-    if (err == 0 && m_backupName.empty())
-        err = nameSideFile(m_backup, m_target.folder, m_target.name, kBackupMark, m_backupName);
+    if (::ftruncate(m_backup, m_old.st_size) != 0 || ::fsync(m_backup) != 0)
+        return errno;
+    err = nameSideFile(m_backup, m_target.folder, m_target.name, kBackupMark, m_backupName);
     if (err == 0)
         err = syncFolder(m_target.folder);
-    if (err == 0)
-        err = at(EInPlaceStep::OldKept);
-    return err;
+    if (err != 0)
+        return err;
+    m_phase = EPhase::OldKept;
+    return at(EInPlaceStep::OldKept);
 }
 
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them
 // back once the file is complete (for anyone else they are lost, as with any write).
-int CInPlaceWrite::overwrite(int from)
+int CInPlaceWrite::overwrite()
 {
-    m_touched = true;
+    m_phase = EPhase::Overwriting;
     bool first = true;
-    int err = copyTold(from, m_file, {0, m_size}, EInPlaceStep::WritingNew, first);
+    int err = copyTold(m_from, m_file, {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
         err = at(EInPlaceStep::BeforeTruncate);
-    if (err == 0 && ::ftruncate(m_file, m_size) != 0)
-        err = errno;
-    return err == 0 ? keepModeAndFlush(m_file, m_old.st_mode) : err;
+    if (err != 0)
+        return err;
+    if (::ftruncate(m_file, m_size) != 0)
+        return errno;
+    return keepModeAndFlush(m_file, m_old.st_mode);
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
@@ -373,14 +381,24 @@ int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, b
     });
 }
 
-// The new contents are in place: what fails from here on is told in the log, and the job stands.
+void CInPlaceWrite::finish()
+{
+    m_phase = EPhase::Done;
+    SOutputTestHooks const hooks = outputTestHooks();
+    if (hooks.atInPlaceStep != nullptr)
+        hooks.atInPlaceStep(EInPlaceStep::BeforeBackupRemoved);
+    removeBackup(hooks.inPlaceFault != nullptr ? hooks.inPlaceFault(EInPlaceStep::BeforeBackupRemoved) : 0);
+}
+
+// The old contents are safe in the file again, or the new ones are in place: what fails from here on is told in
+// the log, and the backup copy then stays.
 void CInPlaceWrite::removeBackup(int injected)
 {
     int err = injected;
     if (err == 0 && ::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
         err = errno;
     if (err != 0) {
-        m_keepBackup = true;
+        m_phase = EPhase::KeptInBackup;
         logJobWarning(kLogTag,
             "Failed to remove the backup copy " + m_backupName + ". Error: " + causeText({errnoResult(err), {}}));
         return;
@@ -391,11 +409,14 @@ void CInPlaceWrite::removeBackup(int injected)
         logJobWarning(kLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
 }
 
-// Nothing of the file was overwritten yet: only the room reserved goes back. Once it was, the old contents go back
-// first, and the backup copy is removed only when they are safely in the file.
+// Before the reservation nothing was taken. Before the first byte was overwritten only the room reserved goes back
+// (the backup copy, complete or not, goes with the destructor). Once it was, the old contents go back first, and
+// the backup copy is removed only when they are safely in the file.
 Result2 CInPlaceWrite::fail(int err)
 {
-    if (!m_touched) {
+    if (m_phase < EPhase::Reserved)
+        return failed(err);
+    if (m_phase < EPhase::Overwriting) {
         giveBack();
         return failed(err);
     }
@@ -404,7 +425,7 @@ Result2 CInPlaceWrite::fail(int err)
         removeBackup(0);
         return failed(err);
     }
-    m_keepBackup = true;
+    m_phase = EPhase::KeptInBackup;
     logJobError(kLogTag,
         "Failed to put the old contents back into the output file; they are in " + m_backupName
             + ". Error: " + causeText({errnoResult(putBackErr), {}}));
@@ -412,39 +433,42 @@ Result2 CInPlaceWrite::fail(int err)
 }
 
 // The old file's holes, filled by the reservation, and the room reserved beyond its end. Best effort: where the
-// file system cannot punch holes the room stays taken, and the contents are the same.
+// file system cannot punch holes the room stays taken, and the contents are the same. Where nothing could be
+// reserved ahead (copy-on-write file systems) these stretches hold no blocks, and nothing changes.
 void CInPlaceWrite::giveBack()
 {
-    if (m_reservedEnd == 0)
-        return;
     for (SRange const& hole : holesBetween(m_oldData, m_old.st_size))
         releaseSpace(m_file, hole.begin, hole.end - hole.begin);
-    if (m_reservedEnd > m_old.st_size)
-        releaseSpace(m_file, m_old.st_size, m_reservedEnd - m_old.st_size);
+    if (m_size > m_old.st_size)
+        releaseSpace(m_file, m_old.st_size, m_size - m_old.st_size);
 }
 
 // The backup copy back over the file, same inode and every name, cut to its old length and on the disk.
 int CInPlaceWrite::putBack()
 {
-    int err = 0;
-    for (std::size_t i = 0; err == 0 && i < m_oldData.size(); ++i)
-        err = copyRange(m_backup, m_file, m_oldData[i], m_buffer, [](off_t) { return 0; });
-    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
-        if (err == 0)
-            err = clearRange(m_file, hole, m_buffer);
+    for (SRange const& range : m_oldData) {
+        int const err = copyRange(m_backup, m_file, range, m_buffer, [](off_t) { return 0; });
+        if (err != 0)
+            return err;
     }
-    if (err == 0 && ::ftruncate(m_file, m_old.st_size) != 0)
-        err = errno;
-    if (err == 0 && std::max(m_reservedEnd, m_size) > m_old.st_size)
-        releaseSpace(m_file, m_old.st_size, std::max(m_reservedEnd, m_size) - m_old.st_size);
-    return err == 0 ? keepModeAndFlush(m_file, m_old.st_mode) : err;
+    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
+        int const err = clearRange(m_file, hole, m_buffer);
+        if (err != 0)
+            return err;
+    }
+    if (::ftruncate(m_file, m_old.st_size) != 0)
+        return errno;
+    if (m_size > m_old.st_size)
+        releaseSpace(m_file, m_old.st_size, m_size - m_old.st_size);
+    return keepModeAndFlush(m_file, m_old.st_mode);
 }
 
 int CInPlaceWrite::at(EInPlaceStep step)
 {
-    if (m_hooks.step != nullptr)
-        m_hooks.step(step);
-    int const fault = m_hooks.fault != nullptr ? m_hooks.fault(step) : 0;
+    SOutputTestHooks const hooks = outputTestHooks();
+    if (hooks.atInPlaceStep != nullptr)
+        hooks.atInPlaceStep(step);
+    int const fault = hooks.inPlaceFault != nullptr ? hooks.inPlaceFault(step) : 0;
     return fault != 0 ? fault : stopOrGoOn();
 }
 
@@ -466,10 +490,9 @@ void CInPlaceWrite::advance(off_t bytes)
 
 } // namespace
 
-Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, bool namedOnly, SInPlaceWatch const& watch,
-    SInPlaceTestHooks const& hooks)
+Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch)
 {
-    return CInPlaceWrite(target, namedOnly, watch, hooks).run(from, size);
+    return CInPlaceWrite(target, from, size, watch).run();
 }
 
 } // namespace thisapp::internal

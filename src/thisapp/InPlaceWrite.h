@@ -1,6 +1,7 @@
 #pragma once
 
 #include "err/Result.h"
+#include "thisapp/FileIdentity.h"
 
 #include <functional>
 #include <string>
@@ -8,31 +9,13 @@
 
 namespace thisapp::internal {
 
-// The moments of a write in place, in their order, for tests that stop, fail or kill a job there.
-enum class EInPlaceStep
-{
-    // Another job holds the file's lock; this one waits.
-    WaitingForLock,
-    // Some of the old contents are in the backup copy.
-    CopyingOld,
-    // The backup copy is complete, named and on the disk.
-    OldKept,
-    // Some of the new contents are written over the old.
-    WritingNew,
-    // The new contents are written; the file still has its old length.
-    BeforeTruncate,
-    // The file holds the new contents on the disk; the backup copy is about to go.
-    BeforeBackupRemoved,
-};
-
 // Where the existing output is: its name in the folder opened as folder, and the file found there when the job
-// started (device and inode), the only file written.
+// started, the only file written.
 struct SInPlaceTarget
 {
     int folder = -1;
     std::string name;
-    dev_t device = 0;
-    ino_t inode = 0;
+    SFileId file;
 };
 
 // What a write in place asks of and tells the job it belongs to while it runs; either may be empty.
@@ -45,14 +28,6 @@ struct SInPlaceWatch
     std::function<void(float percent)> progress;
 };
 
-// For tests: step hears each step; fault, when set, gives the errno the work right after a step fails with (0 for
-// none), as a full disk or a failing device would.
-struct SInPlaceTestHooks
-{
-    void (*step)(EInPlaceStep) = nullptr;
-    int (*fault)(EInPlaceStep) = nullptr;
-};
-
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
 // attributes a new file cannot get), so that a failure or Stop leaves the old contents in the file, and a crash at
 // any moment leaves them complete in the file or in its backup copy "<name>.quorvane-backup-XXXXXXXX", or the new
@@ -63,8 +38,9 @@ struct SInPlaceTestHooks
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      {5,209},{3,ENOSPC}, every name as it was and what was reserved given back;
-//   3. the old contents are copied, holes kept, into an unnamed file (O_TMPFILE) given the file's owner and group
-//      where this process may, flushed, linked to the backup name and the folder flushed;
+//   3. the old contents are copied, holes kept, into a new side file (unnamed, else under the partial mark: see
+//      SideFileName.h) given the file's owner and group where this process may, flushed, and only then given the
+//      backup name (never replacing anything) and the folder flushed;
 //   4. the new contents are written over the old, the file cut to their length and flushed;
 //   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
 // From the first byte overwritten to the end of 4, any failure or Stop copies the backup back over the file (same
@@ -72,8 +48,6 @@ struct SInPlaceTestHooks
 // backup copy; where that fails too the backup copy stays and the result is {5,215} with the first failure's cause.
 // {5,212} when the file is no longer at its name, {5,213} + {3, errno} when it cannot be opened for reading and
 // writing, {5,214} when another job keeps it locked, {5,209} + {3, errno} when a step fails, {5,1004} when stopped.
-// namedOnly: the backup copy is named from the start, as where no unnamed file can be made.
-nimbral::gen::Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, bool namedOnly,
-    SInPlaceWatch const& watch, SInPlaceTestHooks const& hooks);
+nimbral::gen::Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch);
 
 } // namespace thisapp::internal

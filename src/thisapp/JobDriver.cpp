@@ -52,7 +52,8 @@ bool sameFile(std::string const& a, std::string const& b)
 {
     struct stat sa = {};
     struct stat sb = {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0
+        && internal::SFileId::fromStat(sa) == internal::SFileId::fromStat(sb);
 }
 
 // A refusal of checkJobFiles with the line the driver logs for it.

@@ -5,9 +5,9 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/OutputTestSeam.h"
 #include "thisapp/SideFileName.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,33 +21,13 @@ namespace {
 using nimbral::gen::Result;
 using nimbral::gen::Result2;
 
-std::atomic<bool> g_namedTemporaryOnly{false};
-std::atomic<void (*)()> g_beforeCommit{nullptr};
-std::atomic<void (*)(EInPlaceStep)> g_atInPlaceStep{nullptr};
-std::atomic<int (*)(EInPlaceStep)> g_inPlaceFault{nullptr};
-std::atomic<void (*)()> g_atFolderOpened{nullptr};
-
 bool clearNonBlocking(int fd)
 {
     int const flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-bool sameFile(struct stat const& info, dev_t device, ino_t inode)
-{
-    return info.st_dev == device && info.st_ino == inode;
-}
-
 } // namespace
-
-void setJobOutputTestHooks(SJobOutputTestHooks const& hooks)
-{
-    g_namedTemporaryOnly = hooks.namedTemporaryOnly;
-    g_beforeCommit = hooks.beforeCommit;
-    g_atInPlaceStep = hooks.atInPlaceStep;
-    g_inPlaceFault = hooks.inPlaceFault;
-    g_atFolderOpened = hooks.atFolderOpened;
-}
 
 CJobOutput::~CJobOutput()
 {
@@ -65,7 +45,7 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
         return errnoResult(ENOENT);
     m_folder = std::exchange(end.folder, -1);
     m_name = end.name;
-    if (auto const hook = g_atFolderOpened.load())
+    if (auto const hook = outputTestHooks().atFolderOpened)
         hook();
     struct stat info
     {
@@ -87,8 +67,7 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
     if (!S_ISREG(info.st_mode))
         return openDirect(info);
     m_found = true;
-    m_device = info.st_dev;
-    m_inode = info.st_ino;
+    m_existing = SFileId::fromStat(info);
     return openTemporary();
 }
 
@@ -105,7 +84,7 @@ Result CJobOutput::openDirect(struct stat const& found)
     // Writes wait for a slow reader as they would on any pipe.
     if (err == 0 && !clearNonBlocking(fd))
         err = errno;
-    if (err != 0 || !sameFile(info, found.st_dev, found.st_ino)) {
+    if (err != 0 || SFileId::fromStat(info) != SFileId::fromStat(found)) {
         ::close(fd);
         return err != 0 ? errnoResult(err) : codes::OutputChanged;
     }
@@ -113,23 +92,11 @@ Result CJobOutput::openDirect(struct stat const& found)
     return m_stream.adopt(fd);
 }
 
+// Readable too: a file that must be written in place is copied from here.
 Result CJobOutput::openTemporary()
 {
     int fd = -1;
-    int const err = g_namedTemporaryOnly ? EOPNOTSUPP : openUnnamedFile(m_folder, fd);
-    if (err == EOPNOTSUPP)
-        return openNamedTemporary();
-    if (err != 0)
-        return errnoResult(err);
-    m_fd = fd;
-    return m_stream.adopt(fd);
-}
-
-Result CJobOutput::openNamedTemporary()
-{
-    // Readable too: a file that must be written in place is copied from here.
-    int fd = -1;
-    int const err = createSideFile(m_folder, m_name, kPartialMark, fd, m_temporary);
+    int const err = openSideFile(m_folder, m_name, fd, m_temporary);
     if (err != 0)
         return errnoResult(err);
     m_fd = fd;
@@ -145,7 +112,7 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
 {
     if (m_direct)
         return {};
-    if (auto const hook = g_beforeCommit.load())
+    if (auto const hook = outputTestHooks().beforeCommit)
         hook();
     Result2 const put = m_found ? commitReplacing(watch) : commitNew();
     if (put.isSet())
@@ -188,7 +155,7 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
     {
     };
     int const err = ::fstat(existingPath, &existing) == 0 ? 0 : errno;
-    bool const same = err == 0 && sameFile(existing, m_device, m_inode);
+    bool const same = err == 0 && SFileId::fromStat(existing) == m_existing;
     bool const renamable = same && !needsInPlace(existingPath, existing) && giveExistingsTraits(existing, existingPath);
     ::close(existingPath);
     if (err != 0)
@@ -202,8 +169,7 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
     };
     if (::fstat(m_fd, &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
-    return writeInPlace({m_folder, m_name, m_device, m_inode}, m_fd, ours.st_size, g_namedTemporaryOnly, watch,
-        {g_atInPlaceStep.load(), g_inPlaceFault.load()});
+    return writeInPlace({m_folder, m_name, m_existing}, m_fd, ours.st_size, watch);
 }
 
 // Gives the new file what the existing one carries beside its bytes, as far as this process may; false where
@@ -238,21 +204,15 @@ Result2 CJobOutput::renameOverExisting()
         if (err != 0)
             return {codes::OutputNotMoved, errnoResult(err)};
     }
-    Result2 const still = stillAtItsName();
+    Result const still = stillAtItsName(m_folder, m_name, m_existing);
+    if (still == codes::OutputChanged)
+        return {still, {}};
     if (still.isSet())
-        return still;
+        return {codes::OutputNotMoved, still};
     if (::renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) != 0)
         return {codes::OutputNotMoved, errnoResult(errno)};
     m_temporary.clear();
     return {};
-}
-
-Result2 CJobOutput::stillAtItsName() const
-{
-    Result const still = internal::stillAtItsName(m_folder, m_name, m_device, m_inode);
-    if (still == codes::OutputChanged)
-        return {still, {}};
-    return still.isSet() ? Result2{codes::OutputNotMoved, still} : Result2{};
 }
 
 } // namespace thisapp::internal

@@ -2,19 +2,20 @@
 
 #include "err/Result.h"
 #include "io/OStreamFile.h"
+#include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceWrite.h"
 #include "thisapp/OutputPath.h"
 
 #include <string>
 #include <sys/stat.h>
-#include <sys/types.h>
 
 namespace thisapp::internal {
 
 // Where a job writes. A regular output is written to a new file without a name (O_TMPFILE) in the output's folder
 // while the job runs (where the file system offers none, or /proc is missing, a named temporary file
-// "<name>.quorvane-partial-XXXXXXXX" stands in), so a failed, stopped or killed job leaves the folder as it was. Only
-// a job that succeeded is put in place: the file is flushed to the disk and then named, and the folder flushed.
+// "<name>.quorvane-partial-XXXXXXXX" stands in: see SideFileName.h, also for how the job holds it while it lives), so a
+// failed, stopped or killed job leaves the folder as it was. Only a job that succeeded is put in place: the file is
+// flushed to the disk and then named, and the folder flushed.
 //
 // open records what is at the output: nothing, or the file (device and inode) at the end of the links. The commit
 // touches only that:
@@ -64,18 +65,21 @@ public:
     // cannot be flushed is logged and the output stands.
     nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
+    // The folder that holds the output (by descriptor, where the walk of its path ended) and the output's name in it,
+    // once open has begun: where to look for what earlier jobs left beside the output without walking its path again.
+    int folder() const { return m_folder; }
+    std::string const& name() const { return m_name; }
+
 private:
     nimbral::gen::Result openDirect(struct stat const& found);
     nimbral::gen::Result openTemporary();
-    nimbral::gen::Result openNamedTemporary();
     nimbral::gen::Result2 commitNew();
     nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
-    nimbral::gen::Result2 stillAtItsName() const;
 
     nimbral::io::OStreamFile m_stream;
-    // The temporary file's descriptor; m_stream owns and closes it.
+    // The temporary file's descriptor; m_stream owns and closes it, which also releases the job's hold on it.
     int m_fd = -1;
     // The folder of the file the output's links end at, and that file's name in it.
     int m_folder = -1;
@@ -83,28 +87,9 @@ private:
     // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;
     bool m_direct = false;
-    // What open found at the output: a regular file, with its device and inode.
+    // What open found at the output: a regular file, and which.
     bool m_found = false;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    SFileId m_existing;
 };
-
-// For tests of what a failed, racing or killed job leaves behind. Safe to set from a test while a job runs on
-// another thread.
-struct SJobOutputTestHooks
-{
-    // Use named files only (the temporary file and the backup copy), as on a file system without unnamed files.
-    bool namedTemporaryOnly = false;
-    // Called when a finished output is about to be put in place.
-    void (*beforeCommit)() = nullptr;
-    // Called at each step of a write in place.
-    void (*atInPlaceStep)(EInPlaceStep) = nullptr;
-    // The errno the work after a step of a write in place fails with (0: none).
-    int (*inPlaceFault)(EInPlaceStep) = nullptr;
-    // Called when open holds the output's folder, before it looks at what stands at the output's name.
-    void (*atFolderOpened)() = nullptr;
-};
-
-void setJobOutputTestHooks(SJobOutputTestHooks const& hooks);
 
 } // namespace thisapp::internal

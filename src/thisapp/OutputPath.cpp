@@ -263,16 +263,14 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
 int tryMakeFile(int folder, std::string const& name)
 {
     int fd = -1;
-    int err = openUnnamedFile(folder, fd);
-    if (err == EOPNOTSUPP) {
-        std::string sideName;
-        err = createSideFile(folder, name, kPartialMark, fd, sideName);
-        if (err == 0)
-            ::unlinkat(folder, sideName.c_str(), 0);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return err;
+    std::string partialName;
+    int const err = openSideFile(folder, name, fd, partialName);
+    if (err != 0)
+        return err;
+    if (!partialName.empty())
+        ::unlinkat(folder, partialName.c_str(), 0);
+    ::close(fd);
+    return 0;
 }
 
 CMadeFolders::~CMadeFolders()
@@ -324,16 +322,6 @@ void CMadeFolders::keep()
     for (auto const& made : m_made)
         ::close(made.first);
     m_made.clear();
-}
-
-nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode)
-{
-    struct stat now
-    {
-    };
-    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? codes::OutputChanged : errnoResult(errno);
-    return now.st_dev == device && now.st_ino == inode ? nimbral::gen::Result{} : codes::OutputChanged;
 }
 
 } // namespace thisapp::internal

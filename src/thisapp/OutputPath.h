@@ -66,14 +66,9 @@ nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink
 // sockets are not guarded.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
-// Makes and drops a new file in folder, as a job would make its output there: an unnamed one where the file system
-// has them, else one named beside name that is removed at once. 0, or the errno of the refusal: EACCES, EROFS ...
+// Makes and drops a new file in folder, as a job would make its output there (openSideFile), a named one removed at
+// once. 0, or the errno of the refusal: EACCES, EROFS ...
 int tryMakeFile(int folder, std::string const& name);
-
-// Whether the file found when the job began (device and inode) is still at name in folder: {} when it is, {5,212} when
-// it was removed or another file took its name, {3, errno} when the name cannot be examined. Every step that puts an
-// output in place asks this one question the same way.
-nimbral::gen::Result stillAtItsName(int folder, std::string const& name, dev_t device, ino_t inode);
 
 // The folders a job made for its output. They are removed again (innermost first, and only while empty) unless the
 // job kept its output, so a job that fails leaves no folder behind.

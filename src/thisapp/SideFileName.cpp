@@ -1,11 +1,13 @@
 #include "thisapp/SideFileName.h"
 
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace thisapp::internal {
 
@@ -72,12 +74,26 @@ bool isSideFileName(std::string const& candidate, std::string const& name, char 
     return candidate.compare(0, stem, shortenedName(name, kMaxNameBytes - markLength - kRandomLength)) == 0;
 }
 
-int createSideFile(int folder, std::string const& name, char const* mark, int& fd, std::string& sideName)
+int openSideFile(int folder, std::string const& name, int& fd, std::string& partialName)
 {
-    return underFreeSideName(name, mark, sideName, [&](std::string const& candidate) {
+    partialName.clear();
+    int const err = outputTestHooks().namedFilesOnly ? EOPNOTSUPP : openUnnamedFile(folder, fd);
+    if (err != EOPNOTSUPP) {
+        // Nobody else can reach a file without a name: the lock cannot be refused, and where the file system has no
+        // locks there is nothing to hold it with.
+        if (err == 0)
+            (void)lockWholeFile(fd);
+        return err;
+    }
+    return underFreeSideName(name, kPartialMark, partialName, [&](std::string const& candidate) {
         int const opened = ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (opened < 0)
             return errno;
+        // Another process took the new file for abandoned in the instant before it was locked: it may remove it.
+        if (lockWholeFile(opened) == EAGAIN) {
+            ::close(opened);
+            return EEXIST;
+        }
         fd = opened;
         return 0;
     });
@@ -85,8 +101,28 @@ int createSideFile(int folder, std::string const& name, char const* mark, int& f
 
 int nameSideFile(int fd, int folder, std::string const& name, char const* mark, std::string& sideName)
 {
-    return underFreeSideName(
-        name, mark, sideName, [&](std::string const& candidate) { return nameUnnamedFile(fd, folder, candidate); });
+    std::string const current = sideName;
+    return underFreeSideName(name, mark, sideName, [&](std::string const& candidate) {
+        return current.empty() ? nameUnnamedFile(fd, folder, candidate) : renameNoReplace(folder, current, candidate);
+    });
+}
+
+bool heldByLivingJob(int fd)
+{
+    int const err = lockWholeFile(fd);
+    if (err == 0) {
+        unlockWholeFile(fd);
+        return false;
+    }
+    if (err != EBADF)
+        return true;
+    // A descriptor open for reading only may not take a write lock, but may still ask whether one could be taken.
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &whole) != 0 || whole.l_type != F_UNLCK;
 }
 
 } // namespace thisapp::internal

@@ -6,8 +6,8 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
-#include "thisapp/JobOutput.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -26,7 +26,7 @@ namespace {
 
 using namespace jobtest;
 using thisapp::internal::EInPlaceStep;
-using thisapp::internal::setJobOutputTestHooks;
+using thisapp::internal::setOutputTestHooks;
 
 // The step a case acts at: the errno the work after it fails with, or a Stop of the job's engine.
 EInPlaceStep g_actAt = EInPlaceStep::WaitingForLock;
@@ -50,7 +50,7 @@ class InPlaceWrite : public JobDriver
 protected:
     void TearDown() override
     {
-        setJobOutputTestHooks({});
+        setOutputTestHooks({});
         JobDriver::TearDown();
     }
 
@@ -156,7 +156,7 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
         g_fault = end.fault;
         g_stop = end.stop;
         g_stopEngine = [&encryptor] { encryptor->stop(); };
-        setJobOutputTestHooks({false, nullptr, stopAtStep, faultAtStep});
+        setOutputTestHooks({false, nullptr, stopAtStep, faultAtStep});
         JobCallback callback;
         Result2 const r = thisapp::startEncrypt(job(in, out), encryptor, &callback);
         ::statvfs(small.c_str(), &roomAfter);
@@ -168,6 +168,85 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
     if (answer.empty())
         GTEST_SKIP() << "no mount namespace with a small file system here";
     EXPECT_EQ(answer, end.expected + std::string(end.stop ? " stopped" : "") + " kept alone given back");
+}
+
+// The steps of a write in place a case saw, in order.
+std::string g_stepsSeen;
+
+void noteStep(EInPlaceStep step)
+{
+    static char const* const names[]
+        = {"WaitingForLock", "CopyingOld", "OldKept", "WritingNew", "BeforeTruncate", "BeforeBackupRemoved"};
+    g_stepsSeen += std::string(g_stepsSeen.empty() ? "" : " ") + names[static_cast<int>(step)];
+}
+
+// New contents larger than the old, on a disk with room for the backup copy but not for the file's growth: the
+// room is found missing before anything is copied or overwritten, not midway through the new contents.
+TEST_F(InPlaceWrite, MissingRoomForTheNewContentsIsFoundBeforeWritingStarts)
+{
+    std::string const in = write("plain", randomBytes(400 * 1024));
+    std::string const small = path("small");
+    fs::create_directory(small);
+    // The disk holds the old file (100 KiB), the job's new contents beside it (400 KiB) and a backup copy, but not
+    // the 300 KiB more the file takes once the new contents are in it.
+    std::string const answer = inPrivateTmpfs(small, 0, "size=640k", [&] {
+        std::string const out = write("small/out", randomBytes(100 * 1024, 2));
+        fs::create_hard_link(out, path("small/other"));
+        Bytes const before = read(out);
+        g_stepsSeen.clear();
+        setOutputTestHooks({false, nullptr, noteStep, nullptr});
+        Result2 const r = encrypt(job(in, out));
+        bool const kept = read(out) == before && read(path("small/other")) == before;
+        return text(r) + (kept ? " kept" : " changed") + " [" + g_stepsSeen + "]";
+    });
+    if (answer.empty())
+        GTEST_SKIP() << "no mount namespace with a small file system here";
+    EXPECT_EQ(answer, "5/209,3/28 kept []");
+}
+
+// The file found at the output while the job waits for another's lock on it, and the file renamed over the output
+// meanwhile.
+int g_heldLock = -1;
+std::string g_renamedFrom;
+std::string g_renamedTo;
+
+void renameOverWhileWaiting(EInPlaceStep step)
+{
+    if (step != EInPlaceStep::WaitingForLock)
+        return;
+    ::rename(g_renamedFrom.c_str(), g_renamedTo.c_str());
+    ::close(std::exchange(g_heldLock, -1));
+}
+
+// Another file renamed over the output while the job waits for the lock held on it: once the lock is free the job
+// finds another file at the output's name and writes neither that one nor the one it waited for.
+TEST_F(InPlaceWrite, AFileRenamedOverTheOutputWhileTheJobWaitsIsNotWritten)
+{
+    std::string const in = write("plain", randomBytes(50000));
+    fs::create_directory(path("folder"));
+    std::string const out = write("folder/out", randomBytes(30000, 2));
+    fs::create_hard_link(out, path("folder/other"));
+    Bytes const old = read(out);
+    Bytes const stranger = randomBytes(20000, 3);
+    g_renamedFrom = write("folder/stranger", stranger);
+    g_renamedTo = out;
+    // Another job's lock, as a job writing this file in place holds it.
+    g_heldLock = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(g_heldLock, 0);
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(g_heldLock, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
+    setOutputTestHooks({false, nullptr, renameOverWhileWaiting, nullptr});
+
+    EXPECT_EQ(text(encrypt(job(in, out))), "5/212");
+    if (g_heldLock >= 0)
+        ::close(std::exchange(g_heldLock, -1));
+    EXPECT_EQ(read(out), stranger);
+    EXPECT_EQ(read(path("folder/other")), old);
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
 }
 
 // Where the old contents cannot be put back either (here every write of the process fails from the moment the new
@@ -182,7 +261,7 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
         std::signal(SIGXFSZ, SIG_IGN);
         g_actAt = EInPlaceStep::WritingNew;
         g_fault = EIO;
-        setJobOutputTestHooks({false, nullptr,
+        setOutputTestHooks({false, nullptr,
             [](EInPlaceStep step) {
                 rlimit const none{1, RLIM_INFINITY};
                 if (step == EInPlaceStep::WritingNew)
@@ -212,10 +291,10 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     write("folder/outer.quorvane-backup-abcdEFGH", {2});
     g_actAt = EInPlaceStep::BeforeBackupRemoved;
     g_fault = EIO;
-    setJobOutputTestHooks({false, nullptr, nullptr, faultAtStep});
+    setOutputTestHooks({false, nullptr, nullptr, faultAtStep});
 
     ASSERT_EQ(encrypt(job(in, out)), Result2{});
-    setJobOutputTestHooks({});
+    setOutputTestHooks({});
     std::vector<std::string> const backups = thisapp::backupsBeside(out);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), old);
@@ -288,7 +367,7 @@ TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
     ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
     ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
     g_backupSeen = {};
-    setJobOutputTestHooks({false, nullptr, seeBackup, nullptr});
+    setOutputTestHooks({false, nullptr, seeBackup, nullptr});
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
     EXPECT_EQ(g_backupSeen.st_uid, qvtest::kUnprivilegedUid);
@@ -356,7 +435,7 @@ TEST_F(InPlaceWrite, TwoJobsOfOneProcessTakeTurns)
         std::string const out = sparseOutput("folder/out");
         Bytes const old = read(out);
         g_firstHolds = g_secondWaits = g_firstMayGoOn = false;
-        setJobOutputTestHooks({false, nullptr, takeTurns, nullptr});
+        setOutputTestHooks({false, nullptr, takeTurns, nullptr});
 
         Result2 firstResult;
         std::thread firstJob([&] {

@@ -5,12 +5,14 @@
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 
-#include "thisapp/JobOutput.h"
+#include "thisapp/OutputTestSeam.h"
+#include "thisapp/SideFileName.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,7 +108,7 @@ protected:
         ASSERT_EQ(::pipe(pipeFds), 0);
         m_child = qvtest::startChild([&] {
             g_reportFd = pipeFds[1];
-            thisapp::internal::setJobOutputTestHooks({named, reportAndWait, nullptr});
+            thisapp::internal::setOutputTestHooks({named, reportAndWait, nullptr});
             JobCallback callback;
             callback.onStart = at == EKillAt::Start ? reportAndWait : at == EKillAt::Midway ? report : nullptr;
             encrypting ? encrypt(data, &callback) : decrypt(data, &callback);
@@ -249,7 +251,9 @@ protected:
         }
         for (int fd : m_fds)
             ::close(fd);
-        thisapp::internal::setJobOutputTestHooks({});
+        g_stopping = false;
+        g_holding = false;
+        thisapp::internal::setOutputTestHooks({});
         JobDriver::TearDown();
     }
 
@@ -272,7 +276,7 @@ protected:
         pid_t const child = qvtest::startChild([&] {
             g_reportFd = reports[1];
             g_goFd = words[0];
-            thisapp::internal::setJobOutputTestHooks({named, nullptr, atStep});
+            thisapp::internal::setOutputTestHooks({named, nullptr, atStep});
             return decrypt(job(in, m_out)).isOk() ? 0 : 1;
         });
         EXPECT_GE(child, 0);
@@ -359,15 +363,78 @@ TEST_P(KilledInPlaceJob, LeavesTheOldOrTheNewContentsComplete)
     bool const newInFile = now == plain;
     bool const oldKept = !kept.empty() && read(kept.front()) == m_old;
     EXPECT_TRUE(oldInFile || newInFile || oldKept);
-    // The copy is named only once it is complete, and the old contents are overwritten only after that.
+    // The copy is named only once it is complete, and the old contents are overwritten only after that: a copy
+    // cut short goes by no backup name, where the next job would offer it as the old contents.
     if (step == EInPlaceStep::CopyingOld) {
         EXPECT_TRUE(oldInFile);
+        EXPECT_TRUE(kept.empty()) << "a backup copy named before it was complete";
     } else {
         EXPECT_TRUE(oldKept);
     }
     if (step == EInPlaceStep::BeforeBackupRemoved) {
         EXPECT_TRUE(newInFile);
     }
+}
+
+// Whether each side file beside the output (partial output, backup copy) is held by a living job, as a later job
+// asks it: through a descriptor of its own, opened for reading and writing and for reading only.
+std::vector<std::string> heldSideFiles(std::string const& folder)
+{
+    std::vector<std::string> answers;
+    for (auto const& entry : fs::directory_iterator(folder)) {
+        std::string const name = entry.path().filename().string();
+        if (name.find(".quorvane-") == std::string::npos)
+            continue;
+        for (int const mode : {O_RDWR, O_RDONLY}) {
+            int const fd = ::open(entry.path().c_str(), mode | O_CLOEXEC);
+            bool const held = fd >= 0 && thisapp::internal::heldByLivingJob(fd);
+            if (fd >= 0)
+                ::close(fd);
+            answers.push_back(name.substr(0, name.size() - 8) + (mode == O_RDWR ? " read-write " : " read-only ")
+                + (held ? "held" : "free"));
+        }
+    }
+    std::sort(answers.begin(), answers.end());
+    return answers;
+}
+
+class HeldSideFiles : public InPlaceJob, public testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldSideFiles, testing::Bool(),
+    [](testing::TestParamInfo<bool> const& info) { return info.param ? "NamedFiles" : "UnnamedFiles"; });
+
+// A running job holds every side file it named, so that no other job takes it for abandoned; once the job's process
+// is killed, each can be told as abandoned. Here the job writes in place and stops with its backup copy kept; where
+// there are no unnamed files, its partial output has had a name all along.
+TEST_P(HeldSideFiles, WhileTheJobLivesAndNoLongerOnceItIsKilled)
+{
+    bool const named = GetParam();
+    std::string const in = cipherOf(randomBytes(1u << 20, 5), "cipher");
+    g_holdAt = EInPlaceStep::OldKept;
+    g_holding = true;
+    int go = -1;
+    int const reports = startChild(in, named, go);
+    ASSERT_TRUE(awaitReport(reports)) << "the job never kept the old contents";
+
+    std::vector<std::string> const living = heldSideFiles(path("out"));
+    ::kill(m_children.front(), SIGKILL);
+    EXPECT_EQ(finish(0), -1);
+    std::vector<std::string> const abandoned = heldSideFiles(path("out"));
+
+    std::vector<std::string> expectedLiving
+        = {"result.quorvane-backup- read-only held", "result.quorvane-backup- read-write held"};
+    std::vector<std::string> expectedAbandoned
+        = {"result.quorvane-backup- read-only free", "result.quorvane-backup- read-write free"};
+    if (named) {
+        expectedLiving.insert(expectedLiving.end(),
+            {"result.quorvane-partial- read-only held", "result.quorvane-partial- read-write held"});
+        expectedAbandoned.insert(expectedAbandoned.end(),
+            {"result.quorvane-partial- read-only free", "result.quorvane-partial- read-write free"});
+    }
+    EXPECT_EQ(living, expectedLiving);
+    EXPECT_EQ(abandoned, expectedAbandoned);
 }
 
 // Two jobs writing one output in place take turns: the second waits for the first's lock, and the output ends as the

@@ -6,7 +6,8 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
-#include "thisapp/JobOutput.h"
+#include "thisapp/OutputPath.h"
+#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,7 +36,7 @@ class OutputWalk : public JobDriver
 protected:
     void TearDown() override
     {
-        thisapp::internal::setJobOutputTestHooks({});
+        thisapp::internal::setOutputTestHooks({});
         JobDriver::TearDown();
     }
 
@@ -88,7 +89,7 @@ public:
         ASSERT_GE(m_child, 0);
         ::close(m_go[0]);
         ::close(m_done[1]);
-        thisapp::internal::setJobOutputTestHooks({false, nullptr, nullptr, nullptr, plantNow});
+        thisapp::internal::setOutputTestHooks({false, nullptr, nullptr, nullptr, plantNow});
     }
 
     // After the job: the bytes that reached what was planted, or "-" when nothing was planted.
