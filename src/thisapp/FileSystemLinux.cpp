@@ -1,10 +1,13 @@
 #include "thisapp/FileSystemLinux.h"
 
+#include "io/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
@@ -284,13 +287,19 @@ int freeRoom(int fd, off_t& bytes)
 unsigned newFileMode()
 {
     // Reading the mask with umask(2) would set it for every thread for a moment; the kernel also reports it here.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return 0660u & ~static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    std::FILE* const status = nimbral::io::internal::openFileForReading("/proc/self/status");
+    if (status == nullptr)
+        return 0600;
+    unsigned mode = 0600;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "Umask:", 6) == 0) {
+            mode = 0660u & ~static_cast<unsigned>(std::strtoul(line + 6, nullptr, 8));
+            break;
+        }
     }
-    return 0600;
+    std::fclose(status);
+    return mode;
 }
 
 } // namespace thisapp::internal
