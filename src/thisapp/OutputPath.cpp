@@ -9,6 +9,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -54,6 +55,14 @@ bool onProcFs(int folder)
     {
     };
     return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// Whether a program reads the pipe open for writing as fd. An unnamed pipe opens without one, unlike a FIFO; the
+// kernel marks its write end with an error while nothing reads.
+bool hasReader(int fd)
+{
+    pollfd end{fd, POLLOUT, 0};
+    return ::poll(&end, 1, 0) >= 0 && (end.revents & POLLERR) == 0;
 }
 
 bool sameFile(struct stat const& a, struct stat const& b)
@@ -245,7 +254,9 @@ private:
         };
         if (::fstat(fd, &info) != 0)
             return errnoResult(errno);
-        return sameFile(info, found) ? Result{} : codes::OutputChanged;
+        if (!sameFile(info, found))
+            return codes::OutputChanged;
+        return S_ISFIFO(info.st_mode) && !hasReader(fd) ? codes::OutputNotRead : Result{};
     }
 
     // Nothing at step: a new output, or folders to make on the way to it. Only plain names of the path given are

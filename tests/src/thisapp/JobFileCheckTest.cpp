@@ -374,6 +374,13 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         EXPECT_FALSE(fs::exists(path("home/new")));
         EXPECT_TRUE(fs::is_empty(path("shared/theirdir")));
         EXPECT_FALSE(fs::exists(path("shared/out")));
+        // The log says why, where the codes are those of any output that may not be written.
+        if (!ordinary) {
+            EXPECT_EQ(encrypt(job(in, path("shared/theirdir/out"))), outputFailure(EACCES));
+            EXPECT_TRUE(logged("2 startEncrypt: The output path passes through another user's folder or file in a "
+                               "shared folder. Error: "
+                + std::string(std::strerror(EACCES)) + " (5/216,3/13)"));
+        }
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());
     }
