@@ -48,9 +48,10 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 //           files such as /sys all count: a file is made and dropped there for a try, unnamed where the file system
 //           has such files).
 // A FIFO is not opened here: closing it again would end the input of the program that reads it; the job refuses one
-// that no program reads ({5,211}) when it opens it, before it begins. Makes nothing but the dropped try: missing
-// folders are made only when the job starts. startEncrypt and startDecrypt run it first, so the window and the driver
-// refuse a job with the same codes, and the job goes on from where its walk ended. Logs nothing.
+// that no program reads ({5,211}) when it opens it, before it begins. A pipe behind a kernel link is opened here
+// (the process holding that descriptor keeps the pipe open, so its reader sees no end). Makes nothing but the dropped
+// try: missing folders are made only when the job starts. startEncrypt and startDecrypt run it first, so the window and
+// the driver refuse a job with the same codes, and the job goes on from where its walk ended. Logs nothing.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 
 // Runs one job from the input file to the output file. Refused before anything is made or opened for writing:
