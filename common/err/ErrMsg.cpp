@@ -39,7 +39,9 @@ constexpr SCodeText CodeTexts[] = {
     {210, QT_TRANSLATE_NOOP("QObject", "Failed to move the output file into place")},
     {211, QT_TRANSLATE_NOOP("QObject", "No program is reading from the output pipe")},
     {212, QT_TRANSLATE_NOOP("QObject", "The output file was removed or replaced by another file during the operation")},
-    {213, QT_TRANSLATE_NOOP("QObject", "Failed to open the existing output file for writing")},
+    {213,
+        QT_TRANSLATE_NOOP(
+            "QObject", "The existing output file must be read and written in place and cannot be opened for both")},
     {214, QT_TRANSLATE_NOOP("QObject", "Another operation is writing the output file")},
     {215,
         QT_TRANSLATE_NOOP("QObject",
@@ -47,6 +49,10 @@ constexpr SCodeText CodeTexts[] = {
             "beside it")},
     {216, QT_TRANSLATE_NOOP("QObject", "The output file cannot be written")},
     {217, QT_TRANSLATE_NOOP("QObject", "The output path ends with a slash and names a folder, not a file")},
+    {218,
+        QT_TRANSLATE_NOOP("QObject",
+            "The output path leads to a file through an open descriptor (/dev/fd, /proc/.../fd); name the file "
+            "itself")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

@@ -32,5 +32,9 @@ constexpr nimbral::gen::Result Stopped{5, 1004};
 constexpr nimbral::gen::Result OutputRefused{5, 216};
 // The output path ends in "/" (itself or the last link on it), so it names a folder and no file.
 constexpr nimbral::gen::Result OutputNoName{5, 217};
+// The output path leads through a link of the kernel's (/dev/fd/N, /proc/PID/fd/N, /dev/stdout) to a regular file,
+// or one already deleted: the file would be written through the descriptor, and a failed job could not leave its old
+// contents. The file's own name is needed.
+constexpr nimbral::gen::Result OutputThroughDescriptor{5, 218};
 
 } // namespace thisapp::codes

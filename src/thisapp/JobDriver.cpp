@@ -82,6 +82,8 @@ Result2 outputProblem(Result cause)
 
 constexpr char kMayNotBeWritten[] = "Output file may not be written. Error: ";
 constexpr char kCannotBeCreated[] = "Output file cannot be created. Error: ";
+constexpr char kOthersEntry[]
+    = "The output path passes through another user's folder or file in a shared folder. Error: ";
 
 // Opening it is the one sure test that the input can be read: permissions, ACLs and read-only mounts all count, and a
 // FIFO or device shows itself without blocking.
@@ -116,8 +118,10 @@ SRefusal checkReplacedFile(internal::SOutputEnd const& end)
     ::close(existing);
     if (inPlace) {
         int const fd = ::openat(end.folder, end.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return causeRefusal({codes::OutputNotOpened, errnoResult(errno)}, kMayNotBeWritten);
+        if (fd < 0) {
+            return causeRefusal({codes::OutputNotOpened, errnoResult(errno)},
+                "The existing output file must be read and written in place and cannot be opened for both. Error: ");
+        }
         ::close(fd);
         return {};
     }
@@ -155,8 +159,10 @@ SRefusal checkOutput(SEncryptData const& data, internal::SOutputEnd& end)
     Result const walked = internal::walkOutputPath(path, data.rewriteOutput, end);
     if (walked == codes::OutputNoName)
         return refusal(codes::OutputNoName, "Output path names no file");
+    if (walked == codes::OutputThroughDescriptor)
+        return refusal(codes::OutputThroughDescriptor, "Output path leads to a file through an open descriptor");
     if (walked.isSet())
-        return causeRefusal(outputProblem(walked), kMayNotBeWritten);
+        return causeRefusal(outputProblem(walked), end.othersEntry ? kOthersEntry : kMayNotBeWritten);
     if (end.exists && !data.rewriteOutput)
         return refusal(codes::OutputExists, "Output file already exists");
     return end.exists ? checkExistingOutput(end) : checkNewOutput(end);

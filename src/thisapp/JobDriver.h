@@ -29,10 +29,14 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 //   then the output path is walked as the job walks it (walkOutputPath, OutputPath.h), following the last link only
 //   with rewriteOutput:
 //   {5,217} it ends in "/" and names no file;
-//   {5,216} + {3, EACCES} a file, FIFO or link on the way to the output (folder links included) or at its end, in a
-//           sticky folder that everyone may write, owned by neither this user nor the folder's owner;
+//   {5,216} + {3, EACCES} an entry of any kind on the way to the output (each folder and link, and the folder a
+//           ".." leads to) or at its end, in a sticky folder that everyone may write, owned by neither this user, nor
+//           the folder's owner, nor root (the log says it passes through another user's folder or file);
 //           {5,216} + {3, ELOOP} links that lead in a circle, {5,216} + {3, ENOTDIR} a file or a dangling link where
-//           a folder is needed, {5,216} + {3, errno} a folder on the way that may not be searched;
+//           a folder is needed (a link's text naming a missing folder, however deep), {5,216} + {3, errno} a folder
+//           on the way that may not be searched;
+//   {5,218} a link of the kernel's (/dev/stdout, /dev/fd/N, /proc/PID/fd/N) that stands for a file, deleted or not;
+//           {5,211} one that stands for a pipe no program reads (a pipe, terminal or device is written directly);
 //   {5,208} something is at the output path while rewriteOutput is off (a dangling link or a link loop counts);
 //   then the entry the walk ended at:
 //   {5,216} + {3, errno} it exists and may not be written, as a shell redirect would refuse it ({3,EACCES},
@@ -44,9 +48,10 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 //           files such as /sys all count: a file is made and dropped there for a try, unnamed where the file system
 //           has such files).
 // A FIFO is not opened here: closing it again would end the input of the program that reads it; the job refuses one
-// that no program reads ({5,211}) when it opens it, before it begins. Makes nothing but the dropped try: missing
-// folders are made only when the job starts. startEncrypt and startDecrypt run it first, so the window and the driver
-// refuse a job with the same codes, and the job goes on from where its walk ended. Logs nothing.
+// that no program reads ({5,211}) when it opens it, before it begins. A pipe behind a kernel link is opened here
+// (the process holding that descriptor keeps the pipe open, so its reader sees no end). Makes nothing but the dropped
+// try: missing folders are made only when the job starts. startEncrypt and startDecrypt run it first, so the window and
+// the driver refuse a job with the same codes, and the job goes on from where its walk ended. Logs nothing.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 
 // Runs one job from the input file to the output file. Refused before anything is made or opened for writing:

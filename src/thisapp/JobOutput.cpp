@@ -41,6 +41,17 @@ CJobOutput::~CJobOutput()
 // appeared since, in a shared folder, is refused as the walk would have refused it.
 Result CJobOutput::open(SOutputEnd end, bool mayReplace)
 {
+    // A pipe, terminal or device that the walk opened through a link of the kernel's (/dev/stdout) is written to.
+    if (end.opened >= 0) {
+        int const fd = std::exchange(end.opened, -1);
+        if (!clearNonBlocking(fd)) {
+            int const err = errno;
+            ::close(fd);
+            return errnoResult(err);
+        }
+        m_direct = true;
+        return m_stream.adopt(fd);
+    }
     if (!end.missing.empty())
         return errnoResult(ENOENT);
     m_folder = std::exchange(end.folder, -1);

@@ -4,11 +4,13 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/SideFileName.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <deque>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace thisapp::internal {
@@ -20,29 +22,11 @@ using nimbral::gen::Result;
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
-// The shared-folder rule for an entry of any kind: in a sticky folder that everyone may write, an entry owned by
-// neither this process's user nor the folder's owner is {3, EACCES}.
-Result judgeOwnerInSharedFolder(int folder, struct stat const& entry)
-{
-    if (entry.st_uid == ::geteuid())
-        return {};
-    struct stat info
-    {
-    };
-    if (::fstat(folder, &info) != 0)
-        return errnoResult(errno);
-    bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
-    if (!shared || entry.st_uid == info.st_uid)
-        return {};
-    return errnoResult(EACCES);
-}
-
-// One component of the path still to walk. endsLink: the last component of a link's text, which stands where the
-// link stood.
+// One component of the path still to walk. fromLink: it comes from a link's text, not from the path given.
 struct SStep
 {
     std::string name;
-    bool endsLink = false;
+    bool fromLink = false;
 };
 
 // The components of a path, in order; a path ending in "/" ends in an empty one.
@@ -62,6 +46,28 @@ std::deque<SStep> stepsOf(std::string const& path)
 int openFolder(char const* path)
 {
     return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Whether folder is on the kernel's /proc, whose links stand for open files rather than name them.
+bool onProcFs(int folder)
+{
+    struct statfs info
+    {
+    };
+    return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// Whether a program reads the pipe open for writing as fd. An unnamed pipe opens without one, unlike a FIFO; the
+// kernel marks its write end with an error while nothing reads.
+bool hasReader(int fd)
+{
+    pollfd end{fd, POLLOUT, 0};
+    return ::poll(&end, 1, 0) >= 0 && (end.revents & POLLERR) == 0;
+}
+
+bool sameFile(struct stat const& a, struct stat const& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The text of the link opened as fd (O_PATH | O_NOFOLLOW), or the errno.
@@ -128,14 +134,16 @@ private:
             return errnoResult(err);
         }
         if (S_ISLNK(info.st_mode) && (!last || m_followLastLink)) {
-            Result const followed = follow(fd, info);
+            Result const followed = follow(fd, step.name, last, info);
             ::close(fd);
             return followed;
         }
-        if (last) {
+        // A link at the end that is not followed is never written: it is judged only as being there.
+        Result const judged = S_ISLNK(info.st_mode) ? Result{} : judgeReached(step.name, fd, info);
+        if (judged.isSet() || last) {
             ::close(fd);
             done = true;
-            return ended(step.name, info);
+            return judged.isSet() ? judged : ended(step.name, info);
         }
         if (!S_ISDIR(info.st_mode)) {
             ::close(fd);
@@ -150,17 +158,40 @@ private:
         m_end.name = name;
         m_end.exists = true;
         m_end.entry = info;
-        if (S_ISLNK(info.st_mode))
-            return {};
-        return judgeSharedFolderEntry(m_end.folder, info);
+        return {};
     }
 
-    // The link's text takes its place among the steps left; an absolute one starts again at the root.
-    Result follow(int fd, struct stat const& info)
+    // The shared-folder rule, marking its refusal as the rule's.
+    Result judge(int folder, struct stat const& info)
     {
-        Result const judged = judgeSharedFolderEntry(m_end.folder, info);
+        Result const judged = judgeSharedFolderEntry(folder, info);
+        m_end.othersEntry = judged == errnoResult(EACCES);
+        return judged;
+    }
+
+    // An entry reached by name is judged in the folder it was found in; the folder a ".." leads to is judged in its
+    // own parent, where it stands as an entry.
+    Result judgeReached(std::string const& name, int fd, struct stat const& info)
+    {
+        if (name != "..")
+            return judge(m_end.folder, info);
+        int const parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0)
+            return errnoResult(errno);
+        Result const judged = judge(parent, info);
+        ::close(parent);
+        return judged;
+    }
+
+    // The link's text takes its place among the steps left; an absolute one starts again at the root. A link of the
+    // kernel's is opened instead.
+    Result follow(int fd, std::string const& name, bool last, struct stat const& info)
+    {
+        Result const judged = judge(m_end.folder, info);
         if (judged.isSet())
             return judged;
+        if (onProcFs(m_end.folder))
+            return throughKernel(name, last);
         if (++m_hops > kMaxLinkHops)
             return errnoResult(ELOOP);
         std::string text;
@@ -168,9 +199,8 @@ private:
         if (err != 0)
             return errnoResult(err);
         std::deque<SStep> steps = stepsOf(text);
-        // A trailing "/" of the text leaves the name before it where the link stood.
-        auto const end = std::find_if(steps.rbegin(), steps.rend(), [](SStep const& s) { return !s.name.empty(); });
-        (end != steps.rend() ? *end : steps.back()).endsLink = true;
+        for (SStep& step : steps)
+            step.fromLink = true;
         // An empty link text is read as a relative one.
         if (!text.empty() && text.front() == '/') {
             steps.pop_front();
@@ -182,15 +212,63 @@ private:
         return {};
     }
 
-    // Nothing at step: a new output, or folders to make on the way to it. Only plain names can be made: the system
-    // itself walks no "." or ".." below a folder that does not exist, nor makes a folder where a link stands.
+    // What a link of the kernel's stands for, opened by the kernel: a folder on the way, or the output at the end. The
+    // output is opened for writing here, as a shell redirect opens it, without creating or emptying anything.
+    Result throughKernel(std::string const& name, bool last)
+    {
+        int const fd = ::openat(m_end.folder, name.c_str(), O_PATH | (last ? 0 : O_DIRECTORY) | O_CLOEXEC);
+        if (fd < 0)
+            return errnoResult(errno);
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0) {
+            int const err = errno;
+            ::close(fd);
+            return errnoResult(err);
+        }
+        if (!last) {
+            m_end.setFolder(fd);
+            return {};
+        }
+        ::close(fd);
+        ended(name, info);
+        if (S_ISREG(info.st_mode))
+            return codes::OutputThroughDescriptor;
+        // A folder is refused as any folder at the output is.
+        if (S_ISDIR(info.st_mode))
+            return {};
+        return openForWriting(name, info);
+    }
+
+    Result openForWriting(std::string const& name, struct stat const& found)
+    {
+        // Without blocking: a pipe that no program reads is refused at once, as a FIFO is. A terminal does not become
+        // the process's controlling one.
+        int const fd = ::openat(m_end.folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENXIO && S_ISFIFO(found.st_mode) ? codes::OutputNotRead : errnoResult(errno);
+        m_end.opened = fd;
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0)
+            return errnoResult(errno);
+        if (!sameFile(info, found))
+            return codes::OutputChanged;
+        return S_ISFIFO(info.st_mode) && !hasReader(fd) ? codes::OutputNotRead : Result{};
+    }
+
+    // Nothing at step: a new output, or folders to make on the way to it. Only plain names of the path given are
+    // made: the system itself walks no "." or ".." below a folder that does not exist, and a folder named by a link
+    // that leads nowhere is not made through it, however deep it lies.
     Result missingFrom(SStep const& step, bool last)
     {
         if (last) {
             m_end.name = step.name;
             return {};
         }
-        if (step.endsLink)
+        if (step.fromLink)
             return errnoResult(ENOTDIR);
         m_end.missing.push_back(step.name);
         while (m_steps.size() > 1) {
@@ -218,6 +296,8 @@ private:
 SOutputEnd::~SOutputEnd()
 {
     setFolder(-1);
+    if (opened >= 0)
+        ::close(opened);
 }
 
 SOutputEnd::SOutputEnd(SOutputEnd&& other) noexcept
@@ -226,6 +306,8 @@ SOutputEnd::SOutputEnd(SOutputEnd&& other) noexcept
     , name(std::move(other.name))
     , exists(other.exists)
     , entry(other.entry)
+    , opened(std::exchange(other.opened, -1))
+    , othersEntry(other.othersEntry)
 { }
 
 SOutputEnd& SOutputEnd::operator=(SOutputEnd&& other) noexcept
@@ -236,6 +318,10 @@ SOutputEnd& SOutputEnd::operator=(SOutputEnd&& other) noexcept
         name = std::move(other.name);
         exists = other.exists;
         entry = other.entry;
+        if (opened >= 0)
+            ::close(opened);
+        opened = std::exchange(other.opened, -1);
+        othersEntry = other.othersEntry;
     }
     return *this;
 }
@@ -255,9 +341,17 @@ Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& 
 
 Result judgeSharedFolderEntry(int folder, struct stat const& entry)
 {
-    if (!S_ISREG(entry.st_mode) && !S_ISFIFO(entry.st_mode) && !S_ISLNK(entry.st_mode))
+    if (entry.st_uid == ::geteuid() || entry.st_uid == 0)
         return {};
-    return judgeOwnerInSharedFolder(folder, entry);
+    struct stat info
+    {
+    };
+    if (::fstat(folder, &info) != 0)
+        return errnoResult(errno);
+    bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+    if (!shared || entry.st_uid == info.st_uid)
+        return {};
+    return errnoResult(EACCES);
 }
 
 int tryMakeFile(int folder, std::string const& name)
@@ -307,8 +401,9 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
         };
         Result const judged = made          ? Result{}
             : ::fstat(next, &appeared) != 0 ? errnoResult(errno)
-                                            : judgeOwnerInSharedFolder(end.folder, appeared);
+                                            : judgeSharedFolderEntry(end.folder, appeared);
         if (judged.isSet()) {
+            end.othersEntry = judged == errnoResult(EACCES);
             ::close(next);
             return judged;
         }

@@ -44,26 +44,41 @@ struct SOutputEnd
     struct stat entry
     {
     };
+    // A pipe, terminal or device that a link of the kernel's (/dev/stdout, /dev/fd/N, /proc/PID/fd/N) stands for,
+    // opened for writing through that link as a shell redirect opens it: the output is written to it directly. -1
+    // otherwise. Owned.
+    int opened = -1;
+    // The walk was refused by the shared-folder rule (judgeSharedFolderEntry), not by the system.
+    bool othersEntry = false;
 };
 
 // Walks path from its first component, each one opened from the folder before it (openat with O_PATH and
 // O_NOFOLLOW), so that what is judged is what is used: links are read and followed here, folder links on the way
 // included, and the walk ends at the file the last link names, which may not exist yet (a dangling link names the
-// file to make). followLastLink false: a link at the end is where the walk stops.
+// file to make). followLastLink false: a link at the end is where the walk stops. Missing folders are left to make
+// only for the plain names of path: a folder named by a link's text must exist ({3, ENOTDIR} otherwise, as for a
+// dangling link where a folder is needed), so a link never decides where new folders are made.
+//
+// The links of the kernel's /proc (/dev/stdout, /dev/fd/N and /proc/self/fd/N lead there) stand for open files, and
+// their text ("pipe:[123]", "/a/file (deleted)") is no path: they are opened through the kernel instead. At the end,
+// a pipe, terminal or device is opened for writing (end.opened), {5,211} when it is a pipe that no program reads; a
+// file is {5,218}: written through such a link, a failed job could not leave its old contents.
 //
 // The system's own guard for shared folders (the protected_symlinks, protected_regular and protected_fifos switches,
-// which may be off) never sees these links, so its rule is applied to every entry on the way, each link and the
-// entry at the end: in a sticky folder that everyone may write (/tmp), a file, FIFO or link owned by neither this
-// process's user nor the folder's owner is {3, EACCES}. Otherwise another user could plant a link there that sends
-// the output into a file of this user's or a folder of theirs, or a file or FIFO that receives the output.
+// which may be off) never sees these links, so the shared-folder rule (judgeSharedFolderEntry) is applied to every
+// entry on the way, folders included: each component, each link, the entry at the end, and the folder a ".." leads
+// to (judged in its own parent). Otherwise another user could plant a link there that sends the output into a file
+// of this user's or a folder of theirs, or a folder, file or FIFO that receives the output.
 //
 // {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
 nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end);
 
-// The shared-folder rule of walkOutputPath for one entry of folder: {3, EACCES} or nothing. Folders, devices and
-// sockets are not guarded.
+// The shared-folder rule for one entry of folder, of any kind (file, FIFO, link, folder, device): in a sticky folder
+// that everyone may write (/tmp), an entry owned by neither this process's user, nor the folder's owner, nor root is
+// {3, EACCES}. Root's entries are trusted as the folder owner's are: no other user can make one, and root may read
+// this user's files anyway. So the user's own folders, a drop box of root's and the folders a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
 // Makes and drops a new file in folder, as a job would make its output there (openSideFile), a named one removed at
@@ -83,8 +98,8 @@ public:
     // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
     // permissions the process's creation mask allows; end's folder is then the output's. Each new folder's parent is
     // flushed to the disk, so the new entry survives a power cut. A folder that another process made meanwhile is
-    // used, unless the shared-folder rule refuses its owner ({3, EACCES}). {3, errno} of the step that failed; the
-    // folders made until then are recorded all the same.
+    // used, unless the shared-folder rule refuses it ({3, EACCES}, end.othersEntry set). {3, errno} of the step that
+    // failed; the folders made until then are recorded all the same.
     nimbral::gen::Result makeFor(SOutputEnd& end);
 
     // The job's output is in place: the folders stay.

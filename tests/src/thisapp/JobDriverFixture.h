@@ -125,9 +125,14 @@ class JobDriver : public testing::Test
 protected:
     void SetUp() override
     {
+        // The test's folder stands in a folder of root's that only root may write, not straight in the shared
+        // /tmp: given to another user, it would be refused to a job of root's by the shared-folder rule.
         std::string pattern = (fs::temp_directory_path() / "quorvane-job-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        m_holder = pattern;
+        fs::permissions(m_holder, fs::perms(0755));
+        m_dir = m_holder + "/work";
+        ASSERT_EQ(::mkdir(m_dir.c_str(), 0700), 0);
         auto* sender = nimbral::logger::internal::LogSender<char>::instance();
         sender->setLevel(nimbral::logger::ELogLevel::Error);
         ASSERT_EQ(sender->appenders().add(&m_log), (Result{0, 0}));
@@ -139,7 +144,7 @@ protected:
         sender->setLevel(0);
         sender->appenders().clear();
         sender->release();
-        fs::remove_all(m_dir);
+        fs::remove_all(m_holder);
     }
 
     std::string path(std::string const& name) const { return m_dir + "/" + name; }
@@ -232,6 +237,7 @@ protected:
         return false;
     }
 
+    std::string m_holder;
     std::string m_dir;
     CapturingAppender m_log;
 };

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -142,9 +143,22 @@ SFileCase const kCases[] = {
     {"a dangling link into a folder without write permission, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.folder("locked", 0555) + "/out", "out")); }, true,
         outputFailure(EACCES), true},
-    {"a dangling link into a missing folder that cannot be made, rewrite on",
+    // Missing folders are made only for the names typed, never for a link's text, at whatever depth it is missing.
+    {"a dangling link into a missing folder, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.folder("locked", 0555) + "/sub/out", "out")); }, true,
-        outputFailure(EACCES), true},
+        outputFailure(ENOTDIR), false},
+    {"a dangling link into a missing nested folder, rewrite on",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.link("A/B/out", "out")); }, true, outputFailure(ENOTDIR),
+        false},
+    {"a folder on the way that is a link to a missing nested folder",
+        [](JobFileCheck& t) { return paths(t.file("in"), t.link("A/B", "L") + "/out"); }, true, outputFailure(ENOTDIR),
+        false},
+    {"a folder on the way that is a link to a missing folder in an existing one",
+        [](JobFileCheck& t) {
+            t.folder("A");
+            return paths(t.file("in"), t.link(t.at("A/B"), "L") + "/sub/out");
+        },
+        true, outputFailure(ENOTDIR), false},
     {"a dangling link into a folder below a file, rewrite on",
         [](JobFileCheck& t) { return paths(t.file("in"), t.link(t.file("f") + "/sub/out", "out")); }, true,
         outputFailure(ENOTDIR), false},
@@ -214,27 +228,27 @@ TEST_F(JobFileCheck, PassesWhatAJobMayWrite)
     data.outputPath = link(path("nowhere"), "dangling");
     data.rewriteOutput = true;
     EXPECT_EQ(thisapp::checkJobFiles(data), Result2{});
-    data.outputPath = link(path("c/d/end"), "dangling into a missing folder");
+    data.outputPath = link(folder("real"), "folder link") + "/c/d/end";
     EXPECT_EQ(thisapp::checkJobFiles(data), Result2{});
     data.outputPath = "/dev/null";
     EXPECT_EQ(thisapp::checkJobFiles(data), Result2{});
 
     // The check makes nothing: a job refused later, or a cancelled password dialog, leaves no folder behind.
     EXPECT_FALSE(fs::exists(path("a")));
-    EXPECT_FALSE(fs::exists(path("c")));
+    EXPECT_FALSE(fs::exists(path("real/c")));
 }
 
-// The folders an output needs are made when its job starts; for a link, those of the file it ends at.
+// The folders an output needs are made when its job starts; names typed after a link to a folder are made in it.
 TEST_F(JobFileCheck, AStartedJobMakesTheOutputsFolders)
 {
     std::string const in = file("in");
     EXPECT_EQ(encrypt(job(in, path("a/b/out"))), Result2{});
     EXPECT_TRUE(fs::is_regular_file(path("a/b/out")));
 
-    std::string const dangling = link(path("c/d/end"), "dangling");
-    EXPECT_EQ(encrypt(job(in, dangling)), Result2{});
-    EXPECT_TRUE(fs::is_regular_file(path("c/d/end")));
-    EXPECT_TRUE(fs::is_symlink(dangling));
+    std::string const via = link(folder("real"), "via");
+    EXPECT_EQ(encrypt(job(in, via + "/c/d/end")), Result2{});
+    EXPECT_TRUE(fs::is_regular_file(path("real/c/d/end")));
+    EXPECT_TRUE(fs::is_symlink(via));
 }
 
 // A job refused before it starts makes no folder, and one that fails removes those it made.
@@ -245,8 +259,9 @@ TEST_F(JobFileCheck, AJobThatDoesNotFinishLeavesNoFolderBehind)
     shortKey.key.resize(10);
     EXPECT_EQ(encrypt(shortKey), fail(4040));
     EXPECT_EQ(decrypt(job(in, path("a/b/out"))), fail(4004));
-    EXPECT_EQ(decrypt(job(in, link(path("c/d/end"), "dangling"))), fail(4004));
-    EXPECT_EQ(listing(), (std::vector<std::string>{"dangling", "in"}));
+    EXPECT_EQ(decrypt(job(in, link(folder("real"), "via") + "/c/d/end")), fail(4004));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"in", "real", "via"}));
+    EXPECT_TRUE(fs::is_empty(path("real")));
 
     // A folder that was there before the job stays.
     folder("kept");
@@ -255,22 +270,16 @@ TEST_F(JobFileCheck, AJobThatDoesNotFinishLeavesNoFolderBehind)
     EXPECT_FALSE(fs::exists(path("kept/sub")));
 }
 
-// Another user's file, FIFO or link in a sticky folder that everyone may write (/tmp) is refused, however this
-// machine's protected_regular, protected_fifos and protected_symlinks switches are set: the job follows links
-// itself, and replacing a file there would hand the output to that user.
+// Another user's entry of any kind, folders included, in a sticky folder that everyone may write (/tmp) is refused,
+// wherever it is on the path, however this machine's protected_regular, protected_fifos and protected_symlinks
+// switches are set: the job follows links itself, and a file or folder there would hand the output to that user.
+// The user's own entries, root's and the sticky folder owner's pass. The same rule holds for the superuser and for
+// an ordinary user.
 TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
 {
     if (!qvtest::canSwitchUser())
         GTEST_SKIP() << "needs the superuser, to make files of two other users";
-    uid_t const me = qvtest::kUnprivilegedUid;
     uid_t const other = qvtest::kOtherUid;
-    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
-    std::string const shared = folder("shared", 0777);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    folder("home");
-    std::string const in = file("home/in");
-    std::string const mine = file("home/mine");
-    giveTo(path("home"), me, qvtest::kUnprivilegedGid);
     auto const make = [&](std::string const& name, uid_t owner, std::function<void(std::string const&)> const& create) {
         create(path(name));
         EXPECT_EQ(::lchown(path(name).c_str(), owner, owner), 0) << name;
@@ -281,52 +290,131 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         ::chmod(at.c_str(), 0666);
     };
     auto const fifo = [](std::string const& at) { EXPECT_EQ(::mkfifo(at.c_str(), 0666), 0); };
+    auto const device = [](std::string const& at) { EXPECT_EQ(::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); };
     auto const linkTo = [](std::string const& target) {
         return [target](std::string const& at) { EXPECT_EQ(::symlink(target.c_str(), at.c_str()), 0); };
+    };
+    auto const folderOf = [](mode_t mode) {
+        return [mode](std::string const& at) {
+            EXPECT_EQ(::mkdir(at.c_str(), 0700), 0);
+            EXPECT_EQ(::chmod(at.c_str(), mode), 0);
+        };
     };
     struct SEntry
     {
         std::string output;
         Result2 expected;
     };
-    SEntry const entries[] = {
-        {make("shared/theirs", other, regular), outputFailure(EACCES)},
-        {make("shared/theirs.fifo", other, fifo), outputFailure(EACCES)},
-        {make("shared/theirs.link", other, linkTo(path("home/new"))), outputFailure(EACCES)},
-        // Planted by another user, naming this user's own file.
-        {make("shared/planted", other, linkTo(mine)), outputFailure(EACCES)},
-        // This user's links that lead to another user's entry there.
-        {make("shared/mine.link", me, linkTo(path("shared/theirs"))), outputFailure(EACCES)},
-        {make("home/chain", me, linkTo(path("shared/planted"))), outputFailure(EACCES)},
-        // This user's own file there, and one of the folder's owner, are as the system lets them be written.
-        {make("shared/mine", me, regular), Result2{}},
-        {make("shared/folder owners", 0, regular), Result2{}},
-        {make("home/to mine", me, linkTo(path("shared/mine"))), Result2{}},
-    };
-    std::string expected;
-    for (SEntry const& entry : entries)
-        expected += entry.output + ": " + codes(entry.expected) + " " + codes(entry.expected) + "\n";
-    Bytes const theirs = read(path("shared/theirs"));
-    Bytes const own = read(mine);
 
-    std::string const answer = qvtest::runAsUser(me, qvtest::kUnprivilegedGid, [&] {
-        std::string text;
-        for (SEntry const& entry : entries) {
-            SEncryptData const data = job(in, entry.output);
-            // A job is run only where the check refuses: what a replaced file becomes is the output's part.
-            Result2 const checked = thisapp::checkJobFiles(data);
-            text
-                += entry.output + ": " + codes(checked) + " " + codes(checked.isSet() ? encrypt(data) : checked) + "\n";
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        std::string const shared = folder("shared", 0777);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        folder("home");
+        std::string const in = file("home/in");
+        std::string const mine = file("home/mine");
+        giveTo(path("home"), me, me);
+        make("shared/bs", other, folderOf(01777));
+        make("shared/bw", other, folderOf(0777));
+        // Another user's sticky folder outside the shared one: its owner's entries, and root's, are trusted there.
+        make("bsticky", other, folderOf(01777));
+        SEntry const entries[] = {
+            {make("shared/theirs", other, regular), outputFailure(EACCES)},
+            {make("shared/theirs.fifo", other, fifo), outputFailure(EACCES)},
+            {make("shared/theirs.device", other, device), outputFailure(EACCES)},
+            {make("shared/theirs.link", other, linkTo(path("home/new"))), outputFailure(EACCES)},
+            // Planted by another user, naming this user's own file.
+            {make("shared/planted", other, linkTo(mine)), outputFailure(EACCES)},
+            // This user's links that lead to another user's entry there.
+            {make("shared/mine.link", me, linkTo(path("shared/theirs"))), outputFailure(EACCES)},
+            {make("home/chain", me, linkTo(path("shared/planted"))), outputFailure(EACCES)},
+            // Another user's folder, set-group-id so that the output would take their group.
+            {make("shared/theirdir", other, folderOf(02777)) + "/out", outputFailure(EACCES)},
+            // Their own sticky folder in the shared one, with their file in it.
+            {make("shared/bs/out", other, regular), outputFailure(EACCES)},
+            // A ".." after their folder: it is not walked through.
+            {make("shared/bdir", other, folderOf(0755)) + "/../out", outputFailure(EACCES)},
+            // Their link to this user's own file, in a folder of theirs that everyone may write.
+            {make("shared/bw/link", other, linkTo(mine)), outputFailure(EACCES)},
+            // This user's own file and folder there, and the folder owner's, are as the system lets them be written.
+            {make("shared/mine", me, regular), Result2{}},
+            {make("shared/folder owners", 0, regular), Result2{}},
+            {make("home/to mine", me, linkTo(path("shared/mine"))), Result2{}},
+            {make("shared/mydir", me, folderOf(0777)) + "/out", Result2{}},
+            {path("shared/mydir/../out"), Result2{}},
+            {make("shared/rootdir", 0, folderOf(0777)) + "/out", Result2{}},
+            {make("bsticky/owners", other, folderOf(0777)) + "/out", Result2{}},
+            {make("bsticky/roots", 0, folderOf(0777)) + "/out", Result2{}},
+            {make("bsticky/root file", 0, regular), Result2{}},
+        };
+        std::string expected;
+        for (SEntry const& entry : entries)
+            expected += entry.output + ": " + codes(entry.expected) + " " + codes(entry.expected) + "\n";
+        Bytes const theirs = read(path("shared/theirs"));
+        Bytes const theirsInBs = read(path("shared/bs/out"));
+        Bytes const own = read(mine);
+
+        std::string const answer = qvtest::runAsUser(me, me, [&] {
+            std::string text;
+            for (SEntry const& entry : entries) {
+                SEncryptData const data = job(in, entry.output);
+                // A job is run only where the check refuses: what a replaced file becomes is the output's part.
+                Result2 const checked = thisapp::checkJobFiles(data);
+                text += entry.output + ": " + codes(checked) + " " + codes(checked.isSet() ? encrypt(data) : checked)
+                    + "\n";
+            }
+            return text;
+        }).text;
+        EXPECT_EQ(answer, expected);
+        EXPECT_EQ(read(path("shared/theirs")), theirs);
+        EXPECT_EQ(read(path("shared/bs/out")), theirsInBs);
+        EXPECT_EQ(read(mine), own);
+        EXPECT_FALSE(fs::exists(path("home/new")));
+        EXPECT_TRUE(fs::is_empty(path("shared/theirdir")));
+        EXPECT_FALSE(fs::exists(path("shared/out")));
+        // The log says why, where the codes are those of any output that may not be written.
+        if (!ordinary) {
+            EXPECT_EQ(encrypt(job(in, path("shared/theirdir/out"))), outputFailure(EACCES));
+            EXPECT_TRUE(logged("2 startEncrypt: The output path passes through another user's folder or file in a "
+                               "shared folder. Error: "
+                + std::string(std::strerror(EACCES)) + " (5/216,3/13)"));
         }
-        return text;
-    }).text;
-    EXPECT_EQ(answer, expected);
-    EXPECT_EQ(read(path("shared/theirs")), theirs);
-    EXPECT_EQ(read(mine), own);
-    EXPECT_FALSE(fs::exists(path("home/new")));
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
 
-    // The superuser is held to the same rule.
-    EXPECT_EQ(thisapp::checkJobFiles(job(in, path("shared/theirs"))), outputFailure(EACCES));
+// The job walks its output path again: a folder that another user made in the shared folder after the check, while
+// the password was asked for, is refused as one that was there before.
+TEST_F(JobFileCheck, AnotherUsersFolderMadeAfterTheCheckIsRefusedByTheJob)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to play two users";
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        std::string const shared = folder("shared", 0777);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        std::string const in = file("in");
+        ASSERT_EQ(::chown(in.c_str(), me, me), 0);
+        SEncryptData const data = job(in, shared + "/d1/out");
+
+        std::string const checked = qvtest::runAsUser(me, me, [&] { return codes(thisapp::checkJobFiles(data)); }).text;
+        qvtest::SChildAnswer const made = qvtest::runAsUser(qvtest::kOtherUid, qvtest::kOtherGid, [&] {
+            return std::to_string(::mkdir((shared + "/d1").c_str(), 0777) | ::chmod((shared + "/d1").c_str(), 02777));
+        });
+        std::string const done = qvtest::runAsUser(me, me, [&] { return codes(encrypt(data)); }).text;
+
+        EXPECT_EQ(checked, codes(Result2{}));
+        EXPECT_EQ(made.text, "0");
+        EXPECT_EQ(done, codes(outputFailure(EACCES)));
+        EXPECT_TRUE(fs::is_empty(shared + "/d1"));
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
 }
 
 // The system refuses to rewrite or replace an append-only or immutable file, even for the superuser, so the job

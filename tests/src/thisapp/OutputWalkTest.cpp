@@ -8,6 +8,7 @@
 
 #include "thisapp/OutputPath.h"
 #include "thisapp/OutputTestSeam.h"
+#include "thisapp/WriteSignals.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -328,6 +329,73 @@ TEST_F(OutputWalk, TheCheckLeavesAFifosReaderItsInput)
     EXPECT_EQ(checked, Result2{});
     EXPECT_EQ(done, Result2{});
     EXPECT_EQ(received, 56u + 1000u);
+}
+
+// The kernel's links (/dev/fd/N, /proc/self/fd/N; /dev/stdout leads there) stand for open files, and their text
+// ("pipe:[123]", "/a/file (deleted)") is no path. A pipe behind one is written as a shell redirect writes it, or
+// refused at once when no program reads it; a file, deleted or not, is refused before the job, and stays as it was.
+TEST_F(OutputWalk, KernelLinksLeadWhereTheyStandFor)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    Bytes const old = randomBytes(10, 3);
+    std::string const kept = write("kept", old);
+    if (qvtest::canSwitchUser())
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::permissions(m_dir, fs::perms(0755));
+    auto const both = [&](std::string const& out) {
+        SEncryptData const data = job(in, out);
+        return codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data)) + ";";
+    };
+
+    // A job that wrote into a pipe its reader left fails with EPIPE rather than ending the test.
+    thisapp::ignoreWriteSignals();
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(runnerName(ordinary));
+        if (ordinary && !qvtest::canSwitchUser())
+            continue;
+        std::string const answer = runAs(ordinary, [&] {
+            std::string text;
+            int pipeEnds[2];
+            if (::pipe(pipeEnds) != 0)
+                return std::string("no pipe");
+            std::size_t received = 0;
+            std::thread reading([&] {
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+                    received += static_cast<std::size_t>(got);
+            });
+            for (char const* folder : {"/proc/self/fd/", "/dev/fd/"})
+                text += both(folder + std::to_string(pipeEnds[1]));
+            ::close(pipeEnds[1]);
+            reading.join();
+            ::close(pipeEnds[0]);
+            text += std::to_string(received) + ";";
+
+            int unread[2];
+            if (::pipe(unread) != 0)
+                return std::string("no pipe");
+            ::close(unread[0]);
+            text += both("/proc/self/fd/" + std::to_string(unread[1]));
+            ::close(unread[1]);
+
+            int const file = ::open(kept.c_str(), O_RDWR | O_CLOEXEC);
+            text += both("/proc/self/fd/" + std::to_string(file));
+            ::close(file);
+
+            int const gone = ::open(path("gone.out").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ::unlink(path("gone.out").c_str());
+            text += both("/dev/fd/" + std::to_string(gone));
+            ::close(gone);
+            return text;
+        });
+
+        std::string const written = codes(Result2{}) + " " + codes(Result2{}) + ";";
+        std::string const unread = codes(fail(211)) + " " + codes(fail(211)) + ";";
+        std::string const refused = codes(fail(218)) + " " + codes(fail(218)) + ";";
+        EXPECT_EQ(answer, written + written + std::to_string(2 * (56 + 1000)) + ";" + unread + refused + refused);
+        EXPECT_EQ(read(kept), old);
+        EXPECT_EQ(listing(), (std::vector<std::string>{"kept", "plain"}));
+    }
 }
 
 // Without /proc (some containers) the attributes of the file found cannot be read through its descriptor, and they
