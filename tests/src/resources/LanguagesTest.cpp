@@ -609,9 +609,12 @@ private slots:
             QTRY_VERIFY(line->text().startsWith(failed));
             verdict = line->text();
         }
+        QString const checked = QCoreApplication::translate("COptionsDialog", "Checked through the proxy %1.")
+                                    .arg(QStringLiteral("127.0.0.1:%1").arg(port));
         startInLanguage(kEnglish);
         QVERIFY2(verdict.startsWith(failed + QLatin1Char(' ') + explained + QLatin1Char(' ')), qPrintable(verdict));
-        QVERIFY2(verdict.endsWith(codes), qPrintable(verdict));
+        // The settings checked close the verdict, in the same language.
+        QVERIFY2(verdict.endsWith(codes + QLatin1Char(' ') + checked), qPrintable(verdict));
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
