@@ -9,12 +9,12 @@ namespace {
 char const kUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
                           "Chrome/49.0.2623.112 Safari/537.36";
 
+} // namespace
+
 bool usesProxy(web::internal::NetProxy<char> const& proxy)
 {
     return !proxy.server.empty() && proxy.port != 0;
 }
-
-} // namespace
 
 bool isProxyRefusalStatus(long status)
 {

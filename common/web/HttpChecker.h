@@ -32,6 +32,9 @@ bool isProxyRefusalStatus(long status);
 // password are set only with a user name.
 gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy);
 
+// Whether a check goes through the proxy: it has a server and a port other than 0; else it goes direct.
+bool usesProxy(web::internal::NetProxy<char> const& proxy);
+
 // The proxy address handed to libcurl: the server, with ":" and the port appended only when the server holds no
 // ':' (a port of its own, a scheme, an IPv6 literal); a negative port counts as 80.
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy);

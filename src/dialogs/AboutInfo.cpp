@@ -19,8 +19,8 @@ QString makerDomain()
 
 QString aboutCopyrightText()
 {
-    return QStringLiteral("Copyright (C) 2026 ") + makerDomain() + QStringLiteral(". ")
-        + QCoreApplication::translate("QObject", "All rights reserved.");
+    // Not translated: the same line in every language.
+    return QStringLiteral("Copyright (C) 2026 ") + makerDomain() + QStringLiteral(". All rights reserved.");
 }
 
 QString aboutHomePageAddress()

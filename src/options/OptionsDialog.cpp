@@ -56,23 +56,6 @@ void setCheck(QCheckBox* box, bool checked)
     box->setChecked(checked);
 }
 
-// The log levels as the list offers them, in level order; the log file keeps its own short English names.
-struct SLogLevelItem
-{
-    nimbral::logger::ELogLevel level;
-    char const* text;
-};
-
-constexpr SLogLevelItem kLogLevelItems[] = {
-    {nimbral::logger::Off, QT_TRANSLATE_NOOP("COptionsDialog", "OFF")},
-    {nimbral::logger::Fatal, QT_TRANSLATE_NOOP("COptionsDialog", "FATAL")},
-    {nimbral::logger::Error, QT_TRANSLATE_NOOP("COptionsDialog", "ERROR")},
-    {nimbral::logger::Warning, QT_TRANSLATE_NOOP("COptionsDialog", "WARNING")},
-    {nimbral::logger::Information, QT_TRANSLATE_NOOP("COptionsDialog", "INFORMATION")},
-    {nimbral::logger::Debug, QT_TRANSLATE_NOOP("COptionsDialog", "DEBUG")},
-    {nimbral::logger::Trace, QT_TRANSLATE_NOOP("COptionsDialog", "TRACE")},
-};
-
 } // namespace
 
 COptionsDialog::COptionsDialog(QWidget* parent)
@@ -169,18 +152,11 @@ void COptionsDialog::fillShortcutTable()
     table->setShowGrid(true);
 }
 
-// Adds the levels at the first call and names them again in the language in force at every later one.
+// The long names of the logger's table, untranslated: the same words in every language.
 void COptionsDialog::fillLogLevels()
 {
-    QComboBox* combo = m_ui->comboBoxLogLevel;
-    for (SLogLevelItem const& item : kLogLevelItems) {
-        QString const text = tr(item.text);
-        int const index = combo->findData(int(item.level));
-        if (index < 0)
-            combo->addItem(QIcon(), text, QVariant(int(item.level)));
-        else
-            combo->setItemText(index, text);
-    }
+    for (nimbral::logger::SLogLevelName const& level : nimbral::logger::kLogLevelNames)
+        m_ui->comboBoxLogLevel->addItem(QIcon(), QString::fromLatin1(level.longName), QVariant(int(level.level)));
 }
 
 void COptionsDialog::connectControls()
@@ -303,10 +279,8 @@ void COptionsDialog::fillLanguages()
             nimbral::i18n::internal::Locale<char> row = nimbral::i18n::internal::kDefaultLocale;
             if (!nimbral::i18n::internal::findLocale(row, entry.language, entry.country))
                 continue;
-            // Each language under its name in that language, as the translation list writes it, so whoever cannot
-            // read the language in force still finds their own; the locale table's English name when it has none.
-            std::string const& name = entry.displayName.empty() ? row.displayName : entry.displayName;
-            combo->addItem(QIcon(), QString::fromStdString(name),
+            // The locale table's display name, untranslated, whatever the language in force.
+            combo->addItem(QIcon(), QString::fromStdString(row.displayName),
                 QVariant::fromValue<qulonglong>(static_cast<qulonglong>(row.lcid)));
         }
     }
@@ -419,7 +393,6 @@ void COptionsDialog::onUiApply()
     // Apply may have switched the language: the form's texts follow it, and the about page shows the program's
     // own texts again instead of the form's.
     m_ui->retranslateUi(this);
-    fillLogLevels();
     printAbout();
 }
 

@@ -201,6 +201,8 @@ protected:
     virtual QString chooseDirectory(QString const& caption, QString const& startDir);
     // Opens the desktop's network settings; false when this desktop has none the program knows.
     virtual bool openSystemNetworkSettings();
+    // Starts the network check's thread; what Thread::start answers.
+    virtual nimbral::gen::Result startCheckThread();
 
 private:
     void fillControls();
@@ -217,6 +219,7 @@ private:
     void printNetworkSuccessMessage(QString const& text);
     void printNetworkMessage(QString const& text, QColor const& color);
     QString networkFailureExplanation(SCheckNetworkConnection const& job) const;
+    QString checkedSettingsText(NetProxy const& proxy) const;
     void enableCheckButton(bool enable);
     bool isClosing() const;
     void stopJobs();

@@ -89,7 +89,21 @@ void COptionsDialog::onUiCheckNetworkConnection()
     // The last verdict would read as the answer to this check until its own arrives.
     printNetworkInformationMessage(tr("Checking the network connection..."));
     enableCheckButton(false);
-    m_checkNetworkThread.start(0);
+    nimbral::gen::Result const started = startCheckThread();
+    if (started.isOk())
+        return;
+    // No run will report, so nothing else would ever turn the button back on.
+    enableCheckButton(true);
+    printNetworkErrorMessage(tr("Failed to start the network check.") + QStringLiteral(" ")
+        + tr("Error: %1").arg(QString::fromStdString(nimbral::gen::toString(started)) + QStringLiteral(".")));
+}
+
+nimbral::gen::Result COptionsDialog::startCheckThread()
+{
+    // Once its running flag is clear the last run has returned, but its thread may still be ending, and a start
+    // in that moment is refused as busy. Waiting for that end is short: nothing of the run is left to do.
+    m_checkNetworkThread.wait();
+    return m_checkNetworkThread.start(0);
 }
 
 // The button went off when the check was started, before its thread ran, so no click falls between the two.
@@ -102,15 +116,25 @@ void COptionsDialog::onUiCheckNetworkConnectionFinished(quint64 generation)
     if (generation != job.generation)
         return;
     enableCheckButton(true);
+    // The settings checked are named: the fields may have been edited since, and the verdict is not theirs.
+    QString const checked = QStringLiteral(" ") + checkedSettingsText(job.proxy);
     if (job.result.isOk()) {
-        printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
+        printNetworkSuccessMessage(tr("Internet connection was checked successfully") + QStringLiteral(".") + checked);
         return;
     }
     // Our explanation before libcurl's English words, so that every language says what went wrong.
     QString const explanation = networkFailureExplanation(job);
     printNetworkErrorMessage(tr("Failed to check network connection.")
         + (explanation.isEmpty() ? QString() : QStringLiteral(" ") + explanation) + QStringLiteral(" ")
-        + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral(".")));
+        + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral(".")) + checked);
+}
+
+// The way the check went out, with the proxy's address as libcurl was given it; never its login or password.
+QString COptionsDialog::checkedSettingsText(NetProxy const& proxy) const
+{
+    if (!nimbral::curl::usesProxy(proxy))
+        return tr("Checked directly, without a proxy.");
+    return tr("Checked through the proxy %1.").arg(QString::fromStdString(nimbral::curl::curlProxyText(proxy)));
 }
 
 // While a check runs its button is off, so a second click cannot seem to start a check whose verdict is then the

@@ -28,6 +28,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -148,9 +149,18 @@ protected:
         return chosenDirectory;
     }
     bool openSystemNetworkSettings() override { return settingsProgramFound; }
+    // Refuses the next starts of the check's thread as Thread::start does while a run still ends.
+    nimbral::gen::Result startCheckThread() override
+    {
+        nimbral::gen::Result const started
+            = refuseStarts > 0 ? nimbral::gen::Result{5, 8} : COptionsDialog::startCheckThread();
+        refuseStarts = std::max(refuseStarts - 1, 0);
+        return started;
+    }
 
 public:
     bool settingsProgramFound = false;
+    int refuseStarts = 0;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -380,6 +390,9 @@ private slots:
     void networkCheckReportsItsResult_data();
     void networkCheckReportsItsResult();
     void aLateVerdictOfAnEarlierCheckIsNotShown();
+    void aRefusedStartTurnsTheButtonBackOn();
+    void theVerdictNamesTheSettingsItChecked_data();
+    void theVerdictNamesTheSettingsItChecked();
     void closingStopsAndWaitsForARunningCheck();
     void aSecondCheckWaitsForTheVerdictOfTheFirst_data();
     void aSecondCheckWaitsForTheVerdictOfTheFirst();
@@ -852,7 +865,7 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
     QTest::addColumn<QColor>("color");
     QColor const red(255, 0, 0);
     QTest::newRow("completed") << 0 << 0 << 404 << ""
-                               << "Internet connection was checked successfully" << QColor(0, 95, 0);
+                               << "Internet connection was checked successfully." << QColor(0, 95, 0);
     QTest::newRow("no library") << 5 << 42 << 0 << ""
                                 << "Failed to check network connection. Error: 5/42." << red;
     // Our sentence for the kind of failure comes before the codes and libcurl's words.
@@ -915,7 +928,8 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     ui->lineEditProxyPort->setText(QStringLiteral("3128"));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
+    QTRY_COMPARE(
+        ui->labelNetworkLogs->text(), message + QStringLiteral(" Checked through the proxy proxy.example:3128."));
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), color);
     QCOMPARE(check->proxies().size(), std::size_t(1));
@@ -947,7 +961,79 @@ void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
     QCoreApplication::processEvents();
     QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
     check->release();
-    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(),
+        QStringLiteral("Failed to check network connection. Error: 5/3000. Checked directly, without a proxy."));
+}
+
+// A start that the thread refuses leaves no run to report: the button comes back on at once with the reason, and
+// the next click checks.
+void OptionsDialogTest::aRefusedStartTurnsTheButtonBackOn()
+{
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0));
+    TestableOptionsDialog dialog;
+    dialog.setNetworkCheck(check);
+    dialog.refuseStarts = 1;
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(ui->buttonCheckConnection->isEnabled());
+    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to start the network check. Error: 5/8."));
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QTRY_COMPARE(ui->labelNetworkLogs->text(),
+        QStringLiteral("Internet connection was checked successfully. Checked directly, without a proxy."));
+    QVERIFY(ui->buttonCheckConnection->isEnabled());
+    QCOMPARE(check->proxies().size(), std::size_t(1));
+}
+
+// The fields are edited while the check runs; the verdict names the way that was checked, not the edited one.
+void OptionsDialogTest::theVerdictNamesTheSettingsItChecked_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("proxy") << "127.0.0.1"
+                           << "18999"
+                           << "Checked through the proxy 127.0.0.1:18999.";
+    QTest::newRow("proxy address with its own port") << "http://proxy.example:8080"
+                                                     << "3128"
+                                                     << "Checked through the proxy http://proxy.example:8080.";
+    QTest::newRow("no address") << ""
+                                << "3128"
+                                << "Checked directly, without a proxy.";
+    QTest::newRow("port 0") << "proxy.example"
+                            << "0"
+                            << "Checked directly, without a proxy.";
+}
+
+void OptionsDialogTest::theVerdictNamesTheSettingsItChecked()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, checked);
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(50, 7), FakeNetworkCheck::UntilReleased);
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(check);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    ui->lineEditProxyAddress->setText(address);
+    ui->lineEditProxyPort->setText(port);
+    ui->lineEditProxyLogin->setText(QStringLiteral("alice"));
+    ui->lineEditProxyPassword->setText(QStringLiteral("s3cret"));
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(check->waitForChecks(1));
+    ui->lineEditProxyAddress->setText(QStringLiteral("10.0.0.9"));
+    ui->lineEditProxyPort->setText(QStringLiteral("18407"));
+    check->release();
+
+    QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
+    QString const verdict = ui->labelNetworkLogs->text();
+    QVERIFY2(verdict.startsWith(QStringLiteral("Failed to check network connection.")), qPrintable(verdict));
+    QVERIFY2(verdict.endsWith(QStringLiteral(" ") + checked), qPrintable(verdict));
+    // The proxy's login and password are never shown.
+    QVERIFY(!verdict.contains(QStringLiteral("alice")));
+    QVERIFY(!verdict.contains(QStringLiteral("s3cret")));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -1021,8 +1107,10 @@ void OptionsDialogTest::aSecondCheckWaitsForTheVerdictOfTheFirst()
     useProxy(refusingProxy);
     pressCheck();
     QTRY_VERIFY_WITH_TIMEOUT(ui->labelNetworkLogs->text() != kChecking, 10000);
-    QVERIFY2(
-        ui->labelNetworkLogs->text().endsWith(QStringLiteral("(50/28).")), qPrintable(ui->labelNetworkLogs->text()));
+    // The verdict names the silent proxy it checked, not the one now in the fields.
+    QVERIFY2(ui->labelNetworkLogs->text().endsWith(
+                 QStringLiteral("(50/28). Checked through the proxy 127.0.0.1:%1.").arg(silentProxy.port())),
+        qPrintable(ui->labelNetworkLogs->text()));
     QVERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(QApplication::focusWidget(), ui->buttonCheckConnection);
     QVERIFY(refusingProxy.requests().empty());
@@ -1088,7 +1176,7 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
     QTest::addColumn<QString>("message");
     // Any completed exchange counts, an HTTP error status included, but not the proxy's own refusal.
     QTest::newRow("404") << "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                         << "Internet connection was checked successfully";
+                         << "Internet connection was checked successfully.";
     QTest::newRow("407")
         << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
            "close\r\n\r\n"
@@ -1109,7 +1197,8 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
+    QTRY_COMPARE(ui->labelNetworkLogs->text(),
+        message + QStringLiteral(" Checked through the proxy 127.0.0.1:%1.").arg(proxy.port()));
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))

@@ -1,3 +1,4 @@
+#include "dialogs/AboutDialog.h"
 #include "dialogs/KeyboardShortcutInfoDialog.h"
 #include "i18n/I18nTrMgr.h"
 #include "i18n/SelectedLanguage.h"
@@ -68,6 +69,20 @@ QString yesButtonText()
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     return withoutMnemonic(box.button(QMessageBox::Yes)->text());
 }
+
+QStringList itemTexts(QComboBox const* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+// The shipped languages by the locale table's names, and the logger's long level names: never translated.
+QStringList const kLanguageNames{
+    QStringLiteral("English (United States)"), QStringLiteral("German (Germany)"), QStringLiteral("French (France)")};
+QStringList const kLogLevelNames{QStringLiteral("OFF"), QStringLiteral("FATAL"), QStringLiteral("ERROR"),
+    QStringLiteral("WARNING"), QStringLiteral("INFORMATION"), QStringLiteral("DEBUG"), QStringLiteral("TRACE")};
 
 // The options dialog as the window opens it, showing the language in force.
 std::unique_ptr<COptionsDialog> showOptions(CMainWindow& window, qulonglong lcid)
@@ -222,20 +237,16 @@ private slots:
         QTest::addColumn<QString>("corruptedData");
         QTest::addColumn<QString>("rewriteOutput");
         QTest::addColumn<QString>("yes");
-        QTest::addColumn<QString>("logOff");
-        QTest::addColumn<QString>("rightsReserved");
 
-        QTest::newRow("German (Germany)")
-            << kGerman << QString::fromUtf8("Verschlüsseln") << QString::fromUtf8("Entschlüsseln")
-            << QString::fromUtf8("Verschlüsselung") << QString::fromUtf8("Homepage")
-            << QString::fromUtf8("Beschädigte Daten") << QString::fromUtf8("Ausgabedatei überschreiben")
-            << QString::fromUtf8("Ja") << QString::fromUtf8("AUS") << QString::fromUtf8("Alle Rechte vorbehalten.");
+        QTest::newRow("German (Germany)") << kGerman << QString::fromUtf8("Verschlüsseln")
+                                          << QString::fromUtf8("Entschlüsseln") << QString::fromUtf8("Verschlüsselung")
+                                          << QString::fromUtf8("Homepage") << QString::fromUtf8("Beschädigte Daten")
+                                          << QString::fromUtf8("Ausgabedatei überschreiben") << QString::fromUtf8("Ja");
         QTest::newRow("French (France)") << kFrench << QString::fromUtf8("Chiffrer") << QString::fromUtf8("Déchiffrer")
                                          << QString::fromUtf8("Chiffrement") << QString::fromUtf8("Page d’accueil")
                                          << QString::fromUtf8("Données corrompues")
                                          << QString::fromUtf8("Écraser le fichier de sortie")
-                                         << QString::fromUtf8("Oui") << QString::fromUtf8("DÉSACTIVÉ")
-                                         << QString::fromUtf8("Tous droits réservés.");
+                                         << QString::fromUtf8("Oui");
     }
 
     void startsInStoredLanguageAndSwitchesBackToEnglish()
@@ -248,8 +259,6 @@ private slots:
         QFETCH(QString, corruptedData);
         QFETCH(QString, rewriteOutput);
         QFETCH(QString, yes);
-        QFETCH(QString, logOff);
-        QFETCH(QString, rightsReserved);
         startInLanguage(lcid);
 
         CMainWindow window;
@@ -265,24 +274,23 @@ private slots:
         auto* rewrite = dialog->findChild<QCheckBox*>(QStringLiteral("checkBoxRewrite"));
         QVERIFY(rewrite != nullptr);
         QCOMPARE(withoutMnemonic(rewrite->text()), rewriteOutput);
-        // Each language is listed under its own name, whatever the language in force.
+        // The language list, the level names and the copyright line read the same in every language.
         auto* languages = dialog->findChild<QComboBox*>(QStringLiteral("comboBoxLanguage"));
-        QStringList listed;
-        for (int i = 0; i < languages->count(); ++i)
-            listed << languages->itemText(i);
-        QCOMPARE(listed,
-            (QStringList{QStringLiteral("English (United States)"), QStringLiteral("Deutsch (Deutschland)"),
-                QString::fromUtf8("Français (France)")}));
         auto* logLevel = dialog->findChild<QComboBox*>(QStringLiteral("comboBoxLogLevel"));
         auto* copyright = dialog->findChild<QLabel*>(QStringLiteral("labelCopyright"));
-        QCOMPARE(logLevel->itemText(0), logOff);
-        QVERIFY2(copyright->text().endsWith(QStringLiteral(". ") + rightsReserved), qPrintable(copyright->text()));
+        QCOMPARE(itemTexts(languages), kLanguageNames);
+        QCOMPARE(itemTexts(logLevel), kLogLevelNames);
+        QVERIFY2(copyright->text().endsWith(QStringLiteral(". All rights reserved.")), qPrintable(copyright->text()));
+        CAboutDialog about;
+        about.show();
+        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("labelCopyright"))->text(), copyright->text());
 
         QVERIFY(applyLanguage(*dialog, kEnglish));
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QStringLiteral("Encrypt"));
         QCOMPARE(menuTitle(window, "menuEncryption"), QStringLiteral("Encryption"));
         QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
-        QCOMPARE(logLevel->itemText(0), QStringLiteral("OFF"));
+        QCOMPARE(itemTexts(languages), kLanguageNames);
+        QCOMPARE(itemTexts(logLevel), kLogLevelNames);
         QVERIFY(copyright->text().endsWith(QStringLiteral(". All rights reserved.")));
         QCOMPARE(storedLocaleId(), kEnglish);
     }
@@ -601,9 +609,12 @@ private slots:
             QTRY_VERIFY(line->text().startsWith(failed));
             verdict = line->text();
         }
+        QString const checked = QCoreApplication::translate("COptionsDialog", "Checked through the proxy %1.")
+                                    .arg(QStringLiteral("127.0.0.1:%1").arg(port));
         startInLanguage(kEnglish);
         QVERIFY2(verdict.startsWith(failed + QLatin1Char(' ') + explained + QLatin1Char(' ')), qPrintable(verdict));
-        QVERIFY2(verdict.endsWith(codes), qPrintable(verdict));
+        // The settings checked close the verdict, in the same language.
+        QVERIFY2(verdict.endsWith(codes + QLatin1Char(' ') + checked), qPrintable(verdict));
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
