@@ -999,6 +999,9 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked_data()
     QTest::newRow("proxy address with its own port") << "http://proxy.example:8080"
                                                      << "3128"
                                                      << "Checked through the proxy http://proxy.example:8080.";
+    QTest::newRow("login written into the address") << "http://joe:s3cret@proxy.example:8080"
+                                                    << "3128"
+                                                    << "Checked through the proxy http://proxy.example:8080.";
     QTest::newRow("no address") << ""
                                 << "3128"
                                 << "Checked directly, without a proxy.";
