@@ -54,6 +54,10 @@ public:
 
     nimbral::io::internal::IOStream<char>& stream();
 
+    // The folder the output is in (its descriptor, -1 before open) and the output's name there.
+    int folder() const { return m_folder; }
+    std::string const& name() const { return m_name; }
+
     // Puts the written output in place: {5,208} when a file appeared at a new output, {5,212} when the file found
     // by open is no longer at its name, {5,209} + {3, errno} when the output cannot be flushed to the disk (or
     // written in place: {3, ENOSPC} when the disk cannot hold it), {5,210} + {3, errno} when it cannot be named,

@@ -89,4 +89,18 @@ int nameSideFile(int fd, int folder, std::string const& name, char const* mark, 
         name, mark, sideName, [&](std::string const& candidate) { return nameUnnamedFile(fd, folder, candidate); });
 }
 
+bool heldByLivingJob(int fd)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        return true;
+    lock.l_type = F_UNLCK;
+    (void)::fcntl(fd, F_OFD_SETLK, &lock);
+    return false;
+}
+
 } // namespace thisapp::internal

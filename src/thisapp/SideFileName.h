@@ -27,4 +27,10 @@ int createSideFile(int folder, std::string const& name, char const* mark, int& f
 // try is given.
 int nameSideFile(int fd, int folder, std::string const& name, char const* mark, std::string& sideName);
 
+// Whether a living job holds the side file open as its own: every job holds each side file it names with a write
+// lock on its open file description (F_OFD_SETLK, the whole file) until it ends, and the system drops that lock with
+// the job's process however it ends. Tries that lock on fd, which the caller opened for writing: false when it could
+// be taken (it is given up again at once), so nobody is using the file any more.
+bool heldByLivingJob(int fd);
+
 } // namespace thisapp::internal
