@@ -243,9 +243,8 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     internal::removeAbandonedPartials(end.folder, end.name);
     internal::CJobOutput out;
     r = out.open(std::move(end), data.rewriteOutput);
-    Result2 const result
-        = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
-                    : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
+    Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
+                                     : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
     // Read through the output's own folder descriptor, not through its path walked again.
     if (out.folder() >= 0) {
         bool const existed = found.outputExisted;
