@@ -2,7 +2,8 @@
 
 #include "Measure.h"
 
-#include "thisapp/LeftBackups.h"
+#include "thisapp/JobDriver.h"
+#include "thisapp/JobOutputCallback.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -18,6 +19,38 @@ std::optional<std::uint64_t> regularFileSize(std::string const& path)
         return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
 }
+
+// What earlier jobs left beside the output, told on stderr and left alone.
+void tellSideFiles(thisapp::SSideFiles const& found)
+{
+    for (std::string const& backup : found.backups) {
+        if (found.outputExisted) {
+            std::fprintf(stderr,
+                "qv-bench: the old contents of the output file are in %s beside it: copy it back over the file to "
+                "restore them, or delete it\n",
+                backup.c_str());
+        } else {
+            std::fprintf(stderr,
+                "qv-bench: an earlier job kept a backup copy of a file by the output file's name in %s: copy it to "
+                "that name to restore the file, or delete it\n",
+                backup.c_str());
+        }
+    }
+    for (std::string const& partial : found.partials) {
+        std::fprintf(stderr,
+            "qv-bench: a job that did not finish left %s beside the output file: delete it once no job is writing "
+            "it\n",
+            partial.c_str());
+    }
+}
+
+// The driver's report after the job: the progress of putting the output in place is not shown.
+class CSideFilesTeller : public thisapp::IJobOutputCallback
+{
+public:
+    void onOutputSaving(float) override { }
+    void onSideFilesFound(thisapp::SSideFiles const& found) override { tellSideFiles(found); }
+};
 
 } // namespace
 
@@ -49,14 +82,13 @@ int runJobCommand(BenchOptions const& options)
     // The benchmark replaces its output as it always did; the driver still keeps the old file until the job succeeds.
     data.rewriteOutput = true;
 
-    Timed const timed = runJob(data);
-    // Old contents kept beside the output are told whatever the outcome, and left alone.
-    for (std::string const& backup : thisapp::backupsBeside(data.outputPath)) {
-        std::fprintf(stderr,
-            "qv-bench: the old contents of the output file are in %s beside it: copy it back over the file to restore "
-            "them, or delete it\n",
-            backup.c_str());
-    }
+    // What earlier jobs left beside the output is told before the job, as the check found it, and again after it,
+    // whatever the outcome, as the job found it. A refusal is the job's own to report.
+    thisapp::SSideFiles before;
+    (void)thisapp::checkJobFiles(data, &before);
+    tellSideFiles(before);
+    CSideFilesTeller teller;
+    Timed const timed = runJob(data, &teller);
     if (timed.result.isSet()) {
         std::fprintf(stderr, "qv-bench: %s\n", describe(timed.result, data.encrypt, data.passwordMode).c_str());
         return 1;

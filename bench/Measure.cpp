@@ -59,14 +59,14 @@ bool writeAll(int fd, char const* data, std::size_t length)
 
 } // namespace
 
-Timed runJob(thisapp::SEncryptData const& data)
+Timed runJob(thisapp::SEncryptData const& data, thisapp::IJobOutputCallback* output)
 {
     Timed timed;
     Clock::time_point const start = Clock::now();
     if (data.encrypt)
-        timed.result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), nullptr);
+        timed.result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), nullptr, output);
     else
-        timed.result = thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), nullptr);
+        timed.result = thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), nullptr, output);
     timed.seconds = secondsSince(start);
     return timed;
 }

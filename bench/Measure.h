@@ -3,6 +3,7 @@
 #include "crypto/AlgIds.h"
 #include "err/Result.h"
 #include "thisapp/EncryptData.h"
+#include "thisapp/JobOutputCallback.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,9 @@ struct Timed
     double seconds = 0.0;
 };
 
-// One job through the job driver, as the application runs it, timed from the call to its return.
-Timed runJob(thisapp::SEncryptData const& data);
+// One job through the job driver, as the application runs it, timed from the call to its return. output hears the
+// driver's own reports, if given.
+Timed runJob(thisapp::SEncryptData const& data, thisapp::IJobOutputCallback* output = nullptr);
 
 // The same cipher through Crypto++ alone: the library's own object of that direction, keyed once, fed totalBytes in
 // 32768-byte chunks from memory into a second buffer, as the engine's loop does minus the files.

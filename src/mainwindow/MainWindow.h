@@ -13,6 +13,7 @@
 #include "sync/SafeData.h"
 #include "thisapp/CryptoAlgProvider.h"
 #include "thisapp/EncryptData.h"
+#include "thisapp/JobOutputCallback.h"
 #include "thisapp/RemainingTimeEstimator.h"
 #include "thisapp/ShellHelper.h"
 #include "thread/Runnable.h"
@@ -44,6 +45,7 @@ class CMainWindow : public QMainWindow,
                     public nimbral::thread::IRunnable,
                     public nimbral::crypto::IEncryptCallback,
                     public nimbral::crypto::IDecryptCallback,
+                    public thisapp::IJobOutputCallback,
                     public thisapp::ICryptoAlgProvider,
                     public thisapp::IAppOptionsChanged
 {
@@ -86,8 +88,10 @@ public:
     void onDecryptStarted(long long userData) override;
     void onDecryptFinished(bool stopped, nimbral::gen::Result2 const& result, long long userData) override;
     void onDecryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
-    void onEncryptOutputSaving(float percent, long long userData) override;
-    void onDecryptOutputSaving(float percent, long long userData) override;
+
+    // The job driver's own reports, on the worker thread.
+    void onOutputSaving(float percent) override;
+    void onSideFilesFound(thisapp::SSideFiles const& found) override;
 
     // thisapp::ICryptoAlgProvider
     int cryptoAlgCount() const override;
@@ -186,6 +190,8 @@ protected:
     bool m_stopRequested = false;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, std::vector<thisapp::SCryptoAlg>> m_cryptoAlgs;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SEncryptData> m_encryptData;
+    // What the running (or last) job found beside its output, for the message at its end.
+    nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SSideFiles> m_sideFiles;
     nimbral::thread::Thread m_thread;
     thisapp::CRemainingTimeEstimator m_remainingTime;
     QStringList m_cmdLine;
@@ -229,11 +235,14 @@ private:
     void prepareAndStartJob(bool encrypt);
     void holdAfterFileChoice();
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
-    // Shows why the job's files refuse it, as a failed job would; false when they do not.
+    // Shows why the job's files refuse it, as a failed job would; false when they do not. Either way the message
+    // also tells what earlier jobs left beside the output, as the check found it.
     bool refuseJobFiles(thisapp::SEncryptData const& job);
+    // Tells what earlier jobs left beside the output the output field names, once the caller is done with the
+    // message line; says nothing while a job runs or when they left nothing.
+    void tellSideFilesOfOutputSoon();
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
-    void onJobOutputSaving(float percent);
     void handOnPendingStop();
     // Writes the kept message into the message line in the current language; visibility is left alone.
     void writeShownMessage();

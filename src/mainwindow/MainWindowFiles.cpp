@@ -362,6 +362,7 @@ void CMainWindow::onUiOutputFileNameChanged()
         clearMessage(false);
         printOutputFileHeader();
     }
+    tellSideFilesOfOutputSoon();
 }
 
 void CMainWindow::onDragDropFiles(int id, QList<QUrl> const& urls)

@@ -15,6 +15,7 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobDriver.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputPath.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
 
@@ -22,6 +23,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <mutex>
 
@@ -230,11 +232,33 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
 
 bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
 {
-    nimbral::gen::Result2 const refused = thisapp::checkJobFiles(job);
-    if (!refused.isSet())
+    thisapp::SSideFiles found;
+    nimbral::gen::Result2 const refused = thisapp::checkJobFiles(job, &found);
+    if (!refused.isSet()) {
+        // Told before the secret is asked for, while the user may still look at them first.
+        if (!found.empty())
+            showMessage(CWindowMessage().withSideFiles(found));
         return false;
+    }
     showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
     return true;
+}
+
+void CMainWindow::tellSideFilesOfOutputSoon()
+{
+    // Later, from the event loop: whoever set the output field clears the message line after it.
+    QTimer::singleShot(0, this, [this] {
+        QString const output = m_ui->lineEditOutput->text().trimmed();
+        if (m_thread.isRunning() || output.isEmpty())
+            return;
+        // The path is walked as the job walks it, so nothing the job would not trust is named.
+        thisapp::internal::SOutputEnd end;
+        if (thisapp::internal::walkOutputPath(output.toStdString(), true, end).isSet() || !end.missing.empty())
+            return;
+        thisapp::SSideFiles const found = thisapp::sideFilesBeside(end.folder, end.name);
+        if (!found.empty())
+            showMessage(CWindowMessage().withSideFiles(found));
+    });
 }
 
 bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists)
@@ -302,6 +326,7 @@ nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
     if (threadId != kJobThreadId)
         return {};
     m_msgDispatcher->onEncryptStarted();
+    m_sideFiles.set({});
     thisapp::SEncryptData job = m_encryptData.with([](thisapp::SEncryptData& record) {
         record.result = nimbral::gen::Result2{};
         return record;
@@ -310,10 +335,10 @@ nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
     nimbral::gen::Result2 result;
     if (job.encrypt) {
         auto encryptor = m_encryptor.with([](SEncryptor& engines) { return engines.encryptor; });
-        result = thisapp::startEncrypt(job, encryptor, this);
+        result = thisapp::startEncrypt(job, encryptor, this, this);
     } else {
         auto decryptor = m_encryptor.with([](SEncryptor& engines) { return engines.decryptor; });
-        result = thisapp::startDecrypt(job, decryptor, this);
+        result = thisapp::startDecrypt(job, decryptor, this, this);
     }
     thisapp::internal::wipeJobSecrets(job);
     m_encryptData.with([&result](thisapp::SEncryptData& record) {
@@ -356,16 +381,6 @@ void CMainWindow::onDecryptProgressChanged(unsigned long long processedBytes, fl
     onJobProgress(processedBytes, percent);
 }
 
-void CMainWindow::onEncryptOutputSaving(float percent, long long)
-{
-    onJobOutputSaving(percent);
-}
-
-void CMainWindow::onDecryptOutputSaving(float percent, long long)
-{
-    onJobOutputSaving(percent);
-}
-
 void CMainWindow::handOnPendingStop()
 {
     // The engine has just cleared its stop flag for the new job; a Stop pressed before this point reaches it now.
@@ -396,13 +411,19 @@ void CMainWindow::onJobProgress(unsigned long long processedBytes, float percent
     m_msgDispatcher->onEncryptProgress();
 }
 
-void CMainWindow::onJobOutputSaving(float percent)
+void CMainWindow::onOutputSaving(float percent)
 {
     m_encryptData.with([&](thisapp::SEncryptData& record) {
         record.outputSaving = true;
         record.progressPercent = percent;
     });
     m_msgDispatcher->onEncryptProgress();
+}
+
+void CMainWindow::onSideFilesFound(thisapp::SSideFiles const& found)
+{
+    // Shown with the job's end, which the dispatcher brings to the window after this.
+    m_sideFiles.set(found);
 }
 
 void CMainWindow::onUiStopItem()
@@ -473,7 +494,7 @@ void CMainWindow::onUiEncryptFinished()
             job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key);
     }
     // Whatever the outcome, old contents kept beside the output are the user's to see to.
-    showMessage(outcome.withBackups(thisapp::backupsBeside(job.outputPath)));
+    showMessage(outcome.withSideFiles(m_sideFiles.get()));
     // After a stop or a failure the output path holds what it held before the job (or nothing): show that.
     printOutputFileDetails();
     printOutputFileHeader();

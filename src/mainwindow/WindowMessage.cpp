@@ -73,27 +73,51 @@ CWindowMessage CWindowMessage::worded(EKind kind, QString const& text)
     return message;
 }
 
-CWindowMessage& CWindowMessage::withBackups(std::vector<std::string> const& paths)
+CWindowMessage& CWindowMessage::withSideFiles(thisapp::SSideFiles const& found)
 {
-    m_backups = paths;
+    m_sideFiles = found;
     return *this;
 }
 
 QString CWindowMessage::text() const
 {
-    if (m_backups.empty())
-        return mainText();
-    QStringList names;
-    for (std::string const& path : m_backups)
-        names << QString::fromStdString(path);
     QString text = mainText();
+    QString const side = sideFilesText();
+    if (side.isEmpty() || text.isEmpty())
+        return text + side;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    return text + QLatin1Char(' ')
-        + translated(QT_TRANSLATE_NOOP("CMainWindow",
-                         "The old contents of the output file are in %1 beside it: copy it back over the file to "
-                         "restore them, or delete it."))
-              .arg(names.join(QStringLiteral(", ")));
+    return text + QLatin1Char(' ') + side;
+}
+
+// Old contents are spoken of only where a file stood at the output: a copy found beside a name that holds no file
+// is told as what it is, a copy an earlier job kept.
+QString CWindowMessage::sideFilesText() const
+{
+    auto joined = [](std::vector<std::string> const& paths) {
+        QStringList names;
+        for (std::string const& path : paths)
+            names << QString::fromStdString(path);
+        return names.join(QStringLiteral(", "));
+    };
+    QStringList sentences;
+    if (!m_sideFiles.backups.empty()) {
+        char const* const source = m_sideFiles.outputExisted
+            ? QT_TRANSLATE_NOOP("CMainWindow",
+                "The old contents of the output file are in %1 beside it: copy it back over the file to restore them, "
+                "or delete it.")
+            : QT_TRANSLATE_NOOP("CMainWindow",
+                "An earlier job kept a backup copy of a file by the output file's name in %1: copy it to that name to "
+                "restore the file, or delete it.");
+        sentences << translated(source).arg(joined(m_sideFiles.backups));
+    }
+    if (!m_sideFiles.partials.empty()) {
+        sentences << translated(QT_TRANSLATE_NOOP("CMainWindow",
+                                    "A job that did not finish left %1 beside the output file: delete it once no job "
+                                    "is writing it."))
+                         .arg(joined(m_sideFiles.partials));
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 QString CWindowMessage::mainText() const

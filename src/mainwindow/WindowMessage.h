@@ -2,6 +2,7 @@
 
 #include "err/ErrMsg.h"
 #include "err/Result.h"
+#include "thisapp/LeftBackups.h"
 
 #include <QString>
 
@@ -48,9 +49,9 @@ public:
     static CWindowMessage failure(char const* source, nimbral::gen::Result2 const& result,
         thisapp::CErrMsg::ESecret secret = thisapp::CErrMsg::ESecret::Password);
     static CWindowMessage progress(SProgress const& progress);
-    // Adds, after the message, that these backup copies of the output's old contents are beside it and what to do
-    // with them; nothing when there are none.
-    CWindowMessage& withBackups(std::vector<std::string> const& paths);
+    // Adds, after the message, what earlier jobs left beside the output (backup copies, partial outputs) and what to
+    // do with it; nothing when they left nothing. A message with no text of its own is these sentences alone.
+    CWindowMessage& withSideFiles(thisapp::SSideFiles const& found);
     // Words already in the language (a text translated in another context); they stay as they are when the language
     // changes.
     static CWindowMessage worded(EKind kind, QString const& text);
@@ -64,6 +65,7 @@ public:
 private:
     QString progressText() const;
     QString mainText() const;
+    QString sideFilesText() const;
 
     EKind m_kind = EKind::Information;
     char const* m_source = nullptr;
@@ -73,5 +75,5 @@ private:
     thisapp::CErrMsg::ESecret m_secret = thisapp::CErrMsg::ESecret::Password;
     SProgress m_progress;
     QString m_worded;
-    std::vector<std::string> m_backups;
+    thisapp::SSideFiles m_sideFiles;
 };

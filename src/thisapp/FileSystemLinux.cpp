@@ -164,6 +164,16 @@ void unlockWholeFile(int fd)
     ::fcntl(fd, F_OFD_SETLK, &whole);
 }
 
+bool wholeFileLockedElsewhere(int fd)
+{
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+}
+
 int syncFolder(int folder)
 {
     int const flags = ::fcntl(folder, F_GETFL);

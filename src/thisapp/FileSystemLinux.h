@@ -36,6 +36,10 @@ int lockWholeFile(int fd);
 // Releases the lock lockWholeFile took through fd.
 void unlockWholeFile(int fd);
 
+// Whether another open file description holds a lock that lockWholeFile through fd would meet (F_OFD_GETLK): it asks
+// only, so fd may be open for reading. False too where the system cannot tell.
+bool wholeFileLockedElsewhere(int fd);
+
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot
 // be flushed at all, and its entries reach the disk with the file system's next commit of its own.

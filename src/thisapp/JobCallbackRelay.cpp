@@ -2,12 +2,14 @@
 
 namespace thisapp::internal {
 
-CJobCallbackRelay::CJobCallbackRelay(nimbral::crypto::IEncryptCallback* target)
+CJobCallbackRelay::CJobCallbackRelay(nimbral::crypto::IEncryptCallback* target, IJobOutputCallback* output)
     : m_encryptTarget(target)
+    , m_output(output)
 { }
 
-CJobCallbackRelay::CJobCallbackRelay(nimbral::crypto::IDecryptCallback* target)
+CJobCallbackRelay::CJobCallbackRelay(nimbral::crypto::IDecryptCallback* target, IJobOutputCallback* output)
     : m_decryptTarget(target)
+    , m_output(output)
 { }
 
 void CJobCallbackRelay::onEncryptStarted(long long userData)
@@ -59,13 +61,23 @@ void CJobCallbackRelay::hold(bool stopped, nimbral::gen::Result2 const& result, 
 
 void CJobCallbackRelay::outputSaving(float percent)
 {
+    if (m_output == nullptr)
+        return;
     try {
-        if (m_encryptTarget != nullptr)
-            m_encryptTarget->onEncryptOutputSaving(percent, m_userData);
-        if (m_decryptTarget != nullptr)
-            m_decryptTarget->onDecryptOutputSaving(percent, m_userData);
+        m_output->onOutputSaving(percent);
     } catch (...) {
         // Heard in the middle of writing the output in place: a throw must not cut that short.
+    }
+}
+
+void CJobCallbackRelay::sideFilesFound(SSideFiles const& found)
+{
+    if (m_output == nullptr || found.empty())
+        return;
+    try {
+        m_output->onSideFilesFound(found);
+    } catch (...) {
+        // The output is already settled; the caller's own failure cannot change it.
     }
 }
 

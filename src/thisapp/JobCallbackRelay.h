@@ -3,17 +3,19 @@
 #include "crypto/engine/DecryptCallback.h"
 #include "crypto/engine/EncryptCallback.h"
 #include "err/Result.h"
+#include "thisapp/JobOutputCallback.h"
 
 namespace thisapp::internal {
 
 // Stands between the engine and the caller's callback: passes the start and progress reports on at once and holds
 // the finished report back, so the caller hears of the end only once the driver has put the output in place. Works
-// without a caller's callback too, so the driver always learns how the job ended.
+// without a caller's callback too, so the driver always learns how the job ended. The driver's own reports go to the
+// caller's output callback, if there is one.
 class CJobCallbackRelay : public nimbral::crypto::IEncryptCallback, public nimbral::crypto::IDecryptCallback
 {
 public:
-    explicit CJobCallbackRelay(nimbral::crypto::IEncryptCallback* target);
-    explicit CJobCallbackRelay(nimbral::crypto::IDecryptCallback* target);
+    CJobCallbackRelay(nimbral::crypto::IEncryptCallback* target, IJobOutputCallback* output);
+    CJobCallbackRelay(nimbral::crypto::IDecryptCallback* target, IJobOutputCallback* output);
 
     void onEncryptStarted(long long userData) override;
     void onEncryptProgressChanged(unsigned long long processedBytes, float percent, long long userData) override;
@@ -27,6 +29,8 @@ public:
 
     // Tells the caller how far putting the output in place is, 0 to 100.
     void outputSaving(float percent);
+    // Tells the caller what earlier jobs left beside the output, where there is something.
+    void sideFilesFound(SSideFiles const& found);
 
     // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
     // is set, or as stopped with an empty result when stopped is (the job was stopped while its output was put in
@@ -38,6 +42,7 @@ private:
 
     nimbral::crypto::IEncryptCallback* m_encryptTarget = nullptr;
     nimbral::crypto::IDecryptCallback* m_decryptTarget = nullptr;
+    IJobOutputCallback* m_output = nullptr;
     bool m_finished = false;
     bool m_stopped = false;
     nimbral::gen::Result2 m_result;

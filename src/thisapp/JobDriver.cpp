@@ -10,7 +10,6 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/JobOutput.h"
-#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputPath.h"
 
 #include <cerrno>
@@ -207,28 +206,13 @@ Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
     return failure;
 }
 
-// Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
-// refused or cancelled job leaves none), opens the output where the check's walk ended, runs the job over them
-// through the relay and puts the output in place when the job succeeded, stopping that when stopRequested says so
-// (stopped is then set). The files are closed, and a temporary output and the folders made for an output that was
-// not kept are removed, before the result is returned.
+// Runs the job over the open files through the relay and puts the output in place when the job succeeded, stopping
+// that when stopRequested says so (stopped is then set); the folders made for the output stay only then.
 template <class Run>
-Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
-    internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped)
+Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::CJobOutput& out,
+    internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run,
+    internal::CMadeFolders& folders, bool& stopped)
 {
-    nimbral::io::IStreamFile in;
-    Result r = in.openRegular(data.inputPath.c_str());
-    if (r.isSet())
-        return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
-    // Declared before the output, so a temporary file is gone before its folder is removed.
-    internal::CMadeFolders folders;
-    r = folders.makeFor(end);
-    if (r.isSet())
-        return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
-    internal::CJobOutput out;
-    r = out.open(std::move(end), data.rewriteOutput);
-    if (r.isSet())
-        return logFailure(tag, "Failed to open output file. Error: ", outputProblem(r));
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
         return result;
@@ -243,22 +227,65 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     return {};
 }
 
-// Backup copies beside the output are the user's to look at: the log names each, after every job that ran.
-void logBackupsBeside(char const* tag, std::string const& outputPath)
+// Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
+// refused or cancelled job leaves none), removes the partial outputs killed jobs left, opens the output where the
+// check's walk ended and runs the job (writeAndCommit). The files are closed, and a temporary output and the folders
+// made for an output that was not kept are removed, before the result is returned. found: what is left beside the
+// output once it is settled, as far as the output's folder was reached.
+template <class Run>
+Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
+    internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped,
+    SSideFiles& found)
 {
-    for (std::string const& backup : backupsBeside(outputPath))
-        internal::logJobWarning(tag, "A backup copy of the output file's old contents is beside it: " + backup);
+    nimbral::io::IStreamFile in;
+    Result r = in.openRegular(data.inputPath.c_str());
+    if (r.isSet())
+        return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
+    // Declared before the output, so a temporary file is gone before its folder is removed.
+    internal::CMadeFolders folders;
+    r = folders.makeFor(end);
+    if (r.isSet())
+        return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
+    // Partial outputs that killed jobs left beside this one would otherwise stay for good.
+    internal::removeAbandonedPartials(end.folder, end.name);
+    internal::CJobOutput out;
+    r = out.open(std::move(end), data.rewriteOutput);
+    Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
+                                     : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
+    // Read through the output's own folder descriptor, not through its path walked again.
+    if (out.folder() >= 0) {
+        bool const existed = found.outputExisted;
+        found = sideFilesBeside(out.folder(), out.name());
+        found.outputExisted = existed;
+    }
+    return result;
+}
+
+// Backup copies and partial outputs beside the output are the user's to look at: the log names each, after every
+// job that ran.
+void logSideFiles(char const* tag, SSideFiles const& found)
+{
+    char const* const backupText = found.outputExisted
+        ? "A backup copy of the output file's old contents is beside it: "
+        : "A backup copy that an earlier job kept is beside the output file: ";
+    for (std::string const& backup : found.backups)
+        internal::logJobWarning(tag, backupText + backup);
+    for (std::string const& partial : found.partials)
+        internal::logJobWarning(tag, "A partial output file of an earlier job is beside it: " + partial);
 }
 
 // The whole job: the engine's end reaches the caller, with the final result, only after the output is settled.
 template <class Target, class Run>
 Result2 runJob(char const* tag, SEncryptData const& data, internal::SOutputEnd end, Target* callback,
-    std::function<bool()> const& stopRequested, Run run)
+    IJobOutputCallback* outputCallback, std::function<bool()> const& stopRequested, Run run)
 {
-    internal::CJobCallbackRelay relay(callback);
+    internal::CJobCallbackRelay relay(callback, outputCallback);
     bool stopped = false;
-    Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped);
-    logBackupsBeside(tag, data.outputPath);
+    SSideFiles found;
+    found.outputExisted = end.exists && S_ISREG(end.entry.st_mode);
+    Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped, found);
+    logSideFiles(tag, found);
+    relay.sideFilesFound(found);
     relay.release(result, stopped);
     return result;
 }
@@ -281,10 +308,14 @@ std::shared_ptr<Object> createEngine(char const* tag, Alg const& alg, Create cre
 
 } // namespace
 
-Result2 checkJobFiles(SEncryptData const& data)
+Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found)
 {
     internal::SOutputEnd end;
-    return checkFiles(data, end).result;
+    Result2 const result = checkFiles(data, end).result;
+    // What the check's own walk reached: no second walk for it.
+    if (found != nullptr)
+        *found = result.isSet() || !end.missing.empty() ? SSideFiles{} : sideFilesBeside(end.folder, end.name);
+    return result;
 }
 
 std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> getEncryptor(Alg const& alg)
@@ -304,7 +335,7 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(Alg const& al
 }
 
 Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor,
-    nimbral::crypto::IEncryptCallback* callback)
+    nimbral::crypto::IEncryptCallback* callback, IJobOutputCallback* outputCallback)
 {
     char const* const tag = "startEncrypt";
     internal::SOutputEnd end;
@@ -312,7 +343,7 @@ Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, std::move(end), callback, [&encryptor] { return encryptor->isStopped(); },
+        tag, data, std::move(end), callback, outputCallback, [&encryptor] { return encryptor->isStopped(); },
         [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return encryptor->encryptWithPassword(&in, &out, data.password.c_str(), data.randomHeader, relay, 0);
@@ -321,7 +352,7 @@ Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
 }
 
 Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor,
-    nimbral::crypto::IDecryptCallback* callback)
+    nimbral::crypto::IDecryptCallback* callback, IJobOutputCallback* outputCallback)
 {
     char const* const tag = "startDecrypt";
     internal::SOutputEnd end;
@@ -329,7 +360,7 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, std::move(end), callback, [&decryptor] { return decryptor->isStopped(); },
+        tag, data, std::move(end), callback, outputCallback, [&decryptor] { return decryptor->isStopped(); },
         [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return decryptor->decryptWithPassword(&in, &out, data.password.c_str(), relay, 0);

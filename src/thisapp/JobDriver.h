@@ -7,6 +7,8 @@
 #include "crypto/engine/SymmetricEncryptor.h"
 #include "err/Result.h"
 #include "thisapp/EncryptData.h"
+#include "thisapp/JobOutputCallback.h"
+#include "thisapp/LeftBackups.h"
 
 #include <memory>
 
@@ -52,7 +54,9 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 // (the process holding that descriptor keeps the pipe open, so its reader sees no end). Makes nothing but the dropped
 // try: missing folders are made only when the job starts. startEncrypt and startDecrypt run it first, so the window and
 // the driver refuse a job with the same codes, and the job goes on from where its walk ended. Logs nothing.
-nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
+// found, if given: what earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), read through the
+// folder the walk ended at; empty when the job is refused.
+nimbral::gen::Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found = nullptr);
 
 // Runs one job from the input file to the output file. Refused before anything is made or opened for writing:
 // {5,4006} no engine, then the refusals of checkJobFiles, then {5,8} the engine is busy, {5,4040} / {5,4041} a key
@@ -67,12 +71,18 @@ nimbral::gen::Result2 checkJobFiles(SEncryptData const& data);
 // {5,209} / {5,210} it cannot be flushed or named, {5,212} the file found at the start was removed or replaced
 // meanwhile, {5,213} the file to be written in place cannot be opened, {5,214} another job keeps it locked, {5,215} a
 // failed write in place could not put the old contents back (they are in the backup copy beside the output). A write
-// in place tells its progress through the callback's OutputSaving report and ends on the engine's Stop: the callback
-// then hears a stopped end with an empty result, as from the engine, and the output is as it was. Backup copies found
-// beside the output after a job (backupsBeside, LeftBackups.h) are logged at the Warning level, and left alone.
+// in place tells its progress through outputCallback's onOutputSaving and ends on the engine's Stop: the callback
+// then hears a stopped end with an empty result, as from the engine, and the output is as it was. Before the output
+// is opened, partial outputs "<name>.quorvane-partial-XXXXXXXX" that this user's killed jobs left beside it, and
+// that no living job holds, are removed (removeAbandonedPartials, LeftBackups.h). Once the output is settled, what
+// earlier jobs left beside it (backup copies, partial outputs it could not remove) is read through the output's
+// folder descriptor, logged at the Warning level, told to outputCallback's onSideFilesFound before the finished
+// report, and left alone. outputCallback may be null.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
-    std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback);
+    std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback,
+    IJobOutputCallback* outputCallback = nullptr);
 nimbral::gen::Result2 startDecrypt(SEncryptData const& data,
-    std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor, nimbral::crypto::IDecryptCallback* callback);
+    std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor, nimbral::crypto::IDecryptCallback* callback,
+    IJobOutputCallback* outputCallback = nullptr);
 
 } // namespace thisapp

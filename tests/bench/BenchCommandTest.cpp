@@ -158,17 +158,18 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
     }
 }
 
-// A backup copy of old contents beside the output is named on stderr after the job, and left alone.
+// A backup copy of old contents beside the output is named on stderr before the job and after it, and left alone.
 TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
 {
     std::string const plain = file("plain");
+    file("out", "older");
     std::string const backup = file("out.quorvane-backup-abcdEFGH", "old");
     SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("out")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err,
-        "qv-bench: the old contents of the output file are in " + backup
-            + " beside it: copy it back over the file to restore them, or delete it\n");
+    std::string const told = "qv-bench: the old contents of the output file are in " + backup
+        + " beside it: copy it back over the file to restore them, or delete it\n";
+    EXPECT_EQ(r.err, told + told);
     EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), "old");
 }
 

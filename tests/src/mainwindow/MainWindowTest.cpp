@@ -813,28 +813,96 @@ private slots:
     void savingTheOutputShowsItsProgress()
     {
         CTestWindow window;
-        window.onEncryptOutputSaving(42.5f, 0);
+        window.onOutputSaving(42.5f);
         QTRY_COMPARE(window.messageLine().text(), QString("Saving the output file: 42.5%"));
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
-    // A backup copy beside the output is named in the job's result, and left where it is.
+    void aBackupCopyBesideTheOutputIsTold_data()
+    {
+        QTest::addColumn<bool>("outputExisted");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("beside the file") << true
+                                         << "The old contents of the output file are in %1 beside it: copy it back "
+                                            "over the file to restore them, or delete it.";
+        QTest::newRow("beside a new output") << false
+                                             << "An earlier job kept a backup copy of a file by the output file's "
+                                                "name in %1: copy it to that name to restore the file, or delete it.";
+    }
+
+    // A backup copy beside the output is named in the job's result, and left where it is. It holds the old contents
+    // of the output only where there was one.
     void aBackupCopyBesideTheOutputIsTold()
     {
+        QFETCH(bool, outputExisted);
+        QFETCH(QString, told);
         QString const input = path("plain.txt");
         QString const output = path("out.enc");
         QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
         writeAll(input, sampleBytes(1000));
         writeAll(backup, "old");
+        if (outputExisted)
+            writeAll(output, "older");
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        runJob(window, true, input, output, "pw");
+        window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        window.passwordTurns.push_back(CTestWindow::password("pw", true));
+        window.encrypt();
+        waitForEnd(window);
 
-        QCOMPARE(window.messageLine().text(),
-            "File was encrypted successfully. The old contents of the output file are in " + backup
-                + " beside it: copy it back over the file to restore them, or delete it.");
+        QCOMPARE(window.messageLine().text(), "File was encrypted successfully. " + told.arg(backup));
         QCOMPARE(messageColour(window), thisapp::colorSuccessText);
         QCOMPARE(readAll(backup), QByteArray("old"));
+    }
+
+    void aBackupCopyIsToldWhenTheOutputIsChosen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("chosen") << "chosen";
+        QTest::newRow("dropped") << "dropped";
+        QTest::newRow("before the secret") << "before the secret";
+    }
+
+    // Old contents kept beside the output are told before a job writes the output again: once the output field
+    // names it, however it came there, and by the check before the secret is asked for.
+    void aBackupCopyIsToldWhenTheOutputIsChosen()
+    {
+        QFETCH(QString, how);
+        QString const input = path("plain.txt");
+        QString const output = path("out.enc");
+        QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
+        writeAll(input, sampleBytes(1000));
+        writeAll(output, "older");
+        writeAll(backup, "old");
+        QString const told = "The old contents of the output file are in " + backup
+            + " beside it: copy it back over the file to restore them, or delete it.";
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(input);
+        if (how == "typed") {
+            window.ui().lineEditOutput->setText(output);
+        } else if (how == "chosen") {
+            window.saveAnswer = output;
+            QVERIFY(QMetaObject::invokeMethod(&window, "onUiSetOutputFile"));
+        } else if (how == "dropped") {
+            window.onDragDropFiles(101, {QUrl::fromLocalFile(output)});
+        } else {
+            window.ui().lineEditOutput->setText(output);
+            QTest::qWait(0);
+            window.clearMessage(true);
+            QString shown;
+            window.passwordTurns.push_back([&](CTestWindow::SSecretAskRef ask) {
+                shown = window.messageLine().text();
+                return CTestWindow::cancel(ask);
+            });
+            window.encrypt();
+            QCOMPARE(shown, told);
+            return;
+        }
+        QTRY_COMPARE(window.messageLine().text(), told);
+        QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
     void startedJobDisablesTheWorkControls()

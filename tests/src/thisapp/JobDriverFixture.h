@@ -4,6 +4,7 @@
 // at each report, and a way to run a case as an ordinary user when the tests run as root.
 
 #include "thisapp/JobDriver.h"
+#include "thisapp/LeftBackups.h"
 
 #include "logger/LogAppender.h"
 #include "logger/LogLevel.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,7 +78,9 @@ private:
     std::mutex m_mutex;
 };
 
-class JobCallback : public nimbral::crypto::IEncryptCallback, public nimbral::crypto::IDecryptCallback
+class JobCallback : public nimbral::crypto::IEncryptCallback,
+                    public nimbral::crypto::IDecryptCallback,
+                    public thisapp::IJobOutputCallback
 {
 public:
     int started = 0;
@@ -88,6 +92,9 @@ public:
     std::function<void()> onFinish;
     // What the driver told while it put the output in place, in order.
     std::vector<float> saving;
+    // What the driver told it found beside the output, and when: the number of finished reports before it.
+    std::vector<thisapp::SSideFiles> sideFiles;
+    int finishedBeforeSideFiles = -1;
 
     void onEncryptStarted(long long) override { start(); }
     void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
@@ -95,8 +102,12 @@ public:
     void onDecryptStarted(long long) override { start(); }
     void onDecryptProgressChanged(unsigned long long, float, long long) override { progress(); }
     void onDecryptFinished(bool s, Result2 const& r, long long) override { finish(s, r); }
-    void onEncryptOutputSaving(float percent, long long) override { saving.push_back(percent); }
-    void onDecryptOutputSaving(float percent, long long) override { saving.push_back(percent); }
+    void onOutputSaving(float percent) override { saving.push_back(percent); }
+    void onSideFilesFound(thisapp::SSideFiles const& found) override
+    {
+        sideFiles.push_back(found);
+        finishedBeforeSideFiles = finished;
+    }
 
 private:
     void start()
@@ -194,12 +205,23 @@ protected:
 
     static Result2 encrypt(SEncryptData const& data, JobCallback* callback = nullptr)
     {
-        return thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), callback);
+        return thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), callback, callback);
     }
 
     static Result2 decrypt(SEncryptData const& data, JobCallback* callback = nullptr)
     {
-        return thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), callback);
+        return thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), callback, callback);
+    }
+
+    // What is beside file, as the driver finds it: through the descriptor of file's folder.
+    static thisapp::SSideFiles sideFilesBeside(std::string const& file)
+    {
+        fs::path const at(file);
+        int const folder = ::open(at.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(folder, 0) << at.parent_path();
+        thisapp::SSideFiles found = thisapp::sideFilesBeside(folder, at.filename().string());
+        ::close(folder);
+        return found;
     }
 
     // The names in the test's folder, sorted.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +195,161 @@ TEST_F(JobDriver, ABusyEngineRefusesASecondJob)
     EXPECT_EQ(thisapp::startEncrypt(job(in, path("cipher")), encryptor, &callback), Result2{});
     EXPECT_EQ(second, fail(8));
     EXPECT_EQ(read(path("other")), other);
+}
+
+// Side files beside an output: what a job names to its user, and what it removes.
+class SideFiles : public JobDriver
+{
+protected:
+    static std::string namesOf(thisapp::SSideFiles const& found)
+    {
+        std::string text = found.outputExisted ? "old:" : "kept:";
+        for (std::string const& backup : found.backups)
+            text += " " + fs::path(backup).filename().string();
+        for (std::string const& partial : found.partials)
+            text += " partial " + fs::path(partial).filename().string();
+        return text;
+    }
+
+    // "<check's result> <what it named> | <job's result> <what the job named>", the job's report checked to come
+    // before its end.
+    static std::string told(SEncryptData const& data)
+    {
+        thisapp::SSideFiles before;
+        Result2 const checked = thisapp::checkJobFiles(data, &before);
+        JobCallback callback;
+        Result2 const done = encrypt(data, &callback);
+        std::string text = codes(checked) + " " + namesOf(before) + " | " + codes(done);
+        for (thisapp::SSideFiles const& found : callback.sideFiles)
+            text += " " + namesOf(found) + (callback.finishedBeforeSideFiles == 0 ? "" : " (after the end)");
+        return text;
+    }
+
+    // A file with a write lock on its own open file description, as a living job holds its side files; -1 when
+    // the lock could not be taken.
+    static int holdAsAJob(std::string const& file)
+    {
+        int const fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock
+        {
+        };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+
+    // The names in folder that begin with "out.", sorted.
+    std::vector<std::string> sideNamesIn(std::string const& folder) const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(path(folder))) {
+            std::string const name = entry.path().filename().string();
+            if (name.rfind("out.", 0) == 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Plants, beside an existing output in folder, one real backup copy and what only looks like one: a link to a
+    // file the user may not read, a file with a second link, and one a living job holds. What is named?
+    std::string plantedBackups(std::string const& folder) const
+    {
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        std::string const backup = path(folder + "/out.quorvane-backup-");
+        write(folder + "/out.quorvane-backup-Genuine1", {4});
+        fs::create_symlink("/etc/shadow", backup + "LinkToSh");
+        write(folder + "/out.quorvane-backup-TwoLinks", {5});
+        fs::create_hard_link(backup + "TwoLinks", path(folder + "/elsewhere"));
+        write(folder + "/out.quorvane-backup-HeldByJb", {6});
+        int const held = holdAsAJob(backup + "HeldByJb");
+        if (held < 0)
+            return "the test could not hold its file";
+        std::string const text = told(job(in, out));
+        ::close(held);
+        return text;
+    }
+
+    // Plants partial outputs beside an output in folder: one no job holds, one a living job holds, one that cannot
+    // be opened for writing (so nobody can tell whether a job holds it, but the superuser). What is named, and what
+    // is left?
+    std::string plantedPartials(std::string const& folder) const
+    {
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        std::string const partial = path(folder + "/out.quorvane-partial-");
+        write(folder + "/out.quorvane-partial-Abandon1", randomBytes(1000, 2));
+        write(folder + "/out.quorvane-partial-HeldByJb", {6});
+        write(folder + "/out.quorvane-partial-ReadOnly", {7});
+        ::chmod((partial + "ReadOnly").c_str(), 0400);
+        int const held = holdAsAJob(partial + "HeldByJb");
+        if (held < 0)
+            return "the test could not hold its file";
+        std::string text = told(job(in, out)) + " | left:";
+        ::close(held);
+        for (std::string const& name : sideNamesIn(folder))
+            text += " " + name;
+        return text;
+    }
+};
+
+// Only a backup copy that a job of ours made for the output is offered: never a planted link (to /etc/shadow, say),
+// a file with other links, or the copy a living job is still working with. The same for the superuser and anyone.
+TEST_F(SideFiles, OnlyARealBackupCopyIsNamed)
+{
+    std::string const expected = "0/0 old: out.quorvane-backup-Genuine1 | 0/0 old: out.quorvane-backup-Genuine1";
+    EXPECT_EQ(plantedBackups("me"), expected);
+    EXPECT_EQ(asOrdinaryUser([this] { return plantedBackups("ordinary"); }), expected);
+}
+
+// Partial outputs that killed jobs left are removed by the next job on that output, unless a living job holds
+// one; one that nobody can tell about is named instead, before the job and after it.
+TEST_F(SideFiles, TheNextJobRemovesPartialOutputsNobodyHolds)
+{
+    bool const superuser = ::geteuid() == 0;
+    std::string const asMe = superuser
+        ? "0/0 old: | 0/0 | left: out.quorvane-partial-HeldByJb"
+        : "0/0 old: partial out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-ReadOnly | left: "
+          "out.quorvane-partial-HeldByJb out.quorvane-partial-ReadOnly";
+    std::string const asOrdinary
+        = "0/0 old: partial out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-ReadOnly | left: "
+          "out.quorvane-partial-HeldByJb out.quorvane-partial-ReadOnly";
+    EXPECT_EQ(plantedPartials("me"), asMe);
+    EXPECT_EQ(asOrdinaryUser([this] { return plantedPartials("ordinary"); }), asOrdinary);
+}
+
+// Another user's file under a side name of the output is theirs: never named, never removed, whoever runs the job.
+TEST_F(SideFiles, AnotherUsersFileUnderASideNameIsLeftAlone)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make another user's files";
+    for (uid_t const runner : {uid_t(0), qvtest::kUnprivilegedUid}) {
+        std::string const folder = "by" + std::to_string(runner);
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        write(folder + "/out.quorvane-backup-Genuine1", {4});
+        giveTo(m_dir, runner, runner == 0 ? 0 : qvtest::kUnprivilegedGid);
+        for (char const* name : {"/out.quorvane-backup-OtherUsr", "/out.quorvane-partial-OtherUsr"}) {
+            write(folder + name, {5});
+            ASSERT_EQ(::chown(path(folder + name).c_str(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+        }
+        auto const run = [&] {
+            return told(job(in, out)) + " |"
+                + (fs::exists(path(folder + "/out.quorvane-partial-OtherUsr")) ? "" : " gone");
+        };
+        std::string const answer
+            = runner == 0 ? run() : qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text;
+        EXPECT_EQ(answer, "0/0 old: out.quorvane-backup-Genuine1 | 0/0 old: out.quorvane-backup-Genuine1 |")
+            << "as uid " << runner;
+    }
 }
 
 } // namespace

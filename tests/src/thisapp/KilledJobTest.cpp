@@ -1,6 +1,6 @@
 // A job whose process is killed (SIGKILL: nothing of the program runs any more) leaves the output's folder as it was:
 // no new file, no partial file holding plaintext, an existing output byte for byte the same. Where the output is
-// written through a named temporary file instead, at most that one file remains.
+// written through a named temporary file instead, at most that one file remains, until the next job on that output.
 
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
@@ -206,6 +206,13 @@ TEST_P(KilledJob, LeavesTheOutputFolderAsItWas)
     if (existing) {
         EXPECT_EQ(read(out), previous);
     }
+
+    // The next job on that output removes the partial output the killed one left, which nobody holds any more.
+    ASSERT_EQ(encrypting ? encrypt(job(in, out)) : decrypt(job(in, out)), Result2{});
+    std::vector<std::string> expected = before;
+    if (!existing)
+        expected.push_back("result");
+    EXPECT_EQ(outputListing(), expected);
 }
 
 using thisapp::internal::EInPlaceStep;

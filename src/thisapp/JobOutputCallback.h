@@ -1,0 +1,23 @@
+#pragma once
+
+#include "thisapp/LeftBackups.h"
+
+namespace thisapp {
+
+// What the job driver tells of the output beside the engine's reports, on the thread that runs the job, before the
+// job's finished report. Given to startEncrypt / startDecrypt besides the engine's callback; optional.
+class IJobOutputCallback
+{
+public:
+    virtual ~IJobOutputCallback() = default;
+    // Between the engine's end and the finished report: how far putting the output in place is, 0 to 100, while a
+    // write in place waits for another job's lock, copies the old contents aside and writes the new ones over them.
+    // A rename into place is a moment and is not told.
+    virtual void onOutputSaving(float percent) = 0;
+    // What earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), found through the job's own folder
+    // descriptor once the output is settled; told only when there is something. outputExisted says whether a file was
+    // at the output when the job began.
+    virtual void onSideFilesFound(SSideFiles const& found) = 0;
+};
+
+} // namespace thisapp
