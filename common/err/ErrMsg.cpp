@@ -53,6 +53,9 @@ constexpr SCodeText CodeTexts[] = {
         QT_TRANSLATE_NOOP("QObject",
             "The output path leads to a file through an open descriptor (/dev/fd, /proc/.../fd); name the file "
             "itself")},
+    {219,
+        QT_TRANSLATE_NOOP(
+            "QObject", "The output path passes through another user's folder or file in a shared folder")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

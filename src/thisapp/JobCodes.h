@@ -36,5 +36,8 @@ constexpr nimbral::gen::Result OutputNoName{5, 217};
 // or one already deleted: the file would be written through the descriptor, and a failed job could not leave its old
 // contents. The file's own name is needed.
 constexpr nimbral::gen::Result OutputThroughDescriptor{5, 218};
+// The output path passes through (or ends at) another user's folder, file, FIFO or link in a shared sticky folder
+// such as /tmp: the shared-folder rule refused it. Shown with the system's word for it, {3, EACCES}.
+constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
 
 } // namespace thisapp::codes

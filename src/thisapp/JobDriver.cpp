@@ -76,6 +76,9 @@ SRefusal causeRefusal(Result2 const& result, char const* text)
 // not of the job.
 Result2 outputProblem(Result cause)
 {
+    // The shared-folder rule's own refusal keeps the system's word for it as its cause.
+    if (cause == codes::OutputThroughOthersEntry)
+        return {cause, errnoResult(EACCES)};
     return cause.category == 3 ? Result2{codes::OutputRefused, cause} : Result2{cause, {}};
 }
 
@@ -161,7 +164,8 @@ SRefusal checkOutput(SEncryptData const& data, internal::SOutputEnd& end)
     if (walked == codes::OutputThroughDescriptor)
         return refusal(codes::OutputThroughDescriptor, "Output path leads to a file through an open descriptor");
     if (walked.isSet())
-        return causeRefusal(outputProblem(walked), end.othersEntry ? kOthersEntry : kMayNotBeWritten);
+        return causeRefusal(
+            outputProblem(walked), walked == codes::OutputThroughOthersEntry ? kOthersEntry : kMayNotBeWritten);
     if (end.exists && !data.rewriteOutput)
         return refusal(codes::OutputExists, "Output file already exists");
     return end.exists ? checkExistingOutput(end) : checkNewOutput(end);

@@ -31,9 +31,9 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 //   then the output path is walked as the job walks it (walkOutputPath, OutputPath.h), following the last link only
 //   with rewriteOutput:
 //   {5,217} it ends in "/" and names no file;
-//   {5,216} + {3, EACCES} an entry of any kind on the way to the output (each folder and link, and the folder a
+//   {5,219} + {3, EACCES} an entry of any kind on the way to the output (each folder and link, and the folder a
 //           ".." leads to) or at its end, in a sticky folder that everyone may write, owned by neither this user, nor
-//           the folder's owner, nor root (the log says it passes through another user's folder or file);
+//           the folder's owner, nor root: the path passes through another user's folder or file in a shared folder;
 //           {5,216} + {3, ELOOP} links that lead in a circle, {5,216} + {3, ENOTDIR} a file or a dangling link where
 //           a folder is needed (a link's text naming a missing folder, however deep), {5,216} + {3, errno} a folder
 //           on the way that may not be searched;

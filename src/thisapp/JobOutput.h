@@ -47,7 +47,7 @@ public:
     // Opens the output where the walk of its path ended (walkOutputPath, with the last link followed only where
     // mayReplace), once the folders it misses are made ({3, ENOENT} before): the job walks its output path once, for
     // its check, its folders and this open. mayReplace: an existing output may be replaced. Without it anything at
-    // the output's name (a dangling link included) is {5,208}. {3, EACCES} for another user's file or FIFO in a
+    // the output's name (a dangling link included) is {5,208}. {5,219} for another user's entry in a
     // shared folder (the walk's rule, applied to what open finds), {5,211} for a FIFO that no program reads,
     // {3, errno} when the file (or the folder for the temporary file) cannot be opened, {5,212} when a link took the
     // place where the links ended.

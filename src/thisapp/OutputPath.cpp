@@ -161,13 +161,7 @@ private:
         return {};
     }
 
-    // The shared-folder rule, marking its refusal as the rule's.
-    Result judge(int folder, struct stat const& info)
-    {
-        Result const judged = judgeSharedFolderEntry(folder, info);
-        m_end.othersEntry = judged == errnoResult(EACCES);
-        return judged;
-    }
+    Result judge(int folder, struct stat const& info) { return judgeSharedFolderEntry(folder, info); }
 
     // An entry reached by name is judged in the folder it was found in; the folder a ".." leads to is judged in its
     // own parent, where it stands as an entry.
@@ -307,7 +301,6 @@ SOutputEnd::SOutputEnd(SOutputEnd&& other) noexcept
     , exists(other.exists)
     , entry(other.entry)
     , opened(std::exchange(other.opened, -1))
-    , othersEntry(other.othersEntry)
 { }
 
 SOutputEnd& SOutputEnd::operator=(SOutputEnd&& other) noexcept
@@ -321,7 +314,6 @@ SOutputEnd& SOutputEnd::operator=(SOutputEnd&& other) noexcept
         if (opened >= 0)
             ::close(opened);
         opened = std::exchange(other.opened, -1);
-        othersEntry = other.othersEntry;
     }
     return *this;
 }
@@ -351,7 +343,7 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
     bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
     if (!shared || entry.st_uid == info.st_uid)
         return {};
-    return errnoResult(EACCES);
+    return codes::OutputThroughOthersEntry;
 }
 
 int tryMakeFile(int folder, std::string const& name)
@@ -403,7 +395,6 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
             : ::fstat(next, &appeared) != 0 ? errnoResult(errno)
                                             : judgeSharedFolderEntry(end.folder, appeared);
         if (judged.isSet()) {
-            end.othersEntry = judged == errnoResult(EACCES);
             ::close(next);
             return judged;
         }

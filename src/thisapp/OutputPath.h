@@ -48,8 +48,6 @@ struct SOutputEnd
     // opened for writing through that link as a shell redirect opens it: the output is written to it directly. -1
     // otherwise. Owned.
     int opened = -1;
-    // The walk was refused by the shared-folder rule (judgeSharedFolderEntry), not by the system.
-    bool othersEntry = false;
 };
 
 // Walks path from its first component, each one opened from the folder before it (openat with O_PATH and
@@ -77,8 +75,9 @@ nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink
 
 // The shared-folder rule for one entry of folder, of any kind (file, FIFO, link, folder, device): in a sticky folder
 // that everyone may write (/tmp), an entry owned by neither this process's user, nor the folder's owner, nor root is
-// {3, EACCES}. Root's entries are trusted as the folder owner's are: no other user can make one, and root may read
-// this user's files anyway. So the user's own folders, a drop box of root's and the folders a job makes pass.
+// {5,219} (codes::OutputThroughOthersEntry). Root's entries are trusted as the folder owner's are: no other user can
+// make one, and root may read this user's files anyway. So the user's own folders, a drop box of root's and the folders
+// a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
 // Makes and drops a new file in folder, as a job would make its output there (openSideFile), a named one removed at
@@ -98,7 +97,7 @@ public:
     // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
     // permissions the process's creation mask allows; end's folder is then the output's. Each new folder's parent is
     // flushed to the disk, so the new entry survives a power cut. A folder that another process made meanwhile is
-    // used, unless the shared-folder rule refuses it ({3, EACCES}, end.othersEntry set). {3, errno} of the step that
+    // used, unless the shared-folder rule refuses it ({5,219}). {3, errno} of the step that
     // failed; the folders made until then are recorded all the same.
     nimbral::gen::Result makeFor(SOutputEnd& end);
 

@@ -60,6 +60,12 @@ Result2 outputFailure(int err)
     return fail(216, {3, err});
 }
 
+// The shared-folder rule's refusal: the path passes through another user's entry in a shared sticky folder.
+Result2 othersEntry()
+{
+    return fail(219, {3, EACCES});
+}
+
 std::pair<std::string, std::string> paths(std::string in, std::string out)
 {
     return {std::move(in), std::move(out)};
@@ -321,23 +327,23 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         // Another user's sticky folder outside the shared one: its owner's entries, and root's, are trusted there.
         make("bsticky", other, folderOf(01777));
         SEntry const entries[] = {
-            {make("shared/theirs", other, regular), outputFailure(EACCES)},
-            {make("shared/theirs.fifo", other, fifo), outputFailure(EACCES)},
-            {make("shared/theirs.device", other, device), outputFailure(EACCES)},
-            {make("shared/theirs.link", other, linkTo(path("home/new"))), outputFailure(EACCES)},
+            {make("shared/theirs", other, regular), othersEntry()},
+            {make("shared/theirs.fifo", other, fifo), othersEntry()},
+            {make("shared/theirs.device", other, device), othersEntry()},
+            {make("shared/theirs.link", other, linkTo(path("home/new"))), othersEntry()},
             // Planted by another user, naming this user's own file.
-            {make("shared/planted", other, linkTo(mine)), outputFailure(EACCES)},
+            {make("shared/planted", other, linkTo(mine)), othersEntry()},
             // This user's links that lead to another user's entry there.
-            {make("shared/mine.link", me, linkTo(path("shared/theirs"))), outputFailure(EACCES)},
-            {make("home/chain", me, linkTo(path("shared/planted"))), outputFailure(EACCES)},
+            {make("shared/mine.link", me, linkTo(path("shared/theirs"))), othersEntry()},
+            {make("home/chain", me, linkTo(path("shared/planted"))), othersEntry()},
             // Another user's folder, set-group-id so that the output would take their group.
-            {make("shared/theirdir", other, folderOf(02777)) + "/out", outputFailure(EACCES)},
+            {make("shared/theirdir", other, folderOf(02777)) + "/out", othersEntry()},
             // Their own sticky folder in the shared one, with their file in it.
-            {make("shared/bs/out", other, regular), outputFailure(EACCES)},
+            {make("shared/bs/out", other, regular), othersEntry()},
             // A ".." after their folder: it is not walked through.
-            {make("shared/bdir", other, folderOf(0755)) + "/../out", outputFailure(EACCES)},
+            {make("shared/bdir", other, folderOf(0755)) + "/../out", othersEntry()},
             // Their link to this user's own file, in a folder of theirs that everyone may write.
-            {make("shared/bw/link", other, linkTo(mine)), outputFailure(EACCES)},
+            {make("shared/bw/link", other, linkTo(mine)), othersEntry()},
             // This user's own file and folder there, and the folder owner's, are as the system lets them be written.
             {make("shared/mine", me, regular), Result2{}},
             {make("shared/folder owners", 0, regular), Result2{}},
@@ -374,12 +380,12 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         EXPECT_FALSE(fs::exists(path("home/new")));
         EXPECT_TRUE(fs::is_empty(path("shared/theirdir")));
         EXPECT_FALSE(fs::exists(path("shared/out")));
-        // The log says why, where the codes are those of any output that may not be written.
+        // The codes and the log say why.
         if (!ordinary) {
-            EXPECT_EQ(encrypt(job(in, path("shared/theirdir/out"))), outputFailure(EACCES));
+            EXPECT_EQ(encrypt(job(in, path("shared/theirdir/out"))), othersEntry());
             EXPECT_TRUE(logged("2 startEncrypt: The output path passes through another user's folder or file in a "
                                "shared folder. Error: "
-                + std::string(std::strerror(EACCES)) + " (5/216,3/13)"));
+                + std::string(std::strerror(EACCES)) + " (5/219,3/13)"));
         }
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());
@@ -410,7 +416,7 @@ TEST_F(JobFileCheck, AnotherUsersFolderMadeAfterTheCheckIsRefusedByTheJob)
 
         EXPECT_EQ(checked, codes(Result2{}));
         EXPECT_EQ(made.text, "0");
-        EXPECT_EQ(done, codes(outputFailure(EACCES)));
+        EXPECT_EQ(done, codes(othersEntry()));
         EXPECT_TRUE(fs::is_empty(shared + "/d1"));
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());

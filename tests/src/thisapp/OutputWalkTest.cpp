@@ -23,7 +23,7 @@ using namespace jobtest;
 
 Result2 refusedAsShared()
 {
-    return fail(216, {3, EACCES});
+    return fail(219, {3, EACCES});
 }
 
 // Who runs the job: the superuser, or an ordinary user.
@@ -271,7 +271,7 @@ TEST_F(OutputWalk, AFolderAnotherUserMadeSinceTheWalkIsNotUsed)
             Result const r = folders.makeFor(end);
             return std::to_string(r.category) + "/" + std::to_string(r.code);
         });
-        EXPECT_EQ(answer, "3/" + std::to_string(EACCES));
+        EXPECT_EQ(answer, "5/219");
         fs::remove_all(shared + "/new");
     }
 }
