@@ -12,6 +12,7 @@ constexpr gen::Result OpenFailed{5, 42};
 constexpr gen::Result ReadFailed{5, 45};
 constexpr gen::Result NotOpen{5, 104};
 constexpr gen::Result SeekFailed{5, 204};
+// A file to be read is a folder, FIFO, device or socket, where only a regular file will do.
 constexpr gen::Result NotRegularFile{5, 207};
 
 inline gen::Result fromErrno(int err)

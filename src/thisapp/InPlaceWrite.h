@@ -32,22 +32,22 @@ struct SInPlaceWatch
 // attributes a new file cannot get), so that a failure or Stop leaves the old contents in the file, and a crash at
 // any moment leaves them complete in the file or in its backup copy "<name>.quorvane-backup-XXXXXXXX", or the new
 // contents complete in the file:
-//   1. the file is opened without following a link or creating anything, and must be the file found at the start;
-//      an exclusive lock on its open file description keeps a second job out, in this process too, until this one is
-//      done (it waits for at most a minute, and ends at once on Stop);
+//   1. the file is opened without following a link or creating anything (codes::OutputNotOpened + {3, errno} when it
+//      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); an
+//      exclusive lock on its open file description keeps a second job out, in this process too, until this one is
+//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop);
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
-//      {5,209},{3,ENOSPC}, every name as it was and what was reserved given back;
+//      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
 //   3. the old contents are copied, holes kept, into a new side file (unnamed, else under the partial mark: see
 //      SideFileName.h) given the file's owner and group where this process may, flushed, and only then given the
 //      backup name (never replacing anything) and the folder flushed;
 //   4. the new contents are written over the old, the file cut to their length and flushed;
 //   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
-// From the first byte overwritten to the end of 4, any failure or Stop copies the backup back over the file (same
-// inode, every name), cuts it to its old length, gives back the room reserved, flushes it and only then removes the
-// backup copy; where that fails too the backup copy stays and the result is {5,215} with the first failure's cause.
-// {5,212} when the file is no longer at its name, {5,213} + {3, errno} when it cannot be opened for reading and
-// writing, {5,214} when another job keeps it locked, {5,209} + {3, errno} when a step fails, {5,1004} when stopped.
+// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. From the first byte overwritten to
+// the end of 4, any failure or Stop copies the backup back over the file (same inode, every name), cuts it to its old
+// length, gives back the room reserved, flushes it and only then removes the backup copy; where that fails too the
+// backup copy stays and the result is codes::OutputInBackup with the first failure's cause.
 nimbral::gen::Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch);
 
 } // namespace thisapp::internal

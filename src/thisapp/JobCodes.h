@@ -2,42 +2,77 @@
 
 #include "err/Result.h"
 
-// Program codes (category 5) of the job driver. The error table holds their texts.
+// Program codes (category 5) of the job driver: what each one means, when a job or the check before it meets it, and
+// the secondary result that comes with it. The error table holds their texts. The functions that return them
+// (checkJobFiles, startEncrypt and startDecrypt in JobDriver.h, CJobOutput in JobOutput.h, writeInPlace in
+// InPlaceWrite.h) say in which order their steps run and which step gives which code.
 namespace thisapp::codes {
 
+// The job names no input file. The first thing a job's check looks at. No secondary.
 constexpr nimbral::gen::Result NoInputPath{5, 200};
+// The job names no output file. Looked at right after the input path. No secondary.
 constexpr nimbral::gen::Result NoOutputPath{5, 202};
+// The output is the input, by exact name or, after links, by device and inode: writing it would destroy the input
+// while it is read. No secondary.
 constexpr nimbral::gen::Result SameFile{5, 206};
-// An existing output, when the job may not replace it.
+// An existing output, when the job may not replace it. Before the job: something is at the output path while
+// rewriteOutput is off (a dangling link or a link loop counts). When the finished output takes its name: a file
+// appeared at a new output while the job ran, and receives nothing. No secondary.
 constexpr nimbral::gen::Result OutputExists{5, 208};
-// The finished output could not be flushed to the disk (secondary: {3, errno}).
+// The finished output could not be flushed to the disk, or a step of a write in place failed, the old contents
+// staying in the file (secondary: {3, errno}; {3, ENOSPC} when the disk cannot hold the new contents, every name then
+// as it was).
 constexpr nimbral::gen::Result OutputNotSaved{5, 209};
-// The finished output could not be renamed over the output path (secondary: {3, errno}).
+// The finished output could not be named: linked to its name as a new output, or renamed over the output path
+// (secondary: {3, errno}).
 constexpr nimbral::gen::Result OutputNotMoved{5, 210};
-// The output is a FIFO that no program has open for reading: writing to it would wait for ever.
+// The output is a FIFO that no program has open for reading, or a kernel link (/dev/stdout, /dev/fd/N,
+// /proc/PID/fd/N) that stands for a pipe no program reads: writing to it would wait for ever. Found by the check for
+// a kernel link, and when the job opens its output for a FIFO (the check leaves a FIFO closed: closing it again would
+// end the input of the program that reads it). A pipe, terminal or device with a reader is written directly. No
+// secondary.
 constexpr nimbral::gen::Result OutputNotRead{5, 211};
-// The file found at the output when the job started is no longer there (removed, or another file took its name):
-// nothing is written.
+// The file found at the output when the job started is no longer there (removed, or another file or a link took its
+// name): nothing is written. Met when the job opens its output, and when it puts or writes the finished output in
+// place. No secondary.
 constexpr nimbral::gen::Result OutputChanged{5, 212};
-// The existing output could not be opened to be written in place (secondary: {3, errno}).
+// The existing output is a regular file that must be written in place (it keeps its inode: other hard links, an owner
+// or attributes a new file cannot be given) and cannot be opened for reading and writing; reading is needed for the
+// backup copy of its old contents. Found by the check, and again when the job writes it (secondary: {3, errno}).
 constexpr nimbral::gen::Result OutputNotOpened{5, 213};
-// Another job kept the existing output locked for writing longer than a job waits for it.
+// Another job kept the existing output locked for writing longer than a job waits for it (a minute), while this job
+// was to write it in place. No secondary.
 constexpr nimbral::gen::Result OutputBusy{5, 214};
 // A write in place failed and its old contents could not be put back into the file: they are in the backup copy
-// beside it, which stays (secondary: the first failure's {3, errno}).
+// beside it, which stays (secondary: the first failure's {3, errno}; empty when that was a Stop).
 constexpr nimbral::gen::Result OutputInBackup{5, 215};
-// The job was stopped while its output was being put in place; the output is as it was before the job.
+// The job was stopped while its output was being written in place; the output is as it was before the job. The job
+// driver turns it into a stopped end with an empty result, as the engine reports a Stop. No secondary.
 constexpr nimbral::gen::Result Stopped{5, 1004};
-// The output may not be written or made there (secondary: {3, errno}): an output problem, whichever job it is.
+// The output may not be written or made there: the system refuses it as it would refuse a shell redirect, whichever
+// job it is. The secondary, {3, errno}, says why; the usual ones:
+//   EACCES, EROFS: the entry at the end may not be written, or the folder that is to take a new file (for a new
+//     output, the nearest of its folders that exists) takes none: access lists, read-only mounts and file systems
+//     that take no files (/sys) all count;
+//   EISDIR: the output path ends at a folder;
+//   EPERM: the file is append-only or immutable;
+//   ELOOP: links that lead in a circle, or further than the system follows;
+//   ENOTDIR: a file or a dangling link stands where a folder is needed (a link's text naming a missing folder, however
+//     deep);
+//   any other: a folder on the way may not be searched or vanished, a missing folder cannot be made, or the output
+//     cannot be opened.
 constexpr nimbral::gen::Result OutputRefused{5, 216};
-// The output path ends in "/" (itself or the last link on it), so it names a folder and no file.
+// The output path ends in "/" (itself or the last link on it), so it names a folder and no file. No secondary.
 constexpr nimbral::gen::Result OutputNoName{5, 217};
 // The output path leads through a link of the kernel's (/dev/fd/N, /proc/PID/fd/N, /dev/stdout) to a regular file,
 // or one already deleted: the file would be written through the descriptor, and a failed job could not leave its old
-// contents. The file's own name is needed.
+// contents. The file's own name is needed. No secondary.
 constexpr nimbral::gen::Result OutputThroughDescriptor{5, 218};
 // The output path passes through (or ends at) another user's folder, file, FIFO or link in a shared sticky folder
-// such as /tmp: the shared-folder rule refused it. Shown with the system's word for it, {3, EACCES}.
+// such as /tmp: an entry of any kind on the way (each folder and link, and the folder a ".." leads to) or at the end,
+// in a sticky folder that everyone may write, owned by neither this user, nor the folder's owner, nor root. The
+// shared-folder rule refuses it wherever the job meets such an entry: in the check's walk, among the folders the job
+// makes, and at the output's name when the job opens it. Shown with the system's word for it, {3, EACCES}.
 constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
 
 } // namespace thisapp::codes

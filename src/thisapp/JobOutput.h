@@ -21,13 +21,14 @@ namespace thisapp::internal {
 // touches only that:
 // - Nothing was there: the new file is linked straight to its name (linkat from /proc/self/fd, or renameat2 with
 //   RENAME_NOREPLACE for the named temporary file), which never replaces anything; a file that appeared meanwhile
-//   refuses the job with {5,208} and receives nothing.
-// - A file was there: it must still be at its name ({5,212} otherwise). The new file gets its mode (set-id bits
-//   included), owner, group, extended attributes and access list (ACL), and is renamed over it under a fresh name of
-//   its own first. Only what a new file cannot be given keeps the old inode and is written in place: other hard
-//   links, an owner or group this process may not give, an attribute it may not set. Writing in place keeps a backup
-//   copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk, puts them back
-//   should it fail or be stopped, and holds an exclusive lock on the file meanwhile (see InPlaceWrite.h).
+//   refuses the job with codes::OutputExists and receives nothing.
+// - A file was there: it must still be at its name (codes::OutputChanged otherwise). The new file gets its mode
+//   (set-id bits included), owner, group, extended attributes and access list (ACL), and is renamed over it under a
+//   fresh name of its own first. Only what a new file cannot be given keeps the old inode and is written in place:
+//   other hard links, an owner or group this process may not give, an attribute it may not set. Writing in place
+//   keeps a backup copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk,
+//   puts them back should it fail or be stopped, and holds an exclusive lock on the file meanwhile (see
+//   InPlaceWrite.h).
 //
 // Every name is taken relative to the output folder's descriptor, where the walk of the output path ended
 // (walkOutputPath: openat, linkat, renameat, unlinkat, fsync of the folder), so a folder swapped for a link while the
@@ -47,22 +48,20 @@ public:
     // Opens the output where the walk of its path ended (walkOutputPath, with the last link followed only where
     // mayReplace), once the folders it misses are made ({3, ENOENT} before): the job walks its output path once, for
     // its check, its folders and this open. mayReplace: an existing output may be replaced. Without it anything at
-    // the output's name (a dangling link included) is {5,208}. {5,219} for another user's entry in a
-    // shared folder (the walk's rule, applied to what open finds), {5,211} for a FIFO that no program reads,
-    // {3, errno} when the file (or the folder for the temporary file) cannot be opened, {5,212} when a link took the
-    // place where the links ended.
+    // the output's name (a dangling link included) is codes::OutputExists. codes::OutputThroughOthersEntry when the
+    // walk's shared-folder rule refuses what open finds there, codes::OutputNotRead for a FIFO that no program reads,
+    // {3, errno} when the file (or the folder for the temporary file) cannot be opened, codes::OutputChanged when a
+    // link took the place where the links ended.
     nimbral::gen::Result open(SOutputEnd end, bool mayReplace);
 
     nimbral::io::internal::IOStream<char>& stream();
 
-    // Puts the written output in place: {5,208} when a file appeared at a new output, {5,212} when the file found
-    // by open is no longer at its name, {5,209} + {3, errno} when the output cannot be flushed to the disk (or
-    // written in place: {3, ENOSPC} when the disk cannot hold it), {5,210} + {3, errno} when it cannot be named,
-    // {5,213} + {3, errno} when the existing file cannot be opened to be written in place, {5,214} when another job
-    // keeps it locked, {5,215} when a failed write in place could not be undone (the old contents are in the backup
-    // copy beside it), {5,1004} when watch asked a write in place to stop (the file as it was). Only a write in place
-    // hears watch: it waits and copies, where naming a file is a moment. Once the output is in place, a folder that
-    // cannot be flushed is logged and the output stands.
+    // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
+    // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
+    // {3, errno}, codes::OutputNotOpened + {3, errno} when the existing file cannot be opened to be written in place,
+    // and from a write in place codes::OutputBusy, codes::OutputInBackup, and codes::Stopped when watch asked it to
+    // stop (the file as it was). Only a write in place hears watch: it waits and copies, where naming a file is a
+    // moment. Once the output is in place, a folder that cannot be flushed is logged and the output stands.
     nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
     // The folder that holds the output (by descriptor, where the walk of its path ended) and the output's name in it,

@@ -7,6 +7,7 @@ namespace nimbral::crypto::codes {
 
 constexpr gen::Result InvalidArgument{5, 5};
 constexpr gen::Result NullPointer{5, 6};
+// The engine is already running a job; it runs one at a time.
 constexpr gen::Result Busy{5, 8};
 constexpr gen::Result NoOutputBuffer{5, 16};
 constexpr gen::Result NoInputStream{5, 17};
@@ -18,11 +19,14 @@ constexpr gen::Result NotServed{5, 70};
 constexpr gen::Result CorruptedData{5, 4003};
 constexpr gen::Result InputShorterThanHeader{5, 4004};
 constexpr gen::Result InputShorterThanStoredSize{5, 4005};
+// The engine has no key yet; the job driver also gives it when there is no engine at all.
 constexpr gen::Result EngineNotKeyed{5, 4006};
 constexpr gen::Result EngineAlreadyKeyed{5, 4007};
 constexpr gen::Result EncryptionException{5, 4020};
 constexpr gen::Result DecryptionException{5, 4021};
+// A key whose length does not suit the algorithm.
 constexpr gen::Result WrongKeyLength{5, 4040};
+// An IV whose length does not suit the algorithm.
 constexpr gen::Result WrongIvLength{5, 4041};
 constexpr gen::Result KeyDerivationFailed{5, 4042};
 constexpr gen::Result BufferSizeTooSmall{5, 4060};
