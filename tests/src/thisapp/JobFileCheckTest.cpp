@@ -36,6 +36,14 @@ public:
         EXPECT_EQ(::symlink(target.c_str(), path(name).c_str()), 0);
         return path(name);
     }
+    // A sticky folder everyone may write, as /tmp, in a test folder every user may reach.
+    std::string sharedStickyFolder()
+    {
+        EXPECT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        std::string const shared = folder("shared", 0777);
+        EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+        return shared;
+    }
 };
 
 struct SFileCase
@@ -315,9 +323,7 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
     for (bool const ordinary : {false, true}) {
         SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
         uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
-        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
-        std::string const shared = folder("shared", 0777);
-        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        std::string const shared = sharedStickyFolder();
         folder("home");
         std::string const in = file("home/in");
         std::string const mine = file("home/mine");
@@ -401,9 +407,7 @@ TEST_F(JobFileCheck, AnotherUsersFolderMadeAfterTheCheckIsRefusedByTheJob)
     for (bool const ordinary : {false, true}) {
         SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
         uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
-        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
-        std::string const shared = folder("shared", 0777);
-        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        std::string const shared = sharedStickyFolder();
         std::string const in = file("in");
         ASSERT_EQ(::chown(in.c_str(), me, me), 0);
         SEncryptData const data = job(in, shared + "/d1/out");
