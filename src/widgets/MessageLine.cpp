@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QList>
+#include <QScreen>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -58,25 +59,106 @@ void layOutDownTo(QLabel* label)
     }
 }
 
-// A message given while its line was hidden (a page not in front, a window not shown yet) gets its room when the
-// line comes into view.
-class CGrowWhenShown : public QObject
+// The most the window's client area may be high: its frame stays within the room the screen leaves to windows.
+int heightLimit(QWidget const* window)
+{
+    QScreen const* screen = window->screen();
+    if (screen == nullptr)
+        return QWIDGETSIZE_MAX;
+    int const frame = window->frameGeometry().height() - window->height();
+    return std::max(window->minimumHeight(), screen->availableGeometry().height() - frame);
+}
+
+// A window grown past the bottom of that room is moved up into it.
+void keepOnScreen(QWidget* window)
+{
+    QScreen const* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    QRect const area = screen->availableGeometry();
+    QRect const frame = window->frameGeometry();
+    if (frame.bottom() > area.bottom())
+        window->move(frame.left(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+}
+
+// The room a message line's window was given for its message, taken back when the message no longer needs it. A
+// message given while the line was hidden (a page not in front, a window not shown yet) gets its room when the line
+// comes into view.
+class CMessageRoom : public QObject
 {
 public:
-    explicit CGrowWhenShown(QLabel* label)
+    explicit CMessageRoom(QLabel* label)
         : QObject(label)
         , m_label(label)
-    { }
+        , m_maximumHeight(label->maximumHeight())
+    {
+        setObjectName(kName);
+        label->installEventFilter(this);
+    }
+
+    static CMessageRoom* of(QLabel* label)
+    {
+        return static_cast<CMessageRoom*>(label->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_label && event->type() == QEvent::Show && !m_label->text().isEmpty())
-            growWindowForMessage(m_label);
+            fit();
         return false;
     }
 
+    // Sizes the window for the line's text: first back to the height it had before a message grew it, then as much
+    // higher as the text needs, up to the screen's room; what still does not fit is cut from the line's end.
+    void fit()
+    {
+        QWidget* window = m_label->window();
+        // A maximised or full-screen window keeps the size the user gave it.
+        if (window->isMaximized() || window->isFullScreen())
+            return;
+        m_label->setMaximumHeight(m_maximumHeight);
+        giveRoomBack(window);
+        if (!m_label->isVisible())
+            return;
+        int const before = window->height();
+        int const limit = heightLimit(window);
+        for (int round = 0; round < kFitRounds; ++round) {
+            layOutDownTo(m_label);
+            int const missing = missingHeight(m_label);
+            if (missing <= 0)
+                break;
+            if (window->height() >= limit) {
+                // The window's other parts keep their room; the line shows what fits, from the first word on.
+                m_label->setMaximumHeight(std::max(m_label->minimumHeight(), m_label->height() - missing));
+                layOutDownTo(m_label);
+                break;
+            }
+            window->resize(window->width(), std::min(limit, window->height() + missing));
+        }
+        if (window->height() > before) {
+            m_heightBefore = before;
+            m_heightGiven = window->height();
+            keepOnScreen(window);
+        }
+    }
+
 private:
+    void giveRoomBack(QWidget* window)
+    {
+        // A window the user has sized since keeps the user's size.
+        if (m_heightBefore >= 0 && window->height() == m_heightGiven)
+            window->resize(window->width(), m_heightBefore);
+        m_heightBefore = -1;
+        m_heightGiven = -1;
+    }
+
+    static constexpr char const* kName = "messageRoom";
+
     QLabel* m_label;
+    int const m_maximumHeight;
+    // The window's height before a message grew it, and the height it was given then; -1 while it was not grown.
+    int m_heightBefore = -1;
+    int m_heightGiven = -1;
 };
 
 } // namespace
@@ -91,7 +173,7 @@ void setUpMessageLine(QLabel* label, QPalette const& palette)
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumHeight(label->fontMetrics().height() + 2 * label->margin());
     label->setPalette(palette);
-    label->installEventFilter(new CGrowWhenShown(label));
+    new CMessageRoom(label);
 }
 
 void showLineMessage(QLabel* label, QPalette& palette, QColor const& color, QString const& text)
@@ -112,19 +194,10 @@ void showLineMessage(QLabel* label, QPalette& palette, QColor const& color, QStr
 
 void growWindowForMessage(QLabel* label)
 {
-    if (label == nullptr || !label->isVisible())
+    if (label == nullptr)
         return;
-    QWidget* window = label->window();
-    // A maximised or full-screen window keeps the size the user gave it.
-    if (window->isMaximized() || window->isFullScreen())
-        return;
-    for (int round = 0; round < kFitRounds; ++round) {
-        layOutDownTo(label);
-        int const missing = missingHeight(label);
-        if (missing <= 0)
-            return;
-        window->resize(window->width(), window->height() + missing);
-    }
+    if (CMessageRoom* room = CMessageRoom::of(label))
+        room->fit();
 }
 
 } // namespace thisapp

@@ -3,6 +3,7 @@
 #include "dialogs/SetPasswordDialog.h"
 #include "i18n/I18nTrMgr.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMessage.h"
 #include "options/AppSettings.h"
 #include "options/NetworkCheck.h"
 #include "options/OptionsDialog.h"
@@ -13,13 +14,16 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -214,6 +218,72 @@ private slots:
                                .arg(details->document()->size().height())
                                .arg(details->viewport()->height())));
         }
+    }
+
+    void longMessageKeepsToTheScreen_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("main window, then a short message") << false << false;
+        QTest::newRow("main window, then cleared") << false << true;
+        QTest::newRow("password dialog, then a short message") << true << false;
+        QTest::newRow("password dialog, then cleared") << true << true;
+    }
+
+    // A message longer than the screen is high (the backups of sixty outputs) leaves the window within the screen's
+    // room, its other parts whole and the message at hand; a short message after it, or none, gives the window back
+    // the height it had.
+    void longMessageKeepsToTheScreen()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(bool, cleared);
+        startInLanguage(kEnglish);
+        std::unique_ptr<QWidget> window;
+        std::function<void(QString const&)> print;
+        std::function<void()> clear;
+        if (dialog) {
+            auto* password = new CSetPasswordDialog;
+            password->setDialogEncryptOptions(kAes256, false, false, true, false, true);
+            print = [password](QString const& text) { password->printErrorMessage(text); };
+            clear = [password] { password->clearMessage(); };
+            window.reset(password);
+        } else {
+            auto* main = new CMainWindow;
+            print = [main](QString const& text) { main->printWordedErrorMessage(text); };
+            clear = [main] { main->clearMessage(true); };
+            window.reset(main);
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        int const heightBefore = window->height();
+        int const frameHeightBefore = window->frameGeometry().height();
+        std::vector<std::string> backups;
+        for (int i = 0; i < 60; ++i) {
+            backups.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
+                                  .arg(m_program.home().path())
+                                  .arg(i)
+                                  .toStdString());
+        }
+        QString const text = CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
+                                 .withBackups(backups)
+                                 .text();
+
+        print(text);
+        QRect const area = window->screen()->availableGeometry();
+        // Not below what the window's parts need, even on a screen lower than that.
+        QVERIFY(window->frameGeometry().height() <= std::max(area.height(), frameHeightBefore));
+        QVERIFY(window->frameGeometry().top() >= area.top());
+        for (QWidget const* part : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (part->isVisible() && part->layout() != nullptr)
+                QVERIFY2(part->height() >= part->layout()->totalMinimumSize().height(), qPrintable(part->objectName()));
+        }
+        QCOMPARE(window->findChild<QLabel*>(dialog ? "labelMsg" : "labelMessage")->toolTip(), text);
+
+        if (cleared)
+            clear();
+        else
+            print(QStringLiteral("Failed."));
+        QCOMPARE(window->height(), heightBefore);
     }
 
     void algorithmDialogIsWideEnoughForItsTitle_data() { detailsShowTheirLastLineWhole_data(); }
