@@ -14,8 +14,9 @@ namespace thisapp {
 
 namespace {
 
-// The window's layout may share the height added for the line out among other widgets too; a few rounds settle it.
-constexpr int kFitRounds = 3;
+// The window's layout may share the height added for the line out among other widgets too, and a line cut short
+// gives its room back in steps; a few rounds settle it.
+constexpr int kFitRounds = 5;
 
 // What a layout lacks of the height its widgets need at the least; 0 when it has it or there is none.
 int layoutShortfall(QWidget const* widget)
@@ -24,18 +25,24 @@ int layoutShortfall(QWidget const* widget)
     return widget->isVisible() && layout != nullptr ? layout->totalMinimumSize().height() - widget->height() : 0;
 }
 
-// The height the window lacks: the line's own, or what the layouts took from other widgets (below what they need)
-// to give the line the room of its wrapped text. Those are the line's own way up to the window, and the window's
-// other parts: a main window gives its status bar its height first, and its central widget what is left.
-int missingHeight(QLabel const* label)
+// What the layouts took from other widgets (below what they need) to give the line the room of its wrapped text.
+// Those are the line's own way up to the window, and the window's other parts: a main window gives its status bar
+// its height first, and its central widget what is left.
+int partsShortfall(QLabel const* label)
 {
-    int missing = label->heightForWidth(label->width()) - label->height();
+    int missing = 0;
     for (QWidget const* widget = label->parentWidget(); widget != nullptr;
          widget = widget->isWindow() ? nullptr : widget->parentWidget())
         missing = std::max(missing, layoutShortfall(widget));
     for (QWidget const* part : label->window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         missing = std::max(missing, layoutShortfall(part));
     return missing;
+}
+
+// The height the window lacks: the line's own, or the other widgets'.
+int missingHeight(QLabel const* label)
+{
+    return std::max(label->heightForWidth(label->width()) - label->height(), partsShortfall(label));
 }
 
 // Places the new text now, not at the next turn of the event loop, so its room can be measured. Every widget on
@@ -127,13 +134,11 @@ public:
             int const missing = missingHeight(m_label);
             if (missing <= 0)
                 break;
-            if (window->height() >= limit) {
-                // The window's other parts keep their room; the line shows what fits, from the first word on.
-                m_label->setMaximumHeight(std::max(m_label->minimumHeight(), m_label->height() - missing));
-                layOutDownTo(m_label);
+            if (window->height() < limit) {
+                window->resize(window->width(), std::min(limit, window->height() + missing));
+            } else if (!cutShort()) {
                 break;
             }
-            window->resize(window->width(), std::min(limit, window->height() + missing));
         }
         if (window->height() > before) {
             m_heightBefore = before;
@@ -143,6 +148,25 @@ public:
     }
 
 private:
+    // The window can grow no more: the line keeps its least height and what the window has beyond the least its
+    // parts need, and shows what fits of its text, from the first word on. (A main window's layout gives its status
+    // bar the whole height of its wrapped text, over the other parts, unless the line is kept lower.) False when it is
+    // that low already.
+    bool cutShort()
+    {
+        QLayout const* layout = m_label->window()->layout();
+        if (layout == nullptr)
+            return false;
+        int const spare = m_label->window()->height() - layout->totalMinimumSize().height();
+        // Whole lines, so the last one shown is not cut through.
+        int const line = m_label->fontMetrics().lineSpacing();
+        int const height = m_label->minimumHeight() + std::max(0, spare) / line * line;
+        if (height >= m_label->maximumHeight())
+            return false;
+        m_label->setMaximumHeight(height);
+        return true;
+    }
+
     void giveRoomBack(QWidget* window)
     {
         // A window the user has sized since keeps the user's size.

@@ -273,11 +273,14 @@ private slots:
         // Not below what the window's parts need, even on a screen lower than that.
         QVERIFY(window->frameGeometry().height() <= std::max(area.height(), frameHeightBefore));
         QVERIFY(window->frameGeometry().top() >= area.top());
+        // No other part of the window lies under the line.
+        QLabel* line = window->findChild<QLabel*>(dialog ? "labelMsg" : "labelMessage");
+        QRect const lineArea(line->mapTo(window.get(), QPoint(0, 0)), line->size());
         for (QWidget const* part : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (part->isVisible() && part->layout() != nullptr)
-                QVERIFY2(part->height() >= part->layout()->totalMinimumSize().height(), qPrintable(part->objectName()));
+            if (part->isVisible() && !part->isAncestorOf(line) && part != line)
+                QVERIFY2(!part->geometry().intersects(lineArea), qPrintable(part->objectName()));
         }
-        QCOMPARE(window->findChild<QLabel*>(dialog ? "labelMsg" : "labelMessage")->toolTip(), text);
+        QCOMPARE(line->toolTip(), text);
 
         if (cleared)
             clear();
