@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QList>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -39,10 +41,24 @@ int partsShortfall(QLabel const* label)
     return missing;
 }
 
+// What the window lacks for its parts at their least and the line as high as its wrapped text. A main window's
+// layout gives its status bar that height over the other parts, whatever is left for them; their widgets are then
+// kept at their least height under the line, and do not show as lacking room.
+int windowShortfall(QLabel const* label)
+{
+    QWidget const* window = label->window();
+    QLayout const* layout = window->layout();
+    if (layout == nullptr)
+        return 0;
+    int const extra = label->heightForWidth(label->width()) - label->minimumHeight();
+    return layout->totalMinimumSize().height() + extra - window->height();
+}
+
 // The height the window lacks: the line's own, or the other widgets'.
 int missingHeight(QLabel const* label)
 {
-    return std::max(label->heightForWidth(label->width()) - label->height(), partsShortfall(label));
+    return std::max(
+        {label->heightForWidth(label->width()) - label->height(), partsShortfall(label), windowShortfall(label)});
 }
 
 // Places the new text now, not at the next turn of the event loop, so its room can be measured. Every widget on
@@ -76,16 +92,18 @@ int heightLimit(QWidget const* window)
     return std::max(window->minimumHeight(), screen->availableGeometry().height() - frame);
 }
 
-// A window grown past the bottom of that room is moved up into it.
-void keepOnScreen(QWidget* window)
+// A window about to grow to height past the bottom of that room is first moved up into it. (Asked the other way
+// round, a window manager may fit the new height between the old place and the screen's bottom.)
+void makeRoomBelow(QWidget* window, int height)
 {
     QScreen const* screen = window->screen();
     if (screen == nullptr)
         return;
     QRect const area = screen->availableGeometry();
     QRect const frame = window->frameGeometry();
-    if (frame.bottom() > area.bottom())
-        window->move(frame.left(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    int const frameHeight = frame.height() - window->height() + height;
+    if (frame.top() + frameHeight - 1 > area.bottom())
+        window->move(frame.left(), std::max(area.top(), area.bottom() + 1 - frameHeight));
 }
 
 // The room a message line's window was given for its message, taken back when the message no longer needs it. A
@@ -111,31 +129,40 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_label && event->type() == QEvent::Show && !m_label->text().isEmpty())
-            fit();
+            fit(true);
+        // A window sized otherwise (by the user, or by a window manager that did not give the height asked for)
+        // keeps its size: the line shows what fits in it.
+        if (watched == m_window && event->type() == QEvent::Resize && !m_fitting && !m_label->text().isEmpty())
+            fit(false);
         return false;
     }
 
     // Sizes the window for the line's text: first back to the height it had before a message grew it, then as much
-    // higher as the text needs, up to the screen's room; what still does not fit is cut from the line's end.
-    void fit()
+    // higher as the text needs, up to the screen's room (only cutting when the window may not grow); what still does
+    // not fit is cut from the line's end.
+    void fit(bool mayGrow)
     {
         QWidget* window = m_label->window();
+        watch(window);
         // A maximised or full-screen window keeps the size the user gave it.
-        if (window->isMaximized() || window->isFullScreen())
-            return;
+        mayGrow = mayGrow && !window->isMaximized() && !window->isFullScreen();
+        QScopedValueRollback<bool> const fitting(m_fitting, true);
         m_label->setMaximumHeight(m_maximumHeight);
-        giveRoomBack(window);
+        if (mayGrow)
+            giveRoomBack(window);
         if (!m_label->isVisible())
             return;
         int const before = window->height();
-        int const limit = heightLimit(window);
+        int const limit = mayGrow ? heightLimit(window) : window->height();
         for (int round = 0; round < kFitRounds; ++round) {
             layOutDownTo(m_label);
             int const missing = missingHeight(m_label);
             if (missing <= 0)
                 break;
             if (window->height() < limit) {
-                window->resize(window->width(), std::min(limit, window->height() + missing));
+                int const height = std::min(limit, window->height() + missing);
+                makeRoomBelow(window, height);
+                window->resize(window->width(), height);
             } else if (!cutShort()) {
                 break;
             }
@@ -143,7 +170,6 @@ public:
         if (window->height() > before) {
             m_heightBefore = before;
             m_heightGiven = window->height();
-            keepOnScreen(window);
         }
     }
 
@@ -176,9 +202,21 @@ private:
         m_heightGiven = -1;
     }
 
+    void watch(QWidget* window)
+    {
+        if (m_window == window)
+            return;
+        if (m_window != nullptr)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        m_window->installEventFilter(this);
+    }
+
     static constexpr char const* kName = "messageRoom";
 
     QLabel* m_label;
+    QPointer<QWidget> m_window;
+    bool m_fitting = false;
     int const m_maximumHeight;
     // The window's height before a message grew it, and the height it was given then; -1 while it was not grown.
     int m_heightBefore = -1;
@@ -221,7 +259,7 @@ void growWindowForMessage(QLabel* label)
     if (label == nullptr)
         return;
     if (CMessageRoom* room = CMessageRoom::of(label))
-        room->fit();
+        room->fit(true);
 }
 
 } // namespace thisapp

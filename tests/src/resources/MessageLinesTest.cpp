@@ -12,6 +12,7 @@
 #include "ShippedLanguages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -90,6 +91,19 @@ thisapp::SNetworkCheckOutcome checkOutcome(EMessage message)
     }
 }
 
+// The part of the label's window that lies under the label (a main window lays its status bar over its central part
+// when it is too low for both); empty when none does.
+QString partUnder(QLabel const& label)
+{
+    QWidget const* window = label.window();
+    QRect const placed(label.mapTo(window, QPoint(0, 0)), label.size());
+    for (QWidget const* part : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible() && part != &label && !part->isAncestorOf(&label) && part->geometry().intersects(placed))
+            return part->objectName();
+    }
+    return {};
+}
+
 // Why the label does not show its whole text; empty when it does.
 QString cutOf(QLabel const& label)
 {
@@ -111,6 +125,9 @@ QString cutOf(QLabel const& label)
         if (!outer->rect().contains(placed))
             return QStringLiteral("%1 cuts the line").arg(outer->objectName());
     }
+    QString const under = partUnder(label);
+    if (!under.isEmpty())
+        return QStringLiteral("the line lies over %1").arg(under);
     return {};
 }
 
@@ -125,6 +142,11 @@ class MessageLinesTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The offscreen platform writes in 12 points, which makes the main window higher than its 800 x 600 screen,
+        // where a message may not grow it; a desktop's usual size keeps it on that screen, as on a small real one.
+        QFont font = QApplication::font();
+        font.setPointSize(10);
+        QApplication::setFont(font);
         QVERIFY(m_program.home().isValid());
         QVERIFY(m_program.start());
         m_input = m_program.home().path() + "/in.txt";
@@ -223,19 +245,23 @@ private slots:
     void longMessageKeepsToTheScreen_data()
     {
         QTest::addColumn<bool>("dialog");
+        QTest::addColumn<int>("backups");
         QTest::addColumn<bool>("cleared");
-        QTest::newRow("main window, then a short message") << false << false;
-        QTest::newRow("main window, then cleared") << false << true;
-        QTest::newRow("password dialog, then a short message") << true << false;
-        QTest::newRow("password dialog, then cleared") << true << true;
+        QTest::newRow("main window, one backup, then a short message") << false << 1 << false;
+        QTest::newRow("main window, sixty backups, then a short message") << false << 60 << false;
+        QTest::newRow("main window, sixty backups, then cleared") << false << 60 << true;
+        QTest::newRow("password dialog, sixty backups, then a short message") << true << 60 << false;
+        QTest::newRow("password dialog, sixty backups, then cleared") << true << 60 << true;
     }
 
-    // A message longer than the screen is high (the backups of sixty outputs) leaves the window within the screen's
-    // room, its other parts whole and the message at hand; a short message after it, or none, gives the window back
-    // the height it had.
+    // A message that needs more room grows the window up to the screen's room and no further (the backups of sixty
+    // outputs are higher than the screen): the window's other parts stay clear of the line, the whole message is at
+    // hand, and shown whole where it fits. A short message after it, or none, gives the window back the height it
+    // had.
     void longMessageKeepsToTheScreen()
     {
         QFETCH(bool, dialog);
+        QFETCH(int, backups);
         QFETCH(bool, cleared);
         startInLanguage(kEnglish);
         std::unique_ptr<QWidget> window;
@@ -256,30 +282,20 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         int const heightBefore = window->height();
-        int const frameHeightBefore = window->frameGeometry().height();
-        std::vector<std::string> backups;
-        for (int i = 0; i < 60; ++i) {
-            backups.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
-                                  .arg(m_program.home().path())
-                                  .arg(i)
-                                  .toStdString());
+        std::vector<std::string> paths;
+        for (int i = 0; i < backups; ++i) {
+            paths.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
+                                .arg(m_program.home().path())
+                                .arg(i)
+                                .toStdString());
         }
-        QString const text = CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
-                                 .withBackups(backups)
-                                 .text();
+        QString const text
+            = CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed.")).withBackups(paths).text();
 
         print(text);
-        QRect const area = window->screen()->availableGeometry();
-        // Not below what the window's parts need, even on a screen lower than that.
-        QVERIFY(window->frameGeometry().height() <= std::max(area.height(), frameHeightBefore));
-        QVERIFY(window->frameGeometry().top() >= area.top());
-        // No other part of the window lies under the line.
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
         QLabel* line = window->findChild<QLabel*>(dialog ? "labelMsg" : "labelMessage");
-        QRect const lineArea(line->mapTo(window.get(), QPoint(0, 0)), line->size());
-        for (QWidget const* part : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (part->isVisible() && !part->isAncestorOf(line) && part != line)
-                QVERIFY2(!part->geometry().intersects(lineArea), qPrintable(part->objectName()));
-        }
+        QCOMPARE(backups == 1 ? cutOf(*line) : partUnder(*line), QString());
         QCOMPARE(line->toolTip(), text);
 
         if (cleared)
