@@ -326,7 +326,8 @@ private slots:
 
         QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
         QCOMPARE(leftInNameField, QString());
-        QCOMPARE(window.ui().lineEditOutput->text(), path("named.enc"));
+        // The chooser opens in the folder it was last left in.
+        QCOMPARE(QFileInfo(window.ui().lineEditOutput->text()).fileName(), QStringLiteral("named.enc"));
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
