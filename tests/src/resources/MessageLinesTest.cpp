@@ -91,15 +91,19 @@ thisapp::SNetworkCheckOutcome checkOutcome(EMessage message)
     }
 }
 
-// The part of the label's window that lies under the label (a main window lays its status bar over its central part
-// when it is too low for both); empty when none does.
-QString partUnder(QLabel const& label)
+// The part of the label's window that the label crowds: one that lies under it (a main window lays its status bar
+// over its central part when it is too low for both), or that is lower than its contents need; empty when none is.
+QString crowdedPart(QLabel const& label)
 {
     QWidget const* window = label.window();
     QRect const placed(label.mapTo(window, QPoint(0, 0)), label.size());
     for (QWidget const* part : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (part->isVisible() && part != &label && !part->isAncestorOf(&label) && part->geometry().intersects(placed))
-            return part->objectName();
+        if (!part->isVisible() || part == &label || part->isAncestorOf(&label))
+            continue;
+        if (part->geometry().intersects(placed))
+            return part->objectName() + QStringLiteral(" lies under the line");
+        if (part->layout() != nullptr && part->height() < part->layout()->totalMinimumSize().height())
+            return part->objectName() + QStringLiteral(" is too low");
     }
     return {};
 }
@@ -125,10 +129,7 @@ QString cutOf(QLabel const& label)
         if (!outer->rect().contains(placed))
             return QStringLiteral("%1 cuts the line").arg(outer->objectName());
     }
-    QString const under = partUnder(label);
-    if (!under.isEmpty())
-        return QStringLiteral("the line lies over %1").arg(under);
-    return {};
+    return crowdedPart(label);
 }
 
 } // namespace
@@ -282,20 +283,12 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         int const heightBefore = window->height();
-        std::vector<std::string> paths;
-        for (int i = 0; i < backups; ++i) {
-            paths.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
-                                .arg(m_program.home().path())
-                                .arg(i)
-                                .toStdString());
-        }
-        QString const text
-            = CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed.")).withBackups(paths).text();
+        QString const text = backupsMessage(backups);
 
         print(text);
         QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
         QLabel* line = window->findChild<QLabel*>(dialog ? "labelMsg" : "labelMessage");
-        QCOMPARE(backups == 1 ? cutOf(*line) : partUnder(*line), QString());
+        QCOMPARE(backups == 1 ? cutOf(*line) : crowdedPart(*line), QString());
         QCOMPARE(line->toolTip(), text);
 
         if (cleared)
@@ -303,6 +296,21 @@ private slots:
         else
             print(QStringLiteral("Failed."));
         QCOMPARE(window->height(), heightBefore);
+    }
+
+    // A window the user makes lower while a long message is shown keeps that height; the line shows what fits.
+    void lowerWindowKeepsItsHeight()
+    {
+        startInLanguage(kEnglish);
+        CMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.printWordedErrorMessage(backupsMessage(60));
+
+        window.resize(window.width(), window.minimumHeight());
+        QCoreApplication::processEvents();
+        QCOMPARE(window.height(), window.minimumHeight());
+        QCOMPARE(crowdedPart(*window.findChild<QLabel*>("labelMessage")), QString());
     }
 
     void algorithmDialogIsWideEnoughForItsTitle_data() { detailsShowTheirLastLineWhole_data(); }
@@ -322,6 +330,21 @@ private slots:
     }
 
 private:
+    // An outcome that names count backup copies beside the output.
+    QString backupsMessage(int count) const
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
+                                .arg(m_program.home().path())
+                                .arg(i)
+                                .toStdString());
+        }
+        return CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
+            .withBackups(paths)
+            .text();
+    }
+
     // Opens the window that gives the message and makes it give it; line is set to its message line.
     std::unique_ptr<QWidget> showMessage(EMessage message, QLabel*& line)
     {
