@@ -1,8 +1,10 @@
 #include "mainwindow/TypeAhead.h"
 
 #include "dialogs/SecretWipe.h"
+#include "widgets/TypingGuard.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -20,8 +22,9 @@ void CTypeAhead::hold()
 {
     m_expected = nullptr;
     m_replay = EReplay::Waiting;
-    if (!m_holding) {
-        m_holding = true;
+    m_holding = true;
+    if (!m_watching) {
+        m_watching = true;
         qApp->installEventFilter(this);
     }
     if (CX11KeyRelay::isAvailable())
@@ -37,11 +40,17 @@ void CTypeAhead::expect(QWidget* dialog)
 
 void CTypeAhead::drop()
 {
-    if (m_holding) {
-        m_holding = false;
+    if (m_watching) {
+        m_watching = false;
         qApp->removeEventFilter(this);
     }
     m_expected = nullptr;
+    stopHolding();
+}
+
+void CTypeAhead::stopHolding()
+{
+    m_holding = false;
     m_replay = EReplay::Waiting;
     forgetKeys();
     m_x11.stop();
@@ -69,9 +78,15 @@ bool isUserInput(QEvent::Type type)
 
 bool CTypeAhead::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_holding || !watched->isWidgetType())
+    if (!m_watching || !watched->isWidgetType())
         return false;
     QWidget* const top = static_cast<QWidget*>(watched)->window();
+    if (event->type() == QEvent::Show && watched == top) {
+        onShown(top);
+        return false;
+    }
+    if (!m_holding)
+        return false;
     if (event->type() == QEvent::WindowActivate) {
         onActivated(top);
         return false;
@@ -81,13 +96,21 @@ bool CTypeAhead::eventFilter(QObject* watched, QEvent* event)
     return holds(top, event);
 }
 
+void CTypeAhead::onShown(QWidget* top)
+{
+    // A file chooser, a question: a burst of typing that began before it could be read is not meant for it. Popups
+    // and tool tips are not dialogs.
+    if (top != m_window && top != m_expected && qobject_cast<QDialog*>(top) != nullptr)
+        thisapp::CTypingGuard::guard(top);
+}
+
 void CTypeAhead::onActivated(QWidget* top)
 {
     if (top == m_window)
         return;
     if (top != m_expected) {
-        // A file chooser, a question: what was typed before it was not meant for it.
-        drop();
+        // What was typed before it was not meant for it, nor for a secret dialog after it.
+        stopHolding();
         return;
     }
     if (m_replay != EReplay::Waiting)

@@ -21,8 +21,9 @@ class QWidget;
 // while it prepares the job (what the system has queued is collected just before a secret dialog is shown), and on
 // X11 also straight from the server. When the secret dialog named by expect() is active, the held keys are typed
 // into its focus field, in order. When any other window activates first (a file chooser, a question), the held keys
-// are wiped and dropped: they may be a password, and must never become a file name. A job that opens no dialog drops
-// what was held.
+// are wiped and dropped: they may be a password, and must never become a file name. Such a dialog is also guarded
+// from the keys that follow at once (CTypingGuard): the user may still be typing blind. A job that opens no dialog
+// drops what was held.
 class CTypeAhead : public QObject
 {
 public:
@@ -30,12 +31,13 @@ public:
     explicit CTypeAhead(QWidget* window);
     ~CTypeAhead() override;
 
-    // Holds from now on, for the next secret dialog; keys already held stay.
+    // Holds from now on, for the next secret dialog; keys already held stay. Until drop, every other dialog that is
+    // shown is guarded from a burst of typing.
     void hold();
     // The secret dialog about to be shown: the held keys go to it once it is active. First delivers what the system
     // has queued for the window, so those keys are held rather than lost to the modal dialog.
     void expect(QWidget* dialog);
-    // Stops holding; keys not yet handed to a dialog are wiped.
+    // Stops holding and guarding; keys not yet handed to a dialog are wiped.
     void drop();
 
 protected:
@@ -54,13 +56,18 @@ private:
     // Whether the event, which reaches the top-level widget top, is held back; an activation starts the replay or
     // the drop.
     bool holds(QWidget* top, QEvent* event);
+    void onShown(QWidget* top);
     void onActivated(QWidget* top);
+    // Keys not yet handed to a dialog are wiped, and no more are held until hold(); dialogs are still guarded.
+    void stopHolding();
     void keep(QKeyEvent const& event);
     // Types the held keys into the dialog's focus field; holding goes on, for a dialog that may follow this one.
     void replayInto(QWidget* dialog);
     void forgetKeys();
 
     QWidget* m_window;
+    // From hold() to drop(): the application's events are watched.
+    bool m_watching = false;
     bool m_holding = false;
     // The secret dialog the held keys are for, and how far it has come.
     QPointer<QWidget> m_expected;

@@ -14,12 +14,15 @@ namespace thisapp {
 // for copying, and one line high while it is empty, so the first message does not push the controls around.
 void setUpMessageLine(QLabel* label, QPalette const& palette);
 
-// Gives palette the text colour (every colour group), hands it to label and shows the whole text there, from its
-// first word on, on as many lines as it needs; a window too low for them grows. The text is also the tool tip.
+// Gives palette the text colour (every colour group), hands it to label and shows the text there, from its first word
+// on, on as many lines as it needs; a window too low for them grows, but never past the room the screen leaves to
+// windows: what does not fit then is cut from the line's end. The whole text is also the tool tip, and can be
+// selected and copied. A window a message grew returns to its height before when the message shrinks or is cleared;
+// one the user has sized keeps that size, and the line shows what fits in it.
 void showLineMessage(QLabel* label, QPalette& palette, QColor const& color, QString const& text);
 
-// Makes the label's window as much higher as the label's wrapped text needs beyond the room it has now; a window
-// not shown yet is left alone. For windows that set their own height after a message was shown.
+// Sizes the label's window for the label's wrapped text as showLineMessage does; a window not shown yet is left
+// alone. For windows that set their own height after a message was shown. The label is one set up above.
 void growWindowForMessage(QLabel* label);
 
 } // namespace thisapp

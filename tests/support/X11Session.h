@@ -33,9 +33,19 @@ public:
     CX11Session& operator=(CX11Session const&) = delete;
 
     // Starts both programs and waits until the window manager runs; false, with the reason in error(), otherwise.
+    // A server that goes again at once (another one took its display number in the same moment, as tests running
+    // side by side may) is started afresh, on another number.
     bool start()
     {
-        if (!startServer() || !startWindowManager())
+        bool started = false;
+        for (int attempt = 0; attempt < kAttempts && !started; ++attempt) {
+            started = startServer() && startWindowManager();
+            if (!started) {
+                end(m_windowManager);
+                end(m_server);
+            }
+        }
+        if (!started)
             return false;
         setenv("DISPLAY", m_display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -47,6 +57,7 @@ public:
 
 private:
     static constexpr std::chrono::seconds kDeadline{60};
+    static constexpr int kAttempts = 3;
 
     bool startServer()
     {

@@ -1,4 +1,4 @@
-// Keys typed at once after F5, on a real X server with a window manager: the window, its dialogs and the keyboard as
+// Keys typed after F5, on a real X server with a window manager: the window, its dialogs and the keyboard as
 // a user meets them. xdotool types from outside the program; the test looks at where every key went.
 #include "mainwindow/MainWindow.h"
 #include "options/AppSettings.h"
@@ -119,6 +119,8 @@ QStringList keyNames(QString const& text)
     for (QChar const c : text) {
         if (c == '-')
             names << "minus";
+        else if (c == '.')
+            names << "period";
         else if (c.isUpper())
             names << "shift+" + QString(c.toLower());
         else
@@ -255,17 +257,24 @@ private slots:
         QCOMPARE(filesInFolder(), (QStringList{"in.txt", "out.enc"}));
     }
 
-    // With the output field empty a file chooser opens first: the keys typed before it never reach it, nor the
-    // password dialog after it.
+    // With the output field empty a file chooser opens first: the keys typed before it could be read never reach it,
+    // nor the password dialog after it; typed at once, or at a person's pace from a moment after F5 on.
     void keysTypedBeforeAFileChooserAreDropped_data()
     {
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("confirmation off") << false;
-        QTest::newRow("confirmation on") << true;
+        QTest::addColumn<int>("firstKeyMs");
+        QTest::addColumn<int>("keyGapMs");
+        QTest::newRow("at once, confirmation off") << false << 0 << 0;
+        QTest::newRow("at once, confirmation on") << true << 0 << 0;
+        QTest::newRow("paced from 0.05 s, confirmation on") << true << 50 << 70;
+        QTest::newRow("paced from 0.3 s, confirmation off") << false << 300 << 70;
+        QTest::newRow("paced from 0.6 s, confirmation on") << true << 600 << 70;
     }
     void keysTypedBeforeAFileChooserAreDropped()
     {
         QFETCH(bool, confirm);
+        QFETCH(int, firstKeyMs);
+        QFETCH(int, keyGapMs);
         CRecordingWindow& window = openWindow(confirm, QString());
         QVERIFY(window.isActiveWindow());
 
@@ -282,7 +291,8 @@ private slots:
                 inPasswordField = child<QLineEdit>(dialog, "lineEditPassword")->text();
             }
         });
-        keys.start(pressKeys(QStringList{"F5"} + passwordKeys(confirm)));
+        keys.start(pressKeys({"F5"}) + QStringList{"sleep", QString::number(firstKeyMs / 1000.0)}
+            + QStringList{"key", "--delay", QString::number(keyGapMs)} + passwordKeys(confirm));
         QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
 
         QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
@@ -292,6 +302,32 @@ private slots:
         QCOMPARE(window.ui().lineEditOutput->text(), path("chosen.enc"));
         QCOMPARE(window.ui().lineEditInput->text(), path("in.txt"));
         QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+    }
+
+    // A user who reads the file chooser and then types a name is not held up: the name and its Return reach it.
+    void nameTypedAfterAPauseReachesTheFileChooser()
+    {
+        CRecordingWindow& window = openWindow(false, QString());
+        QVERIFY(window.isActiveWindow());
+
+        CTyping f5;
+        CTyping name;
+        QString leftInNameField;
+        CDialogWatch watch([&](QDialog& dialog) {
+            if (!isFileChooser(dialog))
+                return;
+            name.start(QStringList{"sleep", "1.3", "key", "--delay", "70"} + keyNames("named.enc") << "Return");
+            QVERIFY(name.settle());
+            if (dialog.isVisible())
+                leftInNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+        });
+        f5.start(pressKeys({"F5"}));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+
+        QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
+        QCOMPARE(leftInNameField, QString());
+        // The chooser opens in the folder it was last left in.
+        QCOMPARE(QFileInfo(window.ui().lineEditOutput->text()).fileName(), QStringLiteral("named.enc"));
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it

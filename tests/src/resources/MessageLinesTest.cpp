@@ -3,6 +3,7 @@
 #include "dialogs/SetPasswordDialog.h"
 #include "i18n/I18nTrMgr.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowMessage.h"
 #include "options/AppSettings.h"
 #include "options/NetworkCheck.h"
 #include "options/OptionsDialog.h"
@@ -11,15 +12,19 @@
 #include "ShippedLanguages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -86,6 +91,23 @@ thisapp::SNetworkCheckOutcome checkOutcome(EMessage message)
     }
 }
 
+// The part of the label's window that the label crowds: one that lies under it (a main window lays its status bar
+// over its central part when it is too low for both), or that is lower than its contents need; empty when none is.
+QString crowdedPart(QLabel const& label)
+{
+    QWidget const* window = label.window();
+    QRect const placed(label.mapTo(window, QPoint(0, 0)), label.size());
+    for (QWidget const* part : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisible() || part == &label || part->isAncestorOf(&label))
+            continue;
+        if (part->geometry().intersects(placed))
+            return part->objectName() + QStringLiteral(" lies under the line");
+        if (part->layout() != nullptr && part->height() < part->layout()->totalMinimumSize().height())
+            return part->objectName() + QStringLiteral(" is too low");
+    }
+    return {};
+}
+
 // Why the label does not show its whole text; empty when it does.
 QString cutOf(QLabel const& label)
 {
@@ -107,7 +129,7 @@ QString cutOf(QLabel const& label)
         if (!outer->rect().contains(placed))
             return QStringLiteral("%1 cuts the line").arg(outer->objectName());
     }
-    return {};
+    return crowdedPart(label);
 }
 
 } // namespace
@@ -121,6 +143,11 @@ class MessageLinesTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The offscreen platform writes in 12 points, which makes the main window higher than its 800 x 600 screen,
+        // where a message may not grow it; a desktop's usual size keeps it on that screen, as on a small real one.
+        QFont font = QApplication::font();
+        font.setPointSize(10);
+        QApplication::setFont(font);
         QVERIFY(m_program.home().isValid());
         QVERIFY(m_program.start());
         m_input = m_program.home().path() + "/in.txt";
@@ -216,6 +243,76 @@ private slots:
         }
     }
 
+    void longMessageKeepsToTheScreen_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<int>("backups");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("main window, one backup, then a short message") << false << 1 << false;
+        QTest::newRow("main window, sixty backups, then a short message") << false << 60 << false;
+        QTest::newRow("main window, sixty backups, then cleared") << false << 60 << true;
+        QTest::newRow("password dialog, sixty backups, then a short message") << true << 60 << false;
+        QTest::newRow("password dialog, sixty backups, then cleared") << true << 60 << true;
+    }
+
+    // A message that needs more room grows the window up to the screen's room and no further (the backups of sixty
+    // outputs are higher than the screen): the window's other parts stay clear of the line, the whole message is at
+    // hand, and shown whole where it fits. A short message after it, or none, gives the window back the height it
+    // had.
+    void longMessageKeepsToTheScreen()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(int, backups);
+        QFETCH(bool, cleared);
+        startInLanguage(kEnglish);
+        std::unique_ptr<QWidget> window;
+        std::function<void(QString const&)> print;
+        std::function<void()> clear;
+        if (dialog) {
+            auto* password = new CSetPasswordDialog;
+            password->setDialogEncryptOptions(kAes256, false, false, true, false, true);
+            print = [password](QString const& text) { password->printErrorMessage(text); };
+            clear = [password] { password->clearMessage(); };
+            window.reset(password);
+        } else {
+            auto* main = new CMainWindow;
+            print = [main](QString const& text) { main->printWordedErrorMessage(text); };
+            clear = [main] { main->clearMessage(true); };
+            window.reset(main);
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        int const heightBefore = window->height();
+        QString const text = backupsMessage(backups);
+
+        print(text);
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+        QLabel* line = window->findChild<QLabel*>(dialog ? "labelMsg" : "labelMessage");
+        QCOMPARE(backups == 1 ? cutOf(*line) : crowdedPart(*line), QString());
+        QCOMPARE(line->toolTip(), text);
+
+        if (cleared)
+            clear();
+        else
+            print(QStringLiteral("Failed."));
+        QCOMPARE(window->height(), heightBefore);
+    }
+
+    // A window the user makes lower while a long message is shown keeps that height; the line shows what fits.
+    void lowerWindowKeepsItsHeight()
+    {
+        startInLanguage(kEnglish);
+        CMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.printWordedErrorMessage(backupsMessage(60));
+
+        window.resize(window.width(), window.minimumHeight());
+        QCoreApplication::processEvents();
+        QCOMPARE(window.height(), window.minimumHeight());
+        QCOMPARE(crowdedPart(*window.findChild<QLabel*>("labelMessage")), QString());
+    }
+
     void algorithmDialogIsWideEnoughForItsTitle_data() { detailsShowTheirLastLineWhole_data(); }
 
     // The window manager draws the title; a dialog narrower than the title cuts it in the middle.
@@ -233,6 +330,21 @@ private slots:
     }
 
 private:
+    // An outcome that names count backup copies beside the output.
+    QString backupsMessage(int count) const
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
+                                .arg(m_program.home().path())
+                                .arg(i)
+                                .toStdString());
+        }
+        return CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
+            .withBackups(paths)
+            .text();
+    }
+
     // Opens the window that gives the message and makes it give it; line is set to its message line.
     std::unique_ptr<QWidget> showMessage(EMessage message, QLabel*& line)
     {
