@@ -333,15 +333,16 @@ private:
     // An outcome that names count backup copies beside the output.
     QString backupsMessage(int count) const
     {
-        std::vector<std::string> paths;
+        thisapp::SSideFiles found;
+        found.outputExisted = true;
         for (int i = 0; i < count; ++i) {
-            paths.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
-                                .arg(m_program.home().path())
-                                .arg(i)
-                                .toStdString());
+            found.backups.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
+                                        .arg(m_program.home().path())
+                                        .arg(i)
+                                        .toStdString());
         }
         return CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
-            .withBackups(paths)
+            .withSideFiles(found)
             .text();
     }
 
