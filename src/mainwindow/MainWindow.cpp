@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtMath>
 
 #include <mutex>
@@ -34,6 +35,9 @@ using nimbral::logger::ELogLevel;
 using thisapp::internal::logMainWindow;
 
 constexpr unsigned long long kFileAppenderId = 1;
+// How long the output field rests before the files beside the output it names are looked at: longer than the gap
+// between two keys typed at a person's pace.
+constexpr int kSideFilesPauseMs = 300;
 
 // The most lines a details view shows: an input's size, owner, three dates and permissions; an output's size (or
 // processed bytes), owner, creation date and permissions.
@@ -192,6 +196,10 @@ void CMainWindow::connectUi()
     connect(ui.actionHelp_About, &QAction::triggered, this, &CMainWindow::onUiAbout);
     connect(ui.lineEditInput, &QLineEdit::textChanged, this, &CMainWindow::onUiInputFileNameChanged);
     connect(ui.lineEditOutput, &QLineEdit::textChanged, this, &CMainWindow::onUiOutputFileNameChanged);
+    m_sideFilesTimer = new QTimer(this);
+    m_sideFilesTimer->setSingleShot(true);
+    m_sideFilesTimer->setInterval(kSideFilesPauseMs);
+    connect(m_sideFilesTimer, &QTimer::timeout, this, &CMainWindow::tellSideFilesOfOutput);
     connect(ui.buttonDefineInputFile, &QPushButton::clicked, this, &CMainWindow::onUiSetInputFile);
     connect(ui.buttonDefineOutputFile, &QPushButton::clicked, this, &CMainWindow::onUiSetOutputFile);
     connect(ui.buttonGotoInputDir, &QPushButton::clicked, this, &CMainWindow::onUiOpenInputDir);

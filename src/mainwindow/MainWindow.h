@@ -35,6 +35,7 @@ class CProgressBarFrame;
 class CMsgDispatcher;
 class CTypeAhead;
 class QAction;
+class QTimer;
 class QKeyEvent;
 
 // The application's only top-level window: the two path fields, the algorithm selector, the progress line and one
@@ -192,6 +193,9 @@ protected:
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SEncryptData> m_encryptData;
     // What the running (or last) job found beside its output, for the message at its end.
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SSideFiles> m_sideFiles;
+    // Started again by every change of the output field, so the output's folder is read once the user pauses rather
+    // than at every key typed, and after whoever set the field has cleared the message line.
+    QTimer* m_sideFilesTimer = nullptr;
     nimbral::thread::Thread m_thread;
     thisapp::CRemainingTimeEstimator m_remainingTime;
     QStringList m_cmdLine;
@@ -238,9 +242,9 @@ private:
     // Shows why the job's files refuse it, as a failed job would; false when they do not. Either way the message
     // also tells what earlier jobs left beside the output, as the check found it.
     bool refuseJobFiles(thisapp::SEncryptData const& job);
-    // Tells what earlier jobs left beside the output the output field names, once the caller is done with the
-    // message line; says nothing while a job runs or when they left nothing.
-    void tellSideFilesOfOutputSoon();
+    // Tells what earlier jobs left beside the output the output field names; says nothing while a job runs or when
+    // they left nothing. Run by m_sideFilesTimer.
+    void tellSideFilesOfOutput();
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
     void handOnPendingStop();

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <mutex>
@@ -362,7 +363,7 @@ void CMainWindow::onUiOutputFileNameChanged()
         clearMessage(false);
         printOutputFileHeader();
     }
-    tellSideFilesOfOutputSoon();
+    m_sideFilesTimer->start();
 }
 
 void CMainWindow::onDragDropFiles(int id, QList<QUrl> const& urls)

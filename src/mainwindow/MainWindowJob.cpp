@@ -23,7 +23,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <mutex>
 
@@ -244,21 +243,18 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     return true;
 }
 
-void CMainWindow::tellSideFilesOfOutputSoon()
+void CMainWindow::tellSideFilesOfOutput()
 {
-    // Later, from the event loop: whoever set the output field clears the message line after it.
-    QTimer::singleShot(0, this, [this] {
-        QString const output = m_ui->lineEditOutput->text().trimmed();
-        if (m_thread.isRunning() || output.isEmpty())
-            return;
-        // The path is walked as the job walks it, so nothing the job would not trust is named.
-        thisapp::internal::SOutputEnd end;
-        if (thisapp::internal::walkOutputPath(output.toStdString(), true, end).isSet() || !end.missing.empty())
-            return;
-        thisapp::SSideFiles const found = thisapp::sideFilesBeside(end.folder, end.name);
-        if (!found.empty())
-            showMessage(CWindowMessage().withSideFiles(found));
-    });
+    QString const output = m_ui->lineEditOutput->text().trimmed();
+    if (m_thread.isRunning() || output.isEmpty())
+        return;
+    // The path is walked as the job walks it, so nothing the job would not trust is named.
+    thisapp::internal::SOutputEnd end;
+    if (thisapp::internal::walkOutputPath(output.toStdString(), true, end).isSet() || !end.missing.empty())
+        return;
+    thisapp::SSideFiles const found = thisapp::sideFilesBeside(end.folder, end.name);
+    if (!found.empty())
+        showMessage(CWindowMessage().withSideFiles(found));
 }
 
 bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists)
