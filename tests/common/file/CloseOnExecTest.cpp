@@ -54,38 +54,42 @@ struct SOpener
     std::function<std::shared_ptr<void>(std::string const&)> open;
 };
 
+// Opens path with a fresh Object through open, which gives the open's result, and keeps the object.
+template <class Object, class Open>
+std::shared_ptr<void> keepOpen(std::string const& path, Open open)
+{
+    auto object = std::make_shared<Object>();
+    EXPECT_EQ(nimbral::gen::Result{}, open(*object, path.c_str()));
+    return object;
+}
+
 template <class Reader>
 std::shared_ptr<void> keepReader(std::string const& path)
 {
-    auto reader = std::make_shared<Reader>();
-    EXPECT_EQ(nimbral::gen::Result{}, reader->open(path, 0));
-    return reader;
+    return keepOpen<Reader>(path, [](Reader& reader, char const* name) { return reader.open(name, 0); });
 }
+
+using nimbral::io::IStreamFile;
+using nimbral::io::IStreamUtf8File;
+using nimbral::io::OStreamFile;
 
 std::vector<SOpener> const kOpeners = {
     {"IStreamFile::open", true,
         [](std::string const& path) {
-            auto in = std::make_shared<nimbral::io::IStreamFile>();
-            EXPECT_EQ(nimbral::gen::Result{}, in->open(path.c_str()));
-            return std::shared_ptr<void>(in);
+            return keepOpen<IStreamFile>(path, [](IStreamFile& in, char const* name) { return in.open(name); });
         }},
     {"IStreamFile::openRegular", true,
         [](std::string const& path) {
-            auto in = std::make_shared<nimbral::io::IStreamFile>();
-            EXPECT_EQ(nimbral::gen::Result{}, in->openRegular(path.c_str()));
-            return std::shared_ptr<void>(in);
+            return keepOpen<IStreamFile>(path, [](IStreamFile& in, char const* name) { return in.openRegular(name); });
         }},
     {"OStreamFile::open", true,
         [](std::string const& path) {
-            auto out = std::make_shared<nimbral::io::OStreamFile>();
-            EXPECT_EQ(nimbral::gen::Result{}, out->open(path.c_str(), false));
-            return std::shared_ptr<void>(out);
+            return keepOpen<OStreamFile>(
+                path, [](OStreamFile& out, char const* name) { return out.open(name, false); });
         }},
     {"IStreamUtf8File::open", true,
         [](std::string const& path) {
-            auto in = std::make_shared<nimbral::io::IStreamUtf8File>();
-            EXPECT_EQ(nimbral::gen::Result{}, in->open(path.c_str()));
-            return std::shared_ptr<void>(in);
+            return keepOpen<IStreamUtf8File>(path, [](IStreamUtf8File& in, char const* name) { return in.open(name); });
         }},
     {"Utf8FileReader", true, keepReader<nimbral::file::Utf8FileReader>},
     {"TextFileReader", false, keepReader<nimbral::file::internal::TextFileReader<char>>},
