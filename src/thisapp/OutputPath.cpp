@@ -1,5 +1,6 @@
 #include "thisapp/OutputPath.h"
 
+#include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/SideFileName.h"
@@ -63,11 +64,6 @@ bool hasReader(int fd)
 {
     pollfd end{fd, POLLOUT, 0};
     return ::poll(&end, 1, 0) >= 0 && (end.revents & POLLERR) == 0;
-}
-
-bool sameFile(struct stat const& a, struct stat const& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The text of the link opened as fd (O_PATH | O_NOFOLLOW), or the errno.
@@ -161,18 +157,16 @@ private:
         return {};
     }
 
-    Result judge(int folder, struct stat const& info) { return judgeSharedFolderEntry(folder, info); }
-
     // An entry reached by name is judged in the folder it was found in; the folder a ".." leads to is judged in its
     // own parent, where it stands as an entry.
     Result judgeReached(std::string const& name, int fd, struct stat const& info)
     {
         if (name != "..")
-            return judge(m_end.folder, info);
+            return judgeSharedFolderEntry(m_end.folder, info);
         int const parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (parent < 0)
             return errnoResult(errno);
-        Result const judged = judge(parent, info);
+        Result const judged = judgeSharedFolderEntry(parent, info);
         ::close(parent);
         return judged;
     }
@@ -181,7 +175,7 @@ private:
     // kernel's is opened instead.
     Result follow(int fd, std::string const& name, bool last, struct stat const& info)
     {
-        Result const judged = judge(m_end.folder, info);
+        Result const judged = judgeSharedFolderEntry(m_end.folder, info);
         if (judged.isSet())
             return judged;
         if (onProcFs(m_end.folder))
@@ -248,7 +242,7 @@ private:
         };
         if (::fstat(fd, &info) != 0)
             return errnoResult(errno);
-        if (!sameFile(info, found))
+        if (SFileId::fromStat(info) != SFileId::fromStat(found))
             return codes::OutputChanged;
         return S_ISFIFO(info.st_mode) && !hasReader(fd) ? codes::OutputNotRead : Result{};
     }
