@@ -56,6 +56,10 @@ constexpr SCodeText CodeTexts[] = {
     {219,
         QT_TRANSLATE_NOOP(
             "QObject", "The output path passes through another user's folder or file in a shared folder")},
+    {220,
+        QT_TRANSLATE_NOOP("QObject",
+            "The folder the output path starts from cannot be checked: it has no path from the root (it may have been "
+            "deleted); give the output's full path")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

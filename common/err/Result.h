@@ -65,6 +65,12 @@ constexpr bool operator!=(Result3 const& a, Result3 const& b) noexcept
     return !(a == b);
 }
 
+// {3, err}: the errno of a failed POSIX call as a result.
+constexpr Result errnoResult(int err) noexcept
+{
+    return {3, err};
+}
+
 // "category/code" in signed decimal, e.g. "5/4006".
 std::string toString(Result const& r);
 // The first record always; the second only when it is set.

@@ -252,7 +252,7 @@ void CMainWindow::tellSideFilesOfOutput()
     thisapp::internal::SOutputEnd end;
     if (thisapp::internal::walkOutputPath(output.toStdString(), true, end).isSet() || !end.missing.empty())
         return;
-    thisapp::SSideFiles const found = thisapp::sideFilesBeside(end.folder, end.name);
+    thisapp::SSideFiles const found = thisapp::sideFilesBeside(end.folder.get(), end.name);
     if (!found.empty())
         showMessage(CWindowMessage().withSideFiles(found));
 }

@@ -1,7 +1,6 @@
 #include "thisapp/FileIdentity.h"
 
 #include "thisapp/JobCodes.h"
-#include "thisapp/OutputPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,7 +13,7 @@ nimbral::gen::Result stillAtItsName(int folder, std::string const& name, SFileId
     {
     };
     if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? codes::OutputChanged : errnoResult(errno);
+        return errno == ENOENT ? codes::OutputChanged : nimbral::gen::errnoResult(errno);
     return SFileId::fromStat(now) == id ? nimbral::gen::Result{} : codes::OutputChanged;
 }
 

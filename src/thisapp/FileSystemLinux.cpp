@@ -1,6 +1,7 @@
 #include "thisapp/FileSystemLinux.h"
 
 #include "io/Descriptor.h"
+#include "io/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -141,6 +142,11 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to)
     return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
+bool hasNoLocks(int err)
+{
+    return err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == ENOSYS;
+}
+
 int lockWholeFile(int fd)
 {
     struct flock whole
@@ -177,13 +183,13 @@ bool wholeFileLockedElsewhere(int fd)
 int syncFolder(int folder)
 {
     int const flags = ::fcntl(folder, F_GETFL);
-    if (flags >= 0 && (flags & O_PATH) != 0) {
-        int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (readable < 0)
+    if (flags < 0)
+        return errno;
+    if ((flags & O_PATH) != 0) {
+        nimbral::io::CUniqueFd const readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!readable)
             return errno == EACCES ? 0 : errno;
-        int const err = syncFolder(readable);
-        ::close(readable);
-        return err;
+        return syncFolder(readable.get());
     }
     // Some file systems (FUSE, network ones) cannot sync a folder and say so with EINVAL; there is nothing more to do.
     if (::fsync(folder) == 0 || errno == EINVAL)

@@ -33,6 +33,10 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to);
 // fd must be open for writing (EBADF otherwise).
 int lockWholeFile(int fd);
 
+// Whether err, from lockWholeFile, says that fd's file system offers no such locks at all (ENOLCK, EINVAL,
+// EOPNOTSUPP or ENOSYS, as some network and FUSE file systems answer), rather than that another holds one.
+bool hasNoLocks(int err);
+
 // Releases the lock lockWholeFile took through fd.
 void unlockWholeFile(int fd);
 

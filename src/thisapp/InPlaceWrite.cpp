@@ -3,8 +3,8 @@
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
-#include "thisapp/OutputTestSeam.h"
 #include "thisapp/SideFileName.h"
 
 #include <algorithm>
@@ -21,7 +21,9 @@ namespace thisapp::internal {
 
 namespace {
 
+using nimbral::gen::errnoResult;
 using nimbral::gen::Result2;
+using nimbral::io::CUniqueFd;
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
 constexpr auto kLockWait = std::chrono::minutes(1);
@@ -144,35 +146,16 @@ int clearRange(int fd, SRange range, std::vector<char>& buffer)
     return 0;
 }
 
-// How far a write in place has come, in order: what fail undoes, and what stays, follow from it.
-enum class EPhase
-{
-    Start,
-    // The file is open, and is the file found at the start.
-    Opened,
-    // This job holds the file's lock, and the file is still at its name.
-    Locked,
-    // The room the new contents take is reserved in the file (or measured, where it cannot be reserved ahead); a
-    // reservation that fails may have taken part of it, so the phase begins before the reservation does.
-    Reserved,
-    // The backup copy is complete under its backup name, on the disk.
-    OldKept,
-    // Some of the old contents may be overwritten: from here a failure puts them back from the backup copy.
-    Overwriting,
-    // The new contents are in the file, on the disk.
-    Done,
-    // The backup copy holds old contents the file may no longer hold, or could not be removed: it stays.
-    KeptInBackup,
-};
-
 class CInPlaceWrite
 {
 public:
-    CInPlaceWrite(SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch)
+    CInPlaceWrite(
+        SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks)
         : m_target(target)
         , m_from(from)
         , m_size(size)
         , m_watch(watch)
+        , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
     { }
     ~CInPlaceWrite();
@@ -207,14 +190,15 @@ private:
     int const m_from;
     off_t const m_size;
     SInPlaceWatch const m_watch;
+    SOutputHooks const m_hooks;
     std::vector<char> m_buffer;
-    EPhase m_phase = EPhase::Start;
-    int m_file = -1;
+    EInPlaceStep m_phase = EInPlaceStep::Start;
+    CUniqueFd m_file;
     struct stat m_old
     {
     };
     std::vector<SRange> m_oldData;
-    int m_backup = -1;
+    CUniqueFd m_backup;
     // The backup copy's name while it has one: under the partial mark while it is filled (where it is not unnamed),
     // under the backup mark once it is complete.
     std::string m_backupName;
@@ -225,13 +209,9 @@ private:
 
 CInPlaceWrite::~CInPlaceWrite()
 {
-    if (!m_backupName.empty() && m_phase != EPhase::KeptInBackup)
+    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock.
+    if (!m_backupName.empty() && m_phase != EInPlaceStep::KeptInBackup)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
-    // Closing the backup copy releases this job's hold on it, closing the file its lock.
-    if (m_backup >= 0)
-        ::close(m_backup);
-    if (m_file >= 0)
-        ::close(m_file);
 }
 
 Result2 CInPlaceWrite::run()
@@ -257,25 +237,35 @@ Result2 CInPlaceWrite::run()
 // not wait for a reader (and the identity test refuses it).
 Result2 CInPlaceWrite::openExisting()
 {
-    m_file = ::openat(m_target.folder, m_target.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (m_file < 0)
+    m_file.reset(::openat(m_target.folder, m_target.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!m_file)
         return errno == ENOENT ? Result2{codes::OutputChanged, {}}
                                : Result2{codes::OutputNotOpened, errnoResult(errno)};
-    if (::fstat(m_file, &m_old) != 0)
+    if (::fstat(m_file.get(), &m_old) != 0)
         return {codes::OutputNotOpened, errnoResult(errno)};
     if (SFileId::fromStat(m_old) != m_target.file)
         return {codes::OutputChanged, {}};
-    m_phase = EPhase::Opened;
+    m_phase = EInPlaceStep::Opened;
     return {};
 }
 
 // One writer at a time: a second job waits until the first has put its contents in place, then writes its own. The
 // lock belongs to this open file description, not to the process, so two jobs of one process exclude each other too.
+// Where the file system has no such locks (some network and FUSE file systems), the job goes on without one.
 Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
     bool told = false;
-    for (int refused; (refused = lockWholeFile(m_file)) != 0;) {
+    for (int refused; (refused = lockWholeFile(m_file.get())) != 0;) {
+        if (hasNoLocks(refused)) {
+            // Refusing here would fail a job that has already run; a second job at the same moment is rare, and
+            // each keeps its own backup copy all the same.
+            logJobWarning(kLogTag,
+                "The output file's file system has no locks: another job writing it at the same time is not kept "
+                "out. Error: "
+                    + causeText({errnoResult(refused), {}}));
+            break;
+        }
         if (refused != EAGAIN && refused != EINTR)
             return failed(refused);
         int err = 0;
@@ -294,21 +284,21 @@ Result2 CInPlaceWrite::lock()
         std::this_thread::sleep_for(kLockPoll);
     }
     // The job before this one may have put a new file at the name meanwhile; and the size to keep is now known.
-    if (::fstat(m_file, &m_old) != 0)
+    if (::fstat(m_file.get(), &m_old) != 0)
         return failed(errno);
     nimbral::gen::Result const still = stillAtItsName(m_target.folder, m_target.name, m_target.file);
     if (still == codes::OutputChanged)
         return {still, {}};
     if (still.isSet())
         return failed(still.code);
-    m_phase = EPhase::Locked;
+    m_phase = EInPlaceStep::Locked;
     return {};
 }
 
 // Where the old contents are, and how much the write copies in all, for its progress.
 int CInPlaceWrite::measureOld()
 {
-    int const err = dataRanges(m_file, m_old.st_size, m_oldData);
+    int const err = dataRanges(m_file.get(), m_old.st_size, m_oldData);
     for (SRange const& range : m_oldData)
         m_total += range.end - range.begin;
     m_total += m_size;
@@ -321,12 +311,12 @@ int CInPlaceWrite::measureOld()
 // of the new blocks, old blocks it keeps while any part of them is in use), beside the backup copy.
 int CInPlaceWrite::reserve()
 {
-    m_phase = EPhase::Reserved;
-    if (overwriteNeedsRoom(m_file)) {
+    m_phase = EInPlaceStep::Reserved;
+    if (overwriteNeedsRoom(m_file.get())) {
         off_t room = 0;
-        return freeRoom(m_file, room) == 0 && (room - (m_total - m_size)) / 2 < m_size ? ENOSPC : 0;
+        return freeRoom(m_file.get(), room) == 0 && (room - (m_total - m_size)) / 2 < m_size ? ENOSPC : 0;
     }
-    return reserveSpace(m_file, 0, m_size, true);
+    return reserveSpace(m_file.get(), 0, m_size, true);
 }
 
 // The old contents, holes kept as holes, into the backup copy, which takes its backup name only once it is complete
@@ -336,24 +326,23 @@ int CInPlaceWrite::reserve()
 // can read the only complete copy of their old contents.
 int CInPlaceWrite::keepOld()
 {
-    int err = openSideFile(m_target.folder, m_target.name, m_backup, m_backupName);
+    int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);
     if (err != 0)
         return err;
-    (void)::fchown(m_backup, m_old.st_uid, m_old.st_gid);
     bool first = true;
     for (SRange const& range : m_oldData) {
-        err = copyTold(m_file, m_backup, range, EInPlaceStep::CopyingOld, first);
+        err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first);
         if (err != 0)
             return err;
     }
-    if (::ftruncate(m_backup, m_old.st_size) != 0 || ::fsync(m_backup) != 0)
+    if (::ftruncate(m_backup.get(), m_old.st_size) != 0 || ::fsync(m_backup.get()) != 0)
         return errno;
-    err = nameSideFile(m_backup, m_target.folder, m_target.name, kBackupMark, m_backupName);
+    err = nameSideFile(m_backup.get(), m_target.folder, m_target.name, kBackupMark, m_backupName);
     if (err == 0)
         err = syncFolder(m_target.folder);
     if (err != 0)
         return err;
-    m_phase = EPhase::OldKept;
+    m_phase = EInPlaceStep::OldKept;
     return at(EInPlaceStep::OldKept);
 }
 
@@ -361,16 +350,16 @@ int CInPlaceWrite::keepOld()
 // back once the file is complete (for anyone else they are lost, as with any write).
 int CInPlaceWrite::overwrite()
 {
-    m_phase = EPhase::Overwriting;
+    m_phase = EInPlaceStep::WritingNew;
     bool first = true;
-    int err = copyTold(m_from, m_file, {0, m_size}, EInPlaceStep::WritingNew, first);
+    int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
         err = at(EInPlaceStep::BeforeTruncate);
     if (err != 0)
         return err;
-    if (::ftruncate(m_file, m_size) != 0)
+    if (::ftruncate(m_file.get(), m_size) != 0)
         return errno;
-    return keepModeAndFlush(m_file, m_old.st_mode);
+    return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
@@ -383,11 +372,10 @@ int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, b
 
 void CInPlaceWrite::finish()
 {
-    m_phase = EPhase::Done;
-    SOutputTestHooks const hooks = outputTestHooks();
-    if (hooks.atInPlaceStep != nullptr)
-        hooks.atInPlaceStep(EInPlaceStep::BeforeBackupRemoved);
-    removeBackup(hooks.inPlaceFault != nullptr ? hooks.inPlaceFault(EInPlaceStep::BeforeBackupRemoved) : 0);
+    m_phase = EInPlaceStep::BeforeBackupRemoved;
+    if (m_hooks.atInPlaceStep != nullptr)
+        m_hooks.atInPlaceStep(EInPlaceStep::BeforeBackupRemoved);
+    removeBackup(m_hooks.inPlaceFault != nullptr ? m_hooks.inPlaceFault(EInPlaceStep::BeforeBackupRemoved) : 0);
 }
 
 // The old contents are safe in the file again, or the new ones are in place: what fails from here on is told in
@@ -398,7 +386,7 @@ void CInPlaceWrite::removeBackup(int injected)
     if (err == 0 && ::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
         err = errno;
     if (err != 0) {
-        m_phase = EPhase::KeptInBackup;
+        m_phase = EInPlaceStep::KeptInBackup;
         logJobWarning(kLogTag,
             "Failed to remove the backup copy " + m_backupName + ". Error: " + causeText({errnoResult(err), {}}));
         return;
@@ -414,9 +402,9 @@ void CInPlaceWrite::removeBackup(int injected)
 // the backup copy is removed only when they are safely in the file.
 Result2 CInPlaceWrite::fail(int err)
 {
-    if (m_phase < EPhase::Reserved)
+    if (m_phase < EInPlaceStep::Reserved)
         return failed(err);
-    if (m_phase < EPhase::Overwriting) {
+    if (m_phase < EInPlaceStep::WritingNew) {
         giveBack();
         return failed(err);
     }
@@ -425,7 +413,7 @@ Result2 CInPlaceWrite::fail(int err)
         removeBackup(0);
         return failed(err);
     }
-    m_phase = EPhase::KeptInBackup;
+    m_phase = EInPlaceStep::KeptInBackup;
     logJobError(kLogTag,
         "Failed to put the old contents back into the output file; they are in " + m_backupName
             + ". Error: " + causeText({errnoResult(putBackErr), {}}));
@@ -438,37 +426,36 @@ Result2 CInPlaceWrite::fail(int err)
 void CInPlaceWrite::giveBack()
 {
     for (SRange const& hole : holesBetween(m_oldData, m_old.st_size))
-        releaseSpace(m_file, hole.begin, hole.end - hole.begin);
+        releaseSpace(m_file.get(), hole.begin, hole.end - hole.begin);
     if (m_size > m_old.st_size)
-        releaseSpace(m_file, m_old.st_size, m_size - m_old.st_size);
+        releaseSpace(m_file.get(), m_old.st_size, m_size - m_old.st_size);
 }
 
 // The backup copy back over the file, same inode and every name, cut to its old length and on the disk.
 int CInPlaceWrite::putBack()
 {
     for (SRange const& range : m_oldData) {
-        int const err = copyRange(m_backup, m_file, range, m_buffer, [](off_t) { return 0; });
+        int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
         if (err != 0)
             return err;
     }
     for (SRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
-        int const err = clearRange(m_file, hole, m_buffer);
+        int const err = clearRange(m_file.get(), hole, m_buffer);
         if (err != 0)
             return err;
     }
-    if (::ftruncate(m_file, m_old.st_size) != 0)
+    if (::ftruncate(m_file.get(), m_old.st_size) != 0)
         return errno;
     if (m_size > m_old.st_size)
-        releaseSpace(m_file, m_old.st_size, m_size - m_old.st_size);
-    return keepModeAndFlush(m_file, m_old.st_mode);
+        releaseSpace(m_file.get(), m_old.st_size, m_size - m_old.st_size);
+    return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 
 int CInPlaceWrite::at(EInPlaceStep step)
 {
-    SOutputTestHooks const hooks = outputTestHooks();
-    if (hooks.atInPlaceStep != nullptr)
-        hooks.atInPlaceStep(step);
-    int const fault = hooks.inPlaceFault != nullptr ? hooks.inPlaceFault(step) : 0;
+    if (m_hooks.atInPlaceStep != nullptr)
+        m_hooks.atInPlaceStep(step);
+    int const fault = m_hooks.inPlaceFault != nullptr ? m_hooks.inPlaceFault(step) : 0;
     return fault != 0 ? fault : stopOrGoOn();
 }
 
@@ -490,9 +477,10 @@ void CInPlaceWrite::advance(off_t bytes)
 
 } // namespace
 
-Result2 writeInPlace(SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch)
+Result2 writeInPlace(
+    SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks)
 {
-    return CInPlaceWrite(target, from, size, watch).run();
+    return CInPlaceWrite(target, from, size, watch, hooks).run();
 }
 
 } // namespace thisapp::internal

@@ -68,11 +68,17 @@ constexpr nimbral::gen::Result OutputNoName{5, 217};
 // or one already deleted: the file would be written through the descriptor, and a failed job could not leave its old
 // contents. The file's own name is needed. No secondary.
 constexpr nimbral::gen::Result OutputThroughDescriptor{5, 218};
-// The output path passes through (or ends at) another user's folder, file, FIFO or link in a shared sticky folder
-// such as /tmp: an entry of any kind on the way (each folder and link, and the folder a ".." leads to) or at the end,
-// in a sticky folder that everyone may write, owned by neither this user, nor the folder's owner, nor root. The
+// The output path passes through (or ends at) another user's folder, file, FIFO or link in a shared folder such as
+// /tmp: an entry of any kind on the way (the start folder's path included, each folder and link, and the folder a
+// ".." leads to) or at the end, in a folder that everyone may write, or a sticky one its group may write, owned by
+// neither this user, nor the folder's owner, nor root. The
 // shared-folder rule refuses it wherever the job meets such an entry: in the check's walk, among the folders the job
 // makes, and at the output's name when the job opens it. Shown with the system's word for it, {3, EACCES}.
 constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
+// The output path cannot be judged from the root down: it is relative and the start folder has no path from the root
+// any more (it was deleted, or lies outside this process's root), or it passes through a kernel link (/proc/self/cwd,
+// /dev/fd/N) that stands for such a folder, or the folder's path leads elsewhere by the time it is walked. Name the
+// output by a path from the root. No secondary.
+constexpr nimbral::gen::Result OutputStartUnknown{5, 220};
 
 } // namespace thisapp::codes

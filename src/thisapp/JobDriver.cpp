@@ -31,7 +31,7 @@ using nimbral::gen::Result2;
 using Alg = nimbral::crypto::internal::SAlg<ESymAlg>;
 namespace engineCodes = nimbral::crypto::codes;
 using Output = nimbral::io::internal::IOStream<char>;
-using internal::errnoResult;
+using nimbral::gen::errnoResult;
 
 Result2 refuse(char const* tag, char const* text, Result code)
 {
@@ -103,7 +103,7 @@ SRefusal checkInput(std::string const& path)
 SRefusal checkNewOutput(internal::SOutputEnd const& end)
 {
     std::string const& name = end.missing.empty() ? end.name : end.missing.front();
-    int const err = internal::tryMakeFile(end.folder, name);
+    int const err = internal::tryMakeFile(end.folder.get(), name);
     if (err != 0)
         return causeRefusal(outputProblem(errnoResult(err)), kCannotBeCreated);
     return {};
@@ -113,21 +113,20 @@ SRefusal checkNewOutput(internal::SOutputEnd const& end)
 // other is replaced by a new file in its folder, which must take one, even where the file itself could be written.
 SRefusal checkReplacedFile(internal::SOutputEnd const& end)
 {
-    int const existing = ::openat(end.folder, end.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (existing < 0)
+    nimbral::io::CUniqueFd const existing(
+        ::openat(end.folder.get(), end.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!existing)
         return causeRefusal(outputProblem(errnoResult(errno)), kMayNotBeWritten);
-    bool const inPlace = internal::needsInPlace(existing, end.entry);
-    ::close(existing);
-    if (inPlace) {
-        int const fd = ::openat(end.folder, end.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
+    if (internal::needsInPlace(existing.get(), end.entry)) {
+        nimbral::io::CUniqueFd const fd(
+            ::openat(end.folder.get(), end.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd) {
             return causeRefusal({codes::OutputNotOpened, errnoResult(errno)},
                 "The existing output file must be read and written in place and cannot be opened for both. Error: ");
         }
-        ::close(fd);
         return {};
     }
-    int const err = internal::tryMakeFile(end.folder, end.name);
+    int const err = internal::tryMakeFile(end.folder.get(), end.name);
     if (err != 0)
         return causeRefusal(outputProblem(errnoResult(err)), kMayNotBeWritten);
     return {};
@@ -141,9 +140,9 @@ SRefusal checkExistingOutput(internal::SOutputEnd const& end)
 {
     if (S_ISDIR(end.entry.st_mode))
         return causeRefusal(outputProblem(errnoResult(EISDIR)), kMayNotBeWritten);
-    if (::faccessat(end.folder, end.name.c_str(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(end.folder.get(), end.name.c_str(), W_OK, AT_EACCESS) != 0)
         return causeRefusal(outputProblem(errnoResult(errno)), kMayNotBeWritten);
-    if (internal::refusesRewrite(end.folder, end.name))
+    if (internal::refusesRewrite(end.folder.get(), end.name))
         return causeRefusal(outputProblem(errnoResult(EPERM)), kMayNotBeWritten);
     if (S_ISREG(end.entry.st_mode))
         return checkReplacedFile(end);
@@ -163,6 +162,8 @@ SRefusal checkOutput(SEncryptData const& data, internal::SOutputEnd& end)
         return refusal(codes::OutputNoName, "Output path names no file");
     if (walked == codes::OutputThroughDescriptor)
         return refusal(codes::OutputThroughDescriptor, "Output path leads to a file through an open descriptor");
+    if (walked == codes::OutputStartUnknown)
+        return refusal(codes::OutputStartUnknown, "Output path starts from a folder that has no path from the root");
     if (walked.isSet())
         return causeRefusal(
             outputProblem(walked), walked == codes::OutputThroughOthersEntry ? kOthersEntry : kMayNotBeWritten);
@@ -239,7 +240,7 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
 template <class Run>
 Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
     internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped,
-    SSideFiles& found)
+    SSideFiles& found, internal::SOutputHooks const* hooks)
 {
     nimbral::io::IStreamFile in;
     Result r = in.openRegular(data.inputPath.c_str());
@@ -251,8 +252,8 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     if (r.isSet())
         return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
     // Partial outputs that killed jobs left beside this one would otherwise stay for good.
-    internal::removeAbandonedPartials(end.folder, end.name);
-    internal::CJobOutput out;
+    internal::removeAbandonedPartials(end.folder.get(), end.name);
+    internal::CJobOutput out(hooks);
     r = out.open(std::move(end), data.rewriteOutput);
     Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
                                      : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
@@ -281,13 +282,14 @@ void logSideFiles(char const* tag, SSideFiles const& found)
 // The whole job: the engine's end reaches the caller, with the final result, only after the output is settled.
 template <class Target, class Run>
 Result2 runJob(char const* tag, SEncryptData const& data, internal::SOutputEnd end, Target* callback,
-    IJobOutputCallback* outputCallback, std::function<bool()> const& stopRequested, Run run)
+    IJobOutputCallback* outputCallback, internal::SOutputHooks const* hooks, std::function<bool()> const& stopRequested,
+    Run run)
 {
     internal::CJobCallbackRelay relay(callback, outputCallback);
     bool stopped = false;
     SSideFiles found;
     found.outputExisted = end.exists && S_ISREG(end.entry.st_mode);
-    Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped, found);
+    Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped, found, hooks);
     logSideFiles(tag, found);
     relay.sideFilesFound(found);
     relay.release(result, stopped);
@@ -316,9 +318,8 @@ Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found)
 {
     internal::SOutputEnd end;
     Result2 const result = checkFiles(data, end).result;
-    // What the check's own walk reached: no second walk for it.
     if (found != nullptr)
-        *found = result.isSet() || !end.missing.empty() ? SSideFiles{} : sideFilesBeside(end.folder, end.name);
+        *found = result.isSet() || !end.missing.empty() ? SSideFiles{} : sideFilesBeside(end.folder.get(), end.name);
     return result;
 }
 
@@ -341,13 +342,27 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(Alg const& al
 Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor,
     nimbral::crypto::IEncryptCallback* callback, IJobOutputCallback* outputCallback)
 {
+    return internal::startEncrypt(data, std::move(encryptor), callback, outputCallback, nullptr);
+}
+
+Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor,
+    nimbral::crypto::IDecryptCallback* callback, IJobOutputCallback* outputCallback)
+{
+    return internal::startDecrypt(data, std::move(decryptor), callback, outputCallback, nullptr);
+}
+
+namespace internal {
+
+Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor,
+    nimbral::crypto::IEncryptCallback* callback, IJobOutputCallback* outputCallback, SOutputHooks const* hooks)
+{
     char const* const tag = "startEncrypt";
     internal::SOutputEnd end;
     Result2 const refused = checkJob(tag, data, encryptor.get(), end);
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, std::move(end), callback, outputCallback, [&encryptor] { return encryptor->isStopped(); },
+        tag, data, std::move(end), callback, outputCallback, hooks, [&encryptor] { return encryptor->isStopped(); },
         [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return encryptor->encryptWithPassword(&in, &out, data.password.c_str(), data.randomHeader, relay, 0);
@@ -356,7 +371,7 @@ Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
 }
 
 Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor,
-    nimbral::crypto::IDecryptCallback* callback, IJobOutputCallback* outputCallback)
+    nimbral::crypto::IDecryptCallback* callback, IJobOutputCallback* outputCallback, SOutputHooks const* hooks)
 {
     char const* const tag = "startDecrypt";
     internal::SOutputEnd end;
@@ -364,12 +379,14 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     if (refused.isSet())
         return refused;
     return runJob(
-        tag, data, std::move(end), callback, outputCallback, [&decryptor] { return decryptor->isStopped(); },
+        tag, data, std::move(end), callback, outputCallback, hooks, [&decryptor] { return decryptor->isStopped(); },
         [&](nimbral::io::IStreamFile& in, Output& out, internal::CJobCallbackRelay* relay) {
             if (data.passwordMode)
                 return decryptor->decryptWithPassword(&in, &out, data.password.c_str(), relay, 0);
             return decryptor->decryptWithKey(&in, &out, data.key, data.iv, relay, 0);
         });
 }
+
+} // namespace internal
 
 } // namespace thisapp

@@ -5,7 +5,6 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputPath.h"
-#include "thisapp/OutputTestSeam.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -18,8 +17,10 @@ namespace thisapp::internal {
 
 namespace {
 
+using nimbral::gen::errnoResult;
 using nimbral::gen::Result;
 using nimbral::gen::Result2;
+using nimbral::io::CUniqueFd;
 
 bool clearNonBlocking(int fd)
 {
@@ -32,9 +33,7 @@ bool clearNonBlocking(int fd)
 CJobOutput::~CJobOutput()
 {
     if (!m_temporary.empty())
-        ::unlinkat(m_folder, m_temporary.c_str(), 0);
-    if (m_folder >= 0)
-        ::close(m_folder);
+        ::unlinkat(m_folder.get(), m_temporary.c_str(), 0);
 }
 
 // What stands at the name now is judged here, not what the walk saw a moment ago: another user's file or FIFO that
@@ -42,32 +41,28 @@ CJobOutput::~CJobOutput()
 Result CJobOutput::open(SOutputEnd end, bool mayReplace)
 {
     // A pipe, terminal or device that the walk opened through a link of the kernel's (/dev/stdout) is written to.
-    if (end.opened >= 0) {
-        int const fd = std::exchange(end.opened, -1);
-        if (!clearNonBlocking(fd)) {
-            int const err = errno;
-            ::close(fd);
-            return errnoResult(err);
-        }
+    if (end.opened) {
+        if (!clearNonBlocking(end.opened.get()))
+            return errnoResult(errno);
         m_direct = true;
-        return m_stream.adopt(fd);
+        return m_stream.adopt(end.opened.release());
     }
     if (!end.missing.empty())
         return errnoResult(ENOENT);
-    m_folder = std::exchange(end.folder, -1);
+    m_folder = std::move(end.folder);
     m_name = end.name;
-    if (auto const hook = outputTestHooks().atFolderOpened)
-        hook();
+    if (m_hooks.atFolderOpened != nullptr)
+        m_hooks.atFolderOpened();
     struct stat info
     {
     };
-    if (::fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(m_folder.get(), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? openTemporary() : errnoResult(errno);
     // Nothing at the path is touched without the rewrite choice: no file, device or link, not even a link that
     // leads nowhere.
     if (!mayReplace)
         return codes::OutputExists;
-    Result const judged = judgeSharedFolderEntry(m_folder, info);
+    Result const judged = judgeSharedFolderEntry(m_folder.get(), info);
     if (judged.isSet())
         return judged;
     // A link where the links ended a moment ago.
@@ -85,33 +80,32 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
 Result CJobOutput::openDirect(struct stat const& found)
 {
     // Opening a FIFO that no program reads would wait, out of reach of Stop; without blocking it is refused at once.
-    int const fd = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    CUniqueFd fd(::openat(m_folder.get(), m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return errno == ENXIO && S_ISFIFO(found.st_mode) ? codes::OutputNotRead : errnoResult(errno);
     struct stat info
     {
     };
-    int err = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (::fstat(fd.get(), &info) != 0)
+        return errnoResult(errno);
+    if (SFileId::fromStat(info) != SFileId::fromStat(found))
+        return codes::OutputChanged;
     // Writes wait for a slow reader as they would on any pipe.
-    if (err == 0 && !clearNonBlocking(fd))
-        err = errno;
-    if (err != 0 || SFileId::fromStat(info) != SFileId::fromStat(found)) {
-        ::close(fd);
-        return err != 0 ? errnoResult(err) : codes::OutputChanged;
-    }
+    if (!clearNonBlocking(fd.get()))
+        return errnoResult(errno);
     m_direct = true;
-    return m_stream.adopt(fd);
+    return m_stream.adopt(fd.release());
 }
 
 // Readable too: a file that must be written in place is copied from here.
 Result CJobOutput::openTemporary()
 {
-    int fd = -1;
-    int const err = openSideFile(m_folder, m_name, fd, m_temporary);
+    CUniqueFd fd;
+    int const err = openSideFile(m_folder.get(), m_name, m_hooks.namedFilesOnly, fd, m_temporary);
     if (err != 0)
         return errnoResult(err);
-    m_fd = fd;
-    return m_stream.adopt(fd);
+    m_fd = fd.get();
+    return m_stream.adopt(fd.release());
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()
@@ -123,13 +117,13 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
 {
     if (m_direct)
         return {};
-    if (auto const hook = outputTestHooks().beforeCommit)
-        hook();
+    if (m_hooks.beforeCommit != nullptr)
+        m_hooks.beforeCommit();
     Result2 const put = m_found ? commitReplacing(watch) : commitNew();
     if (put.isSet())
         return put;
     // The output is in place under its name; only a power cut could still lose the name.
-    int const err = syncFolder(m_folder);
+    int const err = syncFolder(m_folder.get());
     if (err != 0)
         logJobWarning("saveOutput", "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
     return {};
@@ -145,8 +139,8 @@ Result2 CJobOutput::commitNew()
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    int const err = m_temporary.empty() ? nameUnnamedFile(m_fd, m_folder, m_name)
-                                        : renameNoReplace(m_folder, m_temporary, m_name);
+    int const err = m_temporary.empty() ? nameUnnamedFile(m_fd, m_folder.get(), m_name)
+                                        : renameNoReplace(m_folder.get(), m_temporary, m_name);
     if (err == EEXIST)
         return {codes::OutputExists, {}};
     if (err != 0)
@@ -158,29 +152,25 @@ Result2 CJobOutput::commitNew()
 Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
 {
     // Looked at, not opened for reading or writing: O_PATH opens anything without side effects.
-    int const existingPath = ::openat(m_folder, m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (existingPath < 0)
+    CUniqueFd const existingPath(::openat(m_folder.get(), m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!existingPath)
         return errno == ENOENT ? Result2{codes::OutputChanged, {}}
                                : Result2{codes::OutputNotOpened, errnoResult(errno)};
     struct stat existing
     {
     };
-    int const err = ::fstat(existingPath, &existing) == 0 ? 0 : errno;
-    bool const same = err == 0 && SFileId::fromStat(existing) == m_existing;
-    bool const renamable = same && !needsInPlace(existingPath, existing) && giveExistingsTraits(existing, existingPath);
-    ::close(existingPath);
-    if (err != 0)
-        return {codes::OutputNotOpened, errnoResult(err)};
-    if (!same)
+    if (::fstat(existingPath.get(), &existing) != 0)
+        return {codes::OutputNotOpened, errnoResult(errno)};
+    if (SFileId::fromStat(existing) != m_existing)
         return {codes::OutputChanged, {}};
-    if (renamable)
+    if (!needsInPlace(existingPath.get(), existing) && giveExistingsTraits(existing, existingPath.get()))
         return renameOverExisting();
     struct stat ours
     {
     };
     if (::fstat(m_fd, &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
-    return writeInPlace({m_folder, m_name, m_existing}, m_fd, ours.st_size, watch);
+    return writeInPlace({m_folder.get(), m_name, m_existing}, m_fd, ours.st_size, watch, &m_hooks);
 }
 
 // Gives the new file what the existing one carries beside its bytes, as far as this process may; false where
@@ -211,16 +201,16 @@ Result2 CJobOutput::renameOverExisting()
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
     if (m_temporary.empty()) {
-        int const err = nameSideFile(m_fd, m_folder, m_name, kPartialMark, m_temporary);
+        int const err = nameSideFile(m_fd, m_folder.get(), m_name, kPartialMark, m_temporary);
         if (err != 0)
             return {codes::OutputNotMoved, errnoResult(err)};
     }
-    Result const still = stillAtItsName(m_folder, m_name, m_existing);
+    Result const still = stillAtItsName(m_folder.get(), m_name, m_existing);
     if (still == codes::OutputChanged)
         return {still, {}};
     if (still.isSet())
         return {codes::OutputNotMoved, still};
-    if (::renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) != 0)
+    if (::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0)
         return {codes::OutputNotMoved, errnoResult(errno)};
     m_temporary.clear();
     return {};

@@ -4,6 +4,7 @@
 #include "io/OStreamFile.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceWrite.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 
 #include <string>
@@ -39,7 +40,10 @@ namespace thisapp::internal {
 class CJobOutput
 {
 public:
-    CJobOutput() = default;
+    // hooks: the tests' moments (OutputHooks.h), null in the program.
+    explicit CJobOutput(SOutputHooks const* hooks = nullptr)
+        : m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
+    { }
     // Removes a named temporary file unless it was put in place; an unnamed one goes with its descriptor.
     ~CJobOutput();
     CJobOutput(CJobOutput const&) = delete;
@@ -66,7 +70,7 @@ public:
 
     // The folder that holds the output (by descriptor, where the walk of its path ended) and the output's name in it,
     // once open has begun: where to look for what earlier jobs left beside the output without walking its path again.
-    int folder() const { return m_folder; }
+    int folder() const { return m_folder.get(); }
     std::string const& name() const { return m_name; }
 
 private:
@@ -77,11 +81,12 @@ private:
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
 
+    SOutputHooks const m_hooks;
     nimbral::io::OStreamFile m_stream;
     // The temporary file's descriptor; m_stream owns and closes it, which also releases the job's hold on it.
     int m_fd = -1;
     // The folder of the file the output's links end at, and that file's name in it.
-    int m_folder = -1;
+    nimbral::io::CUniqueFd m_folder;
     std::string m_name;
     // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;

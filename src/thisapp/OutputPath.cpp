@@ -10,6 +10,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <optional>
 #include <poll.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -18,26 +19,42 @@ namespace thisapp::internal {
 
 namespace {
 
+using nimbral::gen::errnoResult;
 using nimbral::gen::Result;
+using nimbral::io::CUniqueFd;
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
-// One component of the path still to walk. fromLink: it comes from a link's text, not from the path given.
+// Where a component of the path still to walk comes from.
+enum class EOrigin
+{
+    // The path given: a missing folder there is made.
+    Given,
+    // A link's text: a missing folder there is never made.
+    Link,
+    // The path from the root to the start folder, or to a folder a kernel link stands for: it must lead there.
+    FolderPath,
+    // Not a component: the walk must have reached the folder mustBe names.
+    Arrival,
+};
+
 struct SStep
 {
     std::string name;
-    bool fromLink = false;
+    EOrigin origin = EOrigin::Given;
+    SFileId mustBe;
 };
 
 // The components of a path, in order; a path ending in "/" ends in an empty one.
-std::deque<SStep> stepsOf(std::string const& path)
+std::deque<SStep> stepsOf(std::string const& path, EOrigin origin)
 {
     std::deque<SStep> steps;
     std::size_t start = 0;
     for (;;) {
         std::size_t const slash = path.find('/', start);
-        steps.push_back({path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)});
+        steps.push_back(
+            {path.substr(start, slash == std::string::npos ? std::string::npos : slash - start), origin, {}});
         if (slash == std::string::npos)
             return steps;
         start = slash + 1;
@@ -77,6 +94,33 @@ int readLink(int fd, std::string& text)
     return 0;
 }
 
+// The start folder's path from the root, as the system knows it: none where it was deleted or lies outside this
+// process's root.
+bool startFolderPath(std::string& path)
+{
+    std::vector<char> buffer(PATH_MAX);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr || buffer[0] != '/')
+        return false;
+    path = buffer.data();
+    return true;
+}
+
+// A link on /proc that names a place as any link does ("self" is "1234", "thread-self" "1234/task/1234"), rather
+// than standing for an open file (an absolute path, or "pipe:[123]").
+bool namesAPlace(std::string const& text)
+{
+    return !text.empty() && text.front() != '/' && text.find(":[") == std::string::npos;
+}
+
+// A folder where other users may put entries: everyone may write it, sticky or not, or it is sticky and its group may
+// write it (the system's protected_regular=2 counts such folders too). A group folder without the sticky bit is
+// shared on purpose: its members write each other's files.
+bool othersMayWrite(struct stat const& folder)
+{
+    bool const sticky = (folder.st_mode & S_ISVTX) != 0;
+    return (folder.st_mode & S_IWOTH) != 0 || (sticky && (folder.st_mode & S_IWGRP) != 0);
+}
+
 // The walk of one path; its state is the folder reached and the steps left.
 class CWalk
 {
@@ -90,63 +134,99 @@ public:
     {
         if (path.empty())
             return errnoResult(ENOENT);
-        m_steps = stepsOf(path);
-        m_end.setFolder(openFolder(path.front() == '/' ? "/" : "."));
-        if (m_end.folder < 0)
-            return errnoResult(errno);
+        m_steps = stepsOf(path, EOrigin::Given);
+        Result const started = path.front() == '/' ? fromRoot() : fromStartFolder();
+        if (started.isSet())
+            return started;
         while (!m_steps.empty()) {
             SStep const step = m_steps.front();
             m_steps.pop_front();
             bool const last = m_steps.empty();
+            if (step.origin == EOrigin::Arrival) {
+                Result const arrived = checkArrival(step.mustBe);
+                if (arrived.isSet())
+                    return arrived;
+                continue;
+            }
             if (!last && (step.name.empty() || step.name == "."))
                 continue;
             if (last && step.name.empty())
                 return codes::OutputNoName;
-            bool done = false;
-            Result const taken = take(step, last, done);
-            if (taken.isSet() || done)
-                return taken;
+            if (std::optional<Result> const ended = take(step, last))
+                return *ended;
         }
         return {};
     }
 
 private:
-    // Opens the entry of step in the folder reached and goes on from it; done once the walk has its end.
-    Result take(SStep const& step, bool last, bool& done)
+    Result fromRoot()
     {
-        int const fd = ::openat(m_end.folder, step.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
+        m_end.folder.reset(openFolder("/"));
+        return m_end.folder ? Result{} : errnoResult(errno);
+    }
+
+    // A relative path goes on from the start folder, reached from the root as an absolute path is.
+    Result fromStartFolder()
+    {
+        CUniqueFd const start(openFolder("."));
+        struct stat info
+        {
+        };
+        if (!start || ::fstat(start.get(), &info) != 0)
+            return errnoResult(errno);
+        std::string path;
+        if (!startFolderPath(path))
+            return codes::OutputStartUnknown;
+        goThrough(path, SFileId::fromStat(info));
+        return fromRoot();
+    }
+
+    // The steps of the folder path, then the check that they led to the folder mustBe, before the steps left.
+    void goThrough(std::string const& folderPath, SFileId mustBe)
+    {
+        std::deque<SStep> steps = stepsOf(folderPath, EOrigin::FolderPath);
+        steps.push_back({std::string(), EOrigin::Arrival, mustBe});
+        m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
+    }
+
+    // Where a folder path leads to another folder than the one it was read from, something was moved or swapped
+    // meanwhile: what the path judged is not what would be used.
+    Result checkArrival(SFileId mustBe) const
+    {
+        struct stat info
+        {
+        };
+        if (::fstat(m_end.folder.get(), &info) != 0)
+            return errnoResult(errno);
+        return SFileId::fromStat(info) == mustBe ? Result{} : codes::OutputStartUnknown;
+    }
+
+    // Opens the entry of step in the folder reached and goes on from it. The walk's result, once it has ended.
+    std::optional<Result> take(SStep const& step, bool last)
+    {
+        CUniqueFd fd(::openat(m_end.folder.get(), step.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd) {
             if (errno != ENOENT)
                 return errnoResult(errno);
-            done = true;
             return missingFrom(step, last);
         }
         struct stat info
         {
         };
-        if (::fstat(fd, &info) != 0) {
-            int const err = errno;
-            ::close(fd);
-            return errnoResult(err);
-        }
-        if (S_ISLNK(info.st_mode) && (!last || m_followLastLink)) {
-            Result const followed = follow(fd, step.name, last, info);
-            ::close(fd);
-            return followed;
-        }
+        if (::fstat(fd.get(), &info) != 0)
+            return errnoResult(errno);
+        if (S_ISLNK(info.st_mode) && (!last || m_followLastLink))
+            return follow(fd.get(), step.name, last, info);
         // A link at the end that is not followed is never written: it is judged only as being there.
-        Result const judged = S_ISLNK(info.st_mode) ? Result{} : judgeReached(step.name, fd, info);
-        if (judged.isSet() || last) {
-            ::close(fd);
-            done = true;
-            return judged.isSet() ? judged : ended(step.name, info);
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            ::close(fd);
+        Result const judged = S_ISLNK(info.st_mode) ? Result{} : judgeReached(step.name, fd.get(), info);
+        if (judged.isSet())
+            return judged;
+        if (last)
+            return ended(step.name, info);
+        if (!S_ISDIR(info.st_mode))
             return errnoResult(ENOTDIR);
-        }
-        m_end.setFolder(fd);
-        return {};
+        m_end.folder = std::move(fd);
+        return std::nullopt;
     }
 
     Result ended(std::string const& name, struct stat const& info)
@@ -162,70 +242,67 @@ private:
     Result judgeReached(std::string const& name, int fd, struct stat const& info)
     {
         if (name != "..")
-            return judgeSharedFolderEntry(m_end.folder, info);
-        int const parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (parent < 0)
+            return judgeSharedFolderEntry(m_end.folder.get(), info);
+        CUniqueFd const parent(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!parent)
             return errnoResult(errno);
-        Result const judged = judgeSharedFolderEntry(parent, info);
-        ::close(parent);
-        return judged;
+        return judgeSharedFolderEntry(parent.get(), info);
     }
 
     // The link's text takes its place among the steps left; an absolute one starts again at the root. A link of the
-    // kernel's is opened instead.
-    Result follow(int fd, std::string const& name, bool last, struct stat const& info)
+    // kernel's that stands for an open file is opened instead.
+    std::optional<Result> follow(int fd, std::string const& name, bool last, struct stat const& info)
     {
-        Result const judged = judgeSharedFolderEntry(m_end.folder, info);
+        Result const judged = judgeSharedFolderEntry(m_end.folder.get(), info);
         if (judged.isSet())
             return judged;
-        if (onProcFs(m_end.folder))
-            return throughKernel(name, last);
         if (++m_hops > kMaxLinkHops)
             return errnoResult(ELOOP);
         std::string text;
         int const err = readLink(fd, text);
         if (err != 0)
             return errnoResult(err);
-        std::deque<SStep> steps = stepsOf(text);
-        for (SStep& step : steps)
-            step.fromLink = true;
+        if (onProcFs(m_end.folder.get()) && !namesAPlace(text))
+            return throughKernel(name, text, last);
+        std::deque<SStep> const steps = stepsOf(text, EOrigin::Link);
+        m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
         // An empty link text is read as a relative one.
         if (!text.empty() && text.front() == '/') {
-            steps.pop_front();
-            m_end.setFolder(openFolder("/"));
-            if (m_end.folder < 0)
-                return errnoResult(errno);
+            m_steps.pop_front();
+            Result const root = fromRoot();
+            if (root.isSet())
+                return root;
         }
-        m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
-        return {};
+        return std::nullopt;
     }
 
-    // What a link of the kernel's stands for, opened by the kernel: a folder on the way, or the output at the end. The
-    // output is opened for writing here, as a shell redirect opens it, without creating or emptying anything.
-    Result throughKernel(std::string const& name, bool last)
+    // What a link of the kernel's stands for: a folder on the way, judged from the root down by its path, or the
+    // output at the end, opened for writing here as a shell redirect opens it, without creating or emptying
+    // anything.
+    std::optional<Result> throughKernel(std::string const& name, std::string const& text, bool last)
     {
-        int const fd = ::openat(m_end.folder, name.c_str(), O_PATH | (last ? 0 : O_DIRECTORY) | O_CLOEXEC);
-        if (fd < 0)
+        CUniqueFd const fd(::openat(m_end.folder.get(), name.c_str(), O_PATH | (last ? 0 : O_DIRECTORY) | O_CLOEXEC));
+        if (!fd)
             return errnoResult(errno);
         struct stat info
         {
         };
-        if (::fstat(fd, &info) != 0) {
-            int const err = errno;
-            ::close(fd);
-            return errnoResult(err);
-        }
+        if (::fstat(fd.get(), &info) != 0)
+            return errnoResult(errno);
         if (!last) {
-            m_end.setFolder(fd);
-            return {};
+            // A folder without a path ("/a/b (deleted)" leads nowhere, or elsewhere) cannot be judged.
+            if (text.empty() || text.front() != '/')
+                return codes::OutputStartUnknown;
+            goThrough(text, SFileId::fromStat(info));
+            Result const root = fromRoot();
+            return root.isSet() ? std::optional<Result>(root) : std::nullopt;
         }
-        ::close(fd);
         ended(name, info);
         if (S_ISREG(info.st_mode))
             return codes::OutputThroughDescriptor;
         // A folder is refused as any folder at the output is.
         if (S_ISDIR(info.st_mode))
-            return {};
+            return Result{};
         return openForWriting(name, info);
     }
 
@@ -233,30 +310,32 @@ private:
     {
         // Without blocking: a pipe that no program reads is refused at once, as a FIFO is. A terminal does not become
         // the process's controlling one.
-        int const fd = ::openat(m_end.folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
+        m_end.opened.reset(::openat(m_end.folder.get(), name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!m_end.opened)
             return errno == ENXIO && S_ISFIFO(found.st_mode) ? codes::OutputNotRead : errnoResult(errno);
-        m_end.opened = fd;
         struct stat info
         {
         };
-        if (::fstat(fd, &info) != 0)
+        if (::fstat(m_end.opened.get(), &info) != 0)
             return errnoResult(errno);
         if (SFileId::fromStat(info) != SFileId::fromStat(found))
             return codes::OutputChanged;
-        return S_ISFIFO(info.st_mode) && !hasReader(fd) ? codes::OutputNotRead : Result{};
+        return S_ISFIFO(info.st_mode) && !hasReader(m_end.opened.get()) ? codes::OutputNotRead : Result{};
     }
 
     // Nothing at step: a new output, or folders to make on the way to it. Only plain names of the path given are
     // made: the system itself walks no "." or ".." below a folder that does not exist, and a folder named by a link
-    // that leads nowhere is not made through it, however deep it lies.
+    // that leads nowhere is not made through it, however deep it lies. A folder path that no longer leads to its
+    // folder names none to make.
     Result missingFrom(SStep const& step, bool last)
     {
+        if (step.origin == EOrigin::FolderPath)
+            return codes::OutputStartUnknown;
         if (last) {
             m_end.name = step.name;
             return {};
         }
-        if (step.fromLink)
+        if (step.origin == EOrigin::Link)
             return errnoResult(ENOTDIR);
         m_end.missing.push_back(step.name);
         while (m_steps.size() > 1) {
@@ -281,44 +360,6 @@ private:
 
 } // namespace
 
-SOutputEnd::~SOutputEnd()
-{
-    setFolder(-1);
-    if (opened >= 0)
-        ::close(opened);
-}
-
-SOutputEnd::SOutputEnd(SOutputEnd&& other) noexcept
-    : folder(std::exchange(other.folder, -1))
-    , missing(std::move(other.missing))
-    , name(std::move(other.name))
-    , exists(other.exists)
-    , entry(other.entry)
-    , opened(std::exchange(other.opened, -1))
-{ }
-
-SOutputEnd& SOutputEnd::operator=(SOutputEnd&& other) noexcept
-{
-    if (this != &other) {
-        setFolder(std::exchange(other.folder, -1));
-        missing = std::move(other.missing);
-        name = std::move(other.name);
-        exists = other.exists;
-        entry = other.entry;
-        if (opened >= 0)
-            ::close(opened);
-        opened = std::exchange(other.opened, -1);
-    }
-    return *this;
-}
-
-void SOutputEnd::setFolder(int fd)
-{
-    if (folder >= 0)
-        ::close(folder);
-    folder = fd;
-}
-
 Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end)
 {
     end = SOutputEnd();
@@ -334,31 +375,26 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
     };
     if (::fstat(folder, &info) != 0)
         return errnoResult(errno);
-    bool const shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
-    if (!shared || entry.st_uid == info.st_uid)
+    if (!othersMayWrite(info) || entry.st_uid == info.st_uid)
         return {};
     return codes::OutputThroughOthersEntry;
 }
 
 int tryMakeFile(int folder, std::string const& name)
 {
-    int fd = -1;
+    CUniqueFd fd;
     std::string partialName;
-    int const err = openSideFile(folder, name, fd, partialName);
-    if (err != 0)
-        return err;
-    if (!partialName.empty())
+    int const err = openSideFile(folder, name, false, fd, partialName);
+    if (err == 0 && !partialName.empty())
         ::unlinkat(folder, partialName.c_str(), 0);
-    ::close(fd);
-    return 0;
+    return err;
 }
 
 CMadeFolders::~CMadeFolders()
 {
-    bool removing = true;
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
-        removing = removing && ::unlinkat(made->first, made->second.c_str(), AT_REMOVEDIR) == 0;
-        ::close(made->first);
+        if (::unlinkat(made->parent.get(), made->name.c_str(), AT_REMOVEDIR) != 0)
+            break;
     }
 }
 
@@ -367,40 +403,37 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
     while (!end.missing.empty()) {
         std::string const name = end.missing.front();
         end.missing.erase(end.missing.begin());
-        bool const made = ::mkdirat(end.folder, name.c_str(), 0777) == 0;
+        int const folder = end.folder.get();
+        bool const made = ::mkdirat(folder, name.c_str(), 0777) == 0;
         // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
         if (!made && errno != EEXIST)
             return errnoResult(errno);
         if (made) {
-            m_made.emplace_back(::fcntl(end.folder, F_DUPFD_CLOEXEC, 0), name);
-            int const err = syncFolder(end.folder);
+            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name});
+            int const err = syncFolder(folder);
             if (err != 0)
                 return errnoResult(err);
         }
-        int const next = ::openat(end.folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0)
+        CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next)
             return errnoResult(errno);
-        // A folder that appeared since the walk found none: in a shared sticky folder, one that another user made
-        // would take the output into their hands (their folder, their default access list), as a planted link would.
+        // A folder that appeared since the walk found none: in a shared folder, one that another user made would take
+        // the output into their hands (their folder, their default access list), as a planted link would.
         struct stat appeared
         {
         };
-        Result const judged = made          ? Result{}
-            : ::fstat(next, &appeared) != 0 ? errnoResult(errno)
-                                            : judgeSharedFolderEntry(end.folder, appeared);
-        if (judged.isSet()) {
-            ::close(next);
+        Result const judged = made                ? Result{}
+            : ::fstat(next.get(), &appeared) != 0 ? errnoResult(errno)
+                                                  : judgeSharedFolderEntry(folder, appeared);
+        if (judged.isSet())
             return judged;
-        }
-        end.setFolder(next);
+        end.folder = std::move(next);
     }
     return {};
 }
 
 void CMadeFolders::keep()
 {
-    for (auto const& made : m_made)
-        ::close(made.first);
     m_made.clear();
 }
 

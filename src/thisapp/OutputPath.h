@@ -1,6 +1,7 @@
 #pragma once
 
 #include "err/Result.h"
+#include "io/UniqueFd.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -11,29 +12,13 @@
 // so both judge an output path the same way and the output is opened where the walk ended.
 namespace thisapp::internal {
 
-// {3, err}: a failed system call's errno as a result.
-inline nimbral::gen::Result errnoResult(int err)
-{
-    return {3, err};
-}
-
 // Where an output path leads: the folder that holds the output, opened by descriptor, the output's name in it and
-// what stands there. Owns the folder's descriptor.
+// what stands there.
 struct SOutputEnd
 {
-    SOutputEnd() = default;
-    ~SOutputEnd();
-    SOutputEnd(SOutputEnd&& other) noexcept;
-    SOutputEnd& operator=(SOutputEnd&& other) noexcept;
-    SOutputEnd(SOutputEnd const&) = delete;
-    SOutputEnd& operator=(SOutputEnd const&) = delete;
-
-    // Replaces the folder's descriptor, closing the one held.
-    void setFolder(int fd);
-
     // The deepest folder on the way that exists, opened with O_PATH: it needs no read permission, so a folder that
     // may be written and searched but not listed holds an output too. The output's folder once missing is empty.
-    int folder = -1;
+    nimbral::io::CUniqueFd folder;
     // The folders still to be made below folder, outermost first, before the output has a folder.
     std::vector<std::string> missing;
     // The output's name in its folder.
@@ -45,22 +30,28 @@ struct SOutputEnd
     {
     };
     // A pipe, terminal or device that a link of the kernel's (/dev/stdout, /dev/fd/N, /proc/PID/fd/N) stands for,
-    // opened for writing through that link as a shell redirect opens it: the output is written to it directly. -1
-    // otherwise. Owned.
-    int opened = -1;
+    // opened for writing through that link as a shell redirect opens it: the output is written to it directly.
+    nimbral::io::CUniqueFd opened;
 };
 
-// Walks path from its first component, each one opened from the folder before it (openat with O_PATH and
-// O_NOFOLLOW), so that what is judged is what is used: links are read and followed here, folder links on the way
-// included, and the walk ends at the file the last link names, which may not exist yet (a dangling link names the
-// file to make). followLastLink false: a link at the end is where the walk stops. Missing folders are left to make
-// only for the plain names of path: a folder named by a link's text must exist ({3, ENOTDIR} otherwise, as for a
-// dangling link where a folder is needed), so a link never decides where new folders are made.
+// Walks path from the root, each component opened from the folder before it (openat with O_PATH and O_NOFOLLOW), so
+// that what is judged is what is used: links are read and followed here, folder links on the way included, and the
+// walk ends at the file the last link names, which may not exist yet (a dangling link names the file to make).
+// followLastLink false: a link at the end is where the walk stops. Missing folders are left to make only for the
+// plain names of path: a folder named by a link's text must exist ({3, ENOTDIR} otherwise, as for a dangling link
+// where a folder is needed), so a link never decides where new folders are made.
+//
+// A relative path is walked from the root too: the start folder's own path comes first, and the folder it leads to
+// must be the start folder. Otherwise a start folder inside another user's folder would never be judged. Where the
+// start folder has no path from the root (it was deleted, or lies outside this process's root), the path is refused
+// with codes::OutputStartUnknown.
 //
 // The links of the kernel's /proc (/dev/stdout, /dev/fd/N and /proc/self/fd/N lead there) stand for open files, and
-// their text ("pipe:[123]", "/a/file (deleted)") is no path: they are opened through the kernel instead. At the end,
-// a pipe, terminal or device is opened for writing (end.opened), {5,211} when it is a pipe that no program reads; a
-// file is {5,218}: written through such a link, a failed job could not leave its old contents.
+// their text ("pipe:[123]", "/a/file (deleted)") is no path: they are opened through the kernel. A folder reached so
+// (/proc/self/cwd, /dev/fd/N of an open folder) is judged from the root down by its path as the start folder is,
+// codes::OutputStartUnknown where it has none. At the end, a pipe, terminal or device is opened for writing
+// (end.opened), {5,211} when it is a pipe that no program reads; a file is {5,218}: written through such a link, a
+// failed job could not leave its old contents.
 //
 // The system's own guard for shared folders (the protected_symlinks, protected_regular and protected_fifos switches,
 // which may be off) never sees these links, so the shared-folder rule (judgeSharedFolderEntry) is applied to every
@@ -73,10 +64,12 @@ struct SOutputEnd
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
 nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end);
 
-// The shared-folder rule for one entry of folder, of any kind (file, FIFO, link, folder, device): in a sticky folder
-// that everyone may write (/tmp), an entry owned by neither this process's user, nor the folder's owner, nor root is
-// {5,219} (codes::OutputThroughOthersEntry). Root's entries are trusted as the folder owner's are: no other user can
-// make one, and root may read this user's files anyway. So the user's own folders, a drop box of root's and the folders
+// The shared-folder rule for one entry of folder, of any kind (file, FIFO, link, folder, device). A folder is shared
+// where other users may put entries in it: everyone may write it, sticky or not (/tmp, a 0777 folder), or it is
+// sticky and its group may write it. There an entry owned by neither this process's user, nor the folder's owner,
+// nor root is {5,219} (codes::OutputThroughOthersEntry). Root's entries are trusted as the folder owner's are: no
+// other user can make one, and root may read this user's files anyway. So the user's own folders, a drop box of
+// root's, a group folder without the sticky bit (whose members write each other's files on purpose) and the folders
 // a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
@@ -97,16 +90,20 @@ public:
     // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
     // permissions the process's creation mask allows; end's folder is then the output's. Each new folder's parent is
     // flushed to the disk, so the new entry survives a power cut. A folder that another process made meanwhile is
-    // used, unless the shared-folder rule refuses it ({5,219}). {3, errno} of the step that
-    // failed; the folders made until then are recorded all the same.
+    // used, unless the shared-folder rule refuses it ({5,219}). {3, errno} of the step that failed; the folders made
+    // until then are recorded all the same.
     nimbral::gen::Result makeFor(SOutputEnd& end);
 
     // The job's output is in place: the folders stay.
     void keep();
 
 private:
-    // Each made folder: its parent's descriptor and its name there.
-    std::vector<std::pair<int, std::string>> m_made;
+    struct SMade
+    {
+        nimbral::io::CUniqueFd parent;
+        std::string name;
+    };
+    std::vector<SMade> m_made;
 };
 
 } // namespace thisapp::internal

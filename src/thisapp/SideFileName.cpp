@@ -1,7 +1,6 @@
 #include "thisapp/SideFileName.h"
 
 #include "thisapp/FileSystemLinux.h"
-#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <cstring>
@@ -74,15 +73,19 @@ bool isSideFileName(std::string const& candidate, std::string const& name, char 
     return candidate.compare(0, stem, shortenedName(name, kMaxNameBytes - markLength - kRandomLength)) == 0;
 }
 
-int openSideFile(int folder, std::string const& name, int& fd, std::string& partialName)
+int openSideFile(
+    int folder, std::string const& name, bool namedOnly, nimbral::io::CUniqueFd& fd, std::string& partialName)
 {
     partialName.clear();
-    int const err = outputTestHooks().namedFilesOnly ? EOPNOTSUPP : openUnnamedFile(folder, fd);
+    int unnamed = -1;
+    int const err = namedOnly ? EOPNOTSUPP : openUnnamedFile(folder, unnamed);
     if (err != EOPNOTSUPP) {
         // Nobody else can reach a file without a name: the lock cannot be refused, and where the file system has no
         // locks there is nothing to hold it with.
-        if (err == 0)
-            (void)lockWholeFile(fd);
+        if (err == 0) {
+            fd.reset(unnamed);
+            (void)lockWholeFile(fd.get());
+        }
         return err;
     }
     return underFreeSideName(name, kPartialMark, partialName, [&](std::string const& candidate) {
@@ -94,7 +97,7 @@ int openSideFile(int folder, std::string const& name, int& fd, std::string& part
             ::close(opened);
             return EEXIST;
         }
-        fd = opened;
+        fd.reset(opened);
         return 0;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/UniqueFd.h"
+
 #include <string>
 
 // The files a job makes beside its output: in the same folder (a rename never crosses file systems), and named so that
@@ -40,9 +42,11 @@ bool isSideFileName(std::string const& candidate, std::string const& name, char 
 
 // Makes a new side file for name in folder, readable and writable by its owner alone, and holds it as above: an
 // unnamed file (O_TMPFILE), which the system removes should the process end before it is named, else (a file system
-// without unnamed files, no /proc, or the tests' switch) a file under a free partial name of name. fd is set, and
+// without unnamed files, no /proc, or namedOnly) a file under a free partial name of name. fd is set, and
 // partialName: empty for an unnamed file. 0, or the errno of the last try (EEXIST when every name tried was taken).
-int openSideFile(int folder, std::string const& name, int& fd, std::string& partialName);
+// namedOnly: a named one from the start, as the tests ask (OutputHooks.h).
+int openSideFile(
+    int folder, std::string const& name, bool namedOnly, nimbral::io::CUniqueFd& fd, std::string& partialName);
 
 // Gives the complete side file of fd a free side name of name under mark without replacing anything: an unnamed one
 // is linked there, a named one renamed there from sideName. sideName is then its new name. 0, or the errno of the last

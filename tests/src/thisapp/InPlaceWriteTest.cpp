@@ -7,7 +7,6 @@
 #include "PrivateMount.h"
 
 #include "thisapp/LeftBackups.h"
-#include "thisapp/OutputTestSeam.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <map>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -26,7 +26,6 @@ namespace {
 
 using namespace jobtest;
 using thisapp::internal::EInPlaceStep;
-using thisapp::internal::setOutputTestHooks;
 
 // The step a case acts at: the errno the work after it fails with, or a Stop of the job's engine.
 EInPlaceStep g_actAt = EInPlaceStep::WaitingForLock;
@@ -50,7 +49,7 @@ class InPlaceWrite : public JobDriver
 protected:
     void TearDown() override
     {
-        setOutputTestHooks({});
+        useHooks({});
         JobDriver::TearDown();
     }
 
@@ -156,9 +155,9 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
         g_fault = end.fault;
         g_stop = end.stop;
         g_stopEngine = [&encryptor] { encryptor->stop(); };
-        setOutputTestHooks({false, nullptr, stopAtStep, faultAtStep});
+        useHooks({false, nullptr, stopAtStep, faultAtStep});
         JobCallback callback;
-        Result2 const r = thisapp::startEncrypt(job(in, out), encryptor, &callback);
+        Result2 const r = encryptWith(job(in, out), encryptor, &callback);
         ::statvfs(small.c_str(), &roomAfter);
         bool const kept = read(out) == before && read(path("small/other")) == before;
         return (r.isSet() ? text(r) : std::string()) + (callback.stopped ? " stopped" : "")
@@ -175,9 +174,11 @@ std::string g_stepsSeen;
 
 void noteStep(EInPlaceStep step)
 {
-    static char const* const names[]
-        = {"WaitingForLock", "CopyingOld", "OldKept", "WritingNew", "BeforeTruncate", "BeforeBackupRemoved"};
-    g_stepsSeen += std::string(g_stepsSeen.empty() ? "" : " ") + names[static_cast<int>(step)];
+    static std::map<EInPlaceStep, char const*> const names{{EInPlaceStep::WaitingForLock, "WaitingForLock"},
+        {EInPlaceStep::CopyingOld, "CopyingOld"}, {EInPlaceStep::OldKept, "OldKept"},
+        {EInPlaceStep::WritingNew, "WritingNew"}, {EInPlaceStep::BeforeTruncate, "BeforeTruncate"},
+        {EInPlaceStep::BeforeBackupRemoved, "BeforeBackupRemoved"}};
+    g_stepsSeen += std::string(g_stepsSeen.empty() ? "" : " ") + names.at(step);
 }
 
 // New contents larger than the old, on a disk with room for the backup copy but not for the file's growth: the
@@ -194,7 +195,7 @@ TEST_F(InPlaceWrite, MissingRoomForTheNewContentsIsFoundBeforeWritingStarts)
         fs::create_hard_link(out, path("small/other"));
         Bytes const before = read(out);
         g_stepsSeen.clear();
-        setOutputTestHooks({false, nullptr, noteStep, nullptr});
+        useHooks({false, nullptr, noteStep, nullptr});
         Result2 const r = encrypt(job(in, out));
         bool const kept = read(out) == before && read(path("small/other")) == before;
         return text(r) + (kept ? " kept" : " changed") + " [" + g_stepsSeen + "]";
@@ -239,7 +240,7 @@ TEST_F(InPlaceWrite, AFileRenamedOverTheOutputWhileTheJobWaitsIsNotWritten)
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(g_heldLock, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
-    setOutputTestHooks({false, nullptr, renameOverWhileWaiting, nullptr});
+    useHooks({false, nullptr, renameOverWhileWaiting, nullptr});
 
     EXPECT_EQ(text(encrypt(job(in, out))), "5/212");
     if (g_heldLock >= 0)
@@ -261,7 +262,7 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
         std::signal(SIGXFSZ, SIG_IGN);
         g_actAt = EInPlaceStep::WritingNew;
         g_fault = EIO;
-        setOutputTestHooks({false, nullptr,
+        useHooks({false, nullptr,
             [](EInPlaceStep step) {
                 rlimit const none{1, RLIM_INFINITY};
                 if (step == EInPlaceStep::WritingNew)
@@ -291,10 +292,10 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     write("folder/outer.quorvane-backup-abcdEFGH", {2});
     g_actAt = EInPlaceStep::BeforeBackupRemoved;
     g_fault = EIO;
-    setOutputTestHooks({false, nullptr, nullptr, faultAtStep});
+    useHooks({false, nullptr, nullptr, faultAtStep});
 
     ASSERT_EQ(encrypt(job(in, out)), Result2{});
-    setOutputTestHooks({});
+    useHooks({});
     std::vector<std::string> const backups = sideFilesBeside(out).backups;
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), old);
@@ -352,8 +353,9 @@ void seeBackup(EInPlaceStep step)
     }
 }
 
-// Root writing another user's file keeps its old contents in a copy that user can read after a crash.
-TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
+// A backup copy is the job user's own, even where root writes another user's file: a later job names only copies
+// its own user could have made, so a file the output's owner put beside it is never offered as old contents.
+TEST_F(InPlaceWrite, TheBackupCopyIsTheJobUsers)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser writes another user's file";
@@ -367,11 +369,10 @@ TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
     ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
     ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
     g_backupSeen = {};
-    setOutputTestHooks({false, nullptr, seeBackup, nullptr});
+    useHooks({false, nullptr, seeBackup, nullptr});
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
-    EXPECT_EQ(g_backupSeen.st_uid, qvtest::kUnprivilegedUid);
-    EXPECT_EQ(g_backupSeen.st_gid, qvtest::kUnprivilegedGid);
+    EXPECT_EQ(g_backupSeen.st_uid, 0u);
     EXPECT_EQ(g_backupSeen.st_mode & 07777, 0600u);
 }
 
@@ -435,7 +436,7 @@ TEST_F(InPlaceWrite, TwoJobsOfOneProcessTakeTurns)
         std::string const out = sparseOutput("folder/out");
         Bytes const old = read(out);
         g_firstHolds = g_secondWaits = g_firstMayGoOn = false;
-        setOutputTestHooks({false, nullptr, takeTurns, nullptr});
+        useHooks({false, nullptr, takeTurns, nullptr});
 
         Result2 firstResult;
         std::thread firstJob([&] {
@@ -448,7 +449,7 @@ TEST_F(InPlaceWrite, TwoJobsOfOneProcessTakeTurns)
         Result2 secondResult;
         std::thread secondJob([&] {
             t_job = 2;
-            secondResult = thisapp::startDecrypt(job(second, out), decryptor, &secondCallback);
+            secondResult = decryptWith(job(second, out), decryptor, &secondCallback);
         });
         awaitTurn(g_secondWaits);
         if (stopSecond) {

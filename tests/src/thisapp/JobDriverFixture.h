@@ -5,6 +5,7 @@
 
 #include "thisapp/JobDriver.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputHooks.h"
 
 #include "logger/LogAppender.h"
 #include "logger/LogLevel.h"
@@ -133,6 +134,15 @@ private:
 
 class JobDriver : public testing::Test
 {
+public:
+    // The moments at which the fixture's jobs let a case act (OutputHooks.h); none until a case sets them.
+    static thisapp::internal::SOutputHooks& hooks()
+    {
+        static thisapp::internal::SOutputHooks current;
+        return current;
+    }
+    static void useHooks(thisapp::internal::SOutputHooks const& set) { hooks() = set; }
+
 protected:
     void SetUp() override
     {
@@ -151,6 +161,7 @@ protected:
 
     void TearDown() override
     {
+        useHooks({});
         auto* sender = nimbral::logger::internal::LogSender<char>::instance();
         sender->setLevel(0);
         sender->appenders().clear();
@@ -203,14 +214,26 @@ protected:
         return data;
     }
 
+    // A job with the fixture's hooks.
+    static Result2 encryptWith(SEncryptData const& data,
+        std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, JobCallback* callback)
+    {
+        return thisapp::internal::startEncrypt(data, std::move(encryptor), callback, callback, &hooks());
+    }
+    static Result2 decryptWith(SEncryptData const& data,
+        std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> decryptor, JobCallback* callback)
+    {
+        return thisapp::internal::startDecrypt(data, std::move(decryptor), callback, callback, &hooks());
+    }
+
     static Result2 encrypt(SEncryptData const& data, JobCallback* callback = nullptr)
     {
-        return thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), callback, callback);
+        return encryptWith(data, thisapp::getEncryptor(data.alg), callback);
     }
 
     static Result2 decrypt(SEncryptData const& data, JobCallback* callback = nullptr)
     {
-        return thisapp::startDecrypt(data, thisapp::getDecryptor(data.alg), callback, callback);
+        return decryptWith(data, thisapp::getDecryptor(data.alg), callback);
     }
 
     // What is beside file, as the driver finds it: through the descriptor of file's folder.

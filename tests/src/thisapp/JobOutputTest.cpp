@@ -5,7 +5,6 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
-#include "thisapp/OutputTestSeam.h"
 #include "thisapp/WriteSignals.h"
 
 #include <cerrno>
@@ -91,12 +90,12 @@ public:
 protected:
     void TearDown() override
     {
-        thisapp::internal::setOutputTestHooks({});
+        useHooks({});
         JobDriver::TearDown();
     }
 
     // Makes the jobs write through a named temporary file, as on a file system without unnamed files.
-    static void useNamedTemporary(bool named) { thisapp::internal::setOutputTestHooks({named, nullptr, nullptr}); }
+    static void useNamedTemporary(bool named) { useHooks({named, nullptr, nullptr}); }
 
     // Gives the test's folder and everything in it to uid, so that a child running as uid can work there; others may
     // pass through it to the folders they may use.
@@ -220,10 +219,9 @@ TEST_P(JobFailure, LeavesTheOutputPathAsItWas)
     Result2 result;
     if (failure.fileSizeLimit != 0) {
         FileSizeLimit limit(failure.fileSizeLimit);
-        result = thisapp::startEncrypt(data, encryptor, &callback);
+        result = encryptWith(data, encryptor, &callback);
     } else {
-        result = failure.encrypt ? thisapp::startEncrypt(data, encryptor, &callback)
-                                 : thisapp::startDecrypt(data, decryptor, &callback);
+        result = failure.encrypt ? encryptWith(data, encryptor, &callback) : decryptWith(data, decryptor, &callback);
     }
 
     EXPECT_EQ(result, failure.expected);
@@ -615,7 +613,7 @@ TEST_P(PlantedOutput, ReceivesNothing)
     ASSERT_EQ(::pipe(fromPlanter), 0);
     g_toPlanter = toPlanter[1];
     g_fromPlanter = fromPlanter[0];
-    thisapp::internal::setOutputTestHooks({false, plantNow, nullptr});
+    useHooks({false, plantNow, nullptr});
     // The planter, a process of its own (threads beside a forked job would not do): waits until the job is at its
     // commit, plants an empty file anyone may read and write, and lets the job go on.
     pid_t const planter = qvtest::startChild([&] {

@@ -5,7 +5,6 @@
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 
-#include "thisapp/OutputTestSeam.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -108,7 +108,7 @@ protected:
         ASSERT_EQ(::pipe(pipeFds), 0);
         m_child = qvtest::startChild([&] {
             g_reportFd = pipeFds[1];
-            thisapp::internal::setOutputTestHooks({named, reportAndWait, nullptr});
+            useHooks({named, reportAndWait, nullptr});
             JobCallback callback;
             callback.onStart = at == EKillAt::Start ? reportAndWait : at == EKillAt::Midway ? report : nullptr;
             encrypting ? encrypt(data, &callback) : decrypt(data, &callback);
@@ -260,7 +260,7 @@ protected:
             ::close(fd);
         g_stopping = false;
         g_holding = false;
-        thisapp::internal::setOutputTestHooks({});
+        useHooks({});
         JobDriver::TearDown();
     }
 
@@ -283,7 +283,7 @@ protected:
         pid_t const child = qvtest::startChild([&] {
             g_reportFd = reports[1];
             g_goFd = words[0];
-            thisapp::internal::setOutputTestHooks({named, nullptr, atStep});
+            useHooks({named, nullptr, atStep});
             return decrypt(job(in, m_out)).isOk() ? 0 : 1;
         });
         EXPECT_GE(child, 0);
@@ -334,10 +334,11 @@ class KilledInPlaceJob : public InPlaceJob, public testing::WithParamInterface<I
 public:
     static std::string name(testing::TestParamInfo<InPlaceKillCase> const& info)
     {
-        static char const* const steps[]
-            = {"WaitingForLock", "CopyingOld", "OldKept", "WritingNew", "BeforeTruncate", "BeforeBackupRemoved"};
-        return steps[static_cast<int>(std::get<0>(info.param))]
-            + std::string(std::get<1>(info.param) ? "NamedFiles" : "");
+        static std::map<EInPlaceStep, char const*> const steps{{EInPlaceStep::CopyingOld, "CopyingOld"},
+            {EInPlaceStep::OldKept, "OldKept"}, {EInPlaceStep::WritingNew, "WritingNew"},
+            {EInPlaceStep::BeforeTruncate, "BeforeTruncate"},
+            {EInPlaceStep::BeforeBackupRemoved, "BeforeBackupRemoved"}};
+        return steps.at(std::get<0>(info.param)) + std::string(std::get<1>(info.param) ? "NamedFiles" : "");
     }
 };
 

@@ -7,7 +7,6 @@
 #include "PrivateMount.h"
 
 #include "thisapp/OutputPath.h"
-#include "thisapp/OutputTestSeam.h"
 #include "thisapp/WriteSignals.h"
 
 #include <cerrno>
@@ -37,7 +36,7 @@ class OutputWalk : public JobDriver
 protected:
     void TearDown() override
     {
-        thisapp::internal::setOutputTestHooks({});
+        useHooks({});
         JobDriver::TearDown();
     }
 
@@ -90,7 +89,7 @@ public:
         ASSERT_GE(m_child, 0);
         ::close(m_go[0]);
         ::close(m_done[1]);
-        thisapp::internal::setOutputTestHooks({false, nullptr, nullptr, nullptr, plantNow});
+        JobDriver::useHooks({false, nullptr, nullptr, nullptr, plantNow});
     }
 
     // After the job: the bytes that reached what was planted, or "-" when nothing was planted.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "thisapp/InPlaceWrite.h"
+
+// Moments at which a caller may act while a job writes its output: stop it, fail a step, slow it or kill the process
+// there. The program passes none; the tests pass them to the job driver's entry points that take hooks
+// (JobDriver.h), which hand them down to the job output and the write in place. The job keeps its own copy.
+namespace thisapp::internal {
+
+struct SOutputHooks
+{
+    // Make every side file (the partial output, the backup copy) a named one from the start, as on a file system
+    // without unnamed files.
+    bool namedFilesOnly = false;
+    // Called when a finished output is about to be put in place.
+    void (*beforeCommit)() = nullptr;
+    // Called at each step of a write in place.
+    void (*atInPlaceStep)(EInPlaceStep) = nullptr;
+    // The errno the work after a step of a write in place fails with (0: none), as a full disk or a failing device
+    // would.
+    int (*inPlaceFault)(EInPlaceStep) = nullptr;
+    // Called when the output's open holds the output's folder, before it looks at what stands at the output's name.
+    void (*atFolderOpened)() = nullptr;
+};
+
+} // namespace thisapp::internal
