@@ -330,6 +330,15 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         giveTo(path("home"), me, me);
         make("shared/bs", other, folderOf(01777));
         make("shared/bw", other, folderOf(0777));
+        // Folders others may write without being sticky and world-writable both: root's 0777 folder, and a sticky
+        // folder of root's that this user's group may write.
+        make("p777", 0, folderOf(0777));
+        make("g1770", 0, folderOf(01770));
+        EXPECT_EQ(::chown(path("g1770").c_str(), 0, me), 0);
+        // A team folder: group-writable, not sticky; its members write each other's files on purpose.
+        make("team", 0, folderOf(02775));
+        EXPECT_EQ(::chown(path("team").c_str(), 0, me), 0);
+        EXPECT_EQ(::chmod(path("team").c_str(), 02775), 0);
         // Another user's sticky folder outside the shared one: its owner's entries, and root's, are trusted there.
         make("bsticky", other, folderOf(01777));
         SEntry const entries[] = {
@@ -360,6 +369,14 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
             {make("bsticky/owners", other, folderOf(0777)) + "/out", Result2{}},
             {make("bsticky/roots", 0, folderOf(0777)) + "/out", Result2{}},
             {make("bsticky/root file", 0, regular), Result2{}},
+            // Another user's link, and their folder, where everyone may write but nothing is sticky.
+            {make("p777/out", other, linkTo(mine)), othersEntry()},
+            {make("p777/theirdir", other, folderOf(02777)) + "/out", othersEntry()},
+            // Another user's link in a sticky folder of this user's group.
+            {make("g1770/link", other, linkTo(mine)), othersEntry()},
+            // A teammate's file in the team folder, and a new file in this user's own folder in root's 0777 one.
+            {make("team/teammates", other, regular), Result2{}},
+            {make("p777/mine", me, folderOf(0755)) + "/out", Result2{}},
         };
         std::string expected;
         for (SEntry const& entry : entries)
@@ -393,6 +410,60 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
                                "shared folder. Error: "
                 + std::string(std::strerror(EACCES)) + " (5/219,3/13)"));
         }
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
+
+// A relative output path is judged from the root, through the start folder's own path, as the same place named in
+// full would be; so is a folder reached through a kernel link (/proc/self/cwd, /dev/fd/N of an open folder). A start
+// folder that has no path any more (deleted) is refused in words of its own.
+TEST_F(JobFileCheck, TheStartFolderIsJudgedFromTheRoot)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of another user";
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        sharedStickyFolder();
+        folder("home");
+        std::string const in = file("home/in");
+        std::string const mine = file("home/mine");
+        folder("home/gone");
+        giveTo(path("home"), me, me);
+        std::string const theirs = folder("shared/bw", 0777);
+        EXPECT_EQ(::chmod(theirs.c_str(), 0777), 0);
+        link(mine, "shared/bw/link");
+        giveTo(theirs, qvtest::kOtherUid, qvtest::kOtherUid);
+        Bytes const own = read(mine);
+
+        std::string const answer = qvtest::runAsUser(me, me, [&] {
+            std::string text;
+            auto const check = [&](std::string const& start, std::string const& output, std::string const& label) {
+                if (::chdir(start.c_str()) != 0)
+                    text += "cannot enter " + start + "\n";
+                else
+                    text += label + ": " + codes(thisapp::checkJobFiles(job(in, output))) + "\n";
+            };
+            int const folderFd = ::open(theirs.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            check(theirs, "out", "out");
+            check(theirs, "link", "link");
+            check(theirs, "/proc/self/cwd/out", "/proc/self/cwd/out");
+            check(path("home"), "/dev/fd/" + std::to_string(folderFd) + "/out", "/dev/fd/N/out");
+            check(path("home"), "out", "out");
+            check(path("home/gone"), "../out", "../out");
+            // The start folder is deleted while the process is in it.
+            ::rmdir(path("home/gone").c_str());
+            text += "deleted: " + codes(thisapp::checkJobFiles(job(in, "out"))) + "\n";
+            ::close(folderFd);
+            return text;
+        }).text;
+        std::string const refused = codes(othersEntry());
+        EXPECT_EQ(answer,
+            "out: " + refused + "\nlink: " + refused + "\n/proc/self/cwd/out: " + refused
+                + "\n/dev/fd/N/out: " + refused + "\nout: 0/0\n../out: 0/0\ndeleted: 5/220\n");
+        EXPECT_EQ(read(mine), own);
+        EXPECT_FALSE(fs::exists(path("shared/bw/out")));
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());
     }
