@@ -4,6 +4,7 @@
 
 #include "thisapp/JobDriver.h"
 #include "thisapp/JobOutputCallback.h"
+#include "thisapp/SideFilesText.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -20,28 +21,11 @@ std::optional<std::uint64_t> regularFileSize(std::string const& path)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-// What earlier jobs left beside the output, told on stderr and left alone.
+// What earlier jobs left beside the output, told on stderr in the driver's words and left alone.
 void tellSideFiles(thisapp::SSideFiles const& found)
 {
-    for (std::string const& backup : found.backups) {
-        if (found.outputExisted) {
-            std::fprintf(stderr,
-                "qv-bench: the old contents of the output file are in %s beside it: copy it back over the file to "
-                "restore them, or delete it\n",
-                backup.c_str());
-        } else {
-            std::fprintf(stderr,
-                "qv-bench: an earlier job kept a backup copy of a file by the output file's name in %s: copy it to "
-                "that name to restore the file, or delete it\n",
-                backup.c_str());
-        }
-    }
-    for (std::string const& partial : found.partials) {
-        std::fprintf(stderr,
-            "qv-bench: a job that did not finish left %s beside the output file: delete it once no job is writing "
-            "it\n",
-            partial.c_str());
-    }
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+        std::fprintf(stderr, "qv-bench: %s\n", thisapp::englishSentence(sentence).c_str());
 }
 
 // The driver's report after the job: the progress of putting the output in place is not shown.

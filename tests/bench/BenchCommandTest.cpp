@@ -1,5 +1,6 @@
 // qv-bench run as a developer runs it: its exit status and what it prints.
 
+#include "ScopedTimeZone.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -158,19 +160,26 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
     }
 }
 
-// A backup copy of old contents beside the output is named on stderr before the job and after it, and left alone.
+// A backup copy of old contents beside the output is named on stderr, in the words the window uses, before the job
+// and after it, and left alone. Once the job has written the output whole, copying it back is no longer a restore.
 TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
 {
+    qvtest::ScopedTimeZone const utc("UTC0");
     std::string const plain = file("plain");
     file("out", "older");
-    std::string const backup = file("out.quorvane-backup-abcdEFGH", "old");
+    std::string const backup = file("out.quorvane-backup-abcdEFGH", std::string(1500, 'o'));
+    timespec const made[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), made, 0), 0);
     SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("out")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 0);
-    std::string const told = "qv-bench: the old contents of the output file are in " + backup
-        + " beside it: copy it back over the file to restore them, or delete it\n";
-    EXPECT_EQ(r.err, told + told);
-    EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), "old");
+    std::string const held = "qv-bench: " + backup
+        + " (1.5 kB, made 2001-09-09 01:46) holds what the output file held before a job that did not finish.\n";
+    EXPECT_EQ(r.err,
+        held + "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n" + held
+            + "qv-bench: A job that finished has since written the output file whole: the backup copy holds older "
+              "contents and may be deleted.\n");
+    EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
 }
 
 // The plaintext of a decryption into a device or a pipe leaves no file whose length gives the figure.
