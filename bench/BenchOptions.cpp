@@ -54,7 +54,9 @@ std::string usage()
            "  qv-bench suite [--size-mib N] [--repeat N] [--alg ESYMALG]...\n"
            "  qv-bench --help | -h\n"
            "ESYMALG is an algorithm number (804) or name (Blowfish-448). The suite runs every algorithm, or those of\n"
-           "its --alg options, one --alg per algorithm (--alg AES-256 --alg 804).\n";
+           "its --alg options, one --alg per algorithm (--alg AES-256 --alg 804).\n"
+           "encrypt|decrypt print the speed on stdout, notices and failures on stderr; where OUT is one of these\n"
+           "streams (/dev/stdout, a redirect to OUT), that stream gets none of them: they go to the other.\n";
 }
 
 bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& error)

@@ -4,9 +4,11 @@
 
 #include "thisapp/JobDriver.h"
 #include "thisapp/JobOutputCallback.h"
+#include "thisapp/SideFilesText.h"
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qvbench {
 
@@ -20,36 +22,55 @@ std::optional<std::uint64_t> regularFileSize(std::string const& path)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-// What earlier jobs left beside the output, told on stderr and left alone.
-void tellSideFiles(thisapp::SSideFiles const& found)
+// Whether fd is the file, device or pipe the output path leads to (/dev/stdout, or a redirect to the output file).
+bool isTheOutput(int fd, std::string const& output)
 {
-    for (std::string const& backup : found.backups) {
-        if (found.outputExisted) {
-            std::fprintf(stderr,
-                "qv-bench: the old contents of the output file are in %s beside it: copy it back over the file to "
-                "restore them, or delete it\n",
-                backup.c_str());
-        } else {
-            std::fprintf(stderr,
-                "qv-bench: an earlier job kept a backup copy of a file by the output file's name in %s: copy it to "
-                "that name to restore the file, or delete it\n",
-                backup.c_str());
-        }
-    }
-    for (std::string const& partial : found.partials) {
-        std::fprintf(stderr,
-            "qv-bench: a job that did not finish left %s beside the output file: delete it once no job is writing "
-            "it\n",
-            partial.c_str());
-    }
+    struct stat stream = {};
+    struct stat target = {};
+    return ::fstat(fd, &stream) == 0 && ::stat(output.c_str(), &target) == 0 && stream.st_dev == target.st_dev
+        && stream.st_ino == target.st_ino;
+}
+
+// Where the command's own lines go: the speed line to stdout, notices and failures to stderr, each to the other
+// stream where its own is the output, and nowhere where both are, so that no line of ours lands in the output.
+struct SReportStreams
+{
+    std::FILE* speed = nullptr;
+    std::FILE* notices = nullptr;
+};
+
+SReportStreams reportStreams(std::string const& output)
+{
+    std::FILE* const out = isTheOutput(STDOUT_FILENO, output) ? nullptr : stdout;
+    std::FILE* const err = isTheOutput(STDERR_FILENO, output) ? nullptr : stderr;
+    return {out != nullptr ? out : err, err != nullptr ? err : out};
+}
+
+void say(std::FILE* stream, std::string const& line)
+{
+    if (stream != nullptr)
+        std::fprintf(stream, "%s\n", line.c_str());
+}
+
+// What earlier jobs left beside the output, told in the driver's words and left alone.
+void tellSideFiles(std::FILE* stream, thisapp::SSideFiles const& found)
+{
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+        say(stream, "qv-bench: " + thisapp::englishSentence(sentence));
 }
 
 // The driver's report after the job: the progress of putting the output in place is not shown.
 class CSideFilesTeller : public thisapp::IJobOutputCallback
 {
 public:
+    explicit CSideFilesTeller(std::FILE* stream)
+        : m_stream(stream)
+    { }
     void onOutputSaving(float) override { }
-    void onSideFilesFound(thisapp::SSideFiles const& found) override { tellSideFiles(found); }
+    void onSideFilesFound(thisapp::SSideFiles const& found) override { tellSideFiles(m_stream, found); }
+
+private:
+    std::FILE* m_stream;
 };
 
 } // namespace
@@ -84,18 +105,19 @@ int runJobCommand(BenchOptions const& options)
 
     // What earlier jobs left beside the output is told before the job, as the check found it, and again after it,
     // whatever the outcome, as the job found it. A refusal is the job's own to report.
+    // Looked at before the job: a job into a pipe or device writes that very stream, and one in place the file.
+    SReportStreams const streams = reportStreams(options.output);
     thisapp::SSideFiles before;
     (void)thisapp::checkJobFiles(data, &before);
-    tellSideFiles(before);
-    CSideFilesTeller teller;
+    tellSideFiles(streams.notices, before);
+    CSideFilesTeller teller(streams.notices);
     Timed const timed = runJob(data, &teller);
     if (timed.result.isSet()) {
-        std::fprintf(stderr, "qv-bench: %s\n", describe(timed.result, data.encrypt, data.passwordMode).c_str());
+        say(streams.notices, "qv-bench: " + describe(timed.result, data.encrypt, data.passwordMode));
         return 1;
     }
     // Plaintext bytes per second in both directions.
-    std::string const line = speedLine(regularFileSize(data.encrypt ? options.input : options.output), timed.seconds);
-    std::printf("%s\n", line.c_str());
+    say(streams.speed, speedLine(regularFileSize(data.encrypt ? options.input : options.output), timed.seconds));
     return 0;
 }
 

@@ -8,7 +8,8 @@
 
 namespace qvbench {
 
-// encrypt|decrypt: one job through the job driver; prints its throughput, or the failure on stderr.
+// encrypt|decrypt: one job through the job driver; prints its throughput on stdout, or the failure on stderr, and
+// never a line into the output where that is one of these streams.
 int runJobCommand(BenchOptions const& options);
 
 // "<figure> MB/s" of plaintext, or a line that says why there is no figure: plainBytes is empty when the plaintext

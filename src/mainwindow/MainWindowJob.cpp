@@ -15,7 +15,6 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobDriver.h"
 #include "thisapp/LeftBackups.h"
-#include "thisapp/OutputPath.h"
 #include "widgets/ProgressBarFrame.h"
 #include "widgets/SelectAlgFrame.h"
 
@@ -248,12 +247,14 @@ void CMainWindow::tellSideFilesOfOutput()
     QString const output = m_ui->lineEditOutput->text().trimmed();
     if (m_thread.isRunning() || output.isEmpty())
         return;
-    // The path is walked as the job walks it, so nothing the job would not trust is named.
-    thisapp::internal::SOutputEnd end;
-    if (thisapp::internal::walkOutputPath(output.toStdString(), true, end).isSet() || !end.missing.empty())
-        return;
-    thisapp::SSideFiles const found = thisapp::sideFilesBeside(end.folder.get(), end.name);
-    if (!found.empty())
+    // The driver's own check finds them, so nothing a job would not trust is named. An output in the way is the
+    // rewrite choice's, made later: it does not hide what lies beside it.
+    thisapp::SEncryptData job;
+    job.inputPath = m_ui->lineEditInput->text().trimmed().toStdString();
+    job.outputPath = output.toStdString();
+    job.rewriteOutput = true;
+    thisapp::SSideFiles found;
+    if (!thisapp::checkJobFiles(job, &found).isSet() && !found.empty())
         showMessage(CWindowMessage().withSideFiles(found));
 }
 

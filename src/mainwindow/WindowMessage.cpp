@@ -2,8 +2,10 @@
 
 #include "err/ErrMsg.h"
 #include "i18n/SelectedLanguage.h"
+#include "thisapp/SideFilesText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
 #include <QStringList>
 
@@ -32,6 +34,26 @@ constexpr SUnitTexts kSeconds{
 QString countText(QLocale const& locale, std::uint64_t count, SUnitTexts const& unit)
 {
     return count == 1 ? translated(unit.one) : translated(unit.many).arg(locale.toString(qulonglong(count)));
+}
+
+QString sideFilesTranslated(char const* source)
+{
+    return QCoreApplication::translate(thisapp::kSideFilesContext, source);
+}
+
+QString sideFileValue(QLocale const& locale, thisapp::SNoticeValue const& value)
+{
+    switch (value.kind) {
+    case thisapp::SNoticeValue::EKind::Size: {
+        thisapp::SReadableSize const size = thisapp::readableSize(value.bytes);
+        return sideFilesTranslated(size.unit).arg(locale.toString(size.figure, 'f', size.decimals));
+    }
+    case thisapp::SNoticeValue::EKind::Time:
+        return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(value.time)), QLocale::ShortFormat);
+    case thisapp::SNoticeValue::EKind::Text:
+        break;
+    }
+    return QString::fromStdString(value.text);
 }
 
 } // namespace
@@ -90,32 +112,17 @@ QString CWindowMessage::text() const
     return text + QLatin1Char(' ') + side;
 }
 
-// Old contents are spoken of only where a file stood at the output: a copy found beside a name that holds no file
-// is told as what it is, a copy an earlier job kept.
+// The driver's sentences, translated, with sizes and times in the selected language's format.
 QString CWindowMessage::sideFilesText() const
 {
-    auto joined = [](std::vector<std::string> const& paths) {
-        QStringList names;
-        for (std::string const& path : paths)
-            names << QString::fromStdString(path);
-        return names.join(QStringLiteral(", "));
-    };
+    QLocale const locale = nimbral::i18n::selectedLocale();
     QStringList sentences;
-    if (!m_sideFiles.backups.empty()) {
-        char const* const source = m_sideFiles.outputExisted
-            ? QT_TRANSLATE_NOOP("CMainWindow",
-                "The old contents of the output file are in %1 beside it: copy it back over the file to restore them, "
-                "or delete it.")
-            : QT_TRANSLATE_NOOP("CMainWindow",
-                "An earlier job kept a backup copy of a file by the output file's name in %1: copy it to that name to "
-                "restore the file, or delete it.");
-        sentences << translated(source).arg(joined(m_sideFiles.backups));
-    }
-    if (!m_sideFiles.partials.empty()) {
-        sentences << translated(QT_TRANSLATE_NOOP("CMainWindow",
-                                    "A job that did not finish left %1 beside the output file: delete it once no job "
-                                    "is writing it."))
-                         .arg(joined(m_sideFiles.partials));
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(m_sideFiles)) {
+        std::vector<std::string> values;
+        for (thisapp::SNoticeValue const& value : sentence.values)
+            values.push_back(sideFileValue(locale, value).toStdString());
+        sentences << QString::fromStdString(
+            thisapp::fillPlaceholders(sideFilesTranslated(sentence.source).toStdString(), values));
     }
     return sentences.join(QLatin1Char(' '));
 }

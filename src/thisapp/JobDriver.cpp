@@ -11,6 +11,7 @@
 #include "thisapp/JobLog.h"
 #include "thisapp/JobOutput.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/SideFilesText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -266,17 +267,12 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     return result;
 }
 
-// Backup copies and partial outputs beside the output are the user's to look at: the log names each, after every
-// job that ran.
+// Backup copies and partial outputs beside the output are the user's to look at: the log tells them, in the words
+// the user is told, after every job that ran.
 void logSideFiles(char const* tag, SSideFiles const& found)
 {
-    char const* const backupText = found.outputExisted
-        ? "A backup copy of the output file's old contents is beside it: "
-        : "A backup copy that an earlier job kept is beside the output file: ";
-    for (std::string const& backup : found.backups)
-        internal::logJobWarning(tag, backupText + backup);
-    for (std::string const& partial : found.partials)
-        internal::logJobWarning(tag, "A partial output file of an earlier job is beside it: " + partial);
+    for (SNoticeSentence const& sentence : sideFilesSentences(found))
+        internal::logJobWarning(tag, englishSentence(sentence));
 }
 
 // The whole job: the engine's end reaches the caller, with the final result, only after the output is settled.
@@ -290,6 +286,7 @@ Result2 runJob(char const* tag, SEncryptData const& data, internal::SOutputEnd e
     SSideFiles found;
     found.outputExisted = end.exists && S_ISREG(end.entry.st_mode);
     Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped, found, hooks);
+    found.outputWrittenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     logSideFiles(tag, found);
     relay.sideFilesFound(found);
     relay.release(result, stopped);

@@ -131,7 +131,8 @@ SSideFiles sideFilesBeside(int folder, std::string const& name)
     for (SFound const& found : all) {
         if (found.state == ESideFile::Foreign || found.state == ESideFile::Held || removable(found))
             continue;
-        (found.backup ? side.backups : side.partials).push_back(prefix + found.name);
+        (found.backup ? side.backups : side.partials)
+            .push_back({prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime});
     }
     return side;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -11,16 +13,29 @@ namespace thisapp {
 // allowed by the shared-folder rule (judgeSharedFolderEntry, OutputPath.h). Anything else under such a name, such
 // as another user's file or a link planted in a shared folder, is left alone and never named; so is a file that a
 // living job holds (heldByLivingJob, SideFileName.h): it is that job's, and goes with it.
+// One file found beside the output, as it was when examined.
+struct SSideFile
+{
+    std::string path;
+    std::uint64_t bytes = 0;
+    // Its last modification, seconds since the epoch: for a backup copy, when the job that made it copied the old
+    // contents.
+    std::time_t modified = 0;
+};
+
 struct SSideFiles
 {
     // A regular file stood at the output's name (for a job: when it began), so the backups hold its old contents.
     bool outputExisted = false;
-    // Backup copies, as paths, sorted: the old contents of a file whose write in place was killed, or could not put
+    // Set by the job driver once a job has written the output whole and put it in place: the backups then hold
+    // contents older than the output's, and copying one back would undo that job.
+    bool outputWrittenWhole = false;
+    // Backup copies, sorted by path: the old contents of a file whose write in place was killed, or could not put
     // them back. They are the user's to copy back over the file (which keeps its other links) or to delete.
-    std::vector<std::string> backups;
+    std::vector<SSideFile> backups;
     // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
-    // writes them), as paths, sorted. One holds the whole output of a job killed before it was put in place.
-    std::vector<std::string> partials;
+    // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.
+    std::vector<SSideFile> partials;
 
     bool empty() const { return backups.empty() && partials.empty(); }
 };

@@ -1,5 +1,6 @@
 // qv-bench run as a developer runs it: its exit status and what it prints.
 
+#include "ScopedTimeZone.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,7 +33,8 @@ struct SRun
 class BenchCommand : public testing::Test
 {
 protected:
-    SRun run(std::vector<std::string> args)
+    // stdoutFile: the file stdout writes, from its start; a pipe the test reads where it is empty.
+    SRun run(std::vector<std::string> args, std::string const& stdoutFile)
     {
         args.insert(args.begin(), QV_BENCH_PROGRAM);
         std::vector<char*> argv;
@@ -41,12 +44,25 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_dir.path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int pipeEnds[2] = {-1, -1};
+        bool const piped = stdoutFile.empty();
+        if (piped) {
+            EXPECT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         posix_spawn_file_actions_addopen(&actions, 2, m_dir.path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t child = 0;
         int const spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         SRun result;
+        if (piped) {
+            ::close(pipeEnds[1]);
+            if (spawned == 0)
+                result.out = readToTheEnd(pipeEnds[0]);
+            ::close(pipeEnds[0]);
+        }
         if (spawned != 0)
             return result;
 
@@ -62,9 +78,22 @@ protected:
         }
         result.finished = WIFEXITED(status);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = m_dir.read("stdout");
+        if (!piped)
+            result.out = m_dir.read("stdout");
         result.err = m_dir.read("stderr");
         return result;
+    }
+
+    SRun run(std::vector<std::string> args) { return run(std::move(args), m_dir.path("stdout")); }
+
+    static std::string readToTheEnd(int fd)
+    {
+        std::string all;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+            all.append(buffer, static_cast<std::size_t>(got > 0 ? got : 0));
+        return all;
     }
 
     // What qv-bench says when the system refuses the output with err.
@@ -158,19 +187,26 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
     }
 }
 
-// A backup copy of old contents beside the output is named on stderr before the job and after it, and left alone.
+// A backup copy of old contents beside the output is named on stderr, in the words the window uses, before the job
+// and after it, and left alone. Once the job has written the output whole, copying it back is no longer a restore.
 TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
 {
+    qvtest::ScopedTimeZone const utc("UTC0");
     std::string const plain = file("plain");
     file("out", "older");
-    std::string const backup = file("out.quorvane-backup-abcdEFGH", "old");
+    std::string const backup = file("out.quorvane-backup-abcdEFGH", std::string(1500, 'o'));
+    timespec const made[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), made, 0), 0);
     SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("out")});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 0);
-    std::string const told = "qv-bench: the old contents of the output file are in " + backup
-        + " beside it: copy it back over the file to restore them, or delete it\n";
-    EXPECT_EQ(r.err, told + told);
-    EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), "old");
+    std::string const held = "qv-bench: " + backup
+        + " (1.5 kB, made 2001-09-09 01:46) holds what the output file held before a job that did not finish.\n";
+    EXPECT_EQ(r.err,
+        held + "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n" + held
+            + "qv-bench: A job that finished has since written the output file whole: the backup copy holds older "
+              "contents and may be deleted.\n");
+    EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
 }
 
 // The plaintext of a decryption into a device or a pipe leaves no file whose length gives the figure.
@@ -187,4 +223,36 @@ TEST_F(BenchCommand, TheSpeedLineSaysWhenItHasNoFigure)
     ASSERT_TRUE(decrypted.finished);
     EXPECT_EQ(decrypted.status, 0) << decrypted.err;
     EXPECT_EQ(decrypted.out, "no MB/s figure: the plaintext is not a regular file, so its length is unknown\n");
+}
+
+// The command's own lines never land in the output: where stdout is the output (a pipe through /dev/stdout, or a
+// redirect to the output file that is written in place), the speed line goes to stderr.
+TEST_F(BenchCommand, TheSpeedLineNeverGoesIntoTheOutput)
+{
+    std::string const plain = file("plain", std::string(20000, 'p'));
+    struct SCase
+    {
+        char const* what;
+        std::string output;
+        std::string stdoutFile; // empty: a pipe
+    };
+    std::string const linked = file("linked", "");
+    ASSERT_EQ(::link(linked.c_str(), m_dir.path("other link").c_str()), 0);
+    SCase const cases[] = {
+        {"a pipe through /dev/stdout", "/dev/stdout", ""},
+        {"stdout redirected to the output file", linked, linked},
+    };
+    for (SCase const& c : cases) {
+        SRun const encrypted = run({"encrypt", "--alg", "804", "--password", "pw", plain, c.output}, c.stdoutFile);
+        ASSERT_TRUE(encrypted.finished) << c.what;
+        ASSERT_EQ(encrypted.status, 0) << c.what << ": " << encrypted.err;
+        EXPECT_NE(encrypted.err.find(" MB/s\n"), std::string::npos) << c.what << ": " << encrypted.err;
+        std::string const cipher = c.stdoutFile.empty() ? encrypted.out : m_dir.read("linked");
+        EXPECT_EQ(cipher.find("MB/s"), std::string::npos) << c.what;
+
+        std::string const back = m_dir.path("back");
+        SRun const decrypted = run({"decrypt", "--alg", "804", "--password", "pw", file("cipher", cipher), back});
+        EXPECT_EQ(decrypted.status, 0) << c.what << ": " << decrypted.err;
+        EXPECT_EQ(m_dir.read("back"), std::string(20000, 'p')) << c.what;
+    }
 }

@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <sys/stat.h>
@@ -63,6 +64,19 @@ void writeAll(QString const& path, QByteArray const& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// Writes bytes to path as made at a fixed moment, and gives that moment as the English window writes it: the
+// locale's short date and time, in local time.
+QString madeAt(QString const& path, QByteArray const& bytes)
+{
+    constexpr qint64 kMade = 1000000000;
+    writeAll(path, bytes);
+    timespec const times[2] = {{kMade, 0}, {kMade, 0}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        return QStringLiteral("(time not set)");
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QDateTime::fromSecsSinceEpoch(kMade), QLocale::ShortFormat);
 }
 
 QByteArray sampleBytes(int size)
@@ -823,15 +837,19 @@ private slots:
         QTest::addColumn<bool>("outputExisted");
         QTest::addColumn<QString>("told");
         QTest::newRow("beside the file") << true
-                                         << "The old contents of the output file are in %1 beside it: copy it back "
-                                            "over the file to restore them, or delete it.";
-        QTest::newRow("beside a new output") << false
-                                             << "An earlier job kept a backup copy of a file by the output file's "
-                                                "name in %1: copy it to that name to restore the file, or delete it.";
+                                         << "%1 (1.5 kB, made %2) holds what the output file held before a job that "
+                                            "did not finish. A job that finished has since written the output file "
+                                            "whole: the backup copy holds older contents and may be deleted.";
+        QTest::newRow("beside a new output")
+            << false
+            << "%1 (1.5 kB, made %2) holds what a file by the output file's name held before a job that did not "
+               "finish. A job that finished has since written the output file whole: the backup copy holds older "
+               "contents and may be deleted.";
     }
 
-    // A backup copy beside the output is named in the job's result, and left where it is. It holds the old contents
-    // of the output only where there was one.
+    // A backup copy beside the output is named in the job's result, with its size and when it was made, and left
+    // where it is. It holds the old contents of the output only where there was one; the job that has just written
+    // the output whole makes it older contents, not something to restore.
     void aBackupCopyBesideTheOutputIsTold()
     {
         QFETCH(bool, outputExisted);
@@ -840,7 +858,7 @@ private slots:
         QString const output = path("out.enc");
         QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
         writeAll(input, sampleBytes(1000));
-        writeAll(backup, "old");
+        QString const made = madeAt(backup, QByteArray(1500, 'o'));
         if (outputExisted)
             writeAll(output, "older");
         CTestWindow window;
@@ -851,9 +869,9 @@ private slots:
         window.encrypt();
         waitForEnd(window);
 
-        QCOMPARE(window.messageLine().text(), "File was encrypted successfully. " + told.arg(backup));
+        QCOMPARE(window.messageLine().text(), "File was encrypted successfully. " + told.arg(backup, made));
         QCOMPARE(messageColour(window), thisapp::colorSuccessText);
-        QCOMPARE(readAll(backup), QByteArray("old"));
+        QCOMPARE(readAll(backup), QByteArray(1500, 'o'));
     }
 
     void aBackupCopyIsToldWhenTheOutputIsChosen_data()
@@ -875,9 +893,9 @@ private slots:
         QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
-        writeAll(backup, "old");
-        QString const told = "The old contents of the output file are in " + backup
-            + " beside it: copy it back over the file to restore them, or delete it.";
+        QString const told = backup + " (3 bytes, made " + madeAt(backup, "old")
+            + ") holds what the output file held before a job that did not finish. Copy it back over the output "
+              "file to restore those contents, or delete it.";
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         window.ui().lineEditInput->setText(input);

@@ -336,10 +336,10 @@ private:
         thisapp::SSideFiles found;
         found.outputExisted = true;
         for (int i = 0; i < count; ++i) {
-            found.backups.push_back(QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
-                                        .arg(m_program.home().path())
-                                        .arg(i)
-                                        .toStdString());
+            found.backups.push_back({QStringLiteral("%1/folder-%2/out.enc.quorvane-backup-abcdEFGH")
+                                         .arg(m_program.home().path())
+                                         .arg(i)
+                                         .toStdString()});
         }
         return CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
             .withSideFiles(found)

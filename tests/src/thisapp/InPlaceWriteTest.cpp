@@ -273,7 +273,7 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
     });
 
     EXPECT_EQ(answer.text, "5/215,3/5");
-    std::vector<std::string> const backups = sideFilesBeside(out).backups;
+    std::vector<std::string> const backups = backupPaths(out);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), before);
 }
@@ -296,7 +296,7 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
 
     ASSERT_EQ(encrypt(job(in, out)), Result2{});
     useHooks({});
-    std::vector<std::string> const backups = sideFilesBeside(out).backups;
+    std::vector<std::string> const backups = backupPaths(out);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), old);
     EXPECT_TRUE(logged("3 writeInPlace: Failed to remove the backup copy "
@@ -307,9 +307,9 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     EXPECT_EQ(callback.result, Result2{});
     EXPECT_FALSE(callback.stopped);
     EXPECT_EQ(read(backups.front()), old);
-    EXPECT_EQ(sideFilesBeside(out).backups, backups);
-    EXPECT_TRUE(
-        logged("3 startEncrypt: A backup copy of the output file's old contents is beside it: " + backups.front()));
+    EXPECT_EQ(backupPaths(out), backups);
+    EXPECT_TRUE(logged("3 startEncrypt: A job that finished has since written the output file whole: the backup copy "
+                       "holds older contents and may be deleted."));
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
 }

@@ -247,6 +247,15 @@ protected:
         return found;
     }
 
+    // The paths of the backup copies beside file, as the driver finds them.
+    static std::vector<std::string> backupPaths(std::string const& file)
+    {
+        std::vector<std::string> paths;
+        for (thisapp::SSideFile const& backup : sideFilesBeside(file).backups)
+            paths.push_back(backup.path);
+        return paths;
+    }
+
     // The names in the test's folder, sorted.
     std::vector<std::string> listing() const
     {

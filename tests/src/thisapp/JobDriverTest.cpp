@@ -204,10 +204,10 @@ protected:
     static std::string namesOf(thisapp::SSideFiles const& found)
     {
         std::string text = found.outputExisted ? "old:" : "kept:";
-        for (std::string const& backup : found.backups)
-            text += " " + fs::path(backup).filename().string();
-        for (std::string const& partial : found.partials)
-            text += " partial " + fs::path(partial).filename().string();
+        for (thisapp::SSideFile const& backup : found.backups)
+            text += " " + fs::path(backup.path).filename().string();
+        for (thisapp::SSideFile const& partial : found.partials)
+            text += " partial " + fs::path(partial.path).filename().string();
         return text;
     }
 

@@ -1,0 +1,132 @@
+// What the user is told of the backup copies and partial outputs beside an output, in the English the log and
+// qv-bench print, and the sizes written as a person reads them.
+
+#include "thisapp/SideFilesText.h"
+
+#include "ScopedTimeZone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using thisapp::SSideFile;
+using thisapp::SSideFiles;
+
+// 2001-09-09 01:46:40 UTC.
+constexpr std::time_t kMade = 1000000000;
+
+std::string told(SSideFiles const& found)
+{
+    std::string text;
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+        text += thisapp::englishSentence(sentence) + "\n";
+    return text;
+}
+
+SSideFiles sideFiles(
+    bool outputExisted, bool writtenWhole, std::vector<SSideFile> backups, std::vector<SSideFile> partials = {})
+{
+    SSideFiles found;
+    found.outputExisted = outputExisted;
+    found.outputWrittenWhole = writtenWhole;
+    found.backups = std::move(backups);
+    found.partials = std::move(partials);
+    return found;
+}
+
+TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollowedIt)
+{
+    qvtest::ScopedTimeZone const utc("UTC0");
+    SSideFile const small{"/d/out.quorvane-backup-AAAAAAAA", 300000000, kMade};
+    SSideFile const large{"/d/out.quorvane-backup-BBBBBBBB", 677000000, kMade + 3600};
+    SSideFile const partial{"/d/out.quorvane-partial-CCCCCCCC", 5, kMade};
+    std::string const smallHeld = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what the "
+                                  "output file held before a job that did not finish.\n";
+    std::string const largeHeld = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what the "
+                                  "output file held before a job that did not finish.\n";
+    std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
+                                    "output file: delete it once no job is writing it.\n";
+    struct SCase
+    {
+        char const* what;
+        SSideFiles found;
+        std::string told;
+    };
+    SCase const cases[] = {
+        {"nothing", sideFiles(true, false, {}), ""},
+        {"one backup before a job", sideFiles(true, false, {small}),
+            smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"},
+        {"backups of different sizes", sideFiles(true, false, {small, large}),
+            smallHeld + largeHeld
+                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"},
+        {"one backup after a job wrote the output whole", sideFiles(true, true, {small}),
+            smallHeld
+                + "A job that finished has since written the output file whole: the backup copy holds older contents "
+                  "and may be deleted.\n"},
+        {"backups after a job wrote the output whole", sideFiles(true, true, {small, large}),
+            smallHeld + largeHeld
+                + "A job that finished has since written the output file whole: the backup copies hold older "
+                  "contents and may be deleted.\n"},
+        {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
+        {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
+            "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
+            "beside the output file: delete it once no job is writing it.\n"},
+        {"a backup and a partial output", sideFiles(true, false, {small}, {partial}),
+            smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + partialLeft},
+        {"one backup where no output existed", sideFiles(false, false, {small}),
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "name held before a job that did not finish.\n"
+            "Copy it to that name to restore the file, or delete it.\n"},
+        {"backups where no output existed", sideFiles(false, false, {small, large}),
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "name held before a job that did not finish.\n"
+            "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what a file by the output file's "
+            "name held before a job that did not finish.\n"
+            "Copy the one you want to that name to restore the file, or delete them.\n"},
+    };
+    for (SCase const& c : cases)
+        EXPECT_EQ(told(c.found), c.told) << c.what;
+}
+
+TEST(SideFilesText, SizesAreWrittenInAReadableUnit)
+{
+    struct SCase
+    {
+        std::uint64_t bytes;
+        char const* told;
+    };
+    SCase const cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {999, "999 bytes"},
+        {1000, "1.0 kB"},
+        {1549, "1.5 kB"},
+        {9949, "9.9 kB"},
+        {9950, "10 kB"},
+        {999499, "999 kB"},
+        {999500, "1.0 MB"},
+        {300000000, "300 MB"},
+        {677400000, "677 MB"},
+        {5400000000, "5.4 GB"},
+        {2000000000000, "2.0 TB"},
+        {999999999999999, "1000 TB"},
+    };
+    for (SCase const& c : cases) {
+        thisapp::SNoticeValue size;
+        size.kind = thisapp::SNoticeValue::EKind::Size;
+        size.bytes = c.bytes;
+        EXPECT_EQ(thisapp::englishValue(size), c.told) << c.bytes;
+    }
+}
+
+// A path may hold a percent sign and a digit: it is filled in as it is, never taken for a placeholder.
+TEST(SideFilesText, PlaceholdersAreFilledInOnePass)
+{
+    EXPECT_EQ(thisapp::fillPlaceholders("%1 (%2)", {"/d/100%2", "5 bytes"}), "/d/100%2 (5 bytes)");
+    EXPECT_EQ(thisapp::fillPlaceholders("100% of %1, %3", {"a"}), "100% of a, %3");
+}
+
+} // namespace
