@@ -1002,6 +1002,13 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked_data()
     QTest::newRow("login written into the address") << "http://joe:s3cret@proxy.example:8080"
                                                     << "3128"
                                                     << "Checked through the proxy http://proxy.example:8080.";
+    // Everything before the last '@' is login, whatever the password holds.
+    QTest::newRow("password with a slash") << "http://joe:pa/ss@proxy.example:8080"
+                                           << "3128"
+                                           << "Checked through the proxy http://proxy.example:8080.";
+    QTest::newRow("password with '@', '?', '#' and ':'") << "joe:p@s?s#w:d@proxy.example:8080"
+                                                         << "3128"
+                                                         << "Checked through the proxy proxy.example:8080.";
     QTest::newRow("no address") << ""
                                 << "3128"
                                 << "Checked directly, without a proxy.";
@@ -1037,6 +1044,7 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked()
     // The proxy's login and password are never shown.
     QVERIFY(!verdict.contains(QStringLiteral("alice")));
     QVERIFY(!verdict.contains(QStringLiteral("s3cret")));
+    QVERIFY(!verdict.contains(QStringLiteral("joe")));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
