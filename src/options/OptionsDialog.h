@@ -207,6 +207,10 @@ protected:
 private:
     void fillControls();
     void fillShortcutTable();
+    void nameShortcuts();
+    void nameProxyTypes();
+    void showViewLogFileLink();
+    void retranslate();
     void fillLogLevels();
     void fillLanguages();
     void fillProxyControls();

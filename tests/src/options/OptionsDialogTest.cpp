@@ -376,6 +376,7 @@ private slots:
     void withoutProviderTheLanguageIsEnglish();
     void logLevelsAreTheSevenLevels();
     void shortcutDescriptionsAreTranslatedInTheDialogsOwnContext();
+    void textsFollowALiveLanguageSwitch();
     void systemProxySelectionOpensAsNoProxy();
     void proxyAddressIsTrimmedButSecretsAreKeptAsTyped();
     void passwordWithSpacesRoundTripsThroughTheSettingsFile();
@@ -588,6 +589,70 @@ void OptionsDialogTest::shortcutDescriptionsAreTranslatedInTheDialogsOwnContext(
     QCOMPARE(table->rowCount(), 8);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("COptionsDialog: Start encryption"));
     QCOMPARE(table->item(7, 1)->text(), QStringLiteral("COptionsDialog: Add file to encrypt/decrypt"));
+}
+
+// Answers every text with a language's mark in front.
+class CMarkingTranslator : public QTranslator
+{
+public:
+    explicit CMarkingTranslator(QString mark)
+        : m_mark(std::move(mark))
+    { }
+    bool isEmpty() const override { return false; }
+    QString translate(
+        char const* /*context*/, char const* source, char const* /*disambiguation*/, int /*n*/) const override
+    {
+        return m_mark + QString::fromUtf8(source);
+    }
+
+private:
+    QString const m_mark;
+};
+
+// Switches the language when the options are applied, as the main window does.
+class CLanguageSwitch : public thisapp::IAppOptionsChanged
+{
+public:
+    void onAppOptionsChanged(SAppOptions const& /*options*/) override
+    {
+        if (m_installed != nullptr)
+            QCoreApplication::removeTranslator(m_installed);
+        m_installed = next;
+        if (m_installed != nullptr)
+            QCoreApplication::installTranslator(m_installed);
+    }
+    QTranslator* next = nullptr;
+
+private:
+    QTranslator* m_installed = nullptr;
+};
+
+// A language switched while the dialog is open reaches every text it shows, those its code writes included, and
+// again at a second switch.
+void OptionsDialogTest::textsFollowALiveLanguageSwitch()
+{
+    CMarkingTranslator german(QStringLiteral("de: "));
+    CMarkingTranslator french(QStringLiteral("fr: "));
+    CLanguageSwitch languageSwitch;
+    COptionsDialog dialog;
+    dialog.setOptionsChangedCallback(&languageSwitch);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTableWidget* table = ui->tableWidgetShortcutKeys;
+    QComboBox* proxyTypes = ui->comboBoxProxyConfigType;
+    for (QTranslator* language : std::vector<QTranslator*>{&german, &french, nullptr}) {
+        languageSwitch.next = language;
+        QTest::mouseClick(ui->buttonApply, Qt::LeftButton);
+        QString const mark = language == &german ? QStringLiteral("de: ")
+            : language == &french                ? QStringLiteral("fr: ")
+                                                 : QString();
+        QCOMPARE(table->horizontalHeaderItem(1)->text(), mark + QStringLiteral("Description"));
+        QCOMPARE(table->item(0, 1)->text(), mark + QStringLiteral("Start encryption"));
+        QCOMPARE(proxyTypes->itemText(0), mark + QStringLiteral("No proxy"));
+        QCOMPARE(proxyTypes->itemText(1), mark + QStringLiteral("Manual proxy configuration"));
+        QCOMPARE(ui->buttonApply->text(), mark + QStringLiteral("Apply"));
+    }
+    languageSwitch.next = nullptr;
 }
 
 void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
