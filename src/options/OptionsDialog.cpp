@@ -69,8 +69,9 @@ COptionsDialog::COptionsDialog(QWidget* parent)
     m_options.appFontSize = 8;
     m_systemProxyThread.setId(kSystemProxyThreadId);
     m_systemProxyThread.setRunnable(this);
-    m_checkNetworkThread.setId(kCheckNetworkThreadId);
-    m_checkNetworkThread.setRunnable(this);
+    auto checkThread = std::make_unique<nimbral::thread::Thread>();
+    checkThread->setId(kCheckNetworkThreadId);
+    setCheckThread(std::move(checkThread));
 
     m_messagePalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
@@ -120,6 +121,14 @@ void COptionsDialog::setOptionsChangedCallback(thisapp::IAppOptionsChanged* call
 void COptionsDialog::setNetworkCheck(std::shared_ptr<thisapp::INetworkCheck> check)
 {
     m_networkCheck = check != nullptr ? std::move(check) : std::make_shared<thisapp::CCurlNetworkCheck>();
+}
+
+void COptionsDialog::setCheckThread(std::unique_ptr<nimbral::thread::IThread> thread)
+{
+    if (m_checkNetworkThread != nullptr)
+        m_checkNetworkThread->wait();
+    m_checkNetworkThread = std::move(thread);
+    m_checkNetworkThread->setRunnable(this);
 }
 
 void COptionsDialog::fillShortcutTable()
@@ -457,7 +466,7 @@ void COptionsDialog::stopJobs()
     // A check that does not end soon after its stop is left to end by itself, so closing never hangs the window.
     m_detachedNetworkCheck.giveUp();
     m_systemProxyThread.wait();
-    m_checkNetworkThread.wait();
+    m_checkNetworkThread->wait();
 }
 
 void COptionsDialog::closeEvent(QCloseEvent* /*event*/)

@@ -77,7 +77,7 @@ void COptionsDialog::runQuerySystemProxySettings()
 
 void COptionsDialog::onUiCheckNetworkConnection()
 {
-    if (m_checkNetworkThread.isRunning())
+    if (m_checkNetworkThread->isRunning())
         return;
     SCheckNetworkConnection job;
     currentUiProxySettings(job.proxy);
@@ -103,8 +103,8 @@ nimbral::gen::Result COptionsDialog::startCheckThread()
 {
     // Once its running flag is clear the last run has returned, but its thread may still be ending, and a start
     // in that moment is refused as busy. Waiting for that end is short: nothing of the run is left to do.
-    m_checkNetworkThread.wait();
-    return m_checkNetworkThread.start(0);
+    m_checkNetworkThread->wait();
+    return m_checkNetworkThread->start(0);
 }
 
 // The button went off when the check was started, before its thread ran, so no click falls between the two.

@@ -149,18 +149,41 @@ protected:
         return chosenDirectory;
     }
     bool openSystemNetworkSettings() override { return settingsProgramFound; }
-    // Refuses the next starts of the check's thread as Thread::start does while a run still ends.
-    nimbral::gen::Result startCheckThread() override
-    {
-        nimbral::gen::Result const started
-            = refuseStarts > 0 ? nimbral::gen::Result{5, 8} : COptionsDialog::startCheckThread();
-        refuseStarts = std::max(refuseStarts - 1, 0);
-        return started;
-    }
 
 public:
     bool settingsProgramFound = false;
-    int refuseStarts = 0;
+};
+
+// The check's thread, refusing its next starts as Thread::start does while a run still ends.
+class CRefusingThread : public nimbral::thread::IThread
+{
+public:
+    explicit CRefusingThread(int refusals)
+        : m_refusals(refusals)
+    {
+        m_thread.setId(COptionsDialog::kCheckNetworkThreadId);
+    }
+    void setRunnable(nimbral::thread::IRunnable* runnable) override { m_thread.setRunnable(runnable); }
+    nimbral::gen::Result start() override { return start(0); }
+    nimbral::gen::Result start(long long param) override
+    {
+        if (m_refusals == 0)
+            return m_thread.start(param);
+        --m_refusals;
+        return {5, 8};
+    }
+    int wait() override { return m_thread.wait(); }
+    int waitFor(unsigned long ms) override { return m_thread.waitFor(ms); }
+    unsigned long id() override { return m_thread.id(); }
+    long reserved() override { return m_thread.reserved(); }
+    bool isRunning() override { return m_thread.isRunning(); }
+    nimbral::gen::Result lastResult() override { return m_thread.lastResult(); }
+    int userValue() override { return m_thread.userValue(); }
+    void setUserValue(int value) override { m_thread.setUserValue(value); }
+
+private:
+    nimbral::thread::Thread m_thread;
+    int m_refusals;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -1035,9 +1058,9 @@ void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
 void OptionsDialogTest::aRefusedStartTurnsTheButtonBackOn()
 {
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0));
-    TestableOptionsDialog dialog;
+    COptionsDialog dialog;
     dialog.setNetworkCheck(check);
-    dialog.refuseStarts = 1;
+    dialog.setCheckThread(std::make_unique<CRefusingThread>(1));
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
