@@ -3,6 +3,7 @@
 #include "logger/LogLevel.h"
 #include "logger/LogRec.h"
 #include "logger/LogSender.h"
+#include "options/ProxyLoginText.h"
 
 #include <dlfcn.h>
 
@@ -50,7 +51,8 @@ SNetworkCheckOutcome CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<c
     }
     SNetworkCheckOutcome outcome;
     outcome.result = m_httpChecker.check(outcome.httpStatus, &m_curl, proxy);
-    outcome.transferError = m_httpChecker.errorText();
+    // libcurl's words may quote the proxy's address as given, with the login written into it.
+    outcome.transferError = withoutProxyLogin(m_httpChecker.errorText(), nimbral::curl::curlProxyText(proxy));
     // The proxy, its user name and password stay out of the log.
     if (outcome.result.isSet())
         logError("Failed to check connection. Error: " + nimbral::gen::toString(outcome.result) + ". HTTP code: '"

@@ -69,8 +69,9 @@ COptionsDialog::COptionsDialog(QWidget* parent)
     m_options.appFontSize = 8;
     m_systemProxyThread.setId(kSystemProxyThreadId);
     m_systemProxyThread.setRunnable(this);
-    m_checkNetworkThread.setId(kCheckNetworkThreadId);
-    m_checkNetworkThread.setRunnable(this);
+    auto checkThread = std::make_unique<nimbral::thread::Thread>();
+    checkThread->setId(kCheckNetworkThreadId);
+    setCheckThread(std::move(checkThread));
 
     m_messagePalette.setBrush(QPalette::All, QPalette::Text, QBrush(thisapp::colorInfoText, Qt::SolidPattern));
     m_ui->setupUi(this);
@@ -122,22 +123,21 @@ void COptionsDialog::setNetworkCheck(std::shared_ptr<thisapp::INetworkCheck> che
     m_networkCheck = check != nullptr ? std::move(check) : std::make_shared<thisapp::CCurlNetworkCheck>();
 }
 
+void COptionsDialog::setCheckThread(std::unique_ptr<nimbral::thread::IThread> thread)
+{
+    if (m_checkNetworkThread != nullptr)
+        m_checkNetworkThread->wait();
+    m_checkNetworkThread = std::move(thread);
+    m_checkNetworkThread->setRunnable(this);
+}
+
 void COptionsDialog::fillShortcutTable()
 {
     QTableWidget* table = m_ui->tableWidgetShortcutKeys;
     table->setColumnCount(2);
-    table->setHorizontalHeaderItem(0, new QTableWidgetItem(tr("Shortcut key")));
-    table->setHorizontalHeaderItem(1, new QTableWidgetItem(tr("Description")));
     table->setColumnWidth(0, 150);
     table->setColumnWidth(1, 400);
-    std::vector<thisapp::SShortcut> const shortcuts = thisapp::shortcutList(staticMetaObject.className());
-    table->setRowCount(static_cast<int>(shortcuts.size()));
-    int row = 0;
-    for (thisapp::SShortcut const& shortcut : shortcuts) {
-        table->setItem(row, 0, new QTableWidgetItem(shortcut.keys));
-        table->setItem(row, 1, new QTableWidgetItem(shortcut.description));
-        ++row;
-    }
+    nameShortcuts();
     table->verticalHeader()->setDefaultSectionSize(25);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -150,6 +150,22 @@ void COptionsDialog::fillShortcutTable()
     table->setFrameShape(QFrame::NoFrame);
     table->setFrameShadow(QFrame::Plain);
     table->setShowGrid(true);
+}
+
+// The table's texts in the language in force: the key names are the platform's, the descriptions translated.
+void COptionsDialog::nameShortcuts()
+{
+    QTableWidget* table = m_ui->tableWidgetShortcutKeys;
+    table->setHorizontalHeaderItem(0, new QTableWidgetItem(tr("Shortcut key")));
+    table->setHorizontalHeaderItem(1, new QTableWidgetItem(tr("Description")));
+    std::vector<thisapp::SShortcut> const shortcuts = thisapp::shortcutList(staticMetaObject.className());
+    table->setRowCount(static_cast<int>(shortcuts.size()));
+    int row = 0;
+    for (thisapp::SShortcut const& shortcut : shortcuts) {
+        table->setItem(row, 0, new QTableWidgetItem(shortcut.keys));
+        table->setItem(row, 1, new QTableWidgetItem(shortcut.description));
+        ++row;
+    }
 }
 
 // The long names of the logger's table, untranslated: the same words in every language.
@@ -263,7 +279,23 @@ void COptionsDialog::fillControls()
         ui->tableWidgetShortcutKeys->selectRow(1);
     fillLanguages();
     fillProxyControls();
-    ui->labelViewLogFile->setText(thisapp::urlText(tr("View log file"), QStringLiteral("#")));
+    showViewLogFileLink();
+}
+
+void COptionsDialog::showViewLogFileLink()
+{
+    m_ui->labelViewLogFile->setText(thisapp::urlText(tr("View log file"), QStringLiteral("#")));
+}
+
+// The texts the form does not hold follow the form's into the language in force: the program's about texts, the
+// log file's link, the shortcut table and the proxy choices.
+void COptionsDialog::retranslate()
+{
+    m_ui->retranslateUi(this);
+    printAbout();
+    showViewLogFileLink();
+    nameShortcuts();
+    nameProxyTypes();
 }
 
 void COptionsDialog::fillLanguages()
@@ -297,10 +329,18 @@ void COptionsDialog::fillProxyControls()
 
     QComboBox* combo = m_ui->comboBoxProxyConfigType;
     combo->clear();
-    combo->addItem(tr("No proxy"), QVariant(int(nimbral::web::NoProxy)));
-    combo->addItem(tr("Manual proxy configuration"), QVariant(int(nimbral::web::ManualProxy)));
+    combo->addItem(QString(), QVariant(int(nimbral::web::NoProxy)));
+    combo->addItem(QString(), QVariant(int(nimbral::web::ManualProxy)));
+    nameProxyTypes();
     selectItemByData(combo, int(m_options.proxySelectType), [](QVariant const& v) { return v.toInt(); });
     updateProxyUiControls();
+}
+
+void COptionsDialog::nameProxyTypes()
+{
+    QComboBox* combo = m_ui->comboBoxProxyConfigType;
+    combo->setItemText(combo->findData(int(nimbral::web::NoProxy)), tr("No proxy"));
+    combo->setItemText(combo->findData(int(nimbral::web::ManualProxy)), tr("Manual proxy configuration"));
 }
 
 void COptionsDialog::updateMemberValues()
@@ -390,10 +430,9 @@ void COptionsDialog::onUiApply()
     thisapp::SAppOptions options;
     updateMemberValues(options);
     m_optionsChangedCallback->onAppOptionsChanged(options);
-    // Apply may have switched the language: the form's texts follow it, and the about page shows the program's
-    // own texts again instead of the form's.
-    m_ui->retranslateUi(this);
-    printAbout();
+    // Apply may have switched the language: everything the dialog shows follows it, and the about page shows the
+    // program's own texts again instead of the form's.
+    retranslate();
 }
 
 void COptionsDialog::onUiOk()
@@ -427,7 +466,7 @@ void COptionsDialog::stopJobs()
     // A check that does not end soon after its stop is left to end by itself, so closing never hangs the window.
     m_detachedNetworkCheck.giveUp();
     m_systemProxyThread.wait();
-    m_checkNetworkThread.wait();
+    m_checkNetworkThread->wait();
 }
 
 void COptionsDialog::closeEvent(QCloseEvent* /*event*/)

@@ -96,6 +96,9 @@ public:
     // The network check the dialog runs; null restores the built-in one. Shared with the check's thread, which
     // may outlive the dialog.
     void setNetworkCheck(std::shared_ptr<thisapp::INetworkCheck> check);
+    // The thread the network check runs on, with this dialog as its runnable; it must answer to the check's thread
+    // id. To be set before a check starts.
+    void setCheckThread(std::unique_ptr<nimbral::thread::IThread> thread);
 
     // Setters only store: the controls take the values at the first show.
     QV_OPTION_BY_VALUE(bool, intergateToContextMenu, IntergateToContextMenu)
@@ -201,12 +204,14 @@ protected:
     virtual QString chooseDirectory(QString const& caption, QString const& startDir);
     // Opens the desktop's network settings; false when this desktop has none the program knows.
     virtual bool openSystemNetworkSettings();
-    // Starts the network check's thread; what Thread::start answers.
-    virtual nimbral::gen::Result startCheckThread();
 
 private:
     void fillControls();
     void fillShortcutTable();
+    void nameShortcuts();
+    void nameProxyTypes();
+    void showViewLogFileLink();
+    void retranslate();
     void fillLogLevels();
     void fillLanguages();
     void fillProxyControls();
@@ -225,6 +230,7 @@ private:
     void stopJobs();
     void runQuerySystemProxySettings();
     void runCheckNetworkConnection();
+    nimbral::gen::Result startCheckThread();
 
     Ui_COptionsDialog* m_ui;
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, bool> m_closing{false};
@@ -246,7 +252,7 @@ private:
     // Declared last so that they are destroyed first: a thread's teardown waits for its run, which uses the
     // members above.
     nimbral::thread::Thread m_systemProxyThread;
-    nimbral::thread::Thread m_checkNetworkThread;
+    std::unique_ptr<nimbral::thread::IThread> m_checkNetworkThread;
 };
 
 #undef QV_OPTION_BY_VALUE

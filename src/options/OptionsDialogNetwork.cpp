@@ -4,6 +4,7 @@
 
 #include "err/CauseText.h"
 #include "options/NetworkCheck.h"
+#include "options/ProxyLoginText.h"
 #include "options/SystemNetworkSettings.h"
 #include "tables/Colors.h"
 #include "ui_OptionsDialog.h"
@@ -27,19 +28,6 @@ QString resultText(nimbral::gen::Result3 const& r, std::string const& transferEr
     if (!detail.isEmpty())
         return detail + QStringLiteral(" (") + QString::fromStdString(codes) + QStringLiteral(")");
     return QString::fromStdString(nimbral::err::withCause(codes, {r.primary, r.secondary, r.tertiary}));
-}
-
-// The proxy's address as the verdict names it: a login written into it ("http://user:password@host") is left out,
-// as the dialog never shows the proxy's password anywhere else either.
-QString addressWithoutLogin(std::string const& address)
-{
-    std::size_t const scheme = address.find("://");
-    std::size_t const hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-    std::size_t const hostEnd = address.find('/', hostStart);
-    std::size_t const at = address.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
-    if (at == std::string::npos || at < hostStart)
-        return QString::fromStdString(address);
-    return QString::fromStdString(address.substr(0, hostStart) + address.substr(at + 1));
 }
 
 } // namespace
@@ -89,7 +77,7 @@ void COptionsDialog::runQuerySystemProxySettings()
 
 void COptionsDialog::onUiCheckNetworkConnection()
 {
-    if (m_checkNetworkThread.isRunning())
+    if (m_checkNetworkThread->isRunning())
         return;
     SCheckNetworkConnection job;
     currentUiProxySettings(job.proxy);
@@ -115,8 +103,8 @@ nimbral::gen::Result COptionsDialog::startCheckThread()
 {
     // Once its running flag is clear the last run has returned, but its thread may still be ending, and a start
     // in that moment is refused as busy. Waiting for that end is short: nothing of the run is left to do.
-    m_checkNetworkThread.wait();
-    return m_checkNetworkThread.start(0);
+    m_checkNetworkThread->wait();
+    return m_checkNetworkThread->start(0);
 }
 
 // The button went off when the check was started, before its thread ran, so no click falls between the two.
@@ -147,7 +135,8 @@ QString COptionsDialog::checkedSettingsText(NetProxy const& proxy) const
 {
     if (!nimbral::curl::usesProxy(proxy))
         return tr("Checked directly, without a proxy.");
-    return tr("Checked through the proxy %1.").arg(addressWithoutLogin(nimbral::curl::curlProxyText(proxy)));
+    return tr("Checked through the proxy %1.")
+        .arg(QString::fromStdString(thisapp::proxyAddressWithoutLogin(nimbral::curl::curlProxyText(proxy))));
 }
 
 // While a check runs its button is off, so a second click cannot seem to start a check whose verdict is then the

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextDocument>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -93,17 +95,21 @@ int heightLimit(QWidget const* window)
 }
 
 // A window about to grow to height past the bottom of that room is first moved up into it. (Asked the other way
-// round, a window manager may fit the new height between the old place and the screen's bottom.)
-void makeRoomBelow(QWidget* window, int height)
+// round, a window manager may fit the new height between the old place and the screen's bottom.) The place it was
+// moved to; its own when it stays.
+QPoint makeRoomBelow(QWidget* window, int height)
 {
     QScreen const* screen = window->screen();
     if (screen == nullptr)
-        return;
+        return window->pos();
     QRect const area = screen->availableGeometry();
     QRect const frame = window->frameGeometry();
     int const frameHeight = frame.height() - window->height() + height;
-    if (frame.top() + frameHeight - 1 > area.bottom())
-        window->move(frame.left(), std::max(area.top(), area.bottom() + 1 - frameHeight));
+    if (frame.top() + frameHeight - 1 <= area.bottom())
+        return window->pos();
+    QPoint const place(frame.left(), std::max(area.top(), area.bottom() + 1 - frameHeight));
+    window->move(place);
+    return place;
 }
 
 // The room a message line's window was given for its message, taken back when the message no longer needs it. A
@@ -153,6 +159,8 @@ public:
         if (!m_label->isVisible())
             return;
         int const before = window->height();
+        QPoint const placeBefore = window->pos();
+        QPoint placeGiven = placeBefore;
         int const limit = mayGrow ? heightLimit(window) : window->height();
         for (int round = 0; round < kFitRounds; ++round) {
             layOutDownTo(m_label);
@@ -161,7 +169,7 @@ public:
                 break;
             if (window->height() < limit) {
                 int const height = std::min(limit, window->height() + missing);
-                makeRoomBelow(window, height);
+                placeGiven = makeRoomBelow(window, height);
                 window->resize(window->width(), height);
             } else if (!cutShort()) {
                 break;
@@ -170,6 +178,8 @@ public:
         if (window->height() > before) {
             m_heightBefore = before;
             m_heightGiven = window->height();
+            m_placeBefore = placeBefore;
+            m_placeGiven = placeGiven;
         }
     }
 
@@ -193,34 +203,78 @@ private:
         return true;
     }
 
+    // Back to the height and the place the window had before a message grew it. A window the user has sized or moved
+    // since keeps the user's size or place.
     void giveRoomBack(QWidget* window)
     {
-        // A window the user has sized since keeps the user's size.
         if (m_heightBefore >= 0 && window->height() == m_heightGiven)
             window->resize(window->width(), m_heightBefore);
+        if (m_heightBefore >= 0 && window->pos() == m_placeGiven)
+            window->move(m_placeBefore);
         m_heightBefore = -1;
         m_heightGiven = -1;
     }
 
     void watch(QWidget* window)
     {
-        if (m_window == window)
+        if (m_window != window) {
+            if (m_window != nullptr)
+                m_window->removeEventFilter(this);
+            m_window = window;
+            m_window->installEventFilter(this);
+        }
+        watchScreen(window->windowHandle());
+    }
+
+    // The room the screen leaves and the text's size are the screen's: a window that goes to another screen, or a
+    // screen whose room or resolution changes, fits its message again. (A window not shown yet has no handle; the
+    // line's first show comes here again.)
+    void watchScreen(QWindow* handle)
+    {
+        if (handle == nullptr || handle == m_handle)
             return;
-        if (m_window != nullptr)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        m_window->installEventFilter(this);
+        if (m_handle != nullptr)
+            disconnect(m_handle, nullptr, this, nullptr);
+        m_handle = handle;
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            followScreen(screen);
+            refit();
+        });
+        followScreen(handle->screen());
+    }
+
+    void followScreen(QScreen* screen)
+    {
+        if (m_screen != nullptr)
+            disconnect(m_screen, nullptr, this, nullptr);
+        m_screen = screen;
+        if (screen == nullptr)
+            return;
+        connect(screen, &QScreen::availableGeometryChanged, this, &CMessageRoom::refit);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &CMessageRoom::refit);
+    }
+
+    void refit()
+    {
+        // A window moved up for its message may land on another screen while it is being fitted.
+        if (!m_fitting && !m_label->text().isEmpty())
+            fit(true);
     }
 
     static constexpr char const* kName = "messageRoom";
 
     QLabel* m_label;
     QPointer<QWidget> m_window;
+    QPointer<QWindow> m_handle;
+    QPointer<QScreen> m_screen;
     bool m_fitting = false;
     int const m_maximumHeight;
     // The window's height before a message grew it, and the height it was given then; -1 while it was not grown.
     int m_heightBefore = -1;
     int m_heightGiven = -1;
+    // Its place then, and the place it was moved to for the grown height.
+    QPoint m_placeBefore;
+    QPoint m_placeGiven;
 };
 
 } // namespace

@@ -149,18 +149,41 @@ protected:
         return chosenDirectory;
     }
     bool openSystemNetworkSettings() override { return settingsProgramFound; }
-    // Refuses the next starts of the check's thread as Thread::start does while a run still ends.
-    nimbral::gen::Result startCheckThread() override
-    {
-        nimbral::gen::Result const started
-            = refuseStarts > 0 ? nimbral::gen::Result{5, 8} : COptionsDialog::startCheckThread();
-        refuseStarts = std::max(refuseStarts - 1, 0);
-        return started;
-    }
 
 public:
     bool settingsProgramFound = false;
-    int refuseStarts = 0;
+};
+
+// The check's thread, refusing its next starts as Thread::start does while a run still ends.
+class CRefusingThread : public nimbral::thread::IThread
+{
+public:
+    explicit CRefusingThread(int refusals)
+        : m_refusals(refusals)
+    {
+        m_thread.setId(COptionsDialog::kCheckNetworkThreadId);
+    }
+    void setRunnable(nimbral::thread::IRunnable* runnable) override { m_thread.setRunnable(runnable); }
+    nimbral::gen::Result start() override { return start(0); }
+    nimbral::gen::Result start(long long param) override
+    {
+        if (m_refusals == 0)
+            return m_thread.start(param);
+        --m_refusals;
+        return {5, 8};
+    }
+    int wait() override { return m_thread.wait(); }
+    int waitFor(unsigned long ms) override { return m_thread.waitFor(ms); }
+    unsigned long id() override { return m_thread.id(); }
+    long reserved() override { return m_thread.reserved(); }
+    bool isRunning() override { return m_thread.isRunning(); }
+    nimbral::gen::Result lastResult() override { return m_thread.lastResult(); }
+    int userValue() override { return m_thread.userValue(); }
+    void setUserValue(int value) override { m_thread.setUserValue(value); }
+
+private:
+    nimbral::thread::Thread m_thread;
+    int m_refusals;
 };
 
 // Every option set to a value that differs from the record's default (as far as the dialog allows).
@@ -376,6 +399,7 @@ private slots:
     void withoutProviderTheLanguageIsEnglish();
     void logLevelsAreTheSevenLevels();
     void shortcutDescriptionsAreTranslatedInTheDialogsOwnContext();
+    void textsFollowALiveLanguageSwitch();
     void systemProxySelectionOpensAsNoProxy();
     void proxyAddressIsTrimmedButSecretsAreKeptAsTyped();
     void passwordWithSpacesRoundTripsThroughTheSettingsFile();
@@ -588,6 +612,70 @@ void OptionsDialogTest::shortcutDescriptionsAreTranslatedInTheDialogsOwnContext(
     QCOMPARE(table->rowCount(), 8);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("COptionsDialog: Start encryption"));
     QCOMPARE(table->item(7, 1)->text(), QStringLiteral("COptionsDialog: Add file to encrypt/decrypt"));
+}
+
+// Answers every text with a language's mark in front.
+class CMarkingTranslator : public QTranslator
+{
+public:
+    explicit CMarkingTranslator(QString mark)
+        : m_mark(std::move(mark))
+    { }
+    bool isEmpty() const override { return false; }
+    QString translate(
+        char const* /*context*/, char const* source, char const* /*disambiguation*/, int /*n*/) const override
+    {
+        return m_mark + QString::fromUtf8(source);
+    }
+
+private:
+    QString const m_mark;
+};
+
+// Switches the language when the options are applied, as the main window does.
+class CLanguageSwitch : public thisapp::IAppOptionsChanged
+{
+public:
+    void onAppOptionsChanged(SAppOptions const& /*options*/) override
+    {
+        if (m_installed != nullptr)
+            QCoreApplication::removeTranslator(m_installed);
+        m_installed = next;
+        if (m_installed != nullptr)
+            QCoreApplication::installTranslator(m_installed);
+    }
+    QTranslator* next = nullptr;
+
+private:
+    QTranslator* m_installed = nullptr;
+};
+
+// A language switched while the dialog is open reaches every text it shows, those its code writes included, and
+// again at a second switch.
+void OptionsDialogTest::textsFollowALiveLanguageSwitch()
+{
+    CMarkingTranslator german(QStringLiteral("de: "));
+    CMarkingTranslator french(QStringLiteral("fr: "));
+    CLanguageSwitch languageSwitch;
+    COptionsDialog dialog;
+    dialog.setOptionsChangedCallback(&languageSwitch);
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTableWidget* table = ui->tableWidgetShortcutKeys;
+    QComboBox* proxyTypes = ui->comboBoxProxyConfigType;
+    for (QTranslator* language : std::vector<QTranslator*>{&german, &french, nullptr}) {
+        languageSwitch.next = language;
+        QTest::mouseClick(ui->buttonApply, Qt::LeftButton);
+        QString const mark = language == &german ? QStringLiteral("de: ")
+            : language == &french                ? QStringLiteral("fr: ")
+                                                 : QString();
+        QCOMPARE(table->horizontalHeaderItem(1)->text(), mark + QStringLiteral("Description"));
+        QCOMPARE(table->item(0, 1)->text(), mark + QStringLiteral("Start encryption"));
+        QCOMPARE(proxyTypes->itemText(0), mark + QStringLiteral("No proxy"));
+        QCOMPARE(proxyTypes->itemText(1), mark + QStringLiteral("Manual proxy configuration"));
+        QCOMPARE(ui->buttonApply->text(), mark + QStringLiteral("Apply"));
+    }
+    languageSwitch.next = nullptr;
 }
 
 void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
@@ -970,9 +1058,9 @@ void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
 void OptionsDialogTest::aRefusedStartTurnsTheButtonBackOn()
 {
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(0, 0));
-    TestableOptionsDialog dialog;
+    COptionsDialog dialog;
     dialog.setNetworkCheck(check);
-    dialog.refuseStarts = 1;
+    dialog.setCheckThread(std::make_unique<CRefusingThread>(1));
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
@@ -1002,6 +1090,13 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked_data()
     QTest::newRow("login written into the address") << "http://joe:s3cret@proxy.example:8080"
                                                     << "3128"
                                                     << "Checked through the proxy http://proxy.example:8080.";
+    // Everything before the last '@' is login, whatever the password holds.
+    QTest::newRow("password with a slash") << "http://joe:pa/ss@proxy.example:8080"
+                                           << "3128"
+                                           << "Checked through the proxy http://proxy.example:8080.";
+    QTest::newRow("password with '@', '?', '#' and ':'") << "joe:p@s?s#w:d@proxy.example:8080"
+                                                         << "3128"
+                                                         << "Checked through the proxy proxy.example:8080.";
     QTest::newRow("no address") << ""
                                 << "3128"
                                 << "Checked directly, without a proxy.";
@@ -1037,6 +1132,7 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked()
     // The proxy's login and password are never shown.
     QVERIFY(!verdict.contains(QStringLiteral("alice")));
     QVERIFY(!verdict.contains(QStringLiteral("s3cret")));
+    QVERIFY(!verdict.contains(QStringLiteral("joe")));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()

@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -83,6 +85,67 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
         thisapp::showLineMessage(made.line, made.palette, Qt::red, kLongMessage);
         tabs->setCurrentIndex(1);
+        QVERIFY(made.line->height() >= made.line->heightForWidth(made.line->width()));
+    }
+
+    void windowReturnsToItsPlaceAndSize_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a short message") << QStringLiteral("Failed.");
+        QTest::newRow("cleared") << QString();
+    }
+
+    // A window near the screen's bottom is moved up to grow for a long message; once the message no longer needs
+    // the room, it is where and as high as it was.
+    void windowReturnsToItsPlaceAndSize()
+    {
+        QFETCH(QString, after);
+        SWindow made = windowWithLine(80);
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QRect const area = made.window->screen()->availableGeometry();
+        QPoint const place(area.left() + 20, area.bottom() - made.window->frameGeometry().height() - 10);
+        made.window->move(place);
+        int const height = made.window->height();
+
+        thisapp::showLineMessage(made.line, made.palette, Qt::red, kLongMessage + kLongMessage + kLongMessage);
+        QVERIFY(made.window->height() > height);
+        QVERIFY(made.window->pos() != place);
+        QVERIFY(area.contains(made.window->frameGeometry()));
+
+        thisapp::showLineMessage(made.line, made.palette, Qt::red, after);
+        QCOMPARE(made.window->pos(), place);
+        QCOMPARE(made.window->height(), height);
+    }
+
+    void windowFitsAgainForItsScreen_data()
+    {
+        QTest::addColumn<bool>("resolution");
+        QTest::newRow("moved to another screen") << false;
+        QTest::newRow("the screen's resolution changed") << true;
+    }
+
+    // Text drawn larger on the window's new screen needs more room than the message had. The offscreen platform has
+    // one screen of a fixed size, so the test gives the notice the platform gives for the change.
+    void windowFitsAgainForItsScreen()
+    {
+        QFETCH(bool, resolution);
+        SWindow made = windowWithLine(80);
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        thisapp::showLineMessage(made.line, made.palette, Qt::red, kLongMessage);
+        int const height = made.window->height();
+
+        QFont larger = made.line->font();
+        larger.setPointSize(larger.pointSize() * 3 / 2);
+        made.line->setFont(larger);
+        QScreen* screen = made.window->screen();
+        if (resolution)
+            emit screen->logicalDotsPerInchChanged(screen->logicalDotsPerInch());
+        else
+            emit made.window->windowHandle()->screenChanged(screen);
+
+        QVERIFY(made.window->height() > height);
         QVERIFY(made.line->height() >= made.line->heightForWidth(made.line->width()));
     }
 };
