@@ -15,6 +15,7 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace thisapp::internal {
@@ -96,21 +97,19 @@ std::string descriptorPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-int openUnnamedFile(int folder, int& fd)
+int openUnnamedFile(int folder, nimbral::io::CUniqueFd& fd)
 {
-    int const opened = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (opened < 0) {
+    nimbral::io::CUniqueFd opened(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!opened) {
         // Kernels before 3.11 see only the O_DIRECTORY inside O_TMPFILE (EISDIR); file systems without it answer
         // EOPNOTSUPP, some EINVAL.
         int const err = errno;
         return err == EOPNOTSUPP || err == EISDIR || err == EINVAL ? EOPNOTSUPP : err;
     }
     // Without /proc (some containers) the file could never be named; better a named file from the start.
-    if (::access(descriptorPath(opened).c_str(), F_OK) != 0) {
-        ::close(opened);
+    if (::access(descriptorPath(opened.get()).c_str(), F_OK) != 0)
         return EOPNOTSUPP;
-    }
-    fd = opened;
+    fd = std::move(opened);
     return 0;
 }
 
@@ -141,12 +140,14 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to)
     return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
-int lockWholeFile(int fd)
+namespace {
+
+int lockWhole(int fd, short type)
 {
     struct flock whole
     {
     };
-    whole.l_type = F_WRLCK;
+    whole.l_type = type;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
         return 0;
@@ -154,36 +155,38 @@ int lockWholeFile(int fd)
     return errno == EACCES ? EAGAIN : errno;
 }
 
-void unlockWholeFile(int fd)
+} // namespace
+
+int lockWholeFile(int fd)
 {
-    struct flock whole
-    {
-    };
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
-    ::fcntl(fd, F_OFD_SETLK, &whole);
+    return lockWhole(fd, F_WRLCK);
 }
 
-bool wholeFileLockedElsewhere(int fd)
+int lockWholeFileShared(int fd)
+{
+    return lockWhole(fd, F_RDLCK);
+}
+
+EWholeFileLock wholeFileLock(int fd)
 {
     struct flock whole
     {
     };
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+    if (::fcntl(fd, F_OFD_GETLK, &whole) != 0)
+        return EWholeFileLock::Unknown;
+    return whole.l_type == F_UNLCK ? EWholeFileLock::Free : EWholeFileLock::Held;
 }
 
 int syncFolder(int folder)
 {
     int const flags = ::fcntl(folder, F_GETFL);
     if (flags >= 0 && (flags & O_PATH) != 0) {
-        int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (readable < 0)
+        nimbral::io::CUniqueFd const readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!readable)
             return errno == EACCES ? 0 : errno;
-        int const err = syncFolder(readable);
-        ::close(readable);
-        return err;
+        return syncFolder(readable.get());
     }
     // Some file systems (FUSE, network ones) cannot sync a folder and say so with EINVAL; there is nothing more to do.
     if (::fsync(folder) == 0 || errno == EINVAL)

@@ -106,12 +106,12 @@ Result CJobOutput::openDirect(struct stat const& found)
 // Readable too: a file that must be written in place is copied from here.
 Result CJobOutput::openTemporary()
 {
-    int fd = -1;
-    int const err = openSideFile(m_folder, m_name, fd, m_temporary);
+    nimbral::io::CUniqueFd fd;
+    int const err = openSideFile(m_folder, m_name, outputTestHooks().namedFilesOnly, fd, m_temporary);
     if (err != 0)
         return errnoResult(err);
-    m_fd = fd;
-    return m_stream.adopt(fd);
+    m_fd = fd.release();
+    return m_stream.adopt(m_fd);
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()

@@ -3,6 +3,7 @@
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
+#include "thisapp/OutputTestSeam.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -342,14 +343,13 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
 
 int tryMakeFile(int folder, std::string const& name)
 {
-    int fd = -1;
+    nimbral::io::CUniqueFd fd;
     std::string partialName;
-    int const err = openSideFile(folder, name, fd, partialName);
+    int const err = openSideFile(folder, name, outputTestHooks().namedFilesOnly, fd, partialName);
     if (err != 0)
         return err;
     if (!partialName.empty())
         ::unlinkat(folder, partialName.c_str(), 0);
-    ::close(fd);
     return 0;
 }
 

@@ -352,8 +352,10 @@ void seeBackup(EInPlaceStep step)
     }
 }
 
-// Root writing another user's file keeps its old contents in a copy that user can read after a crash.
-TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
+// A job's backup copy is its own user's, readable by them alone, whoever owns the file written: a later job names only
+// backups of its own user's, and one that the file's owner put there would be theirs, not a copy a job kept. Here
+// root writes another user's file.
+TEST_F(InPlaceWrite, TheBackupCopyIsTheJobUsers)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser writes another user's file";
@@ -370,8 +372,8 @@ TEST_F(InPlaceWrite, TheBackupCopyIsTheFileOwners)
     setOutputTestHooks({false, nullptr, seeBackup, nullptr});
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
-    EXPECT_EQ(g_backupSeen.st_uid, qvtest::kUnprivilegedUid);
-    EXPECT_EQ(g_backupSeen.st_gid, qvtest::kUnprivilegedGid);
+    EXPECT_EQ(g_backupSeen.st_uid, ::geteuid());
+    EXPECT_EQ(g_backupSeen.st_gid, ::getegid());
     EXPECT_EQ(g_backupSeen.st_mode & 07777, 0600u);
 }
 

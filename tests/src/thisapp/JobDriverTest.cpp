@@ -276,9 +276,9 @@ protected:
         return text;
     }
 
-    // Plants partial outputs beside an output in folder: one no job holds, one a living job holds, one that cannot
-    // be opened for writing (so nobody can tell whether a job holds it, but the superuser). What is named, and what
-    // is left?
+    // Plants partial outputs beside an output in folder: one no job holds, one a living job holds, one that may only
+    // be read (looking needs no more), one that may not be opened at all (so nobody can tell whether a job holds it,
+    // but the superuser). What is named, and what is left?
     std::string plantedPartials(std::string const& folder) const
     {
         fs::create_directory(path(folder));
@@ -289,6 +289,8 @@ protected:
         write(folder + "/out.quorvane-partial-HeldByJb", {6});
         write(folder + "/out.quorvane-partial-ReadOnly", {7});
         ::chmod((partial + "ReadOnly").c_str(), 0400);
+        write(folder + "/out.quorvane-partial-NoAccess", {8});
+        ::chmod((partial + "NoAccess").c_str(), 0);
         int const held = holdAsAJob(partial + "HeldByJb");
         if (held < 0)
             return "the test could not hold its file";
@@ -313,15 +315,11 @@ TEST_F(SideFiles, OnlyARealBackupCopyIsNamed)
 // one; one that nobody can tell about is named instead, before the job and after it.
 TEST_F(SideFiles, TheNextJobRemovesPartialOutputsNobodyHolds)
 {
-    bool const superuser = ::geteuid() == 0;
-    std::string const asMe = superuser
-        ? "0/0 old: | 0/0 | left: out.quorvane-partial-HeldByJb"
-        : "0/0 old: partial out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-ReadOnly | left: "
-          "out.quorvane-partial-HeldByJb out.quorvane-partial-ReadOnly";
+    std::string const asSuperuser = "0/0 old: | 0/0 | left: out.quorvane-partial-HeldByJb";
     std::string const asOrdinary
-        = "0/0 old: partial out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-ReadOnly | left: "
-          "out.quorvane-partial-HeldByJb out.quorvane-partial-ReadOnly";
-    EXPECT_EQ(plantedPartials("me"), asMe);
+        = "0/0 old: partial out.quorvane-partial-NoAccess | 0/0 old: partial out.quorvane-partial-NoAccess | left: "
+          "out.quorvane-partial-HeldByJb out.quorvane-partial-NoAccess";
+    EXPECT_EQ(plantedPartials("me"), ::geteuid() == 0 ? asSuperuser : asOrdinary);
     EXPECT_EQ(asOrdinaryUser([this] { return plantedPartials("ordinary"); }), asOrdinary);
 }
 
