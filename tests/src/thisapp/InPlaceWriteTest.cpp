@@ -377,6 +377,30 @@ TEST_F(InPlaceWrite, TheBackupCopyIsTheJobUsers)
     EXPECT_EQ(g_backupSeen.st_mode & 07777, 0600u);
 }
 
+// Two outputs whose long names begin alike (cut short in their side names) keep side names of their own: the backup
+// copy that one's write in place kept is named beside that output only.
+TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
+{
+    std::string const in = write("plain", randomBytes(50000));
+    fs::create_directory(path("folder"));
+    std::string const stem(234, 'n');
+    std::string const kept = sparseOutput("folder/" + stem + "-1");
+    std::string const other = write("folder/" + stem + "-2", {1, 2, 3});
+    g_actAt = EInPlaceStep::BeforeBackupRemoved;
+    g_fault = EIO;
+    setOutputTestHooks({false, nullptr, nullptr, faultAtStep});
+    ASSERT_EQ(encrypt(job(in, kept)), Result2{});
+    setOutputTestHooks({});
+
+    EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
+    EXPECT_TRUE(sideFilesBeside(other).empty());
+    JobCallback callback;
+    ASSERT_EQ(encrypt(job(in, other), &callback), Result2{});
+    for (thisapp::SSideFiles const& found : callback.sideFiles)
+        EXPECT_TRUE(found.empty());
+    EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
+}
+
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
 {
     std::string const in = cipherOf(randomBytes(3u << 20), "cipher");
