@@ -350,4 +350,36 @@ TEST_F(SideFiles, AnotherUsersFileUnderASideNameIsLeftAlone)
     }
 }
 
+// In a team folder (set-group-id, the group may write) the output's owner is another member of the group: what they
+// put under its side names is theirs, never offered to whoever runs the job (nor removed), the superuser included.
+TEST_F(SideFiles, WhatTheOutputsOwnerPutsBesideItIsNotNamed)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make another user's files";
+    for (uid_t const runner : {uid_t(0), qvtest::kUnprivilegedUid}) {
+        std::string const folder = "team" + std::to_string(runner);
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        giveTo(m_dir, runner, qvtest::kUnprivilegedGid);
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        write(folder + "/out.quorvane-backup-AAAAAAAA", {4});
+        write(folder + "/out.quorvane-partial-EEEEEEEE", {5});
+        for (char const* name : {"", "/out", "/out.quorvane-backup-AAAAAAAA", "/out.quorvane-partial-EEEEEEEE"})
+            ASSERT_EQ(::chown(path(folder + name).c_str(), qvtest::kOtherUid, qvtest::kUnprivilegedGid), 0);
+        ASSERT_EQ(::chmod(path(folder).c_str(), 02775), 0);
+        for (char const* name : {"/out", "/out.quorvane-backup-AAAAAAAA", "/out.quorvane-partial-EEEEEEEE"})
+            ASSERT_EQ(::chmod(path(folder + name).c_str(), 0664), 0);
+        auto const run = [&] {
+            std::string text = told(job(in, out)) + " | left:";
+            for (std::string const& name : sideNamesIn(folder))
+                text += " " + name;
+            return text;
+        };
+        std::string const answer
+            = runner == 0 ? run() : qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text;
+        EXPECT_EQ(answer, "0/0 old: | 0/0 | left: out.quorvane-backup-AAAAAAAA out.quorvane-partial-EEEEEEEE")
+            << "as uid " << runner;
+    }
+}
+
 } // namespace
