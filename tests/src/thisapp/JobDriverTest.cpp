@@ -300,6 +300,27 @@ protected:
             text += " " + name;
         return text;
     }
+
+    // Plants what a rename killed between its link and its unlink leaves where the file system cannot rename without
+    // replacing: a partial name that is a second link of the output, and one that is a second link of a backup copy.
+    // What is named, what is left, and does the output keep a single link (so it is replaced, not written in place)?
+    std::string linkLeftovers(std::string const& folder) const
+    {
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        std::string const backup = write(folder + "/out.quorvane-backup-Kept0001", {4});
+        fs::create_hard_link(out, path(folder + "/out.quorvane-partial-OfOutput"));
+        fs::create_hard_link(backup, path(folder + "/out.quorvane-partial-OfBackup"));
+        std::string text = told(job(in, out)) + " | left:";
+        for (std::string const& name : sideNamesIn(folder))
+            text += " " + name;
+        struct stat info
+        {
+        };
+        text += " | links: " + std::to_string(::stat(out.c_str(), &info) == 0 ? info.st_nlink : 0);
+        return text + (read(backup) == Bytes{4} ? "" : " | the backup changed");
+    }
 };
 
 // Only a backup copy that a job of ours made for the output is offered: never a planted link (to /etc/shadow, say),
@@ -380,6 +401,17 @@ TEST_F(SideFiles, WhatTheOutputsOwnerPutsBesideItIsNotNamed)
         EXPECT_EQ(answer, "0/0 old: | 0/0 | left: out.quorvane-backup-AAAAAAAA out.quorvane-partial-EEEEEEEE")
             << "as uid " << runner;
     }
+}
+
+// A partial name that a killed rename left as a second link is removed by the next job, before it decides how to
+// write: the output is replaced as a file with one link is, and the backup copy is named. Only the extra name goes;
+// the output and the backup copy keep theirs.
+TEST_F(SideFiles, TheNextJobRemovesAPartialNameLeftAsASecondLink)
+{
+    std::string const expected = "0/0 old: out.quorvane-backup-Kept0001 | 0/0 old: out.quorvane-backup-Kept0001 | "
+                                 "left: out.quorvane-backup-Kept0001 | links: 1";
+    EXPECT_EQ(linkLeftovers("me"), expected);
+    EXPECT_EQ(asOrdinaryUser([this] { return linkLeftovers("ordinary"); }), expected);
 }
 
 } // namespace
