@@ -3,8 +3,11 @@
 #include "JobDriverFixture.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,6 +415,60 @@ TEST_F(SideFiles, TheNextJobRemovesAPartialNameLeftAsASecondLink)
                                  "left: out.quorvane-backup-Kept0001 | links: 1";
     EXPECT_EQ(linkLeftovers("me"), expected);
     EXPECT_EQ(asOrdinaryUser([this] { return linkLeftovers("ordinary"); }), expected);
+}
+
+// Looking at what is beside an output (the check before a job, the window's look) opens each side file for reading
+// only: sync and backup tools that watch the folder see no write, and nothing there is locked.
+TEST_F(SideFiles, LookingOpensNothingForWriting)
+{
+    fs::create_directory(path("look"));
+    std::string const in = write("look/plain", randomBytes(1000));
+    std::string const out = write("look/out", {1, 2, 3});
+    std::string const backup = write("look/out.quorvane-backup-Genuine1", {4});
+    std::string const partial = write("look/out.quorvane-partial-Abandon1", {5});
+    int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    int const backupWatch = ::inotify_add_watch(watch, backup.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+    int const partialWatch = ::inotify_add_watch(watch, partial.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+
+    thisapp::SSideFiles checked;
+    ASSERT_EQ(thisapp::checkJobFiles(job(in, out), &checked), Result2{});
+    EXPECT_EQ(checked.backups.size(), 1u);
+    EXPECT_EQ(sideFilesBeside(out).backups.size(), 1u);
+
+    std::set<std::string> seen;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            auto const* event = reinterpret_cast<inotify_event const*>(at);
+            seen.insert(std::string(event->wd == backupWatch ? "backup"
+                                : event->wd == partialWatch  ? "partial"
+                                                             : "?")
+                + ((event->mask & IN_CLOSE_WRITE) != 0 ? " written" : " read"));
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(seen, (std::set<std::string>{"backup read", "partial read"}));
+}
+
+// A side file that is there but cannot be opened for any reason other than a refusal tells nothing about itself (an
+// input/output error of a file system): it is not named. Here a file lease makes the open fail at once.
+TEST_F(SideFiles, AnEntryThatCannotBeOpenedForAnotherReasonIsNotNamed)
+{
+    fs::create_directory(path("lease"));
+    std::string const out = write("lease/out", {1, 2, 3});
+    std::string const backup = write("lease/out.quorvane-backup-Leased01", {4});
+    int const leased = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(leased, 0);
+    // The lease's break is told by a signal that does nothing here.
+    ASSERT_EQ(::fcntl(leased, F_SETSIG, SIGURG), 0);
+    ASSERT_EQ(::fcntl(leased, F_SETLEASE, F_WRLCK), 0) << std::strerror(errno);
+    EXPECT_EQ(::open(backup.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+
+    EXPECT_TRUE(sideFilesBeside(out).empty());
+    ::close(leased);
 }
 
 } // namespace
