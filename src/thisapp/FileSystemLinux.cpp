@@ -16,6 +16,7 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace thisapp::internal {
@@ -97,21 +98,19 @@ std::string descriptorPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-int openUnnamedFile(int folder, int& fd)
+int openUnnamedFile(int folder, nimbral::io::CUniqueFd& fd)
 {
-    int const opened = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (opened < 0) {
+    nimbral::io::CUniqueFd opened(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!opened) {
         // Kernels before 3.11 see only the O_DIRECTORY inside O_TMPFILE (EISDIR); file systems without it answer
         // EOPNOTSUPP, some EINVAL.
         int const err = errno;
         return err == EOPNOTSUPP || err == EISDIR || err == EINVAL ? EOPNOTSUPP : err;
     }
     // Without /proc (some containers) the file could never be named; better a named file from the start.
-    if (::access(descriptorPath(opened).c_str(), F_OK) != 0) {
-        ::close(opened);
+    if (::access(descriptorPath(opened.get()).c_str(), F_OK) != 0)
         return EOPNOTSUPP;
-    }
-    fd = opened;
+    fd = std::move(opened);
     return 0;
 }
 
@@ -147,12 +146,14 @@ bool hasNoLocks(int err)
     return err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == ENOSYS;
 }
 
-int lockWholeFile(int fd)
+namespace {
+
+int lockWhole(int fd, short type)
 {
     struct flock whole
     {
     };
-    whole.l_type = F_WRLCK;
+    whole.l_type = type;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
         return 0;
@@ -160,24 +161,28 @@ int lockWholeFile(int fd)
     return errno == EACCES ? EAGAIN : errno;
 }
 
-void unlockWholeFile(int fd)
+} // namespace
+
+int lockWholeFile(int fd)
 {
-    struct flock whole
-    {
-    };
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
-    ::fcntl(fd, F_OFD_SETLK, &whole);
+    return lockWhole(fd, F_WRLCK);
 }
 
-bool wholeFileLockedElsewhere(int fd)
+int lockWholeFileShared(int fd)
+{
+    return lockWhole(fd, F_RDLCK);
+}
+
+EWholeFileLock wholeFileLock(int fd)
 {
     struct flock whole
     {
     };
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+    if (::fcntl(fd, F_OFD_GETLK, &whole) != 0)
+        return EWholeFileLock::Unknown;
+    return whole.l_type == F_UNLCK ? EWholeFileLock::Free : EWholeFileLock::Held;
 }
 
 int syncFolder(int folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/UniqueFd.h"
+
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -17,7 +19,7 @@ std::string descriptorPath(int fd);
 // Opens a file without a name (O_TMPFILE) in the folder, readable and writable by its owner alone: it gets a name
 // only when it is complete, and the system removes it when the process ends before that, however it ends. EOPNOTSUPP
 // where the file system (or the system: no /proc to name it through) offers no such file.
-int openUnnamedFile(int folder, int& fd);
+int openUnnamedFile(int folder, nimbral::io::CUniqueFd& fd);
 
 // Names the unnamed file of fd in the folder (linkat from /proc/self/fd). EEXIST when something (a link included) is
 // at name: an existing file is never replaced this way.
@@ -37,12 +39,23 @@ int lockWholeFile(int fd);
 // EOPNOTSUPP or ENOSYS, as some network and FUSE file systems answer), rather than that another holds one.
 bool hasNoLocks(int err);
 
-// Releases the lock lockWholeFile took through fd.
-void unlockWholeFile(int fd);
+// Takes a read lock on the whole of fd's file, on fd's open file description, as lockWholeFile does a write lock: it
+// needs only a descriptor open for reading, and refuses as long as another description holds a write lock there (a
+// living job), while a write lock asked for through any other description is refused as long as this one is held.
+int lockWholeFileShared(int fd);
 
-// Whether another open file description holds a lock that lockWholeFile through fd would meet (F_OFD_GETLK): it asks
-// only, so fd may be open for reading. False too where the system cannot tell.
-bool wholeFileLockedElsewhere(int fd);
+// What another open file description holds on fd's file, asked (F_OFD_GETLK) without taking anything, so fd may be
+// open for reading only.
+enum class EWholeFileLock
+{
+    // No other description holds a lock there.
+    Free,
+    // Another description holds a lock that a write lock through fd would meet.
+    Held,
+    // The system cannot tell (a file system without such locks).
+    Unknown,
+};
+EWholeFileLock wholeFileLock(int fd);
 
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot

@@ -322,8 +322,8 @@ int CInPlaceWrite::reserve()
 // The old contents, holes kept as holes, into the backup copy, which takes its backup name only once it is complete
 // and on the disk, before anything of the file is overwritten. Until then it is unnamed (gone with the process,
 // should it be killed) or under the partial mark (removed by the destructor, or as abandoned by a later job), never
-// a backup that is not one. It is the file owner's, where this process may give it, so that after a crash the owner
-// can read the only complete copy of their old contents.
+// a backup that is not one. It is this job's user's, readable by them alone, as every side file a job makes: a later
+// job names only backups of its own user's, whoever owns the output.
 int CInPlaceWrite::keepOld()
 {
     int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);

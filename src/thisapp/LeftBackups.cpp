@@ -2,10 +2,10 @@
 
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
-#include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,17 +16,21 @@ namespace thisapp {
 
 namespace {
 
+using internal::SFileId;
+using nimbral::io::CUniqueFd;
+
 // What a file under a side name of the output is to the job that finds it.
 enum class ESideFile
 {
-    // Not one a job of ours made for this output (or it changed while looked at): never named, never touched.
+    // Not one a job of this user's made for this output (or it changed, or could not be examined, while looked at):
+    // never named, never touched.
     Foreign,
     // A living job holds it: that job's own, which it removes or puts in place itself.
     Held,
     // Nobody holds it: what a killed job left.
     Abandoned,
-    // Ours, but whether a job still holds it cannot be told (it cannot be opened for writing, or the system offers
-    // no such lock there).
+    // This user's, but whether a job still holds it cannot be told (it may not be opened, or the system offers no
+    // such lock there).
     Unsure,
 };
 
@@ -34,38 +38,79 @@ struct SFound
 {
     std::string name;
     bool backup = false;
-    ESideFile state = ESideFile::Foreign;
-    // This user's own file.
-    bool mine = false;
+    // fstatat of the name succeeded: info holds what it found.
+    bool examined = false;
     struct stat info
     {
     };
+    // A partial name that is a second link of the output or of a backup beside it: what a job killed between the
+    // link and the unlink of a rename left, where the file system has no rename that refuses to replace. The name is
+    // the leftover, not the file.
+    bool extraLink = false;
+    ESideFile state = ESideFile::Foreign;
 };
 
-// Judges the entry found under a side name; owner: the output's owner.
-ESideFile judge(int folder, SFound& found, uid_t owner)
+// Opened for reading only, so that looking is not taken for a write by anyone watching (sync and backup tools), and
+// without changing its access time. Never a link, never waiting for a FIFO or a device.
+CUniqueFd openToLook(int folder, std::string const& name)
 {
-    if (::fstatat(folder, found.name.c_str(), &found.info, AT_SYMLINK_NOFOLLOW) != 0)
-        return ESideFile::Foreign;
+    return CUniqueFd(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_NOATIME | O_CLOEXEC));
+}
+
+// Whether the partial found is a second link of the output (output: its identity, where there is one) or of one of
+// the backups found.
+bool secondLinkOfOurs(SFound const& partial, std::vector<SFound> const& all, SFileId const* output)
+{
+    SFileId const id = SFileId::fromStat(partial.info);
+    if (output != nullptr && id == *output)
+        return true;
+    return std::any_of(all.begin(), all.end(),
+        [&id](SFound const& other) { return other.backup && other.examined && SFileId::fromStat(other.info) == id; });
+}
+
+// The links a side file may have and still be one a job made: one, or two where the other is a leftover partial
+// name (of a backup, or the output's own).
+bool expectedLinks(SFound const& found, std::vector<SFound> const& all)
+{
+    if (found.info.st_nlink == 1 || found.extraLink)
+        return true;
+    SFileId const id = SFileId::fromStat(found.info);
+    return found.backup && found.info.st_nlink == 2 && std::any_of(all.begin(), all.end(), [&id](SFound const& other) {
+        return other.extraLink && SFileId::fromStat(other.info) == id;
+    });
+}
+
+// Judges the entry found under a side name (examined already); output: the identity of the output at its name, if
+// any. Only this user's own files are a job's: no other user's, not even those of the output's owner, nor root's.
+ESideFile judge(int folder, SFound const& found, std::vector<SFound> const& all, SFileId const* output)
+{
     struct stat const& info = found.info;
-    found.mine = info.st_uid == ::geteuid();
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || (info.st_uid != owner && !found.mine)
-        || internal::judgeSharedFolderEntry(folder, info).isSet())
+    if (!found.examined || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !expectedLinks(found, all))
         return ESideFile::Foreign;
-    int const fd = ::openat(folder, found.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return ESideFile::Unsure;
+    // The output itself under a side name that is not a leftover link (the job's own partial, renamed over the output
+    // since the folder was listed): never named.
+    if (output != nullptr && SFileId::fromStat(info) == *output && !found.extraLink)
+        return ESideFile::Foreign;
+    CUniqueFd const fd = openToLook(folder, found.name);
+    // Only a refusal says that the file is there and cannot be looked into; any other failure (gone meanwhile, an
+    // input/output error of the file system) tells nothing about it.
+    if (!fd)
+        return errno == EACCES || errno == EPERM ? ESideFile::Unsure : ESideFile::Foreign;
     struct stat opened
     {
     };
-    ESideFile state = ESideFile::Foreign;
-    if (::fstat(fd, &opened) == 0 && internal::SFileId::fromStat(opened) == internal::SFileId::fromStat(info)) {
-        state = !internal::heldByLivingJob(fd)       ? ESideFile::Abandoned
-            : internal::wholeFileLockedElsewhere(fd) ? ESideFile::Held
-                                                     : ESideFile::Unsure;
+    if (::fstat(fd.get(), &opened) != 0 || SFileId::fromStat(opened) != SFileId::fromStat(info))
+        return ESideFile::Foreign;
+    switch (internal::wholeFileLock(fd.get())) {
+    case internal::EWholeFileLock::Free:
+        return ESideFile::Abandoned;
+    case internal::EWholeFileLock::Held:
+        return ESideFile::Held;
+    case internal::EWholeFileLock::Unknown:
+        break;
     }
-    ::close(fd);
-    return state;
+    return ESideFile::Unsure;
 }
 
 // Every entry of folder under a side name of name, judged, sorted by name. Empty where the folder cannot be listed.
@@ -77,35 +122,57 @@ std::vector<SFound> scan(int folder, std::string const& name, bool& outputExiste
     };
     bool const exists = ::fstatat(folder, name.c_str(), &output, AT_SYMLINK_NOFOLLOW) == 0;
     outputExisted = exists && S_ISREG(output.st_mode);
-    // Where there is no output, the backups that may be named are this user's own.
-    uid_t const owner = exists ? output.st_uid : ::geteuid();
-    // The walk holds the folder with O_PATH, which cannot be listed: it is opened again for reading.
-    int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readable < 0)
-        return all;
-    DIR* const listing = ::fdopendir(readable);
-    if (listing == nullptr) {
-        ::close(readable);
-        return all;
+    SFileId const outputId = SFileId::fromStat(output);
+    SFileId const* const outputAt = outputExisted ? &outputId : nullptr;
+    {
+        // The walk holds the folder with O_PATH, which cannot be listed: it is opened again for reading.
+        CUniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DIR* const listing = readable ? ::fdopendir(readable.get()) : nullptr;
+        if (listing == nullptr)
+            return all;
+        readable.release();
+        while (dirent const* entry = ::readdir(listing)) {
+            SFound found;
+            found.name = entry->d_name;
+            found.backup = internal::isSideFileName(found.name, name, internal::kBackupMark);
+            if (found.backup || internal::isSideFileName(found.name, name, internal::kPartialMark))
+                all.push_back(std::move(found));
+        }
+        ::closedir(listing);
     }
-    while (dirent const* entry = ::readdir(listing)) {
-        SFound found;
-        found.name = entry->d_name;
-        found.backup = internal::isSideFileName(found.name, name, internal::kBackupMark);
-        if (found.backup || internal::isSideFileName(found.name, name, internal::kPartialMark))
-            all.push_back(std::move(found));
-    }
-    ::closedir(listing);
     for (SFound& found : all)
-        found.state = judge(folder, found, owner);
+        found.examined = ::fstatat(folder, found.name.c_str(), &found.info, AT_SYMLINK_NOFOLLOW) == 0;
+    for (SFound& found : all)
+        found.extraLink
+            = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, outputAt);
+    for (SFound& found : all)
+        found.state = judge(folder, found, all, outputAt);
     std::sort(all.begin(), all.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
     return all;
 }
 
-// The job removes a partial output only where it is sure nobody needs it: its own user's, held by no living job.
+// The job removes a partial output (or a leftover name of one) only where it is sure nobody needs it: held by no
+// living job. Every file judged is this user's own.
 bool removable(SFound const& found)
 {
-    return !found.backup && found.mine && found.state == ESideFile::Abandoned;
+    return !found.backup && found.state == ESideFile::Abandoned;
+}
+
+// Removes the name of the partial found, while it is still the file judged and nobody holds it. The read lock is
+// taken before the last look and kept until the name is gone: a living job's lock refuses it, and a job that makes a
+// new file under this name meanwhile finds its own lock refused and leaves that name.
+void removeName(int folder, SFound const& found)
+{
+    CUniqueFd const fd = openToLook(folder, found.name);
+    if (!fd || internal::lockWholeFileShared(fd.get()) != 0)
+        return;
+    struct stat opened
+    {
+    };
+    SFileId const judged = SFileId::fromStat(found.info);
+    if (::fstat(fd.get(), &opened) == 0 && SFileId::fromStat(opened) == judged
+        && internal::stillAtItsName(folder, found.name, judged).isOk())
+        ::unlinkat(folder, found.name.c_str(), 0);
 }
 
 // The path of the folder held by fd, for naming its side files to the user: what the system says the descriptor is
@@ -143,11 +210,8 @@ void removeAbandonedPartials(int folder, std::string const& name)
 {
     bool outputExisted = false;
     for (SFound const& found : scan(folder, name, outputExisted)) {
-        if (!removable(found))
-            continue;
-        // Only the file judged: one put under its name since is not this job's to remove.
-        if (stillAtItsName(folder, found.name, SFileId::fromStat(found.info)).isOk())
-            ::unlinkat(folder, found.name.c_str(), 0);
+        if (removable(found))
+            removeName(folder, found);
     }
 }
 

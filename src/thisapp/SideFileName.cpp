@@ -1,12 +1,18 @@
 #include "thisapp/SideFileName.h"
 
+#include "crypto/Hash.h"
+#include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace thisapp::internal {
 
@@ -15,18 +21,37 @@ namespace {
 constexpr int kRandomLength = 8;
 // The longest file name most file systems take.
 constexpr std::size_t kMaxNameBytes = 255;
+// Hexadecimal digits of the digest that stand for the part of a name cut off.
+constexpr std::size_t kDigestLength = 16;
+constexpr char kDigestMark = '~';
 // Random names taken by other files this many times in a row mean something else is wrong.
 constexpr int kCreateAttempts = 100;
 
-std::string shortenedName(std::string name, std::size_t room)
+std::string digestOf(std::string const& name)
 {
+    std::vector<std::uint8_t> digest;
+    (void)nimbral::cryptopp::internal::calcHash(digest, nimbral::crypto::EHash::Sha256,
+        reinterpret_cast<std::uint8_t const*>(name.data()), static_cast<std::int32_t>(name.size()));
+    static char const hex[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < digest.size() && text.size() < kDigestLength; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 0x0F];
+    }
+    return text;
+}
+
+// What stands for name before the mark in every one of its side names: name itself where it fits in room, else its
+// start (cut at a character boundary of UTF-8) and a digest of the whole.
+std::string sideStem(std::string const& name, char const* mark)
+{
+    std::size_t const room = kMaxNameBytes - std::strlen(mark) - kRandomLength;
     if (name.size() <= room)
         return name;
-    std::size_t cut = room;
+    std::size_t cut = room - 1 - kDigestLength;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
-    name.resize(cut);
-    return name;
+    return name.substr(0, cut) + kDigestMark + digestOf(name);
 }
 
 // Tries fresh side names with make (0 or the errno) while the name it was given is taken.
@@ -51,7 +76,7 @@ std::string sideFileName(std::string const& name, char const* mark)
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(alphabet) - 2);
 
-    std::string side = shortenedName(name, kMaxNameBytes - std::strlen(mark) - kRandomLength) + mark;
+    std::string side = sideStem(name, mark) + mark;
     for (int i = 0; i < kRandomLength; ++i)
         side += alphabet[pick(random)];
     return side;
@@ -70,35 +95,42 @@ bool isSideFileName(std::string const& candidate, std::string const& name, char 
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
-    return candidate.compare(0, stem, shortenedName(name, kMaxNameBytes - markLength - kRandomLength)) == 0;
+    return candidate.compare(0, stem, sideStem(name, mark)) == 0;
 }
 
 int openSideFile(
     int folder, std::string const& name, bool namedOnly, nimbral::io::CUniqueFd& fd, std::string& partialName)
 {
     partialName.clear();
-    int unnamed = -1;
-    int const err = namedOnly ? EOPNOTSUPP : openUnnamedFile(folder, unnamed);
+    int const err = namedOnly ? EOPNOTSUPP : openUnnamedFile(folder, fd);
     if (err != EOPNOTSUPP) {
         // Nobody else can reach a file without a name: the lock cannot be refused, and where the file system has no
         // locks there is nothing to hold it with.
-        if (err == 0) {
-            fd.reset(unnamed);
+        if (err == 0)
             (void)lockWholeFile(fd.get());
-        }
         return err;
     }
     return underFreeSideName(name, kPartialMark, partialName, [&](std::string const& candidate) {
-        int const opened = ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (opened < 0)
+        nimbral::io::CUniqueFd opened(::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!opened)
             return errno;
-        // Another process took the new file for abandoned in the instant before it was locked: it may remove it.
-        if (lockWholeFile(opened) == EAGAIN) {
-            ::close(opened);
-            return EEXIST;
+        // In the instant before the lock, another job may have taken the new file for abandoned: one that holds it
+        // now is about to remove it, one that held it may have removed it already. Where it is still at its name it
+        // goes, so that no empty file stays behind, and another name is tried.
+        bool const refused = lockWholeFile(opened.get()) == EAGAIN;
+        struct stat info
+        {
+        };
+        if (::fstat(opened.get(), &info) != 0)
+            return errno;
+        nimbral::gen::Result const still = stillAtItsName(folder, candidate, SFileId::fromStat(info));
+        if (still.isOk() && !refused) {
+            fd = std::move(opened);
+            return 0;
         }
-        fd.reset(opened);
-        return 0;
+        if (still.isOk())
+            ::unlinkat(folder, candidate.c_str(), 0);
+        return EEXIST;
     });
 }
 
@@ -108,24 +140,6 @@ int nameSideFile(int fd, int folder, std::string const& name, char const* mark, 
     return underFreeSideName(name, mark, sideName, [&](std::string const& candidate) {
         return current.empty() ? nameUnnamedFile(fd, folder, candidate) : renameNoReplace(folder, current, candidate);
     });
-}
-
-bool heldByLivingJob(int fd)
-{
-    int const err = lockWholeFile(fd);
-    if (err == 0) {
-        unlockWholeFile(fd);
-        return false;
-    }
-    if (err != EBADF)
-        return true;
-    // A descriptor open for reading only may not take a write lock, but may still ask whether one could be taken.
-    struct flock whole
-    {
-    };
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &whole) != 0 || whole.l_type != F_UNLCK;
 }
 
 } // namespace thisapp::internal

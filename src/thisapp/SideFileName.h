@@ -9,22 +9,24 @@
 //
 // How a job holds its side files, the one agreement between the job that makes them and a later job that looks at
 // the ones left behind:
-// - Every side file a job names (the partial output, the backup copy) is held by that job with a write lock on the
-//   whole file that belongs to the job's own open file description (F_OFD_SETLK, F_WRLCK, start 0, length 0), taken
-//   before the file has its name (an unnamed file) or the moment after it is made (where there are none), and kept
-//   until the job removes the file or ends. Such a lock goes with the last descriptor of that description, however
-//   the process ends: a killed job's side files are free at once.
-// - A side file whose lock can be taken (heldByLivingJob is false) has been abandoned by a job that ended without
-//   removing it. One whose lock is refused belongs to a job still running, and is left alone.
+// - Every side file a job names (the partial output, the backup copy) is the job's user's own, and is held by that
+//   job with a write lock on the whole file that belongs to the job's own open file description (F_OFD_SETLK,
+//   F_WRLCK, start 0, length 0), taken before the file has its name (an unnamed file) or the moment after it is made
+//   (where there are none), and kept until the job removes the file or ends. Such a lock goes with the last
+//   descriptor of that description, however the process ends: a killed job's side files are free at once.
+// - A later job looks without changing anything: it opens a side file for reading only and asks whether a lock is
+//   held there (F_OFD_GETLK, wholeFileLock). One nobody holds has been abandoned by a job that ended without removing
+//   it; one that is held belongs to a job still running, and is left alone; where the file system cannot tell, it is
+//   taken for neither.
 // - A file under the partial mark is never the only copy of anything: the backup copy takes its backup name only once
 //   it is complete and on the disk, and the output keeps its old contents until the partial output replaces them.
-//   An abandoned one may be removed. A file under the backup mark holds the only complete copy of old contents until
-//   they are back in place; it is never removed by another job, only named to the user.
-// - Where a file system has no such locks, the job's lock fails and is not asked for again; heldByLivingJob then
-//   answers true, so nothing that cannot be told is taken for abandoned.
+//   An abandoned one may be removed, by its user's next job only. That job takes a read lock on it first (refused
+//   while a living job holds it, and refusing such a job's lock while it lasts) and keeps it until the name is gone.
+//   A file under the backup mark holds the only complete copy of old contents until they are back in place; it is
+//   never removed by another job, only named to the user.
 // - A named side file (where there are no unnamed files) has its name for an instant before it is locked. A job
-//   that finds its new file already locked by another process takes another name and leaves that one; should another
-//   process remove the file in that instant all the same, this job fails at its rename, nothing lost.
+//   whose lock on its new file is refused, or whose file is no longer at its name once locked, removes the file it
+//   made (where it is still at its name) and takes another name.
 namespace thisapp::internal {
 
 // The finished output, while it waits to be renamed over the file it replaces, the whole job's output where the file
@@ -33,11 +35,13 @@ constexpr char kPartialMark[] = ".quorvane-partial-";
 // The old contents of a file written in place, kept complete until the new contents are on the disk.
 constexpr char kBackupMark[] = ".quorvane-backup-";
 
-// "<name><mark><8 random letters and digits>", the name cut (at a character boundary of UTF-8) where the whole would
-// be longer than most file systems take.
+// "<name><mark><8 random letters and digits>". Where the whole would be longer than most file systems take, name is
+// cut (at a character boundary of UTF-8) and followed by "~" and 16 hexadecimal digits of its SHA-256: two names
+// that begin alike never share their side names.
 std::string sideFileName(std::string const& name, char const* mark);
 
-// Whether candidate is a name sideFileName could have given for name and mark.
+// Whether candidate is a name sideFileName could have given for name and mark, and for no other name (but one chosen
+// to look like that name's cut form).
 bool isSideFileName(std::string const& candidate, std::string const& name, char const* mark);
 
 // Makes a new side file for name in folder, readable and writable by its owner alone, and holds it as above: an
@@ -52,9 +56,5 @@ int openSideFile(
 // is linked there, a named one renamed there from sideName. sideName is then its new name. 0, or the errno of the last
 // try.
 int nameSideFile(int fd, int folder, std::string const& name, char const* mark, std::string& sideName);
-
-// Whether a living job holds the side file that fd (opened by the caller, best for reading and writing) names: false
-// only when the job's lock could be taken here (it is released again at once), so the file was abandoned.
-bool heldByLivingJob(int fd);
 
 } // namespace thisapp::internal

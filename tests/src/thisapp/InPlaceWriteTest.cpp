@@ -353,8 +353,9 @@ void seeBackup(EInPlaceStep step)
     }
 }
 
-// A backup copy is the job user's own, even where root writes another user's file: a later job names only copies
-// its own user could have made, so a file the output's owner put beside it is never offered as old contents.
+// A job's backup copy is its own user's, readable by them alone, whoever owns the file written: a later job names only
+// backups of its own user's, and one that the file's owner put there would be theirs, not a copy a job kept. Here
+// root writes another user's file.
 TEST_F(InPlaceWrite, TheBackupCopyIsTheJobUsers)
 {
     if (::geteuid() != 0)
@@ -372,8 +373,33 @@ TEST_F(InPlaceWrite, TheBackupCopyIsTheJobUsers)
     useHooks({false, nullptr, seeBackup, nullptr});
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
-    EXPECT_EQ(g_backupSeen.st_uid, 0u);
+    EXPECT_EQ(g_backupSeen.st_uid, ::geteuid());
+    EXPECT_EQ(g_backupSeen.st_gid, ::getegid());
     EXPECT_EQ(g_backupSeen.st_mode & 07777, 0600u);
+}
+
+// Two outputs whose long names begin alike (cut short in their side names) keep side names of their own: the backup
+// copy that one's write in place kept is named beside that output only.
+TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
+{
+    std::string const in = write("plain", randomBytes(50000));
+    fs::create_directory(path("folder"));
+    std::string const stem(234, 'n');
+    std::string const kept = sparseOutput("folder/" + stem + "-1");
+    std::string const other = write("folder/" + stem + "-2", {1, 2, 3});
+    g_actAt = EInPlaceStep::BeforeBackupRemoved;
+    g_fault = EIO;
+    useHooks({false, nullptr, nullptr, faultAtStep});
+    ASSERT_EQ(encrypt(job(in, kept)), Result2{});
+    useHooks({});
+
+    EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
+    EXPECT_TRUE(sideFilesBeside(other).empty());
+    JobCallback callback;
+    ASSERT_EQ(encrypt(job(in, other), &callback), Result2{});
+    for (thisapp::SSideFiles const& found : callback.sideFiles)
+        EXPECT_TRUE(found.empty());
+    EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
 }
 
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)

@@ -3,8 +3,11 @@
 #include "JobDriverFixture.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,9 +279,9 @@ protected:
         return text;
     }
 
-    // Plants partial outputs beside an output in folder: one no job holds, one a living job holds, one that cannot
-    // be opened for writing (so nobody can tell whether a job holds it, but the superuser). What is named, and what
-    // is left?
+    // Plants partial outputs beside an output in folder: one no job holds, one a living job holds, one that may only
+    // be read (looking needs no more), one that may not be opened at all (so nobody can tell whether a job holds it,
+    // but the superuser). What is named, and what is left?
     std::string plantedPartials(std::string const& folder) const
     {
         fs::create_directory(path(folder));
@@ -289,6 +292,8 @@ protected:
         write(folder + "/out.quorvane-partial-HeldByJb", {6});
         write(folder + "/out.quorvane-partial-ReadOnly", {7});
         ::chmod((partial + "ReadOnly").c_str(), 0400);
+        write(folder + "/out.quorvane-partial-NoAccess", {8});
+        ::chmod((partial + "NoAccess").c_str(), 0);
         int const held = holdAsAJob(partial + "HeldByJb");
         if (held < 0)
             return "the test could not hold its file";
@@ -297,6 +302,27 @@ protected:
         for (std::string const& name : sideNamesIn(folder))
             text += " " + name;
         return text;
+    }
+
+    // Plants what a rename killed between its link and its unlink leaves where the file system cannot rename without
+    // replacing: a partial name that is a second link of the output, and one that is a second link of a backup copy.
+    // What is named, what is left, and does the output keep a single link (so it is replaced, not written in place)?
+    std::string linkLeftovers(std::string const& folder) const
+    {
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        std::string const backup = write(folder + "/out.quorvane-backup-Kept0001", {4});
+        fs::create_hard_link(out, path(folder + "/out.quorvane-partial-OfOutput"));
+        fs::create_hard_link(backup, path(folder + "/out.quorvane-partial-OfBackup"));
+        std::string text = told(job(in, out)) + " | left:";
+        for (std::string const& name : sideNamesIn(folder))
+            text += " " + name;
+        struct stat info
+        {
+        };
+        text += " | links: " + std::to_string(::stat(out.c_str(), &info) == 0 ? info.st_nlink : 0);
+        return text + (read(backup) == Bytes{4} ? "" : " | the backup changed");
     }
 };
 
@@ -313,15 +339,11 @@ TEST_F(SideFiles, OnlyARealBackupCopyIsNamed)
 // one; one that nobody can tell about is named instead, before the job and after it.
 TEST_F(SideFiles, TheNextJobRemovesPartialOutputsNobodyHolds)
 {
-    bool const superuser = ::geteuid() == 0;
-    std::string const asMe = superuser
-        ? "0/0 old: | 0/0 | left: out.quorvane-partial-HeldByJb"
-        : "0/0 old: partial out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-ReadOnly | left: "
-          "out.quorvane-partial-HeldByJb out.quorvane-partial-ReadOnly";
+    std::string const asSuperuser = "0/0 old: | 0/0 | left: out.quorvane-partial-HeldByJb";
     std::string const asOrdinary
-        = "0/0 old: partial out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-ReadOnly | left: "
-          "out.quorvane-partial-HeldByJb out.quorvane-partial-ReadOnly";
-    EXPECT_EQ(plantedPartials("me"), asMe);
+        = "0/0 old: partial out.quorvane-partial-NoAccess | 0/0 old: partial out.quorvane-partial-NoAccess | left: "
+          "out.quorvane-partial-HeldByJb out.quorvane-partial-NoAccess";
+    EXPECT_EQ(plantedPartials("me"), ::geteuid() == 0 ? asSuperuser : asOrdinary);
     EXPECT_EQ(asOrdinaryUser([this] { return plantedPartials("ordinary"); }), asOrdinary);
 }
 
@@ -350,6 +372,103 @@ TEST_F(SideFiles, AnotherUsersFileUnderASideNameIsLeftAlone)
         EXPECT_EQ(answer, "0/0 old: out.quorvane-backup-Genuine1 | 0/0 old: out.quorvane-backup-Genuine1 |")
             << "as uid " << runner;
     }
+}
+
+// In a team folder (set-group-id, the group may write) the output's owner is another member of the group: what they
+// put under its side names is theirs, never offered to whoever runs the job (nor removed), the superuser included.
+TEST_F(SideFiles, WhatTheOutputsOwnerPutsBesideItIsNotNamed)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make another user's files";
+    for (uid_t const runner : {uid_t(0), qvtest::kUnprivilegedUid}) {
+        std::string const folder = "team" + std::to_string(runner);
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(1000));
+        giveTo(m_dir, runner, qvtest::kUnprivilegedGid);
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        write(folder + "/out.quorvane-backup-AAAAAAAA", {4});
+        write(folder + "/out.quorvane-partial-EEEEEEEE", {5});
+        for (char const* name : {"", "/out", "/out.quorvane-backup-AAAAAAAA", "/out.quorvane-partial-EEEEEEEE"})
+            ASSERT_EQ(::chown(path(folder + name).c_str(), qvtest::kOtherUid, qvtest::kUnprivilegedGid), 0);
+        ASSERT_EQ(::chmod(path(folder).c_str(), 02775), 0);
+        for (char const* name : {"/out", "/out.quorvane-backup-AAAAAAAA", "/out.quorvane-partial-EEEEEEEE"})
+            ASSERT_EQ(::chmod(path(folder + name).c_str(), 0664), 0);
+        auto const run = [&] {
+            std::string text = told(job(in, out)) + " | left:";
+            for (std::string const& name : sideNamesIn(folder))
+                text += " " + name;
+            return text;
+        };
+        std::string const answer
+            = runner == 0 ? run() : qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text;
+        EXPECT_EQ(answer, "0/0 old: | 0/0 | left: out.quorvane-backup-AAAAAAAA out.quorvane-partial-EEEEEEEE")
+            << "as uid " << runner;
+    }
+}
+
+// A partial name that a killed rename left as a second link is removed by the next job, before it decides how to
+// write: the output is replaced as a file with one link is, and the backup copy is named. Only the extra name goes;
+// the output and the backup copy keep theirs.
+TEST_F(SideFiles, TheNextJobRemovesAPartialNameLeftAsASecondLink)
+{
+    std::string const expected = "0/0 old: out.quorvane-backup-Kept0001 | 0/0 old: out.quorvane-backup-Kept0001 | "
+                                 "left: out.quorvane-backup-Kept0001 | links: 1";
+    EXPECT_EQ(linkLeftovers("me"), expected);
+    EXPECT_EQ(asOrdinaryUser([this] { return linkLeftovers("ordinary"); }), expected);
+}
+
+// Looking at what is beside an output (the check before a job, the window's look) opens each side file for reading
+// only: sync and backup tools that watch the folder see no write, and nothing there is locked.
+TEST_F(SideFiles, LookingOpensNothingForWriting)
+{
+    fs::create_directory(path("look"));
+    std::string const in = write("look/plain", randomBytes(1000));
+    std::string const out = write("look/out", {1, 2, 3});
+    std::string const backup = write("look/out.quorvane-backup-Genuine1", {4});
+    std::string const partial = write("look/out.quorvane-partial-Abandon1", {5});
+    int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    int const backupWatch = ::inotify_add_watch(watch, backup.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+    int const partialWatch = ::inotify_add_watch(watch, partial.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+
+    thisapp::SSideFiles checked;
+    ASSERT_EQ(thisapp::checkJobFiles(job(in, out), &checked), Result2{});
+    EXPECT_EQ(checked.backups.size(), 1u);
+    EXPECT_EQ(sideFilesBeside(out).backups.size(), 1u);
+
+    std::set<std::string> seen;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            auto const* event = reinterpret_cast<inotify_event const*>(at);
+            seen.insert(std::string(event->wd == backupWatch ? "backup"
+                                : event->wd == partialWatch  ? "partial"
+                                                             : "?")
+                + ((event->mask & IN_CLOSE_WRITE) != 0 ? " written" : " read"));
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(seen, (std::set<std::string>{"backup read", "partial read"}));
+}
+
+// A side file that is there but cannot be opened for any reason other than a refusal tells nothing about itself (an
+// input/output error of a file system): it is not named. Here a file lease makes the open fail at once.
+TEST_F(SideFiles, AnEntryThatCannotBeOpenedForAnotherReasonIsNotNamed)
+{
+    fs::create_directory(path("lease"));
+    std::string const out = write("lease/out", {1, 2, 3});
+    std::string const backup = write("lease/out.quorvane-backup-Leased01", {4});
+    int const leased = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(leased, 0);
+    // The lease's break is told by a signal that does nothing here.
+    ASSERT_EQ(::fcntl(leased, F_SETSIG, SIGURG), 0);
+    ASSERT_EQ(::fcntl(leased, F_SETLEASE, F_WRLCK), 0) << std::strerror(errno);
+    EXPECT_EQ(::open(backup.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+
+    EXPECT_TRUE(sideFilesBeside(out).empty());
+    ::close(leased);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 
+#include "thisapp/FileSystemLinux.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -395,7 +396,8 @@ std::vector<std::string> heldSideFiles(std::string const& folder)
             continue;
         for (int const mode : {O_RDWR, O_RDONLY}) {
             int const fd = ::open(entry.path().c_str(), mode | O_CLOEXEC);
-            bool const held = fd >= 0 && thisapp::internal::heldByLivingJob(fd);
+            bool const held
+                = fd >= 0 && thisapp::internal::wholeFileLock(fd) == thisapp::internal::EWholeFileLock::Held;
             if (fd >= 0)
                 ::close(fd);
             answers.push_back(name.substr(0, name.size() - 8) + (mode == O_RDWR ? " read-write " : " read-only ")

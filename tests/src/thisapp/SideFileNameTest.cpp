@@ -45,6 +45,8 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
         {"a shorter output's", "ou.quorvane-backup-abcdEFGH", "out"},
         {"a long name cut where it was not too long", std::string(100, 'a') + ".quorvane-backup-abcdEFGH", longName},
         {"the mark alone", ".quorvane-backup-", "out"},
+        {"another long output's that begins alike", sideFileName(std::string(234, 'n') + "-1", kBackupMark),
+            std::string(234, 'n') + "-2"},
     };
     for (SCase const& c : cases)
         EXPECT_FALSE(isSideFileName(c.candidate, c.name, kBackupMark)) << c.what;
