@@ -258,7 +258,8 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     r = out.open(std::move(end), data.rewriteOutput);
     Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
                                      : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
-    // Read through the output's own folder descriptor, not through its path walked again.
+    // Read through the output's own folder descriptor, once this job's own files are gone.
+    out.removeTemporary();
     if (out.folder() >= 0) {
         bool const existed = found.outputExisted;
         found = sideFilesBeside(out.folder(), out.name());

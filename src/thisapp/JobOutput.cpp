@@ -32,8 +32,14 @@ bool clearNonBlocking(int fd)
 
 CJobOutput::~CJobOutput()
 {
+    removeTemporary();
+}
+
+void CJobOutput::removeTemporary()
+{
     if (!m_temporary.empty())
         ::unlinkat(m_folder.get(), m_temporary.c_str(), 0);
+    m_temporary.clear();
 }
 
 // What stands at the name now is judged here, not what the walk saw a moment ago: another user's file or FIFO that

@@ -60,6 +60,10 @@ public:
 
     nimbral::io::internal::IOStream<char>& stream();
 
+    // Removes the named temporary file, unless it was put in place, so that what stands beside the output afterwards
+    // is only what other jobs left. The destructor does it too.
+    void removeTemporary();
+
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
     // {3, errno}, codes::OutputNotOpened + {3, errno} when the existing file cannot be opened to be written in place,

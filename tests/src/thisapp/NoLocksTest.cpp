@@ -41,4 +41,21 @@ TEST_P(NoLocks, AnOutputWithOtherLinksIsStillWrittenInPlace)
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
 }
 
+// Where no lock tells a living job's file from an abandoned one, a job that failed still never names its own
+// temporary output among what earlier jobs left.
+TEST_P(NoLocks, AFailedJobDoesNotNameItsOwnTemporaryOutput)
+{
+    useHooks({GetParam()});
+    std::string const cipher = path("cipher");
+    ASSERT_EQ(encrypt(job(write("plain", randomBytes(100000, 1)), cipher)), Result2{});
+    SEncryptData wrong = job(cipher, path("out"));
+    wrong.password = "not the password";
+    JobCallback callback;
+
+    EXPECT_TRUE(decrypt(wrong, &callback).isSet());
+
+    EXPECT_TRUE(callback.sideFiles.empty());
+    EXPECT_EQ(listing(), (std::vector<std::string>{"cipher", "plain"}));
+}
+
 } // namespace
