@@ -39,16 +39,16 @@ void replaceAll(std::string& text, std::string const& what, std::string const& w
         text.replace(found, what.size(), with);
 }
 
-// Whether any piece of the login (its parts between the characters that may end a user name, a password or a host)
-// is in the text.
-bool showsPartOf(std::string const& text, std::string const& login)
+// Whether any piece of the password (its parts between the characters that may end a password or a host) is in the
+// text.
+bool showsPartOf(std::string const& text, std::string const& password)
 {
     std::size_t begin = 0;
-    while (begin <= login.size()) {
-        std::size_t end = login.find_first_of(":/?#@", begin);
+    while (begin <= password.size()) {
+        std::size_t end = password.find_first_of(":/?#@", begin);
         if (end == std::string::npos)
-            end = login.size();
-        if (end > begin && text.find(login.substr(begin, end - begin)) != std::string::npos)
+            end = password.size();
+        if (end > begin && text.find(password.substr(begin, end - begin)) != std::string::npos)
             return true;
         begin = end + 1;
     }
@@ -74,7 +74,12 @@ std::string withoutProxyLogin(std::string const& text, std::string const& addres
         return text;
     std::string result = text;
     replaceAll(result, address, proxyAddressWithoutLogin(address));
-    return showsPartOf(result, address.substr(start, at - start)) ? std::string() : result;
+    // The user name is no secret; the password is everything after its first ':'.
+    std::string const login = address.substr(start, at - start);
+    std::size_t const colon = login.find(':');
+    if (colon == std::string::npos)
+        return result;
+    return showsPartOf(result, login.substr(colon + 1)) ? std::string() : result;
 }
 
 } // namespace thisapp

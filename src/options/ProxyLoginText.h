@@ -13,7 +13,7 @@ namespace thisapp {
 std::string proxyAddressWithoutLogin(std::string const& address);
 
 // The text (libcurl's words about a failed check, say) with the proxy's address named without its login. Where some
-// part of the login would still show (a library that cut the address elsewhere may name a piece of a password as
+// part of the password would still show (a library that cut the address elsewhere may name a piece of a password as
 // the host), nothing of the text can be shown: the answer is then empty.
 std::string withoutProxyLogin(std::string const& text, std::string const& address);
 
