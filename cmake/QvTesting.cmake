@@ -18,8 +18,11 @@ function(qv_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    # Listing the tests of a big program takes seconds on a busy machine; a slow listing must not fail the run. A
+    # test that hangs is still ended by its own time-out.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 300
         PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
 endfunction()
 
