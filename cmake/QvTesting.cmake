@@ -11,6 +11,9 @@ set(QV_TEST_ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "QT_QPA_PLATFORM=offscreen")
 
+# Seconds after which a test is ended and counted as failed: one that hangs must not hold up the run for good.
+set(QV_TEST_TIMEOUT 1500)
+
 # qv_add_gtest(<name> SOURCES <files...> LIBRARIES <targets...>)
 # Builds a GoogleTest program and registers each of its tests with CTest.
 function(qv_add_gtest name)
@@ -23,7 +26,7 @@ function(qv_add_gtest name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 300
-        PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
+        PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}" TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()
 
 # qv_add_qtest(<name> SOURCES <files...> LIBRARIES <targets...>)
@@ -35,5 +38,5 @@ function(qv_add_qtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt5::Test Qt5::Widgets)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}" TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()
