@@ -11,6 +11,9 @@ set(QV_TEST_ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "QT_QPA_PLATFORM=offscreen")
 
+# Seconds after which a test is ended and counted as failed: one that hangs must not hold up the run for good.
+set(QV_TEST_TIMEOUT 1500)
+
 # qv_add_gtest(<name> SOURCES <files...> LIBRARIES <targets...>)
 # Builds a GoogleTest program and registers each of its tests with CTest.
 function(qv_add_gtest name)
@@ -18,9 +21,12 @@ function(qv_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    # Listing the tests of a big program takes seconds on a busy machine; a slow listing must not fail the run. A
+    # test that hangs is still ended by its own time-out.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
+        DISCOVERY_TIMEOUT 300
+        PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}" TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()
 
 # qv_add_qtest(<name> SOURCES <files...> LIBRARIES <targets...>)
@@ -32,5 +38,5 @@ function(qv_add_qtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt5::Test Qt5::Widgets)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}" TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()

@@ -10,7 +10,9 @@ namespace {
 
 struct SShortcutRow
 {
-    int keys; // named by the platform's own key names, never translated
+    // Named by Qt's own key names, which Qt's catalogue puts in the program's language as the keyboard labels them
+    // ("Strg+F8" in German); the program's own catalogue has no entry for them.
+    int keys;
     char const* description;
 };
 

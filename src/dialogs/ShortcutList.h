@@ -6,7 +6,7 @@
 
 namespace thisapp {
 
-// One keyboard shortcut as the user reads it: the platform's own key names and the translated description.
+// One keyboard shortcut as the user reads it: Qt's key names in the program's language and the translated description.
 struct SShortcut
 {
     QString keys;

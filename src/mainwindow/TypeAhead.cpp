@@ -20,6 +20,21 @@ CTypeAhead::~CTypeAhead()
 
 void CTypeAhead::hold()
 {
+    startHolding();
+    // Keys the system has queued already come first: held here, or Qt would drop them unseen once a dialog blocks
+    // the window, and that dialog could not say that they were dropped.
+    QCoreApplication::processEvents();
+}
+
+void CTypeAhead::expect(QWidget* dialog)
+{
+    startHolding();
+    m_expected = dialog;
+    QCoreApplication::processEvents();
+}
+
+void CTypeAhead::startHolding()
+{
     m_expected = nullptr;
     m_replay = EReplay::Waiting;
     m_holding = true;
@@ -29,13 +44,6 @@ void CTypeAhead::hold()
     }
     if (CX11KeyRelay::isAvailable())
         m_x11.hold(m_window->winId());
-}
-
-void CTypeAhead::expect(QWidget* dialog)
-{
-    hold();
-    m_expected = dialog;
-    QCoreApplication::processEvents();
 }
 
 void CTypeAhead::drop()
@@ -109,8 +117,11 @@ void CTypeAhead::onActivated(QWidget* top)
     if (top == m_window)
         return;
     if (top != m_expected) {
-        // What was typed before it was not meant for it, nor for a secret dialog after it.
+        // What was typed before it was not meant for it, nor for a secret dialog after it; it says so.
+        bool const dropped = !m_keys.empty() || m_x11.holdsKeyPress();
         stopHolding();
+        if (dropped)
+            thisapp::CTypingGuard::tellDropped(top);
         return;
     }
     if (m_replay != EReplay::Waiting)

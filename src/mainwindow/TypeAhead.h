@@ -32,10 +32,11 @@ public:
     ~CTypeAhead() override;
 
     // Holds from now on, for the next secret dialog; keys already held stay. Until drop, every other dialog that is
-    // shown is guarded from a burst of typing.
+    // shown is guarded from a burst of typing. First delivers what the system has queued for the window, so those keys
+    // are held rather than lost to a modal dialog.
     void hold();
-    // The secret dialog about to be shown: the held keys go to it once it is active. First delivers what the system
-    // has queued for the window, so those keys are held rather than lost to the modal dialog.
+    // The secret dialog about to be shown: the held keys go to it once it is active. Delivers what the system has
+    // queued, as hold does.
     void expect(QWidget* dialog);
     // Stops holding and guarding; keys not yet handed to a dialog are wiped.
     void drop();
@@ -56,6 +57,7 @@ private:
     // Whether the event, which reaches the top-level widget top, is held back; an activation starts the replay or
     // the drop.
     bool holds(QWidget* top, QEvent* event);
+    void startHolding();
     void onShown(QWidget* top);
     void onActivated(QWidget* top);
     // Keys not yet handed to a dialog are wiped, and no more are held until hold(); dialogs are still guarded.

@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,6 +76,12 @@ void CX11KeyRelay::stop()
     m_dialog = 0;
     m_inFlight = 0;
     forgetHeld();
+}
+
+bool CX11KeyRelay::holdsKeyPress() const
+{
+    return std::any_of(
+        m_held.begin(), m_held.end(), [](Event const& event) { return (event[0] & ~kSentFlag) == XCB_KEY_PRESS; });
 }
 
 void CX11KeyRelay::forgetHeld()

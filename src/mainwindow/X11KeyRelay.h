@@ -30,6 +30,8 @@ public:
     void relayTo(WId dialog);
     // Ends the relay; keys not yet sent are forgotten (they may be part of a password).
     void stop();
+    // Whether a key was pressed since hold and is still taken, not yet sent.
+    bool holdsKeyPress() const;
 
     bool nativeEventFilter(QByteArray const& eventType, void* message, long* result) override;
 

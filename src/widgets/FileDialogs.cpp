@@ -1,10 +1,13 @@
 #include "widgets/FileDialogs.h"
 
 #include "thisapp/FileDetails.h"
+#include "widgets/TypingGuard.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QPointer>
 #include <QUrl>
 
@@ -32,6 +35,15 @@ public:
     }
 };
 
+// A file chooser the program draws itself, never a desktop's: only there are the keys of a burst typed before it could
+// be read kept from it (CTypingGuard), and the line below its fields tells the user when that happened.
+void drawOwnChooser(QFileDialog* dialog)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->addWidget(CTypingGuard::newNotice(dialog), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString chosenPath(QFileDialog* dialog)
 {
     // The parent deletes the dialog with itself when it goes while the dialog runs; only one still there is read
@@ -58,6 +70,7 @@ QString chooseFileToOpen(QWidget* parent, QString const& title, QString const& f
 {
     QFileDialog* dialog = newFileDialog(parent, title, QString(), filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    drawOwnChooser(dialog);
     return chosenPath(dialog);
 }
 
@@ -66,6 +79,7 @@ QString chooseFileToSave(QWidget* parent, QString const& title, QString const& f
     QFileDialog* dialog = newFileDialog(parent, title, QString(), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    drawOwnChooser(dialog);
     return chosenPath(dialog);
 }
 

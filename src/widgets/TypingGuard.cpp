@@ -1,7 +1,9 @@
 #include "widgets/TypingGuard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,23 +13,41 @@ namespace thisapp {
 namespace {
 
 constexpr char const* kName = "typingGuard";
+constexpr char const* kNoticeName = "typingGuardNotice";
+
+CTypingGuard::Clock steadyClock()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return [timer] { return timer.elapsed(); };
+}
 
 } // namespace
 
-void CTypingGuard::guard(QWidget* dialog)
+void CTypingGuard::guard(QWidget* dialog, Clock clock)
 {
     if (dialog == nullptr || dialog->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr)
         return;
-    new CTypingGuard(dialog);
+    new CTypingGuard(dialog, clock ? std::move(clock) : steadyClock());
 }
 
-CTypingGuard::CTypingGuard(QWidget* dialog)
+QLabel* CTypingGuard::newNotice(QWidget* dialog)
+{
+    auto* notice = new QLabel(
+        QCoreApplication::translate("CTypingGuard", "Keys typed before this window appeared were ignored"), dialog);
+    notice->setObjectName(kNoticeName);
+    notice->setWordWrap(true);
+    notice->hide();
+    return notice;
+}
+
+CTypingGuard::CTypingGuard(QWidget* dialog, Clock clock)
     : QObject(dialog)
     , m_dialog(dialog)
+    , m_clock(std::move(clock))
 {
     setObjectName(kName);
-    m_clock.start();
-    extendTo(kGuardMs);
+    m_until = m_clock() + kGuardMs;
     // The keys go to the dialog's focus field, not to the dialog: watched for the whole application.
     qApp->installEventFilter(this);
 }
@@ -46,7 +66,7 @@ bool CTypingGuard::eventFilter(QObject* watched, QEvent* event)
         // Only now does the dialog take the keyboard: the user reads it from about here on.
         if (watched == m_dialog && !m_activated) {
             m_activated = true;
-            extendTo(m_clock.elapsed() + kGuardMs);
+            m_until = std::max(m_until, m_clock() + kGuardMs);
         }
         return false;
     case QEvent::Hide:
@@ -55,8 +75,10 @@ bool CTypingGuard::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
         return drops(event);
+    case QEvent::KeyRelease:
+        // Nothing has passed yet: whatever is let go was dropped when it was pressed.
+        return true;
     default:
         return false;
     }
@@ -64,24 +86,33 @@ bool CTypingGuard::eventFilter(QObject* watched, QEvent* event)
 
 bool CTypingGuard::drops(QEvent* event)
 {
-    qint64 const now = m_clock.elapsed();
-    if (now >= m_until) {
-        // The dialog was read before this key: it and what follows are the user's answer.
+    qint64 const now = m_clock();
+    if (!dropsKeyAt(now)) {
+        // Typed by someone who has read the dialog: it and what follows are the user's answer.
         end();
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
         // Taken as typing, so no shortcut of the dialog fires either.
         event->accept();
-    } else if (event->type() == QEvent::KeyPress) {
-        extendTo(now + kBurstGapMs);
+    } else {
+        m_lastDropped = now;
+        tellDropped(m_dialog);
     }
     return true;
 }
 
-void CTypingGuard::extendTo(qint64 ms)
+bool CTypingGuard::dropsKeyAt(qint64 now) const
 {
-    m_until = std::max(m_until, ms);
+    if (m_lastDropped)
+        return now - *m_lastDropped < kBurstGapMs;
+    return now < m_until;
+}
+
+void CTypingGuard::tellDropped(QWidget* dialog)
+{
+    if (auto* notice = dialog->findChild<QLabel*>(kNoticeName))
+        notice->show();
 }
 
 void CTypingGuard::end()

@@ -1582,6 +1582,44 @@ private slots:
         QCOMPARE(window.ui().lineEditInput->text(), path("README"));
     }
 
+    // The choosers the start action opens are the program's own dialog, never a desktop's, so that keys typed blind
+    // before one could be read are always kept from it; titles and filter are the window's.
+    void startActionOpensTheProgramsOwnChooser_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<bool>("inputGiven");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("encrypt, no input") << true << false << "Select file to encrypt";
+        QTest::newRow("decrypt, no input") << false << false << "Select file to decrypt";
+        QTest::newRow("encrypt, no output") << true << true << "Define output file";
+    }
+    void startActionOpensTheProgramsOwnChooser()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(bool, inputGiven);
+        QFETCH(QString, title);
+        writeAll(path("in.txt"), "x");
+        CTestWindow window;
+        window.realFileDialogs = true;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(inputGiven ? path("in.txt") : QString());
+        window.ui().lineEditOutput->clear();
+        QString seenTitle;
+        QStringList filters;
+        bool own = false;
+        CDialogScript cancel{[&](QDialog& dialog) {
+            auto& files = static_cast<QFileDialog&>(dialog);
+            seenTitle = files.windowTitle();
+            filters = files.nameFilters();
+            own = files.testOption(QFileDialog::DontUseNativeDialog);
+        }};
+        encrypt ? window.encrypt() : window.decrypt();
+        QVERIFY(cancel.done());
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(filters, QStringList{"All files (*)"});
+        QVERIFY(own);
+    }
+
     // Exit from the File menu ends the program as closing the window does: the last window closes and the
     // application's event loop returns.
     void exitFromTheMenuEndsTheEventLoop()

@@ -206,6 +206,17 @@ bool isKeyDialog(QDialog& dialog)
     return dialog.inherits("CSetKeyAndIvDialog");
 }
 
+// Whether the dialog shows the line that says keys typed before it were dropped.
+bool tellsOfDroppedKeys(QDialog& dialog)
+{
+    QString const notice = QStringLiteral("Keys typed before this window appeared were ignored");
+    for (QLabel const* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == notice && !label->isHidden())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TypeAheadX11Test : public QObject
@@ -281,10 +292,12 @@ private slots:
         CTyping keys;
         QString inNameField = QStringLiteral("(not seen)");
         QString inPasswordField = QStringLiteral("(not seen)");
+        bool toldOfDroppedKeys = false;
         CDialogWatch watch([&](QDialog& dialog) {
             QVERIFY(keys.settle());
             if (isFileChooser(dialog)) {
                 inNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+                toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
                 child<QLineEdit>(dialog, "fileNameEdit")->setText(path("chosen.enc"));
                 dialog.accept();
             } else if (isPasswordDialog(dialog)) {
@@ -297,6 +310,7 @@ private slots:
 
         QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
         QCOMPARE(inNameField, QString());
+        QVERIFY(toldOfDroppedKeys);
         QCOMPARE(inPasswordField, QString());
         QVERIFY(window.passwords.empty());
         QCOMPARE(window.ui().lineEditOutput->text(), path("chosen.enc"));
@@ -304,20 +318,37 @@ private slots:
         QCOMPARE(filesInFolder(), QStringList{"in.txt"});
     }
 
-    // A user who reads the file chooser and then types a name is not held up: the name and its Return reach it.
-    void nameTypedAfterAPauseReachesTheFileChooser()
+    // A user who reads the file chooser and then types a name is not held up: the name and its Return reach it. One
+    // who starts while the chooser may not have been read yet, but types at a reading pace, loses at most the first
+    // key, and the chooser says so.
+    void nameTypedOnPurposeReachesTheFileChooser_data()
     {
+        QTest::addColumn<QString>("firstKeyAfter");
+        QTest::addColumn<int>("keyGapMs");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("after a pause, fast") << "1.3" << 70 << QStringList{"named.enc"};
+        QTest::newRow("from 0.9 s, slowly") << "0.9" << 300 << QStringList{"named.enc", "amed.enc"};
+    }
+    void nameTypedOnPurposeReachesTheFileChooser()
+    {
+        QFETCH(QString, firstKeyAfter);
+        QFETCH(int, keyGapMs);
+        QFETCH(QStringList, names);
         CRecordingWindow& window = openWindow(false, QString());
         QVERIFY(window.isActiveWindow());
 
         CTyping f5;
         CTyping name;
         QString leftInNameField;
+        bool toldOfDroppedKeys = false;
         CDialogWatch watch([&](QDialog& dialog) {
             if (!isFileChooser(dialog))
                 return;
-            name.start(QStringList{"sleep", "1.3", "key", "--delay", "70"} + keyNames("named.enc") << "Return");
+            name.start(
+                QStringList{"sleep", firstKeyAfter, "key", "--delay", QString::number(keyGapMs)} + keyNames("named.enc")
+                << "Return");
             QVERIFY(name.settle());
+            toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
             if (dialog.isVisible())
                 leftInNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
         });
@@ -327,7 +358,9 @@ private slots:
         QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
         QCOMPARE(leftInNameField, QString());
         // The chooser opens in the folder it was last left in.
-        QCOMPARE(QFileInfo(window.ui().lineEditOutput->text()).fileName(), QStringLiteral("named.enc"));
+        QString const taken = QFileInfo(window.ui().lineEditOutput->text()).fileName();
+        QVERIFY2(names.contains(taken), qPrintable(taken));
+        QCOMPARE(toldOfDroppedKeys, taken != QStringLiteral("named.enc"));
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
