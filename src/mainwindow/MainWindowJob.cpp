@@ -107,8 +107,8 @@ void CMainWindow::startJob(bool encrypt)
 
 void CMainWindow::holdAfterFileChoice()
 {
-    // What was typed before the file chooser was not meant for a secret dialog (its activation has dropped it
-    // already; a desktop's own chooser is not seen activating); typing after the choice is.
+    // What was typed before the file chooser was not meant for a secret dialog (the chooser's activation has dropped
+    // it already; dropping again costs nothing); typing after the choice is.
     m_typeAhead->drop();
     m_typeAhead->hold();
 }
