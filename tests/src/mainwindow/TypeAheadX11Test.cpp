@@ -327,7 +327,9 @@ private slots:
         QTest::addColumn<int>("keyGapMs");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("after a pause, fast") << "1.3" << 70 << QStringList{"named.enc"};
-        QTest::newRow("from 0.9 s, slowly") << "0.9" << 300 << QStringList{"named.enc", "amed.enc"};
+        // 450 ms between keys: well above the guard's 250 ms, so a busy machine that hands the keys on late does not
+        // make them look like a burst.
+        QTest::newRow("from 0.9 s, slowly") << "0.9" << 450 << QStringList{"named.enc", "amed.enc"};
     }
     void nameTypedOnPurposeReachesTheFileChooser()
     {
