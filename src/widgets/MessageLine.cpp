@@ -1,5 +1,7 @@
 #include "widgets/MessageLine.h"
 
+#include "widgets/MessageLabel.h"
+
 #include <QBrush>
 #include <QEvent>
 #include <QLabel>
@@ -279,7 +281,7 @@ private:
 
 } // namespace
 
-void setUpMessageLine(QLabel* label, QPalette const& palette)
+void setUpMessageLine(CMessageLabel* label, QPalette const& palette)
 {
     if (label == nullptr)
         return;
@@ -292,7 +294,7 @@ void setUpMessageLine(QLabel* label, QPalette const& palette)
     new CMessageRoom(label);
 }
 
-void showLineMessage(QLabel* label, QPalette& palette, QColor const& color, QString const& text)
+void showLineMessage(CMessageLabel* label, QPalette& palette, QColor const& color, QString const& text)
 {
     // A label draws its text in WindowText; Text is set as well, so the palette says the same to every reader.
     QBrush const brush(color, Qt::SolidPattern);
@@ -308,7 +310,7 @@ void showLineMessage(QLabel* label, QPalette& palette, QColor const& color, QStr
     growWindowForMessage(label);
 }
 
-void growWindowForMessage(QLabel* label)
+void growWindowForMessage(CMessageLabel* label)
 {
     if (label == nullptr)
         return;

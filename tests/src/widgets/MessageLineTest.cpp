@@ -1,9 +1,17 @@
 #include "widgets/MessageLine.h"
+#include "widgets/MessageLabel.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
@@ -24,9 +32,71 @@ private:
     struct SWindow
     {
         std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-        QLabel* line = nullptr;
+        CMessageLabel* line = nullptr;
         QPalette palette;
     };
+
+    // A path of 2,882 characters without spaces: folders whose names are piece over and over, up to 200 characters
+    // long.
+    static QString longPath(QString const& piece)
+    {
+        QString path;
+        while (path.size() < 2882) {
+            QString folder;
+            while (folder.size() < 200)
+                folder += piece;
+            path += QLatin1Char('/') + folder.left(200);
+        }
+        return path.left(2882);
+    }
+
+    // The lines of the text as the line draws them: the width of the widest, and whether every line but the last
+    // ends at a space.
+    struct SShownLines
+    {
+        qreal widest = 0;
+        bool endAtSpaces = true;
+    };
+
+    static SShownLines shownLines(QLabel* line)
+    {
+        // Drawing lays the text out as shown.
+        line->grab();
+        SShownLines shown;
+        QTextDocument const* document = line->findChild<QTextDocument*>();
+        for (QTextBlock block = document->begin(); block != document->end(); block = block.next()) {
+            QTextLayout const* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                QTextLine const text = layout->lineAt(i);
+                shown.widest = std::max(shown.widest, text.naturalTextWidth());
+                int const end = text.textStart() + text.textLength();
+                if (i + 1 < layout->lineCount() && block.text().at(end - 1) != QLatin1Char(' '))
+                    shown.endAtSpaces = false;
+            }
+        }
+        return shown;
+    }
+
+    // The tip shown for the line when the mouse rests on it; null when none is.
+    static QLabel* shownTip(QLabel* line)
+    {
+        QPoint const middle = line->rect().center();
+        QHelpEvent ask(QEvent::ToolTip, middle, line->mapToGlobal(middle));
+        QApplication::sendEvent(line, &ask);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("qtooltip_label") && window->isVisible())
+                return qobject_cast<QLabel*>(window);
+        }
+        return nullptr;
+    }
+
+    // The tip's text as it reads.
+    static QString tipText(QLabel const& tip)
+    {
+        QString text
+            = Qt::mightBeRichText(tip.text()) ? QTextDocumentFragment::fromHtml(tip.text()).toPlainText() : tip.text();
+        return text.remove(QLatin1Char('\n'));
+    }
 
     static SWindow windowWithLine(int height)
     {
@@ -38,7 +108,7 @@ private:
         auto* frame = new QFrame;
         auto* frameLayout = new QVBoxLayout(frame);
         frameLayout->setContentsMargins(0, 0, 0, 0);
-        made.line = new QLabel;
+        made.line = new CMessageLabel;
         frameLayout->addWidget(made.line);
         pageLayout->addWidget(frame);
         tabs->addTab(page, QStringLiteral("page"));
@@ -147,6 +217,51 @@ private slots:
 
         QVERIFY(made.window->height() > height);
         QVERIFY(made.line->height() >= made.line->heightForWidth(made.line->width()));
+    }
+
+    void textReadsWithinTheWindowsWidth_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("atSpaces");
+        QTest::newRow("a path of latin letters, dots and underscores")
+            << QStringLiteral("Cannot write ") + longPath(QStringLiteral("Bericht_final.v2")) + QStringLiteral(".")
+            << false;
+        QTest::newRow("a path of cyrillic letters") << longPath(QStringLiteral("отчётитоговый")) << false;
+        QTest::newRow("a path of greek letters") << longPath(QStringLiteral("αναφοράτελική")) << false;
+        QTest::newRow("words") << kLongMessage << true;
+    }
+
+    // Every line of the message, and of its tip, is within the window's width (the tip's within the screen's): a word
+    // too long for a line is broken anywhere, words short enough at their ends. The line is as high as the text it
+    // draws, and copying gives the text as it was given.
+    void textReadsWithinTheWindowsWidth()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, atSpaces);
+        SWindow made = windowWithLine(80);
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QRect const area = made.window->screen()->availableGeometry();
+
+        thisapp::showLineMessage(made.line, made.palette, Qt::red, message);
+
+        QVERIFY(made.window->frameGeometry().width() <= area.width());
+        SShownLines const shown = shownLines(made.line);
+        QVERIFY2(shown.widest <= made.line->contentsRect().width(),
+            qPrintable(QStringLiteral("%1 wide in %2").arg(shown.widest).arg(made.line->contentsRect().width())));
+        QCOMPARE(shown.endAtSpaces, atSpaces);
+        QVERIFY(
+            made.line->heightForWidth(made.line->width()) >= made.line->findChild<QTextDocument*>()->size().height());
+
+        made.line->setSelection(0, int(message.size()));
+        QCOMPARE(made.line->selectedText(), message);
+        QTest::keyClick(made.line, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), message);
+
+        QLabel const* tip = shownTip(made.line);
+        QVERIFY(tip != nullptr);
+        QCOMPARE(tipText(*tip), message);
+        QVERIFY2(tip->width() <= area.width(), qPrintable(QString::number(tip->width())));
     }
 };
 
