@@ -2,6 +2,7 @@
 
 #include "Measure.h"
 
+#include "thisapp/FileIdentity.h"
 #include "thisapp/JobDriver.h"
 #include "thisapp/JobOutputCallback.h"
 #include "thisapp/SideFilesText.h"
@@ -25,10 +26,11 @@ std::optional<std::uint64_t> regularFileSize(std::string const& path)
 // Whether fd is the file, device or pipe the output path leads to (/dev/stdout, or a redirect to the output file).
 bool isTheOutput(int fd, std::string const& output)
 {
+    using thisapp::internal::SFileId;
     struct stat stream = {};
     struct stat target = {};
-    return ::fstat(fd, &stream) == 0 && ::stat(output.c_str(), &target) == 0 && stream.st_dev == target.st_dev
-        && stream.st_ino == target.st_ino;
+    return ::fstat(fd, &stream) == 0 && ::stat(output.c_str(), &target) == 0
+        && SFileId::fromStat(stream) == SFileId::fromStat(target);
 }
 
 // Where the command's own lines go: the speed line to stdout, notices and failures to stderr, each to the other
