@@ -70,9 +70,9 @@ struct SInPlaceWatch
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
-//   3. the old contents are copied, holes kept, into a new side file (unnamed, else under the partial mark: see
-//      SideFileName.h) given the file's owner and group where this process may, flushed, and only then given the
-//      backup name (never replacing anything) and the folder flushed;
+//   3. the old contents are copied, holes kept, into a new side file of this process's user, readable by that user
+//      alone (unnamed, else under the partial mark: see SideFileName.h), flushed, and only then given the backup name
+//      (never replacing anything) and the folder flushed;
 //   4. the new contents are written over the old, the file cut to their length and flushed;
 //   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
 // A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. From the first byte overwritten to
