@@ -3,6 +3,7 @@
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -392,13 +393,18 @@ int tryMakeFile(int folder, std::string const& name)
 
 CMadeFolders::~CMadeFolders()
 {
+    // A made folder is removed only while the entry at its name is still that folder: another user may have put one
+    // of theirs there since (where the folder above lets them), and that one is never the job's to remove. Between
+    // the look and the removal by name a swap can still slip in; the system has no removal of a folder by
+    // descriptor. What would be removed then can only be an empty folder, as the removal refuses any other.
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
-        if (::unlinkat(made->parent.get(), made->name.c_str(), AT_REMOVEDIR) != 0)
+        if (stillAtItsName(made->parent.get(), made->name, made->id).isSet()
+            || ::unlinkat(made->parent.get(), made->name.c_str(), AT_REMOVEDIR) != 0)
             break;
     }
 }
 
-Result CMadeFolders::makeFor(SOutputEnd& end)
+Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
 {
     while (!end.missing.empty()) {
         std::string const name = end.missing.front();
@@ -408,25 +414,33 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
         // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
         if (!made && errno != EEXIST)
             return errnoResult(errno);
-        if (made) {
-            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name});
+        if (made && hooks != nullptr && hooks->afterFolderMade != nullptr)
+            hooks->afterFolderMade();
+        // Opened at once, and used from here on by this descriptor alone: what the job goes on in is what it held.
+        CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next)
+            return errnoResult(errno);
+        struct stat opened
+        {
+        };
+        if (::fstat(next.get(), &opened) != 0)
+            return errnoResult(errno);
+        // In a folder that others may write without the sticky bit, another user may remove the new, empty folder and
+        // put one of theirs in its place before it is opened. So what was opened is the job's own only where it
+        // belongs to this user; anything else is judged as a folder that another process made meanwhile: in a shared
+        // folder, one that another user made would take the output into their hands (their folder, their group,
+        // their default access list), as a planted link would.
+        bool const ours = made && opened.st_uid == ::geteuid();
+        if (!ours) {
+            Result const judged = judgeSharedFolderEntry(folder, opened);
+            if (judged.isSet())
+                return judged;
+        } else {
+            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, SFileId::fromStat(opened)});
             int const err = syncFolder(folder);
             if (err != 0)
                 return errnoResult(err);
         }
-        CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next)
-            return errnoResult(errno);
-        // A folder that appeared since the walk found none: in a shared folder, one that another user made would take
-        // the output into their hands (their folder, their default access list), as a planted link would.
-        struct stat appeared
-        {
-        };
-        Result const judged = made                ? Result{}
-            : ::fstat(next.get(), &appeared) != 0 ? errnoResult(errno)
-                                                  : judgeSharedFolderEntry(folder, appeared);
-        if (judged.isSet())
-            return judged;
         end.folder = std::move(next);
     }
     return {};
