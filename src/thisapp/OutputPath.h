@@ -45,16 +45,17 @@ struct SOutputEnd
 // where a folder is needed), so a link never decides where new folders are made.
 //
 // A relative path is walked from the root too: the start folder's own path comes first, and the folder it leads to
-// must be the start folder. Otherwise a start folder inside another user's folder would never be judged. Where the
-// start folder has no path from the root (it was deleted, or lies outside this process's root), the path is refused
-// with codes::OutputStartUnknown.
+// must be the start folder. Otherwise a start folder inside another user's folder would never be judged. The start
+// folder's path may be of any length: where it is longer than the system's own answers go (a page), it is found by
+// going up from the start folder by descriptor. Where the start folder has no path from the root (it was deleted, or
+// lies outside this process's root), the path is refused with codes::OutputStartUnknown.
 //
 // The links of the kernel's /proc (/dev/stdout, /dev/fd/N and /proc/self/fd/N lead there) stand for open files, and
 // their text ("pipe:[123]", "/a/file (deleted)") is no path: they are opened through the kernel. A folder reached so
-// (/proc/self/cwd, /dev/fd/N of an open folder) is judged from the root down by its path as the start folder is,
-// codes::OutputStartUnknown where it has none. At the end, a pipe, terminal or device is opened for writing
-// (end.opened), {5,211} when it is a pipe that no program reads; a file is {5,218}: written through such a link, a
-// failed job could not leave its old contents.
+// (/proc/self/cwd, /dev/fd/N of an open folder) is judged from the root down by its path as the start folder is (found
+// by going up from it where the link's text is too long for the kernel to give), codes::OutputStartUnknown where it
+// has none. At the end, a pipe, terminal or device is opened for writing (end.opened), {5,211} when it is a pipe that
+// no program reads; a file is {5,218}: written through such a link, a failed job could not leave its old contents.
 //
 // The system's own guard for shared folders (the protected_symlinks, protected_regular and protected_fifos switches,
 // which may be off) never sees these links, so the shared-folder rule (judgeSharedFolderEntry) is applied to every
