@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -92,6 +93,36 @@ bool isSecurityLabel(std::string const& name)
 }
 
 } // namespace
+
+int statFresh(int folder, std::string const& name, int flags, struct stat& out)
+{
+    if (name.empty())
+        flags |= AT_EMPTY_PATH;
+    struct statx info
+    {
+    };
+    if (::statx(folder, name.c_str(), flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &info) != 0) {
+        // A system without statx (or a sandbox that refuses calls it does not know) answers from its own.
+        if (errno != ENOSYS && errno != EPERM)
+            return errno;
+        return ::fstatat(folder, name.c_str(), &out, flags) == 0 ? 0 : errno;
+    }
+    out = {};
+    out.st_dev = makedev(info.stx_dev_major, info.stx_dev_minor);
+    out.st_ino = info.stx_ino;
+    out.st_mode = info.stx_mode;
+    out.st_nlink = info.stx_nlink;
+    out.st_uid = info.stx_uid;
+    out.st_gid = info.stx_gid;
+    out.st_rdev = makedev(info.stx_rdev_major, info.stx_rdev_minor);
+    out.st_size = static_cast<off_t>(info.stx_size);
+    out.st_blksize = static_cast<blksize_t>(info.stx_blksize);
+    out.st_blocks = static_cast<blkcnt_t>(info.stx_blocks);
+    out.st_atim = {static_cast<time_t>(info.stx_atime.tv_sec), static_cast<long>(info.stx_atime.tv_nsec)};
+    out.st_mtim = {static_cast<time_t>(info.stx_mtime.tv_sec), static_cast<long>(info.stx_mtime.tv_nsec)};
+    out.st_ctim = {static_cast<time_t>(info.stx_ctime.tv_sec), static_cast<long>(info.stx_ctime.tv_nsec)};
+    return 0;
+}
 
 std::string descriptorPath(int fd)
 {

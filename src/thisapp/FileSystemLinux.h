@@ -3,6 +3,7 @@
 #include "io/UniqueFd.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -11,6 +12,13 @@
 // taken relative to the descriptor of the folder that holds them (openat, linkat, renameat), so a folder swapped for
 // a link while a job runs cannot redirect them. Every function gives 0 or the errno of the refusal.
 namespace thisapp::internal {
+
+// What the file system says of name in folder (of folder's own file where name is empty: a descriptor, which may be
+// opened with O_PATH), as fstatat with flags (AT_SYMLINK_NOFOLLOW ...) gives it, but asked of the file system afresh
+// (statx with AT_STATX_FORCE_SYNC) rather than answered from what the system keeps of it: a network or FUSE file
+// system (bindfs) answers for about a second with the link count it had before a link or an unlink. Every decision
+// that rests on a link count asks this. Where the system has no statx, fstatat answers.
+int statFresh(int folder, std::string const& name, int flags, struct stat& out);
 
 // The path under /proc through which fd's file is reached: linked without special privileges, or its attributes read
 // where fd was opened with O_PATH.

@@ -39,7 +39,12 @@ bool maySetAttribute(std::string const& name)
 
 bool needsInPlace(int existing, struct stat const& info)
 {
-    if (info.st_nlink != 1 || !mayGiveOwner(info))
+    // The link count as the file system has it now, not as it was when the file was found: a FUSE file system may
+    // still give the count from before a link made since. Where it cannot be asked, the file keeps its inode.
+    struct stat now
+    {
+    };
+    if (statFresh(existing, std::string(), 0, now) != 0 || now.st_nlink != 1 || !mayGiveOwner(info))
         return true;
     std::vector<std::pair<std::string, std::string>> attributes;
     if (readExtendedAttributes(existing, attributes) != 0)

@@ -249,7 +249,7 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
         return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
     // Declared before the output, so a temporary file is gone before its folder is removed.
     internal::CMadeFolders folders;
-    r = folders.makeFor(end);
+    r = folders.makeFor(end, hooks);
     if (r.isSet())
         return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
     // Partial outputs that killed jobs left beside this one would otherwise stay for good.

@@ -140,8 +140,9 @@ std::vector<SFound> scan(int folder, std::string const& name, bool& outputExiste
         }
         ::closedir(listing);
     }
+    // Asked of the file system afresh: the link counts judged below may have changed a moment ago.
     for (SFound& found : all)
-        found.examined = ::fstatat(folder, found.name.c_str(), &found.info, AT_SYMLINK_NOFOLLOW) == 0;
+        found.examined = internal::statFresh(folder, found.name, AT_SYMLINK_NOFOLLOW, found.info) == 0;
     for (SFound& found : all)
         found.extraLink
             = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, outputAt);

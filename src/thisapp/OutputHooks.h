@@ -21,6 +21,8 @@ struct SOutputHooks
     int (*inPlaceFault)(EInPlaceStep) = nullptr;
     // Called when the output's open holds the output's folder, before it looks at what stands at the output's name.
     void (*atFolderOpened)() = nullptr;
+    // Called when the job has made a folder on the way to the output, before it opens it.
+    void (*afterFolderMade)() = nullptr;
 };
 
 } // namespace thisapp::internal

@@ -3,13 +3,17 @@
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/vfs.h>
@@ -25,6 +29,9 @@ using nimbral::io::CUniqueFd;
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
+
+// Far more folders than any path from the root holds.
+constexpr std::size_t kMaxFolderDepth = 65536;
 
 // Where a component of the path still to walk comes from.
 enum class EOrigin
@@ -83,26 +90,115 @@ bool hasReader(int fd)
     return ::poll(&end, 1, 0) >= 0 && (end.revents & POLLERR) == 0;
 }
 
-// The text of the link opened as fd (O_PATH | O_NOFOLLOW), or the errno.
+// The text of the link opened as fd (O_PATH | O_NOFOLLOW), or the errno. The buffer grows until the whole text fits.
+// The kernel's links on /proc answer ENAMETOOLONG where the path they stand for is longer than a page, whatever the
+// buffer.
 int readLink(int fd, std::string& text)
 {
     std::vector<char> buffer(PATH_MAX);
-    ssize_t const length = ::readlinkat(fd, "", buffer.data(), buffer.size());
-    if (length < 0)
-        return errno;
-    text.assign(buffer.data(), static_cast<std::size_t>(length));
-    return 0;
+    for (;;) {
+        ssize_t const length = ::readlinkat(fd, "", buffer.data(), buffer.size());
+        if (length < 0)
+            return errno;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The name under which folder lists the entry that is the folder here (a folder on a mount of its own included: its
+// name in folder leads to the mount's root). False where folder lists no such entry (here was deleted or moved away
+// meanwhile) or cannot be listed.
+bool nameIn(int folder, struct stat const& here, std::string& name)
+{
+    CUniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* const listing = readable ? ::fdopendir(readable.get()) : nullptr;
+    if (listing == nullptr)
+        return false;
+    readable.release();
+    bool found = false;
+    // The entry's own inode first; a mount point lists the inode beneath the mount, so every folder is asked after.
+    for (bool const byInode : {true, false}) {
+        ::rewinddir(listing);
+        while (!found) {
+            dirent const* const entry = ::readdir(listing);
+            if (entry == nullptr)
+                break;
+            std::string const candidate = entry->d_name;
+            if (candidate == "." || candidate == ".." || (byInode && entry->d_ino != here.st_ino)
+                || (!byInode && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
+                continue;
+            struct stat info
+            {
+            };
+            found = ::fstatat(folder, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)
+                && SFileId::fromStat(info) == SFileId::fromStat(here);
+            if (found)
+                name = candidate;
+        }
+        if (found)
+            break;
+    }
+    ::closedir(listing);
+    return found;
+}
+
+// The path from the root of the folder held by fd, found by going up through ".." by descriptor and looking in each
+// folder above for the entry that leads to the one below, so that no limit holds on its length (the system's own
+// answers, getcwd and the links on /proc, end at a page). False where a folder on the way is no longer listed in the
+// one above (deleted) or cannot be listed. The walk from the root checks that the path leads to the folder.
+bool pathThroughParents(int fd, std::string& path)
+{
+    CUniqueFd current(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat here
+    {
+    };
+    if (!current || ::fstat(current.get(), &here) != 0)
+        return false;
+    std::vector<std::string> names;
+    for (;;) {
+        // Folders moved about while the walk goes up could keep it going.
+        if (names.size() > kMaxFolderDepth)
+            return false;
+        CUniqueFd above(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat info
+        {
+        };
+        if (!above || ::fstat(above.get(), &info) != 0)
+            return false;
+        // The root is its own "..".
+        if (SFileId::fromStat(info) == SFileId::fromStat(here))
+            break;
+        std::string name;
+        if (!nameIn(above.get(), here, name))
+            return false;
+        names.push_back(std::move(name));
+        current = std::move(above);
+        here = info;
+    }
+    path.clear();
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path += "/" + *name;
+    if (path.empty())
+        path = "/";
+    return true;
 }
 
 // The start folder's path from the root, as the system knows it: none where it was deleted or lies outside this
-// process's root.
-bool startFolderPath(std::string& path)
+// process's root. start: the start folder, opened.
+bool startFolderPath(int start, std::string& path)
 {
-    std::vector<char> buffer(PATH_MAX);
-    if (::getcwd(buffer.data(), buffer.size()) == nullptr || buffer[0] != '/')
-        return false;
-    path = buffer.data();
-    return true;
+    // Without a buffer, getcwd makes one as long as the path needs; the system's own answer ends at a page.
+    std::unique_ptr<char, decltype(&std::free)> const cwd(::getcwd(nullptr, 0), &std::free);
+    if (cwd != nullptr) {
+        if (cwd.get()[0] != '/')
+            return false;
+        path = cwd.get();
+        return true;
+    }
+    return errno == ENAMETOOLONG && pathThroughParents(start, path);
 }
 
 // A link on /proc that names a place as any link does ("self" is "1234", "thread-self" "1234/task/1234"), rather
@@ -175,7 +271,7 @@ private:
         if (!start || ::fstat(start.get(), &info) != 0)
             return errnoResult(errno);
         std::string path;
-        if (!startFolderPath(path))
+        if (!startFolderPath(start.get(), path))
             return codes::OutputStartUnknown;
         goThrough(path, SFileId::fromStat(info));
         return fromRoot();
@@ -260,9 +356,13 @@ private:
             return errnoResult(ELOOP);
         std::string text;
         int const err = readLink(fd, text);
+        bool const kernels = onProcFs(m_end.folder.get());
+        // A kernel link that stands for a folder deeper than a page has no text to give.
+        if (err == ENAMETOOLONG && kernels)
+            return throughKernel(name, std::nullopt, last);
         if (err != 0)
             return errnoResult(err);
-        if (onProcFs(m_end.folder.get()) && !namesAPlace(text))
+        if (kernels && !namesAPlace(text))
             return throughKernel(name, text, last);
         std::deque<SStep> const steps = stepsOf(text, EOrigin::Link);
         m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
@@ -279,7 +379,8 @@ private:
     // What a link of the kernel's stands for: a folder on the way, judged from the root down by its path, or the
     // output at the end, opened for writing here as a shell redirect opens it, without creating or emptying
     // anything.
-    std::optional<Result> throughKernel(std::string const& name, std::string const& text, bool last)
+    // text: the link's text, none where it was too long to be read.
+    std::optional<Result> throughKernel(std::string const& name, std::optional<std::string> const& text, bool last)
     {
         CUniqueFd const fd(::openat(m_end.folder.get(), name.c_str(), O_PATH | (last ? 0 : O_DIRECTORY) | O_CLOEXEC));
         if (!fd)
@@ -291,9 +392,12 @@ private:
             return errnoResult(errno);
         if (!last) {
             // A folder without a path ("/a/b (deleted)" leads nowhere, or elsewhere) cannot be judged.
-            if (text.empty() || text.front() != '/')
+            std::string path = text.value_or(std::string());
+            if (!text && !pathThroughParents(fd.get(), path))
                 return codes::OutputStartUnknown;
-            goThrough(text, SFileId::fromStat(info));
+            if (path.empty() || path.front() != '/')
+                return codes::OutputStartUnknown;
+            goThrough(path, SFileId::fromStat(info));
             Result const root = fromRoot();
             return root.isSet() ? std::optional<Result>(root) : std::nullopt;
         }
@@ -392,13 +496,18 @@ int tryMakeFile(int folder, std::string const& name)
 
 CMadeFolders::~CMadeFolders()
 {
+    // A made folder is removed only while the entry at its name is still that folder: another user may have put one
+    // of theirs there since (where the folder above lets them), and that one is never the job's to remove. Between
+    // the look and the removal by name a swap can still slip in; the system has no removal of a folder by
+    // descriptor. What would be removed then can only be an empty folder, as the removal refuses any other.
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
-        if (::unlinkat(made->parent.get(), made->name.c_str(), AT_REMOVEDIR) != 0)
+        if (stillAtItsName(made->parent.get(), made->name, made->id).isSet()
+            || ::unlinkat(made->parent.get(), made->name.c_str(), AT_REMOVEDIR) != 0)
             break;
     }
 }
 
-Result CMadeFolders::makeFor(SOutputEnd& end)
+Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
 {
     while (!end.missing.empty()) {
         std::string const name = end.missing.front();
@@ -408,25 +517,33 @@ Result CMadeFolders::makeFor(SOutputEnd& end)
         // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
         if (!made && errno != EEXIST)
             return errnoResult(errno);
-        if (made) {
-            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name});
+        if (made && hooks != nullptr && hooks->afterFolderMade != nullptr)
+            hooks->afterFolderMade();
+        // Opened at once, and used from here on by this descriptor alone: what the job goes on in is what it held.
+        CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next)
+            return errnoResult(errno);
+        struct stat opened
+        {
+        };
+        if (::fstat(next.get(), &opened) != 0)
+            return errnoResult(errno);
+        // In a folder that others may write without the sticky bit, another user may remove the new, empty folder and
+        // put one of theirs in its place before it is opened. So what was opened is the job's own only where it
+        // belongs to this user; anything else is judged as a folder that another process made meanwhile: in a shared
+        // folder, one that another user made would take the output into their hands (their folder, their group,
+        // their default access list), as a planted link would.
+        bool const ours = made && opened.st_uid == ::geteuid();
+        if (!ours) {
+            Result const judged = judgeSharedFolderEntry(folder, opened);
+            if (judged.isSet())
+                return judged;
+        } else {
+            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, SFileId::fromStat(opened)});
             int const err = syncFolder(folder);
             if (err != 0)
                 return errnoResult(err);
         }
-        CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next)
-            return errnoResult(errno);
-        // A folder that appeared since the walk found none: in a shared folder, one that another user made would take
-        // the output into their hands (their folder, their default access list), as a planted link would.
-        struct stat appeared
-        {
-        };
-        Result const judged = made                ? Result{}
-            : ::fstat(next.get(), &appeared) != 0 ? errnoResult(errno)
-                                                  : judgeSharedFolderEntry(folder, appeared);
-        if (judged.isSet())
-            return judged;
         end.folder = std::move(next);
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "err/Result.h"
 #include "io/UniqueFd.h"
+#include "thisapp/FileIdentity.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 // The one walk from an output path to the folder that holds the output, shared by the job check and the job output,
 // so both judge an output path the same way and the output is opened where the walk ended.
 namespace thisapp::internal {
+
+struct SOutputHooks;
 
 // Where an output path leads: the folder that holds the output, opened by descriptor, the output's name in it and
 // what stands there.
@@ -42,16 +45,17 @@ struct SOutputEnd
 // where a folder is needed), so a link never decides where new folders are made.
 //
 // A relative path is walked from the root too: the start folder's own path comes first, and the folder it leads to
-// must be the start folder. Otherwise a start folder inside another user's folder would never be judged. Where the
-// start folder has no path from the root (it was deleted, or lies outside this process's root), the path is refused
-// with codes::OutputStartUnknown.
+// must be the start folder. Otherwise a start folder inside another user's folder would never be judged. The start
+// folder's path may be of any length: where it is longer than the system's own answers go (a page), it is found by
+// going up from the start folder by descriptor. Where the start folder has no path from the root (it was deleted, or
+// lies outside this process's root), the path is refused with codes::OutputStartUnknown.
 //
 // The links of the kernel's /proc (/dev/stdout, /dev/fd/N and /proc/self/fd/N lead there) stand for open files, and
 // their text ("pipe:[123]", "/a/file (deleted)") is no path: they are opened through the kernel. A folder reached so
-// (/proc/self/cwd, /dev/fd/N of an open folder) is judged from the root down by its path as the start folder is,
-// codes::OutputStartUnknown where it has none. At the end, a pipe, terminal or device is opened for writing
-// (end.opened), {5,211} when it is a pipe that no program reads; a file is {5,218}: written through such a link, a
-// failed job could not leave its old contents.
+// (/proc/self/cwd, /dev/fd/N of an open folder) is judged from the root down by its path as the start folder is (found
+// by going up from it where the link's text is too long for the kernel to give), codes::OutputStartUnknown where it
+// has none. At the end, a pipe, terminal or device is opened for writing (end.opened), {5,211} when it is a pipe that
+// no program reads; a file is {5,218}: written through such a link, a failed job could not leave its old contents.
 //
 // The system's own guard for shared folders (the protected_symlinks, protected_regular and protected_fifos switches,
 // which may be off) never sees these links, so the shared-folder rule (judgeSharedFolderEntry) is applied to every
@@ -78,7 +82,8 @@ nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry
 int tryMakeFile(int folder, std::string const& name);
 
 // The folders a job made for its output. They are removed again (innermost first, and only while empty) unless the
-// job kept its output, so a job that fails leaves no folder behind.
+// job kept its output, so a job that fails leaves no folder behind; but only while the folder at the name is still
+// the one the job made, never one that another process put in its place.
 class CMadeFolders
 {
 public:
@@ -88,11 +93,14 @@ public:
     CMadeFolders& operator=(CMadeFolders const&) = delete;
 
     // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
-    // permissions the process's creation mask allows; end's folder is then the output's. Each new folder's parent is
-    // flushed to the disk, so the new entry survives a power cut. A folder that another process made meanwhile is
-    // used, unless the shared-folder rule refuses it ({5,219}). {3, errno} of the step that failed; the folders made
-    // until then are recorded all the same.
-    nimbral::gen::Result makeFor(SOutputEnd& end);
+    // permissions the process's creation mask allows; end's folder is then the output's. Each new folder is opened
+    // at once and used by that descriptor alone. It counts as made by the job only where the folder opened belongs
+    // to this process's user: another user may swap the new, empty folder for one of theirs before it is opened
+    // (where the folder above lets them), and such a folder is judged by the shared-folder rule as any folder
+    // another process made meanwhile ({5,219} in a shared folder). Each new folder's parent is flushed to the disk,
+    // so the new entry survives a power cut. {3, errno} of the step that failed; the folders made until then are
+    // recorded all the same. hooks: the tests' moments (OutputHooks.h), null in the program.
+    nimbral::gen::Result makeFor(SOutputEnd& end, SOutputHooks const* hooks = nullptr);
 
     // The job's output is in place: the folders stay.
     void keep();
@@ -102,6 +110,8 @@ private:
     {
         nimbral::io::CUniqueFd parent;
         std::string name;
+        // The folder made, as opened right after it was made.
+        SFileId id;
     };
     std::vector<SMade> m_made;
 };

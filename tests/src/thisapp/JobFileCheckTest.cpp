@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -466,6 +467,120 @@ TEST_F(JobFileCheck, TheStartFolderIsJudgedFromTheRoot)
         EXPECT_FALSE(fs::exists(path("shared/bw/out")));
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());
+    }
+}
+
+// Empties folder by descriptor, folders below it included: a path that leads deeper than the system's path limit is
+// refused by every call that takes a path.
+void emptyByDescriptor(int folder)
+{
+    int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const listing = readable >= 0 ? ::fdopendir(readable) : nullptr;
+    ASSERT_NE(listing, nullptr);
+    std::vector<std::pair<std::string, bool>> entries;
+    while (dirent const* entry = ::readdir(listing)) {
+        std::string const name = entry->d_name;
+        if (name != "." && name != "..")
+            entries.emplace_back(name, entry->d_type == DT_DIR);
+    }
+    ::closedir(listing);
+    for (auto const& [name, isFolder] : entries) {
+        if (isFolder) {
+            int const below = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ASSERT_GE(below, 0) << name;
+            emptyByDescriptor(below);
+            ::close(below);
+        }
+        EXPECT_EQ(::unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0), 0) << name;
+    }
+}
+
+// A chain of folders below base whose path is longer than the system's path limit, made by descriptor (no call that
+// takes a path reaches that deep): the deepest one, opened, or -1.
+int deepFolderBelow(std::string const& base)
+{
+    std::string const component(200, 'd');
+    int folder = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t length = base.size(); folder >= 0 && length <= 4096 + 500; length += 1 + component.size()) {
+        int const below = ::mkdirat(folder, component.c_str(), 0755) == 0
+            ? ::openat(folder, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+            : -1;
+        ::close(folder);
+        folder = below;
+    }
+    return folder;
+}
+
+// A start folder whose path from the root is longer than the system's path limit (4,096 bytes) is judged and used as
+// any other, by a relative path and through /proc/self/cwd: written in the user's own folder, refused below another
+// user's folder in a shared one. One that has no path any more (deleted) is still refused.
+TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
+{
+    std::string const in = file("in", 1000);
+    std::string const home = folder("home");
+    bool const twoWays = qvtest::canSwitchUser();
+    std::string theirs;
+    if (twoWays) {
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+        sharedStickyFolder();
+        theirs = folder("shared/theirs", 0777);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+        giveTo(theirs, qvtest::kOtherUid, qvtest::kOtherGid);
+    }
+    for (bool const ordinary : {false, true}) {
+        if (ordinary && !twoWays)
+            continue;
+        SCOPED_TRACE(ordinary ? "as an ordinary user" : "as this process's user");
+        auto const run = [&]() -> std::string {
+            int const folder = deepFolderBelow(home);
+            if (folder < 0 || ::fchdir(folder) != 0)
+                return "cannot enter the deep folder";
+            std::string text;
+            for (char const* out : {"out", "/proc/self/cwd/viaproc"}) {
+                SEncryptData const data = job(in, out);
+                text += std::string(out) + ": " + codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data));
+                struct stat info
+                {
+                };
+                std::string const name = fs::path(out).filename().string();
+                text += " " + std::to_string(::fstatat(folder, name.c_str(), &info, 0) == 0 ? info.st_size : -1) + "\n";
+            }
+            if (!theirs.empty()) {
+                int const below = deepFolderBelow(theirs);
+                if (below < 0 || ::fchdir(below) != 0)
+                    return "cannot enter the deep folder below theirs";
+                for (char const* out : {"out", "/proc/self/cwd/out"})
+                    text += std::string("theirs, ") + out + ": " + codes(encrypt(job(in, out))) + "\n";
+                ::close(below);
+            }
+            // The start folder is deleted while the process is in it.
+            int const gone = ::mkdirat(folder, "gone", 0755) == 0 ? ::openat(folder, "gone", O_PATH | O_DIRECTORY) : -1;
+            if (gone < 0 || ::fchdir(gone) != 0 || ::unlinkat(folder, "gone", AT_REMOVEDIR) != 0)
+                return "cannot delete the start folder";
+            for (char const* out : {"out", "/proc/self/cwd/out"})
+                text += std::string("deleted, ") + out + ": " + codes(thisapp::checkJobFiles(job(in, out))) + "\n";
+            ::close(gone);
+            ::close(folder);
+            return text;
+        };
+        qvtest::SChildAnswer const answer = ordinary
+            ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run)
+            : qvtest::runInChild(run);
+        std::string const written = codes(Result2{}) + " " + codes(Result2{}) + " " + std::to_string(56 + 1000);
+        std::string const refused = codes(othersEntry());
+        std::string const noPath = codes(fail(220));
+        EXPECT_EQ(answer.text,
+            "out: " + written + "\n/proc/self/cwd/viaproc: " + written + "\n"
+                + (twoWays ? "theirs, out: " + refused + "\ntheirs, /proc/self/cwd/out: " + refused + "\n" : "")
+                + "deleted, out: " + noPath + "\ndeleted, /proc/self/cwd/out: " + noPath + "\n");
+        for (std::string const& top : {home, theirs}) {
+            if (top.empty())
+                continue;
+            int const fd = ::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            emptyByDescriptor(fd);
+            ::close(fd);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "thisapp/OutputPath.h"
 #include "thisapp/WriteSignals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -272,6 +273,174 @@ TEST_F(OutputWalk, AFolderAnotherUserMadeSinceTheWalkIsNotUsed)
         });
         EXPECT_EQ(answer, "5/219");
         fs::remove_all(shared + "/new");
+    }
+}
+
+// The other user's process for a folder the job makes: at the job's n-th new folder (the test hook, between making
+// and opening it), it acts on the folder that everyone may write, as that user, and lets the job go on.
+class CFolderSwapper
+{
+public:
+    CFolderSwapper(int atFolder, std::function<void()> act)
+        : m_act(std::move(act))
+    {
+        g_calls = 0;
+        g_at = atFolder;
+    }
+
+    ~CFolderSwapper()
+    {
+        for (int fd : {m_go[1], m_done[0]})
+            ::close(fd);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+
+    void start()
+    {
+        ASSERT_EQ(::pipe(m_go), 0);
+        ASSERT_EQ(::pipe(m_done), 0);
+        g_go = m_go[1];
+        g_done = m_done[0];
+        m_child = qvtest::startChild([this] {
+            ::close(m_go[1]);
+            ::close(m_done[0]);
+            char mark = 0;
+            if (::read(m_go[0], &mark, 1) == 1 && qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid))
+                m_act();
+            return ::write(m_done[1], &mark, 1) == 1 ? 0 : 1;
+        });
+        ASSERT_GE(m_child, 0);
+        ::close(m_go[0]);
+        ::close(m_done[1]);
+        thisapp::internal::SOutputHooks hooks;
+        hooks.afterFolderMade = swapNow;
+        JobDriver::useHooks(hooks);
+    }
+
+    // The hook, called in the job's process.
+    static void swapNow()
+    {
+        if (++g_calls != g_at)
+            return;
+        char mark = 's';
+        (void)::write(g_go, &mark, 1);
+        (void)::read(g_done, &mark, 1);
+    }
+
+private:
+    static int g_calls;
+    static int g_at;
+    static int g_go;
+    static int g_done;
+    std::function<void()> const m_act;
+    int m_go[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+int CFolderSwapper::g_calls = 0;
+int CFolderSwapper::g_at = 0;
+int CFolderSwapper::g_go = -1;
+int CFolderSwapper::g_done = -1;
+
+// What the other user does to a folder the job made, in a folder everyone may write without the sticky bit, and how
+// the job ends.
+struct SSwapCase
+{
+    char const* name;
+    // The output below the shared folder.
+    char const* output;
+    // The job's new folder at which the other user acts (1: the first one made).
+    int atFolder;
+    // The other user's act, in the shared folder.
+    void (*act)(std::string const& shared);
+    // The job's password: a wrong one fails the job after its folders were made.
+    char const* password;
+    // The job's result as the log shows it.
+    char const* expected;
+    // The names in the shared folder afterwards, and the names in the other user's folder put at "d".
+    std::vector<std::string> shared;
+};
+
+// Removes the new, empty folder and puts the other user's own, that everyone may write, in its place.
+void swapFolder(std::string const& shared)
+{
+    ::rmdir((shared + "/d").c_str());
+    ::mkdir((shared + "/d").c_str(), 0777);
+    ::chmod((shared + "/d").c_str(), 02777);
+}
+
+// Moves the job's folder (with the folder the job made in it) aside and puts the other user's own at its name.
+void moveFolderAside(std::string const& shared)
+{
+    ::rename((shared + "/d").c_str(), (shared + "/aside").c_str());
+    ::mkdir((shared + "/d").c_str(), 0777);
+    ::chmod((shared + "/d").c_str(), 02777);
+}
+
+SSwapCase const kSwapCases[] = {
+    // Swapped before the job opened it: the folder opened is another user's in a shared folder, refused as such.
+    {"swapped_before_the_open", "d/out.dec", 1, swapFolder, "secret", "5/219,3/13", {"d"}},
+    // Swapped once the job held its folder and made one below it; the job then fails: the job's folders are removed
+    // only where they still stand at their names, and the other user's folder is not taken for the job's.
+    {"moved_aside_then_the_job_fails", "d/e/out.dec", 2, moveFolderAside, "wrong", "5/4003", {"aside", "d"}},
+};
+
+// A failing case names itself, not its bytes.
+void PrintTo(SSwapCase const& swap, std::ostream* out)
+{
+    *out << swap.name;
+}
+
+class SwappedMadeFolder : public OutputWalk, public testing::WithParamInterface<std::tuple<SSwapCase, bool>>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Swapped, SwappedMadeFolder, testing::Combine(testing::ValuesIn(kSwapCases), testing::Bool()),
+    [](testing::TestParamInfo<std::tuple<SSwapCase, bool>> const& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + runnerName(std::get<1>(info.param));
+    });
+
+// A folder the job makes for its output, in root's folder that everyone may write (no sticky bit), is replaced by
+// another user's between the making and the opening, or later: no byte of the output reaches their folder, and the
+// job never removes it.
+TEST_P(SwappedMadeFolder, TheOtherUsersFolderGetsNothingAndStays)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
+    auto const [swap, ordinary] = GetParam();
+    std::string const plain = write("plain", randomBytes(5000));
+    std::string const in = path("enc");
+    ASSERT_EQ(encrypt(job(plain, in)), Result2{});
+    ASSERT_EQ(::unlink(plain.c_str()), 0);
+    giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::permissions(m_dir, fs::perms(0755));
+    std::string const shared = path("p777");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    CFolderSwapper swapper(swap.atFolder, [&] { swap.act(shared); });
+    swapper.start();
+
+    std::string const result
+        = runAs(ordinary, [&] { return codes(decrypt(job(in, shared + "/" + swap.output, swap.password))); });
+
+    EXPECT_EQ(result, swap.expected);
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(shared))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, swap.shared);
+    struct stat theirs
+    {
+    };
+    ASSERT_EQ(::lstat((shared + "/d").c_str(), &theirs), 0);
+    EXPECT_EQ(theirs.st_uid, qvtest::kOtherUid);
+    EXPECT_TRUE(fs::is_empty(shared + "/d"));
+    // The job's own folder moved aside: the folder made in it is removed, and the folder itself where it now stands
+    // is left, since its name no longer leads to it.
+    if (fs::exists(shared + "/aside")) {
+        EXPECT_TRUE(fs::is_empty(shared + "/aside"));
     }
 }
 
