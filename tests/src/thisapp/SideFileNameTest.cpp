@@ -17,7 +17,8 @@ using thisapp::internal::sideFileName;
 
 TEST(SideFileName, AGivenNameIsKnownAgainWhetherOrNotItWasCut)
 {
-    // 301 bytes, the cut falling inside a two-byte character.
+    // 301 bytes of two-byte characters after one letter: cut, here on the first byte of a character (every byte a cut
+    // may fall on is in ACutNameKeepsWholeCharacters).
     std::string accented = "a";
     for (int i = 0; i < 150; ++i)
         accented += "\xC3\xA9";
