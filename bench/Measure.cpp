@@ -3,6 +3,7 @@
 #include "crypto/SymAlgCatalogue.h"
 #include "crypto/engine/instances/Instances.h"
 #include "err/ErrMsg.h"
+#include "io/UniqueFd.h"
 #include "thisapp/JobDriver.h"
 
 #include <cryptopp/cryptlib.h>
@@ -28,22 +29,6 @@ constexpr std::size_t kChunk = 32768;
 // The raw input cycles through a buffer larger than the caches, so it comes from memory as a file's pages do.
 constexpr std::size_t kRawBuffer = 16u << 20;
 constexpr std::size_t kCopyBlock = 1u << 20;
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor
-{
-    explicit Descriptor(int value)
-        : fd(value)
-    { }
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor const&) = delete;
-    int fd;
-};
 
 bool writeAll(int fd, char const* data, std::size_t length)
 {
@@ -101,17 +86,17 @@ double copySeconds(std::string const& from, std::string const& to)
 {
     std::vector<char> block(kCopyBlock);
     Clock::time_point const start = Clock::now();
-    Descriptor const in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    Descriptor const out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (in.fd < 0 || out.fd < 0)
+    nimbral::io::CUniqueFd const in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    nimbral::io::CUniqueFd const out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!in || !out)
         return -1.0;
     for (;;) {
-        ssize_t const count = ::read(in.fd, block.data(), block.size());
+        ssize_t const count = ::read(in.get(), block.data(), block.size());
         if (count < 0)
             return -1.0;
         if (count == 0)
             break;
-        if (!writeAll(out.fd, block.data(), static_cast<std::size_t>(count)))
+        if (!writeAll(out.get(), block.data(), static_cast<std::size_t>(count)))
             return -1.0;
     }
     return secondsSince(start);

@@ -1,7 +1,5 @@
 #include "file/BundlePath.h"
 
-#include "file/ExecutablePath.h"
-
 namespace nimbral::path {
 
 namespace {
@@ -17,9 +15,9 @@ std::string withoutLastComponent(std::string const& path)
 
 } // namespace
 
-std::string appBundlePath()
+std::string appBundlePath(std::string const& executablePath)
 {
-    std::string path = executablePath();
+    std::string path = executablePath;
     if (path.size() >= ExecutablePathBufferSize)
         return {};
     for (int i = 0; i < 3; ++i)
@@ -27,9 +25,9 @@ std::string appBundlePath()
     return path;
 }
 
-std::string appBundleDir()
+std::string appBundleDir(std::string const& executablePath)
 {
-    std::string bundle = appBundlePath();
+    std::string bundle = appBundlePath(executablePath);
     return bundle.empty() ? bundle : withoutLastComponent(bundle);
 }
 

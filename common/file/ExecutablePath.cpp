@@ -1,18 +1,11 @@
 // Stands in for the macOS call that reports the executable's path: Linux keeps it in /proc/self/exe.
 #include "file/ExecutablePath.h"
 
-#include <atomic>
 #include <unistd.h>
 
 namespace nimbral::path {
 
-namespace {
-
-std::atomic<ExecutablePathSource> g_source{nullptr};
-
-} // namespace
-
-std::string systemExecutablePath()
+std::string executablePath()
 {
     char buffer[4096];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
@@ -20,17 +13,6 @@ std::string systemExecutablePath()
     if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
         return {};
     return std::string(buffer, static_cast<size_t>(length));
-}
-
-void setExecutablePathSource(ExecutablePathSource source)
-{
-    g_source.store(source);
-}
-
-std::string executablePath()
-{
-    ExecutablePathSource source = g_source.load();
-    return source != nullptr ? source() : systemExecutablePath();
 }
 
 } // namespace nimbral::path

@@ -4,16 +4,9 @@
 
 namespace nimbral::path {
 
-// Where the running executable lives, the way the system reports it; an empty string when unavailable.
-using ExecutablePathSource = std::string (*)();
-
-// The system's answer (on Linux, the link /proc/self/exe).
-std::string systemExecutablePath();
-
-// Replaces the source (tests point it at a made-up bundle); nullptr restores the system's source.
-void setExecutablePathSource(ExecutablePathSource source);
-
-// The path from the current source.
+// Where the running executable lives, the way the system reports it (on Linux, the link /proc/self/exe); an empty
+// string when unavailable. The program asks it where it starts up and where it looks for libcurl, and hands it to the
+// functions that find the bundle's folders from it; tests hand those functions a path of their own.
 std::string executablePath();
 
 } // namespace nimbral::path

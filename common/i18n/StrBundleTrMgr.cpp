@@ -1,10 +1,9 @@
 #include "i18n/StrBundleTrMgr.h"
 
-#include "tables/LocaleTable.h"
-#include "file/BundlePath.h"
 #include "file/PathUtils.h"
 #include "i18n/FindLocale.h"
 #include "i18n/SafePath.h"
+#include "tables/LocaleTable.h"
 
 #include <cctype>
 #include <iterator>
@@ -270,9 +269,15 @@ bool StrBundleTrMgr<C>::translationAt(Translation<C>& out, int index) const
 }
 
 template <class C>
+void StrBundleTrMgr<C>::setAppBundleDir(const String& dir)
+{
+    m_appBundleDir.set(dir);
+}
+
+template <class C>
 typename StrBundleTrMgr<C>::String StrBundleTrMgr<C>::languagesDir() const
 {
-    String dir = path::appBundleDir();
+    String dir = m_appBundleDir.get();
     path::join(dir, bundleName() + ".app");
     path::join(dir, "Contents");
     path::join(dir, "Resources");

@@ -6,36 +6,37 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
-namespace nimbral::io::internal {
+namespace nimbral::io {
 
-namespace {
-
-// open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
-gen::Result openAndStat(char const* path, int flags, unsigned mode, int& fd, struct stat& info)
-{
-    int const opened = ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (opened < 0)
-        return codes::fromErrno(errno);
-    if (::fstat(opened, &info) != 0) {
-        int const err = errno;
-        ::close(opened);
-        return codes::fromErrno(err);
-    }
-    fd = opened;
-    return {};
-}
-
-// Reads of a regular file never wait anyway; the flag goes so that the descriptor behaves as a plain open's.
 bool clearNonBlocking(int fd)
 {
     int const flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+} // namespace nimbral::io
+
+namespace nimbral::io::internal {
+
+namespace {
+
+// open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
+gen::Result openAndStat(char const* path, int flags, unsigned mode, CUniqueFd& fd, struct stat& info)
+{
+    CUniqueFd opened(::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode)));
+    if (!opened)
+        return codes::fromErrno(errno);
+    if (::fstat(opened.get(), &info) != 0)
+        return codes::fromErrno(errno);
+    fd = std::move(opened);
+    return {};
+}
+
 } // namespace
 
-gen::Result openDescriptor(char const* path, int flags, int& fd, std::int64_t& size, unsigned mode)
+gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size, unsigned mode)
 {
     struct stat info
     {
@@ -47,14 +48,14 @@ gen::Result openDescriptor(char const* path, int flags, int& fd, std::int64_t& s
     return {};
 }
 
-gen::Result openRegularDescriptor(char const* path, int& fd, std::int64_t& size)
+gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size)
 {
     struct stat info
     {
     };
-    int opened = -1;
+    CUniqueFd opened;
     // Without O_NONBLOCK, opening a FIFO waits for a writer, out of reach of any stop request.
-    gen::Result result = openAndStat(path, O_RDONLY | O_NONBLOCK, 0, opened, info);
+    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, 0, opened, info);
     if (result.isSet()) {
         // A socket cannot be opened at all; name it for what it is rather than by the system's refusal.
         if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
@@ -62,14 +63,11 @@ gen::Result openRegularDescriptor(char const* path, int& fd, std::int64_t& size)
         return result;
     }
     if (!S_ISREG(info.st_mode))
-        result = codes::NotRegularFile;
-    else if (!clearNonBlocking(opened))
-        result = codes::fromErrno(errno);
-    if (result.isSet()) {
-        ::close(opened);
-        return result;
-    }
-    fd = opened;
+        return codes::NotRegularFile;
+    // Reads of a regular file never wait anyway; the flag goes so that the descriptor behaves as a plain open's.
+    if (!clearNonBlocking(opened.get()))
+        return codes::fromErrno(errno);
+    fd = std::move(opened);
     size = static_cast<std::int64_t>(info.st_size);
     return {};
 }
@@ -78,15 +76,6 @@ std::FILE* openFileForReading(char const* path)
 {
     // "e" is glibc's O_CLOEXEC. No ",ccs=" encoding suffix: it would make the stream wide-oriented.
     return std::fopen(path, "rbe");
-}
-
-void closeDescriptor(sync::internal::SafeData<sync::Locker, int>& fd)
-{
-    fd.with([](int& value) {
-        if (value >= 0)
-            ::close(value);
-        value = -1;
-    });
 }
 
 } // namespace nimbral::io::internal

@@ -8,19 +8,24 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nimbral::io {
 
 IStreamFile::~IStreamFile()
 {
-    internal::closeDescriptor(m_fd);
     m_options.set({});
 }
 
 bool IStreamFile::isOpen() const
 {
     // Descriptor 0 is a valid descriptor (it is handed out when standard input is closed).
-    return m_fd.get() >= 0;
+    return descriptor() >= 0;
+}
+
+int IStreamFile::descriptor() const
+{
+    return m_fd.with([](CUniqueFd const& fd) { return fd.get(); });
 }
 
 gen::Result IStreamFile::open(char const* path)
@@ -41,14 +46,14 @@ gen::Result IStreamFile::openWith(char const* path, bool regularOnly)
         return codes::AlreadyOpen;
     m_lastError.set({});
 
-    int fd = -1;
+    CUniqueFd fd;
     std::int64_t size = 0;
     gen::Result opened = regularOnly ? internal::openRegularDescriptor(path, fd, size)
                                      : internal::openDescriptor(path, O_RDONLY, fd, size);
     if (opened.isSet())
         return opened;
     m_options.set({size, 0});
-    m_fd.set(fd);
+    m_fd.with([&fd](CUniqueFd& held) { held = std::move(fd); });
     return {};
 }
 
@@ -78,7 +83,7 @@ bool IStreamFile::read(char* buf, long len, long& outLen)
 
     SFileOptions options = m_options.get();
     auto wanted = static_cast<size_t>(std::min<std::int64_t>(len, options.size - options.position));
-    ssize_t count = ::read(m_fd.get(), buf, wanted);
+    ssize_t count = ::read(descriptor(), buf, wanted);
     if (count < 0) {
         m_lastError.set(codes::fromErrno(errno));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/Stream.h"
+#include "io/UniqueFd.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
 
@@ -39,9 +40,10 @@ public:
 
 private:
     bool isOpen() const;
+    int descriptor() const;
     gen::Result openWith(char const* path, bool regularOnly);
 
-    sync::internal::SafeData<sync::Locker, int> m_fd{-1};
+    sync::internal::SafeData<sync::Locker, CUniqueFd> m_fd;
     sync::internal::SafeData<sync::Locker, SFileOptions> m_options;
     sync::internal::SafeData<sync::Locker, gen::Result> m_lastError;
 };

@@ -8,13 +8,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nimbral::io {
 
-OStreamFile::~OStreamFile()
-{
-    internal::closeDescriptor(m_fd);
-}
+OStreamFile::~OStreamFile() = default;
 
 gen::Result OStreamFile::open(char const* path, bool truncate)
 {
@@ -30,10 +28,10 @@ gen::Result OStreamFile::adopt(int fd)
 {
     if (fd < 0)
         return codes::InvalidArgument;
-    if (m_fd.get() >= 0)
+    if (descriptor() >= 0)
         return codes::AlreadyOpen;
     m_lastError.set({});
-    m_fd.set(fd);
+    m_fd.with([fd](CUniqueFd& held) { held.reset(fd); });
     return {};
 }
 
@@ -42,24 +40,29 @@ gen::Result OStreamFile::openWith(char const* path, int flags, unsigned mode)
     if (path == nullptr || *path == '\0')
         return codes::InvalidArgument;
     // Descriptor 0 is a valid descriptor (it is handed out when standard input is closed).
-    if (m_fd.get() >= 0)
+    if (descriptor() >= 0)
         return codes::AlreadyOpen;
     m_lastError.set({});
 
-    int fd = -1;
+    CUniqueFd fd;
     std::int64_t size = 0;
     gen::Result opened = internal::openDescriptor(path, flags, fd, size, mode);
     if (opened.isSet())
         return opened;
-    m_fd.set(fd);
+    m_fd.with([&fd](CUniqueFd& held) { held = std::move(fd); });
     return {};
+}
+
+int OStreamFile::descriptor() const
+{
+    return m_fd.with([](CUniqueFd const& fd) { return fd.get(); });
 }
 
 long OStreamFile::write(char const* data, long len)
 {
     if (!internal::mayWrite(m_lastError, data, len))
         return 0;
-    int fd = m_fd.get();
+    int const fd = descriptor();
     if (fd < 0) {
         m_lastError.set(codes::NotOpen);
         return 0;
@@ -79,7 +82,7 @@ long OStreamFile::write(char const* data, long len)
 template <class Call>
 gen::Result OStreamFile::onDescriptor(Call call)
 {
-    int const fd = m_fd.get();
+    int const fd = descriptor();
     if (fd < 0)
         return codes::NotOpen;
     if (call(fd) != 0)

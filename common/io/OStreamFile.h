@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/Stream.h"
+#include "io/UniqueFd.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
 
@@ -37,10 +38,11 @@ public:
 
 private:
     gen::Result openWith(char const* path, int flags, unsigned mode);
+    int descriptor() const;
     template <class Call>
     gen::Result onDescriptor(Call call);
 
-    sync::internal::SafeData<sync::Locker, int> m_fd{-1};
+    sync::internal::SafeData<sync::Locker, CUniqueFd> m_fd;
     sync::internal::SafeData<sync::Locker, gen::Result> m_lastError;
 };
 

@@ -1,6 +1,7 @@
 #include "logger/LogAppenderUtf8File.h"
 
 #include "file/PathUtils.h"
+#include "io/UniqueFd.h"
 #include "logger/LogLineFormat.h"
 
 #include <mutex>
@@ -31,13 +32,14 @@ bool isDirectory(std::string const& path)
 // go to the file unchanged.
 std::FILE* openPrivate(std::string const& path, int mode)
 {
-    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, S_IRUSR | S_IWUSR);
-    if (fd < 0)
+    io::CUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, S_IRUSR | S_IWUSR));
+    if (!fd)
         return nullptr;
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    std::FILE* file = ::fdopen(fd, mode == O_APPEND ? "ab" : "wb");
-    if (file == nullptr)
-        ::close(fd);
+    ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
+    std::FILE* file = ::fdopen(fd.get(), mode == O_APPEND ? "ab" : "wb");
+    // The stream closes the descriptor from now on.
+    if (file != nullptr)
+        fd.release();
     return file;
 }
 

@@ -1,8 +1,9 @@
 #include "settings/AppSettings.h"
 
-#include "tables/ProductTable.h"
 #include "file/PathUtils.h"
+#include "io/UniqueFd.h"
 #include "settings/HomeDir.h"
+#include "tables/ProductTable.h"
 
 #include <cctype>
 
@@ -64,11 +65,9 @@ void AppSettings::keepFilePrivate()
     const std::string folder = file.substr(0, slash);
     if (!folder.empty() && !isDirectory(folder))
         path::createDirs(folder.c_str());
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::close(fd);
+    io::CUniqueFd const fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (fd)
+        ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
 }
 
 std::string AppSettings::settingsDir(unsigned long parentProductId, unsigned long productId, bool createDirs)

@@ -1,7 +1,6 @@
 #include "web/CurlFunctions.h"
 
 #include "err/CauseText.h"
-#include "file/ExecutablePath.h"
 #include "file/PathUtils.h"
 
 #include <atomic>
@@ -47,12 +46,7 @@ void offerCodeTexts(void* library)
 
 } // namespace
 
-std::string curlLibraryPath()
-{
-    return curlLibraryPathFor(path::executablePath());
-}
-
-std::string curlLibraryPathFor(std::string const& executable)
+std::string curlLibraryPath(std::string const& executable)
 {
     // Only a program that runs from its bundle has the bundle's Frameworks folder beside it. Anywhere else,
     // "../../Frameworks" is a folder of whoever owns the parent folders, so nothing is loaded from it.
@@ -76,10 +70,10 @@ std::string curlLibraryPathFor(std::string const& executable)
     return path;
 }
 
-std::vector<std::string> curlLibraryCandidates()
+std::vector<std::string> curlLibraryCandidates(std::string const& executable)
 {
     std::vector<std::string> candidates;
-    std::string const bundled = curlLibraryPath();
+    std::string const bundled = curlLibraryPath(executable);
     if (!bundled.empty())
         candidates.push_back(bundled);
     candidates.emplace_back(kCurlLibraryName);

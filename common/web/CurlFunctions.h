@@ -31,15 +31,14 @@ struct CurlFunctions
 // The name of the library file the program loads.
 inline constexpr char kCurlLibraryName[] = "libcurl.so.4";
 
-// The libcurl copy inside the application bundle, <name>.app/Contents/Frameworks/libcurl.so.4, when the program
-// runs from <name>.app/Contents/MacOS; empty otherwise.
-std::string curlLibraryPath();
-// The same for a given absolute executable path.
-std::string curlLibraryPathFor(std::string const& executable);
+// The libcurl copy inside the application bundle, <name>.app/Contents/Frameworks/libcurl.so.4, for the executable at
+// the absolute path executable (the program gives nimbral::path::executablePath()) when it is in
+// <name>.app/Contents/MacOS; empty otherwise.
+std::string curlLibraryPath(std::string const& executable);
 
-// Where the program looks for libcurl, in order: the bundle's copy (only from a bundle), then the system's by
-// its soname.
-std::vector<std::string> curlLibraryCandidates();
+// Where the program at executable looks for libcurl, in order: the bundle's copy (only from a bundle), then the
+// system's by its soname.
+std::vector<std::string> curlLibraryCandidates(std::string const& executable);
 
 // Looks the twelve entry points up in table.library, in the order of the table; the first one missing gives
 // {5,91} (the pointers found before it stay filled until the caller clears the table).

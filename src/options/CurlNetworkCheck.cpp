@@ -1,5 +1,6 @@
 #include "options/CurlNetworkCheck.h"
 
+#include "file/ExecutablePath.h"
 #include "logger/LogLevel.h"
 #include "logger/LogRec.h"
 #include "logger/LogSender.h"
@@ -41,8 +42,8 @@ SNetworkCheckOutcome CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<c
 {
     if (m_curl.library == nullptr) {
         std::string path;
-        nimbral::gen::Result const loaded
-            = nimbral::curl::loadCurlLibrary(m_curl, nimbral::curl::curlLibraryCandidates(), path);
+        nimbral::gen::Result const loaded = nimbral::curl::loadCurlLibrary(
+            m_curl, nimbral::curl::curlLibraryCandidates(nimbral::path::executablePath()), path);
         if (loaded.isSet()) {
             logError("Failed to load cURL library. Error: " + nimbral::gen::toString(loaded, {}, {}) + ". Path: '"
                 + path + "'.");

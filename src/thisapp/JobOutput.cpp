@@ -1,5 +1,6 @@
 #include "thisapp/JobOutput.h"
 
+#include "io/Descriptor.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/JobCodes.h"
@@ -20,13 +21,8 @@ namespace {
 using nimbral::gen::errnoResult;
 using nimbral::gen::Result;
 using nimbral::gen::Result2;
+using nimbral::io::clearNonBlocking;
 using nimbral::io::CUniqueFd;
-
-bool clearNonBlocking(int fd)
-{
-    int const flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
 
 } // namespace
 

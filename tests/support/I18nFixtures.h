@@ -1,7 +1,5 @@
 #pragma once
 
-#include "file/ExecutablePath.h"
-
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,31 +26,24 @@ inline void writeFile(const std::string& path, const std::string& text)
     ASSERT_TRUE(out.good()) << path;
 }
 
-// Makes the executable path point into a bundle under a temporary folder, so the bundle's languages folder
-// is <temp>/<name>.app/Contents/Resources/languages; restores the real path at the end.
+// A bundle under a temporary folder: its languages folder is <temp>/<name>.app/Contents/Resources/languages. A
+// translation manager finds it once given appBundleDir().
 class FakeBundle
 {
 public:
     explicit FakeBundle(const std::string& name)
         : m_name(name)
     {
-        executable() = m_dir / (name + ".app/Contents/MacOS/" + name);
-        nimbral::path::setExecutablePathSource([] { return executable(); });
         makeDirs(languagesDir());
     }
-    ~FakeBundle() { nimbral::path::setExecutablePathSource(nullptr); }
 
+    // The folder that holds the bundle.
+    const std::string& appBundleDir() const { return m_dir.path(); }
     std::string languagesDir() const { return m_dir / (m_name + ".app/Contents/Resources/languages"); }
     std::string language(const std::string& file) const { return languagesDir() + "/" + file; }
     const TempDir& dir() const { return m_dir; }
 
 private:
-    static std::string& executable()
-    {
-        static std::string path;
-        return path;
-    }
-
     TempDir m_dir;
     std::string m_name;
 };

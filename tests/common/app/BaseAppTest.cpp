@@ -154,11 +154,16 @@ protected:
             "@begin @context * @src Open @tr \xC3\x96"
             "ffnen @end");
         i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context * @src Open @tr Ouvrir @end");
+        AppTrMgr::instance()->setAppBundleDir(m_bundle.appBundleDir());
         AppTrMgr::instance()->setBundleName("Quorvane");
         ASSERT_EQ(AppTrMgr::instance()->setLocale("en", "US", true), (nimbral::gen::Result{0, 0}));
         m_app.addCallback(&m_listener);
     }
-    void TearDown() override { m_app.removeCallback(&m_listener); }
+    void TearDown() override
+    {
+        m_app.removeCallback(&m_listener);
+        AppTrMgr::instance()->setAppBundleDir({});
+    }
 
     i18ntest::FakeBundle m_bundle{"Quorvane"};
     i18ntest::TempDir m_home;

@@ -1,8 +1,8 @@
 #include "i18n/StrBundleTrMgr.h"
-#include "tables/LocaleTable.h"
 #include "i18n/FindLocale.h"
 #include "i18n/LocaleResLoaderFactory.h"
 #include "i18n/TranslationListLoader.h"
+#include "tables/LocaleTable.h"
 
 #include "I18nFixtures.h"
 
@@ -137,6 +137,7 @@ protected:
         i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context CMainWindow @src Open @tr Ouvrir @end\n");
         i18ntest::writeFile(m_bundle.dir() / "Quorvane.app/Contents/Resources/outside.tr",
             "@begin @context CMainWindow @src Open @tr Outside @end\n");
+        m_manager->setAppBundleDir(m_bundle.appBundleDir());
         m_manager->setBundleName("Quorvane");
     }
 

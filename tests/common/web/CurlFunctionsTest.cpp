@@ -1,7 +1,5 @@
 #include "web/CurlFunctions.h"
 
-#include "file/ExecutablePath.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +7,6 @@
 using nimbral::curl::CurlFunctions;
 using nimbral::curl::curlLibraryCandidates;
 using nimbral::curl::curlLibraryPath;
-using nimbral::curl::curlLibraryPathFor;
 using nimbral::curl::loadCurlLibrary;
 using nimbral::gen::Result;
 
@@ -31,39 +28,20 @@ bool isFull(CurlFunctions const& t)
         && t.slistAppend != nullptr && t.slistFreeAll != nullptr;
 }
 
-std::string madeUpExecutable()
-{
-    return "/opt/apps/Quorvane.app/Contents/MacOS/quorvane";
-}
-
-std::string copiedOutOfTheBundle()
-{
-    return "/tmp/shared/a/b/quorvane";
-}
-
-class ExecutablePathOverride
-{
-public:
-    explicit ExecutablePathOverride(nimbral::path::ExecutablePathSource source)
-    {
-        nimbral::path::setExecutablePathSource(source);
-    }
-    ~ExecutablePathOverride() { nimbral::path::setExecutablePathSource(nullptr); }
-};
+constexpr char kMadeUpExecutable[] = "/opt/apps/Quorvane.app/Contents/MacOS/quorvane";
+constexpr char kCopiedOutOfTheBundle[] = "/tmp/shared/a/b/quorvane";
 
 TEST(CurlFunctionsTest, LibraryIsLookedForInTheBundleFirstThenByPlainName)
 {
-    ExecutablePathOverride path(&madeUpExecutable);
-    EXPECT_EQ(curlLibraryPath(), "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4");
-    EXPECT_EQ(curlLibraryCandidates(),
+    EXPECT_EQ(curlLibraryPath(kMadeUpExecutable), "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4");
+    EXPECT_EQ(curlLibraryCandidates(kMadeUpExecutable),
         (std::vector<std::string>{"/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4", "libcurl.so.4"}));
 }
 
 TEST(CurlFunctionsTest, OutsideABundleOnlyTheSystemsLibraryIsLoaded)
 {
-    ExecutablePathOverride path(&copiedOutOfTheBundle);
-    EXPECT_EQ(curlLibraryPath(), "");
-    EXPECT_EQ(curlLibraryCandidates(), (std::vector<std::string>{"libcurl.so.4"}));
+    EXPECT_EQ(curlLibraryPath(kCopiedOutOfTheBundle), "");
+    EXPECT_EQ(curlLibraryCandidates(kCopiedOutOfTheBundle), (std::vector<std::string>{"libcurl.so.4"}));
 }
 
 TEST(CurlFunctionsTest, BundleCopyOnlyForAnExecutableInNameAppContentsMacOS)
@@ -87,7 +65,7 @@ TEST(CurlFunctionsTest, BundleCopyOnlyForAnExecutableInNameAppContentsMacOS)
         {"", ""},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(curlLibraryPathFor(c.executable), c.expected) << c.executable;
+        EXPECT_EQ(curlLibraryPath(c.executable), c.expected) << c.executable;
 }
 
 TEST(CurlFunctionsTest, MissingLibraryGives42AndNamesEveryFileTried)

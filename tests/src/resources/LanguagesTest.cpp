@@ -689,7 +689,7 @@ private slots:
         QString const shipped
             = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
         QVERIFY(copyFolder(shipped, languages));
-        bundleExecutablePath() = (bundleHome.path() + "/Quorvane.app/Contents/MacOS/quorvane").toStdString();
+        useBundleOf((bundleHome.path() + "/Quorvane.app/Contents/MacOS/quorvane").toStdString());
         startInLanguage(kGerman);
         CMainWindow window;
         auto dialog = showOptions(window, kGerman);
@@ -703,7 +703,7 @@ private slots:
         }
         applyLanguage(*dialog, kFrench);
 
-        bundleExecutablePath() = QV_BUNDLE_EXECUTABLE;
+        useBundleOf(QV_BUNDLE_EXECUTABLE);
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QString::fromUtf8("Verschlüsseln"));
         QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QString::fromUtf8("Entschlüsseln"));
         QCOMPARE(storedLocaleId(), kGerman);

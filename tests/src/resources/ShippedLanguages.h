@@ -4,7 +4,7 @@
 // test's own, the translations read from the built bundle's languages folder, the language chosen by the stored
 // locale id as start-up chooses it.
 
-#include "file/ExecutablePath.h"
+#include "file/BundlePath.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "i18n/SelectedLanguage.h"
@@ -37,17 +37,11 @@ struct SLanguage
 
 constexpr SLanguage kLanguages[] = {{kEnglish, "en", "US"}, {kGerman, "de", "DE"}, {kFrench, "fr", "FR"}};
 
-// The executable the translation manager believes it runs as; its bundle holds the languages folder. A test may
-// point it elsewhere for a while.
-inline std::string& bundleExecutablePath()
+// Gives the translation manager the bundle of executable, as start-up gives it the running program's: its bundle
+// holds the languages folder. A test may point it at another bundle for a while.
+inline void useBundleOf(std::string const& executable)
 {
-    static std::string path = QV_BUNDLE_EXECUTABLE;
-    return path;
-}
-
-inline std::string bundleExecutable()
-{
-    return bundleExecutablePath();
+    nimbral::i18n::internal::AppTrMgr::instance()->setAppBundleDir(nimbral::path::appBundleDir(executable));
 }
 
 // The program's per-user files under home, and its languages in the built bundle.
@@ -56,7 +50,7 @@ inline void useProgramFolders(QString const& home)
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-    nimbral::path::setExecutablePathSource(&bundleExecutable);
+    useBundleOf(QV_BUNDLE_EXECUTABLE);
     nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
 }
 
@@ -77,7 +71,7 @@ public:
     void stop()
     {
         QCoreApplication::removeTranslator(&m_translator);
-        nimbral::path::setExecutablePathSource(nullptr);
+        nimbral::i18n::internal::AppTrMgr::instance()->setAppBundleDir({});
     }
 
 private:

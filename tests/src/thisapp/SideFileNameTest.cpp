@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -16,7 +17,8 @@ using thisapp::internal::sideFileName;
 
 TEST(SideFileName, AGivenNameIsKnownAgainWhetherOrNotItWasCut)
 {
-    // 301 bytes, the cut falling inside a two-byte character.
+    // 301 bytes of two-byte characters after one letter: cut, here on the first byte of a character (every byte a cut
+    // may fall on is in ACutNameKeepsWholeCharacters).
     std::string accented = "a";
     for (int i = 0; i < 150; ++i)
         accented += "\xC3\xA9";
@@ -25,6 +27,56 @@ TEST(SideFileName, AGivenNameIsKnownAgainWhetherOrNotItWasCut)
         EXPECT_LE(side.size(), 255u);
         EXPECT_TRUE(isSideFileName(side, name, kBackupMark)) << side;
         EXPECT_FALSE(isSideFileName(side, name, kPartialMark)) << side;
+    }
+}
+
+// Whether text is well-formed UTF-8: every lead byte followed by as many continuation bytes as it announces.
+bool isWholeUtf8(std::string const& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto const lead = static_cast<unsigned char>(text[i]);
+        std::size_t const length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0            ? 2
+            : (lead & 0xF0) == 0xE0            ? 3
+            : (lead & 0xF8) == 0xF0            ? 4
+                                               : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TEST(SideFileName, ACutNameKeepsWholeCharacters)
+{
+    // Characters of two, three and four bytes after zero to three ASCII letters: for each mark, the place where a
+    // long name is cut falls on every byte of a character once, its first byte included.
+    char const* const characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    for (char const* mark : {kPartialMark, kBackupMark}) {
+        for (char const* character : characters) {
+            for (std::size_t letters = 0; letters < 4; ++letters) {
+                std::string name(letters, 'a');
+                while (name.size() < 400)
+                    name += character;
+                std::string const side = sideFileName(name, mark);
+                std::string const kept = side.substr(0, side.find('~'));
+                SCOPED_TRACE(testing::Message() << "mark " << mark << ", " << std::strlen(character)
+                                                << "-byte characters after " << letters << " letters");
+                EXPECT_TRUE(isWholeUtf8(side)) << side;
+                EXPECT_LE(side.size(), 255u);
+                EXPECT_TRUE(isSideFileName(side, name, mark)) << side;
+                // Only the character the cut fell into is left out: the name's start takes all the room that the
+                // mark, the 8 random letters and "~" with 16 digest digits leave.
+                std::size_t const room = 255 - std::strlen(mark) - 8 - 17;
+                EXPECT_EQ(name.compare(0, kept.size(), kept), 0);
+                EXPECT_GT(kept.size() + std::strlen(character), room);
+            }
+        }
     }
 }
 
