@@ -165,6 +165,8 @@ public:
     Result2 run();
 
 private:
+    Result2 runSteps();
+    void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
@@ -210,11 +212,42 @@ private:
 CInPlaceWrite::~CInPlaceWrite()
 {
     // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock.
-    if (!m_backupName.empty() && m_phase != EInPlaceStep::KeptInBackup)
+    // The backup copy goes only while the file holds complete contents on the disk: the old ones, before anything was
+    // overwritten, or the new ones. From the first byte overwritten until the new contents are flushed, whatever
+    // ends the write (an exception included) leaves it.
+    bool const fileWhole = m_phase < EInPlaceStep::WritingNew || m_phase == EInPlaceStep::BeforeBackupRemoved;
+    if (!m_backupName.empty() && fileWhole)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
 }
 
+// A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
+// old contents are back in the file where they can be.
 Result2 CInPlaceWrite::run()
+{
+    try {
+        return runSteps();
+    } catch (...) {
+        settleAfterException();
+        throw;
+    }
+}
+
+// The old contents go back into the file as after a failure, but the backup copy stays even when they are back: the
+// write was cut short by something it did not foresee, and the copy is the one whole old copy it can vouch for.
+void CInPlaceWrite::settleAfterException() noexcept
+{
+    if (m_phase < EInPlaceStep::WritingNew || m_phase >= EInPlaceStep::BeforeBackupRemoved)
+        return;
+    m_phase = EInPlaceStep::KeptInBackup;
+    try {
+        putBack();
+        logJobError(kLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
+    } catch (...) {
+        // The backup copy stays all the same.
+    }
+}
+
+Result2 CInPlaceWrite::runSteps()
 {
     Result2 const opened = openExisting();
     if (opened.isSet())

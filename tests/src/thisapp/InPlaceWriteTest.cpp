@@ -16,6 +16,7 @@
 #include <linux/capability.h>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -312,6 +313,67 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
                        "holds older contents and may be deleted."));
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
+}
+
+// An exception (here a hook's) that ends a write in place at one of its steps. Until the first byte is overwritten the
+// file holds its old contents and the backup copy goes; from then until the new contents are on the disk, the old
+// contents are put back and the backup copy stays, whole; once they are, it goes.
+struct SThrowingStep
+{
+    char const* name;
+    EInPlaceStep at;
+    bool newContents; // what the output holds afterwards: the new contents, or its old ones
+    bool backupStays;
+};
+
+void PrintTo(SThrowingStep const& step, std::ostream* out)
+{
+    *out << step.name;
+}
+
+class InPlaceException : public InPlaceWrite, public testing::WithParamInterface<SThrowingStep>
+{
+};
+
+SThrowingStep const kThrowingSteps[] = {
+    {"CopyingOld", EInPlaceStep::CopyingOld, false, false},
+    {"OldKept", EInPlaceStep::OldKept, false, false},
+    {"WritingNew", EInPlaceStep::WritingNew, false, true},
+    {"BeforeTruncate", EInPlaceStep::BeforeTruncate, false, true},
+    {"BeforeBackupRemoved", EInPlaceStep::BeforeBackupRemoved, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, InPlaceException, testing::ValuesIn(kThrowingSteps),
+    [](testing::TestParamInfo<SThrowingStep> const& info) { return std::string(info.param.name); });
+
+void throwAtStep(EInPlaceStep step)
+{
+    if (step == g_actAt)
+        throw std::runtime_error("a hook failed");
+}
+
+TEST_P(InPlaceException, NeverTakesTheOnlyWholeOldCopy)
+{
+    SThrowingStep const& at = GetParam();
+    Bytes const plain = randomBytes(3u << 20);
+    std::string const in = cipherOf(plain, "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const old = read(out);
+    g_actAt = at.at;
+    useHooks({false, nullptr, throwAtStep, nullptr});
+
+    EXPECT_THROW(decrypt(job(in, out)), std::runtime_error);
+
+    useHooks({});
+    EXPECT_EQ(read(out), at.newContents ? plain : old);
+    EXPECT_EQ(read(path("folder/other")), read(out));
+    std::vector<std::string> const backups = backupPaths(out);
+    ASSERT_EQ(backups.size(), at.backupStays ? 1u : 0u);
+    if (at.backupStays) {
+        EXPECT_EQ(read(backups.front()), old);
+    }
+    EXPECT_EQ(namesIn(path("folder")).size(), at.backupStays ? 3u : 2u);
 }
 
 TEST_F(InPlaceWrite, ACapabilityIsNotCarriedToTheNewContents)
