@@ -6,6 +6,7 @@
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
+#include "thisapp/WriteClaim.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -169,6 +170,9 @@ private:
     void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
+    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0,
+    // EADDRINUSE while another job holds the claim, or an errno.
+    int claim();
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
     int reserve();
@@ -196,6 +200,7 @@ private:
     std::vector<char> m_buffer;
     EInPlaceStep m_phase = EInPlaceStep::Start;
     CUniqueFd m_file;
+    CWriteClaim m_claim;
     struct stat m_old
     {
     };
@@ -211,7 +216,7 @@ private:
 
 CInPlaceWrite::~CInPlaceWrite()
 {
-    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock.
+    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock or claim.
     // The backup copy goes only while the file holds complete contents on the disk: the old ones, before anything was
     // overwritten, or the new ones. From the first byte overwritten until the new contents are flushed, whatever
     // ends the write (an exception included) leaves it.
@@ -284,22 +289,18 @@ Result2 CInPlaceWrite::openExisting()
 
 // One writer at a time: a second job waits until the first has put its contents in place, then writes its own. The
 // lock belongs to this open file description, not to the process, so two jobs of one process exclude each other too.
-// Where the file system has no such locks (some network and FUSE file systems), the job goes on without one.
+// Where the file system has no such locks (some network and FUSE file systems), the write claim (WriteClaim.h) does
+// the lock's work among the jobs of this computer, waited for the same way.
 Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
     bool told = false;
     for (int refused; (refused = lockWholeFile(m_file.get())) != 0;) {
-        if (hasNoLocks(refused)) {
-            // Refusing here would fail a job that has already run; a second job at the same moment is rare, and
-            // each keeps its own backup copy all the same.
-            logJobWarning(kLogTag,
-                "The output file's file system has no locks: another job writing it at the same time is not kept "
-                "out. Error: "
-                    + causeText({errnoResult(refused), {}}));
+        if (hasNoLocks(refused))
+            refused = claim();
+        if (refused == 0)
             break;
-        }
-        if (refused != EAGAIN && refused != EINTR)
+        if (refused != EAGAIN && refused != EINTR && refused != EADDRINUSE)
             return failed(refused);
         int err = 0;
         if (!told) {
@@ -326,6 +327,20 @@ Result2 CInPlaceWrite::lock()
         return failed(still.code);
     m_phase = EInPlaceStep::Locked;
     return {};
+}
+
+// Told once, when the claim is taken, in words true of what it keeps out.
+int CInPlaceWrite::claim()
+{
+    int const err = m_claim.take(m_target.file);
+    if (err != 0)
+        return err;
+    logJobWarning(kLogTag,
+        "The output file's file system has no file locks: only jobs on this computer were kept from writing it at "
+        "the same time.");
+    if (m_watch.withoutFileLocks)
+        m_watch.withoutFileLocks();
+    return 0;
 }
 
 // Where the old contents are, and how much the write copies in all, for its progress.

@@ -80,5 +80,9 @@ constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
 // /dev/fd/N) that stands for such a folder, or the folder's path leads elsewhere by the time it is walked. Name the
 // output by a path from the root. No secondary.
 constexpr nimbral::gen::Result OutputStartUnknown{5, 220};
+// Another job is writing the existing output in place right now (it holds the file's lock, or, where the file system
+// has none, its write claim: WriteClaim.h). Found by checkJobFiles, so a window refuses the job before it asks for
+// the secret; a job that has begun waits for the other instead (codes::OutputBusy). No secondary.
+constexpr nimbral::gen::Result OutputBeingWritten{5, 221};
 
 } // namespace thisapp::codes

@@ -464,6 +464,27 @@ TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
     EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
 }
 
+// Another job writing the output in place holds its lock: the check before the secret refuses the job in words of
+// its own, and lets it through once the lock is gone.
+TEST_F(InPlaceWrite, AnOutputAnotherJobWritesIsRefusedBeforeTheSecret)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    int const held = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
+
+    EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), "5/221");
+    ::close(held);
+    EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+}
+
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
 {
     std::string const in = cipherOf(randomBytes(3u << 20), "cipher");
@@ -471,6 +492,8 @@ TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
     std::string const out = sparseOutput("folder/out");
     JobCallback inPlace;
     ASSERT_EQ(decrypt(job(in, out), &inPlace), Result2{});
+    // A file system with locks leaves nothing to tell of how the output was written.
+    EXPECT_TRUE(inPlace.notices.empty());
     ASSERT_FALSE(inPlace.saving.empty());
     EXPECT_TRUE(std::is_sorted(inPlace.saving.begin(), inPlace.saving.end()));
     EXPECT_EQ(inPlace.saving.back(), 100.0f);
