@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <signal.h>
 #include <thread>
@@ -129,56 +130,95 @@ TEST_P(NoLocks, TwoJobsAtOnceOnOneOutputNeverMixIt)
     EXPECT_EQ(namesIn("folder"), (std::vector<std::string>{"other", "out"}));
 }
 
-// The job killed while it holds the claim (here a child that took it for the output) blocks no later job: the check
-// before the secret refuses the output while the claim is held, and a job that waits for it goes on once its holder
-// is killed.
-pid_t g_holder = -1;
+// What a case does once its job waits for the claim.
+std::function<void()> g_onceWaiting;
 
-void killTheHolderOnceWaiting(EInPlaceStep step)
+void actOnceWaiting(EInPlaceStep step)
 {
-    if (step == EInPlaceStep::WaitingForLock && g_holder > 0)
-        qvtest::killChild(std::exchange(g_holder, -1));
+    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
+        std::exchange(g_onceWaiting, nullptr)();
 }
 
-TEST_P(NoLocks, AClaimDiesWithItsHolder)
+// A forked child that holds the write claim on file until it is killed, as a job writing it would; another user's
+// where the test may switch users (the claim's name is the system's, the same for every user). -1 where it could not.
+pid_t holdClaimInChild(std::string const& file)
 {
-    useHooks({GetParam(), nullptr, killTheHolderOnceWaiting, nullptr});
-    Bytes const plain = randomBytes(100000, 1);
-    std::string const in = write("plain", plain);
-    std::string const out = write("out", randomBytes(5000, 2));
-    fs::create_hard_link(out, path("other"));
     struct stat info
     {
     };
-    ASSERT_EQ(::stat(out.c_str(), &info), 0);
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    g_holder = qvtest::startChild([&] {
+    if (::stat(file.c_str(), &info) != 0 || ::pipe(ready) != 0)
+        return -1;
+    pid_t const holder = qvtest::startChild([&] {
+        if (qvtest::canSwitchUser() && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
+            return 1;
         thisapp::internal::CWriteClaim claim;
-        int const err = claim.take(thisapp::internal::SFileId::fromStat(info));
-        char const said = err == 0 ? 'y' : 'n';
-        if (::write(ready[1], &said, 1) != 1 || err != 0)
+        char const said = claim.take(thisapp::internal::SFileId::fromStat(info)) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1 || said != 'y')
             return 1;
         for (;;)
             ::pause();
     });
     ::close(ready[1]);
     char said = 0;
-    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
     ::close(ready[0]);
-    ASSERT_EQ(said, 'y');
+    if (!holds && holder > 0)
+        qvtest::killChild(holder);
+    return holds ? holder : -1;
+}
+
+// The job killed while it holds the claim (here a child that took it for the output) blocks no later job: the check
+// before the secret refuses the output while the claim is held, and a job that waits for it goes on once its holder
+// is killed.
+TEST_P(NoLocks, AClaimDiesWithItsHolder)
+{
+    useHooks({GetParam(), nullptr, actOnceWaiting, nullptr});
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(5000, 2));
+    fs::create_hard_link(out, path("other"));
+    pid_t holder = holdClaimInChild(out);
+    ASSERT_GT(holder, 0);
+    bool waited = false;
+    g_onceWaiting = [&] {
+        waited = true;
+        qvtest::killChild(std::exchange(holder, -1));
+    };
 
     EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), fail(221));
-    JobCallback callback;
-    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
-    EXPECT_EQ(g_holder, -1) << "the job did not wait for the claim";
-    if (g_holder > 0)
-        qvtest::killChild(std::exchange(g_holder, -1));
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_TRUE(waited) << "the job did not wait for the claim";
+    if (holder > 0)
+        qvtest::killChild(holder);
 
     EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
     EXPECT_EQ(read(path("other")), read(out));
     EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
+}
+
+// A job that waits for another's claim ends at once on Stop, the output as it was.
+TEST_P(NoLocks, AJobWaitingForAClaimEndsOnStop)
+{
+    useHooks({GetParam(), nullptr, actOnceWaiting, nullptr});
+    std::string const in = write("plain", randomBytes(100000, 1));
+    std::string const out = write("out", randomBytes(5000, 2));
+    fs::create_hard_link(out, path("other"));
+    Bytes const old = read(out);
+    pid_t const holder = holdClaimInChild(out);
+    ASSERT_GT(holder, 0);
+    auto const encryptor = thisapp::getEncryptor(job(in, out).alg);
+    g_onceWaiting = [&encryptor] { encryptor->stop(); };
+    JobCallback callback;
+
+    EXPECT_EQ(encryptWith(job(in, out), encryptor, &callback), Result2{});
+    qvtest::killChild(holder);
+
+    EXPECT_TRUE(callback.stopped);
+    EXPECT_EQ(read(out), old);
+    EXPECT_EQ(read(path("other")), old);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"other", "out", "plain"}));
 }
 
 // Where no lock tells a living job's file from an abandoned one, a job that failed still never names its own
