@@ -9,9 +9,10 @@ enum class EInPlaceStep
     Start,
     // The file is open, and is the file found at the start.
     Opened,
-    // Moment: another job holds the file's lock; this one waits.
+    // Moment: another job holds the file's lock (or its write claim, where the file system has no locks); this one
+    // waits.
     WaitingForLock,
-    // This job holds the file's lock, and the file is still at its name.
+    // This job holds the file's lock (or its write claim), and the file is still at its name.
     Locked,
     // The room the new contents take is reserved in the file (or measured, where it cannot be reserved ahead); a
     // reservation that fails may have taken part of it, so the step begins before the reservation does.
