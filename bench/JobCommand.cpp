@@ -61,7 +61,8 @@ void tellSideFiles(std::FILE* stream, thisapp::SSideFiles const& found)
         say(stream, "qv-bench: " + thisapp::englishSentence(sentence));
 }
 
-// The driver's report after the job: the progress of putting the output in place is not shown.
+// The driver's report after the job: the progress of putting the output in place is not shown; how it was put in
+// place, where the user is to know it, is.
 class CSideFilesTeller : public thisapp::IJobOutputCallback
 {
 public:
@@ -70,6 +71,10 @@ public:
     { }
     void onOutputSaving(float) override { }
     void onSideFilesFound(thisapp::SSideFiles const& found) override { tellSideFiles(m_stream, found); }
+    void onOutputNotice(thisapp::EOutputNotice notice) override
+    {
+        say(m_stream, std::string("qv-bench: ") + thisapp::outputNoticeText(notice));
+    }
 
 private:
     std::FILE* m_stream;

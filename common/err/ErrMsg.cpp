@@ -60,6 +60,9 @@ constexpr SCodeText CodeTexts[] = {
         QT_TRANSLATE_NOOP("QObject",
             "The folder the output path starts from cannot be checked: it has no path from the root (it may have been "
             "deleted); give the output's full path")},
+    {221,
+        QT_TRANSLATE_NOOP(
+            "QObject", "Another job is writing the output file right now; start this one once it has finished")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

@@ -93,6 +93,7 @@ public:
     // The job driver's own reports, on the worker thread.
     void onOutputSaving(float percent) override;
     void onSideFilesFound(thisapp::SSideFiles const& found) override;
+    void onOutputNotice(thisapp::EOutputNotice notice) override;
 
     // thisapp::ICryptoAlgProvider
     int cryptoAlgCount() const override;
@@ -193,6 +194,8 @@ protected:
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SEncryptData> m_encryptData;
     // What the running (or last) job found beside its output, for the message at its end.
     nimbral::sync::internal::SafeData<nimbral::sync::Locker, thisapp::SSideFiles> m_sideFiles;
+    // What the running job told of how it put its output in place; shown with its end.
+    nimbral::sync::internal::SafeData<nimbral::sync::Locker, std::vector<thisapp::EOutputNotice>> m_outputNotices;
     // Started again by every change of the output field, so the output's folder is read once the user pauses rather
     // than at every key typed, and after whoever set the field has cleared the message line.
     QTimer* m_sideFilesTimer = nullptr;

@@ -324,6 +324,7 @@ nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
         return {};
     m_msgDispatcher->onEncryptStarted();
     m_sideFiles.set({});
+    m_outputNotices.set({});
     thisapp::SEncryptData job = m_encryptData.with([](thisapp::SEncryptData& record) {
         record.result = nimbral::gen::Result2{};
         return record;
@@ -423,6 +424,12 @@ void CMainWindow::onSideFilesFound(thisapp::SSideFiles const& found)
     m_sideFiles.set(found);
 }
 
+void CMainWindow::onOutputNotice(thisapp::EOutputNotice notice)
+{
+    // Shown with the job's end, as what was found beside the output.
+    m_outputNotices.with([notice](std::vector<thisapp::EOutputNotice>& notices) { notices.push_back(notice); });
+}
+
 void CMainWindow::onUiStopItem()
 {
     // The stop state belongs to a running job; a Stop pressed while idle leaves nothing behind.
@@ -491,7 +498,7 @@ void CMainWindow::onUiEncryptFinished()
             job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key);
     }
     // Whatever the outcome, old contents kept beside the output are the user's to see to.
-    showMessage(outcome.withSideFiles(m_sideFiles.get()));
+    showMessage(outcome.withOutputNotices(m_outputNotices.get()).withSideFiles(m_sideFiles.get()));
     // After a stop or a failure the output path holds what it held before the job (or nothing): show that.
     printOutputFileDetails();
     printOutputFileHeader();

@@ -101,15 +101,31 @@ CWindowMessage& CWindowMessage::withSideFiles(thisapp::SSideFiles const& found)
     return *this;
 }
 
+CWindowMessage& CWindowMessage::withOutputNotices(std::vector<thisapp::EOutputNotice> const& notices)
+{
+    m_outputNotices = notices;
+    return *this;
+}
+
 QString CWindowMessage::text() const
 {
     QString text = mainText();
-    QString const side = sideFilesText();
-    if (side.isEmpty() || text.isEmpty())
-        return text + side;
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text + QLatin1Char(' ') + side;
+    for (QString const& more : {outputNoticesText(), sideFilesText()}) {
+        if (more.isEmpty())
+            continue;
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + more;
+    }
+    return text;
+}
+
+QString CWindowMessage::outputNoticesText() const
+{
+    QStringList sentences;
+    for (thisapp::EOutputNotice const notice : m_outputNotices)
+        sentences << QCoreApplication::translate(thisapp::kOutputNoticeContext, thisapp::outputNoticeText(notice));
+    return sentences.join(QLatin1Char(' '));
 }
 
 // The driver's sentences, translated, with sizes and times in the selected language's format.

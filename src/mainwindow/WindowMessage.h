@@ -3,6 +3,7 @@
 #include "err/ErrMsg.h"
 #include "err/Result.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputNotice.h"
 
 #include <QString>
 
@@ -52,6 +53,9 @@ public:
     // Adds, after the message, what earlier jobs left beside the output (backup copies, partial outputs) and what to
     // do with it; nothing when they left nothing. A message with no text of its own is these sentences alone.
     CWindowMessage& withSideFiles(thisapp::SSideFiles const& found);
+    // Adds, after the message and before what was found beside the output, what the job told of how it put its
+    // output in place (OutputNotice.h).
+    CWindowMessage& withOutputNotices(std::vector<thisapp::EOutputNotice> const& notices);
     // Words already in the language (a text translated in another context); they stay as they are when the language
     // changes.
     static CWindowMessage worded(EKind kind, QString const& text);
@@ -66,6 +70,7 @@ private:
     QString progressText() const;
     QString mainText() const;
     QString sideFilesText() const;
+    QString outputNoticesText() const;
 
     EKind m_kind = EKind::Information;
     char const* m_source = nullptr;
@@ -76,4 +81,5 @@ private:
     SProgress m_progress;
     QString m_worded;
     thisapp::SSideFiles m_sideFiles;
+    std::vector<thisapp::EOutputNotice> m_outputNotices;
 };

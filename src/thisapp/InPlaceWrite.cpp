@@ -6,6 +6,7 @@
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
+#include "thisapp/WriteClaim.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -165,8 +166,13 @@ public:
     Result2 run();
 
 private:
+    Result2 runSteps();
+    void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
+    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0,
+    // EADDRINUSE while another job holds the claim, or an errno.
+    int claim();
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
     int reserve();
@@ -194,6 +200,7 @@ private:
     std::vector<char> m_buffer;
     EInPlaceStep m_phase = EInPlaceStep::Start;
     CUniqueFd m_file;
+    CWriteClaim m_claim;
     struct stat m_old
     {
     };
@@ -209,12 +216,43 @@ private:
 
 CInPlaceWrite::~CInPlaceWrite()
 {
-    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock.
-    if (!m_backupName.empty() && m_phase != EInPlaceStep::KeptInBackup)
+    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock or claim.
+    // The backup copy goes only while the file holds complete contents on the disk: the old ones, before anything was
+    // overwritten, or the new ones. From the first byte overwritten until the new contents are flushed, whatever
+    // ends the write (an exception included) leaves it.
+    bool const fileWhole = m_phase < EInPlaceStep::WritingNew || m_phase == EInPlaceStep::BeforeBackupRemoved;
+    if (!m_backupName.empty() && fileWhole)
         ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
 }
 
+// A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
+// old contents are back in the file where they can be.
 Result2 CInPlaceWrite::run()
+{
+    try {
+        return runSteps();
+    } catch (...) {
+        settleAfterException();
+        throw;
+    }
+}
+
+// The old contents go back into the file as after a failure, but the backup copy stays even when they are back: the
+// write was cut short by something it did not foresee, and the copy is the one whole old copy it can vouch for.
+void CInPlaceWrite::settleAfterException() noexcept
+{
+    if (m_phase < EInPlaceStep::WritingNew || m_phase >= EInPlaceStep::BeforeBackupRemoved)
+        return;
+    m_phase = EInPlaceStep::KeptInBackup;
+    try {
+        putBack();
+        logJobError(kLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
+    } catch (...) {
+        // The backup copy stays all the same.
+    }
+}
+
+Result2 CInPlaceWrite::runSteps()
 {
     Result2 const opened = openExisting();
     if (opened.isSet())
@@ -251,22 +289,18 @@ Result2 CInPlaceWrite::openExisting()
 
 // One writer at a time: a second job waits until the first has put its contents in place, then writes its own. The
 // lock belongs to this open file description, not to the process, so two jobs of one process exclude each other too.
-// Where the file system has no such locks (some network and FUSE file systems), the job goes on without one.
+// Where the file system has no such locks (some network and FUSE file systems), the write claim (WriteClaim.h) does
+// the lock's work among the jobs of this computer, waited for the same way.
 Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
     bool told = false;
     for (int refused; (refused = lockWholeFile(m_file.get())) != 0;) {
-        if (hasNoLocks(refused)) {
-            // Refusing here would fail a job that has already run; a second job at the same moment is rare, and
-            // each keeps its own backup copy all the same.
-            logJobWarning(kLogTag,
-                "The output file's file system has no locks: another job writing it at the same time is not kept "
-                "out. Error: "
-                    + causeText({errnoResult(refused), {}}));
+        if (hasNoLocks(refused))
+            refused = claim();
+        if (refused == 0)
             break;
-        }
-        if (refused != EAGAIN && refused != EINTR)
+        if (refused != EAGAIN && refused != EINTR && refused != EADDRINUSE)
             return failed(refused);
         int err = 0;
         if (!told) {
@@ -293,6 +327,20 @@ Result2 CInPlaceWrite::lock()
         return failed(still.code);
     m_phase = EInPlaceStep::Locked;
     return {};
+}
+
+// Told once, when the claim is taken, in words true of what it keeps out.
+int CInPlaceWrite::claim()
+{
+    int const err = m_claim.take(m_target.file);
+    if (err != 0)
+        return err;
+    logJobWarning(kLogTag,
+        "The output file's file system has no file locks: only jobs on this computer were kept from writing it at "
+        "the same time.");
+    if (m_watch.withoutFileLocks)
+        m_watch.withoutFileLocks();
+    return 0;
 }
 
 // Where the old contents are, and how much the write copies in all, for its progress.

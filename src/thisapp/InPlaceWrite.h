@@ -2,6 +2,7 @@
 
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
+#include "thisapp/InPlaceStep.h"
 
 #include <functional>
 #include <string>
@@ -10,35 +11,6 @@
 namespace thisapp::internal {
 
 struct SOutputHooks;
-
-// How far a write in place has come, in order: what a failure undoes, and what stays, follows from it. Hooks hear
-// the steps marked "moment" (SOutputHooks::atInPlaceStep, OutputHooks.h).
-enum class EInPlaceStep
-{
-    Start,
-    // The file is open, and is the file found at the start.
-    Opened,
-    // Moment: another job holds the file's lock; this one waits.
-    WaitingForLock,
-    // This job holds the file's lock, and the file is still at its name.
-    Locked,
-    // The room the new contents take is reserved in the file (or measured, where it cannot be reserved ahead); a
-    // reservation that fails may have taken part of it, so the step begins before the reservation does.
-    Reserved,
-    // Moment: some of the old contents are in the backup copy, which has no backup name yet.
-    CopyingOld,
-    // Moment: the backup copy is complete under its backup name, on the disk.
-    OldKept,
-    // Moment (once the first block is written): some of the old contents may be overwritten; from here a failure
-    // puts them back from the backup copy.
-    WritingNew,
-    // Moment: the new contents are written; the file still has its old length.
-    BeforeTruncate,
-    // Moment: the file holds the new contents on the disk; the backup copy is about to go.
-    BeforeBackupRemoved,
-    // The backup copy holds old contents the file may no longer hold, or could not be removed: it stays.
-    KeptInBackup,
-};
 
 // Where the existing output is: its name in the folder opened as folder, and the file found there when the job
 // started, the only file written.
@@ -57,6 +29,9 @@ struct SInPlaceWatch
     // How much of the write is done, 0 to 100: 0 while it waits for the lock, then the backup copy and the new
     // contents in turn.
     std::function<void(float percent)> progress;
+    // Told once the file is claimed for this write where its file system has no file locks: only jobs on this
+    // computer are then kept from writing it at the same time (WriteClaim.h).
+    std::function<void()> withoutFileLocks;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -66,7 +41,9 @@ struct SInPlaceWatch
 //   1. the file is opened without following a link or creating anything (codes::OutputNotOpened + {3, errno} when it
 //      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); an
 //      exclusive lock on its open file description keeps a second job out, in this process too, until this one is
-//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop);
+//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop); where the file
+//      system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the same
+//      way, and watch.withoutFileLocks hears it;
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
@@ -78,7 +55,9 @@ struct SInPlaceWatch
 // A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. From the first byte overwritten to
 // the end of 4, any failure or Stop copies the backup back over the file (same inode, every name), cuts it to its old
 // length, gives back the room reserved, flushes it and only then removes the backup copy; where that fails too the
-// backup copy stays and the result is codes::OutputInBackup with the first failure's cause.
+// backup copy stays and the result is codes::OutputInBackup with the first failure's cause. An exception (from a
+// callback of watch, a hook, memory running out) goes on to the caller; from the first byte overwritten until the new
+// contents are on the disk it first puts the old contents back where it can, and the backup copy stays.
 // hooks: the tests' moments (OutputHooks.h), null in the program.
 nimbral::gen::Result2 writeInPlace(
     SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks);

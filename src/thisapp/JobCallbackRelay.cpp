@@ -81,6 +81,17 @@ void CJobCallbackRelay::sideFilesFound(SSideFiles const& found)
     }
 }
 
+void CJobCallbackRelay::outputNotice(EOutputNotice notice)
+{
+    if (m_output == nullptr)
+        return;
+    try {
+        m_output->onOutputNotice(notice);
+    } catch (...) {
+        // Heard in the middle of writing the output in place: a throw must not cut that short.
+    }
+}
+
 void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure, bool stopped)
 {
     if (!m_finished)

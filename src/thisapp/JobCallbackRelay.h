@@ -31,6 +31,8 @@ public:
     void outputSaving(float percent);
     // Tells the caller what earlier jobs left beside the output, where there is something.
     void sideFilesFound(SSideFiles const& found);
+    // Tells the caller how the output was put in place, where there is something to tell.
+    void outputNotice(EOutputNotice notice);
 
     // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
     // is set, or as stopped with an empty result when stopped is (the job was stopped while its output was put in

@@ -12,6 +12,7 @@
 #include "thisapp/JobOutput.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFilesText.h"
+#include "thisapp/WriteClaim.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -185,6 +186,15 @@ SRefusal checkFiles(SEncryptData const& data, internal::SOutputEnd& end)
     return checkOutput(data, end);
 }
 
+// An output that another job writes in place now is refused here, before the secret is asked for; a job that has
+// begun waits for the other one instead, when it comes to write the output.
+Result2 checkNotBeingWritten(internal::SOutputEnd const& end)
+{
+    if (!end.exists || !S_ISREG(end.entry.st_mode) || !internal::isBeingWritten(end.folder.get(), end.name))
+        return {};
+    return {codes::OutputBeingWritten, {}};
+}
+
 // Everything that refuses a job is tested before the output is opened, so a refused job never touches its output.
 // end: where the output path led, for the job to go on from.
 template <class Engine>
@@ -222,7 +232,8 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
         return result;
-    Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); }});
+    Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); },
+        [&relay] { relay.outputNotice(EOutputNotice::NoFileLocks); }});
     if (saved.primary == codes::Stopped) {
         stopped = true;
         return {};
@@ -315,7 +326,9 @@ std::shared_ptr<Object> createEngine(char const* tag, Alg const& alg, Create cre
 Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found)
 {
     internal::SOutputEnd end;
-    Result2 const result = checkFiles(data, end).result;
+    Result2 result = checkFiles(data, end).result;
+    if (!result.isSet())
+        result = checkNotBeingWritten(end);
     if (found != nullptr)
         *found = result.isSet() || !end.missing.empty() ? SSideFiles{} : sideFilesBeside(end.folder.get(), end.name);
     return result;

@@ -34,7 +34,10 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 // opened here: closing it again would end the input of the program that reads it; the job refuses one that no
 // program reads when it opens it. A pipe behind a kernel link is opened here (the process holding that descriptor
 // keeps the pipe open, so its reader sees no end). Makes nothing but the dropped try, and logs nothing.
-// startEncrypt and startDecrypt run it first, so the window and the driver refuse a job with the same codes.
+// startEncrypt and startDecrypt run it first, so the window and the driver refuse a job with the same codes. One
+// refusal is this check's alone: an existing output that another job writes in place right now
+// (codes::OutputBeingWritten, isBeingWritten in WriteClaim.h), so the window asks for no secret; a job that has
+// begun waits for the other when it comes to write its output.
 // found, if given: what earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), read through the
 // folder the walk ended at; empty when the job is refused.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found = nullptr);
@@ -47,7 +50,8 @@ nimbral::gen::Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found 
 // callback hears the job's end only once the output is settled, with the same result as returned; a Stop while the
 // output is written in place ends as a stopped job with an empty result, the output as it was. Once the output is
 // settled, what earlier jobs left beside it is logged at the Warning level and told to outputCallback's
-// onSideFilesFound before the finished report, and left alone. outputCallback may be null.
+// onSideFilesFound before the finished report, and left alone; how the output was put in place, where the user is to
+// know it (a file system without file locks), is told to its onOutputNotice. outputCallback may be null.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback,
     IJobOutputCallback* outputCallback = nullptr);

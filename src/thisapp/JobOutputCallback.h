@@ -1,6 +1,7 @@
 #pragma once
 
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputNotice.h"
 
 namespace thisapp {
 
@@ -18,6 +19,9 @@ public:
     // descriptor once the output is settled; told only when there is something. outputExisted says whether a file was
     // at the output when the job began.
     virtual void onSideFilesFound(SSideFiles const& found) = 0;
+    // Between the engine's end and the finished report: something the user is to know of how the output was put in
+    // place (OutputNotice.h), part of the job's report whatever its end. Ignored unless overridden.
+    virtual void onOutputNotice(EOutputNotice notice) { (void)notice; }
 };
 
 } // namespace thisapp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "thisapp/InPlaceWrite.h"
+#include "thisapp/InPlaceStep.h"
 
 // Moments at which a caller may act while a job writes its output: stop it, fail a step, slow it or kill the process
 // there. The program passes none; the tests pass them to the job driver's entry points that take hooks

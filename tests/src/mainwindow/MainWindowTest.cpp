@@ -832,6 +832,18 @@ private slots:
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
+    // What the job told of how it put its output in place (here: on a file system without file locks) is part of the
+    // message at its end.
+    void anOutputNoticeIsToldWithTheJobsEnd()
+    {
+        CTestWindow window;
+        window.onOutputNotice(thisapp::EOutputNotice::NoFileLocks);
+        QVERIFY(QMetaObject::invokeMethod(&window, "onUiEncryptFinished"));
+        QCOMPARE(window.messageLine().text(),
+            QString("File was encrypted successfully. The output file's file system has no file locks: only jobs on "
+                    "this computer were kept from writing it at the same time."));
+    }
+
     void aBackupCopyBesideTheOutputIsTold_data()
     {
         QTest::addColumn<bool>("outputExisted");

@@ -16,6 +16,7 @@
 #include <linux/capability.h>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -314,6 +315,67 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     EXPECT_EQ(read(path("back")), plain);
 }
 
+// An exception (here a hook's) that ends a write in place at one of its steps. Until the first byte is overwritten the
+// file holds its old contents and the backup copy goes; from then until the new contents are on the disk, the old
+// contents are put back and the backup copy stays, whole; once they are, it goes.
+struct SThrowingStep
+{
+    char const* name;
+    EInPlaceStep at;
+    bool newContents; // what the output holds afterwards: the new contents, or its old ones
+    bool backupStays;
+};
+
+void PrintTo(SThrowingStep const& step, std::ostream* out)
+{
+    *out << step.name;
+}
+
+class InPlaceException : public InPlaceWrite, public testing::WithParamInterface<SThrowingStep>
+{
+};
+
+SThrowingStep const kThrowingSteps[] = {
+    {"CopyingOld", EInPlaceStep::CopyingOld, false, false},
+    {"OldKept", EInPlaceStep::OldKept, false, false},
+    {"WritingNew", EInPlaceStep::WritingNew, false, true},
+    {"BeforeTruncate", EInPlaceStep::BeforeTruncate, false, true},
+    {"BeforeBackupRemoved", EInPlaceStep::BeforeBackupRemoved, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, InPlaceException, testing::ValuesIn(kThrowingSteps),
+    [](testing::TestParamInfo<SThrowingStep> const& info) { return std::string(info.param.name); });
+
+void throwAtStep(EInPlaceStep step)
+{
+    if (step == g_actAt)
+        throw std::runtime_error("a hook failed");
+}
+
+TEST_P(InPlaceException, NeverTakesTheOnlyWholeOldCopy)
+{
+    SThrowingStep const& at = GetParam();
+    Bytes const plain = randomBytes(3u << 20);
+    std::string const in = cipherOf(plain, "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const old = read(out);
+    g_actAt = at.at;
+    useHooks({false, nullptr, throwAtStep, nullptr});
+
+    EXPECT_THROW(decrypt(job(in, out)), std::runtime_error);
+
+    useHooks({});
+    EXPECT_EQ(read(out), at.newContents ? plain : old);
+    EXPECT_EQ(read(path("folder/other")), read(out));
+    std::vector<std::string> const backups = backupPaths(out);
+    ASSERT_EQ(backups.size(), at.backupStays ? 1u : 0u);
+    if (at.backupStays) {
+        EXPECT_EQ(read(backups.front()), old);
+    }
+    EXPECT_EQ(namesIn(path("folder")).size(), at.backupStays ? 3u : 2u);
+}
+
 TEST_F(InPlaceWrite, ACapabilityIsNotCarriedToTheNewContents)
 {
     if (::geteuid() != 0)
@@ -402,6 +464,27 @@ TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
     EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
 }
 
+// Another job writing the output in place holds its lock: the check before the secret refuses the job in words of
+// its own, and lets it through once the lock is gone.
+TEST_F(InPlaceWrite, AnOutputAnotherJobWritesIsRefusedBeforeTheSecret)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    int const held = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
+
+    EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), "5/221");
+    ::close(held);
+    EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+}
+
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
 {
     std::string const in = cipherOf(randomBytes(3u << 20), "cipher");
@@ -409,6 +492,8 @@ TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
     std::string const out = sparseOutput("folder/out");
     JobCallback inPlace;
     ASSERT_EQ(decrypt(job(in, out), &inPlace), Result2{});
+    // A file system with locks leaves nothing to tell of how the output was written.
+    EXPECT_TRUE(inPlace.notices.empty());
     ASSERT_FALSE(inPlace.saving.empty());
     EXPECT_TRUE(std::is_sorted(inPlace.saving.begin(), inPlace.saving.end()));
     EXPECT_EQ(inPlace.saving.back(), 100.0f);

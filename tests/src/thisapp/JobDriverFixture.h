@@ -96,6 +96,8 @@ public:
     // What the driver told it found beside the output, and when: the number of finished reports before it.
     std::vector<thisapp::SSideFiles> sideFiles;
     int finishedBeforeSideFiles = -1;
+    // What the driver told of how it put the output in place, in order.
+    std::vector<thisapp::EOutputNotice> notices;
 
     void onEncryptStarted(long long) override { start(); }
     void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
@@ -109,6 +111,7 @@ public:
         sideFiles.push_back(found);
         finishedBeforeSideFiles = finished;
     }
+    void onOutputNotice(thisapp::EOutputNotice notice) override { notices.push_back(notice); }
 
 private:
     void start()

@@ -4,23 +4,39 @@
 
 #include "logger/LogLevel.h"
 #include "logger/LogSender.h"
+#include "thisapp/WriteClaim.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <signal.h>
+#include <thread>
 
 namespace {
 
 using namespace jobtest;
+using thisapp::internal::EInPlaceStep;
 
 class NoLocks : public JobDriver, public testing::WithParamInterface<bool>
 {
+protected:
+    std::vector<std::string> namesIn(std::string const& folder) const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(path(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, NoLocks, testing::Bool(),
     [](testing::TestParamInfo<bool> const& info) { return info.param ? "NamedFiles" : "UnnamedFiles"; });
 
-// A file with other links is written in place without the lock that keeps a second job out, rather than failing once
-// the job has run; the log says so, and nothing is left beside it.
+// A file with other links is written in place under the write claim instead of the lock, rather than failing once
+// the job has run; the job's report says what the claim keeps out (the log too), and nothing is left beside it.
 TEST_P(NoLocks, AnOutputWithOtherLinksIsStillWrittenInPlace)
 {
     nimbral::logger::internal::LogSender<char>::instance()->setLevel(nimbral::logger::ELogLevel::Warning);
@@ -29,16 +45,180 @@ TEST_P(NoLocks, AnOutputWithOtherLinksIsStillWrittenInPlace)
     std::string const in = write("plain", plain);
     std::string const out = write("out", randomBytes(5000, 2));
     fs::create_hard_link(out, path("other"));
+    JobCallback callback;
 
-    ASSERT_EQ(encrypt(job(in, out)), Result2{});
+    ASSERT_EQ(encrypt(job(in, out), &callback), Result2{});
 
+    ASSERT_EQ(callback.notices, std::vector<thisapp::EOutputNotice>{thisapp::EOutputNotice::NoFileLocks});
+    EXPECT_EQ(std::string(thisapp::outputNoticeText(callback.notices.front())),
+        "The output file's file system has no file locks: only jobs on this computer were kept from writing it at "
+        "the same time.");
+    EXPECT_TRUE(logged("3 writeInPlace: The output file's file system has no file locks: only jobs on this computer "
+                       "were kept from writing it at the same time."));
     EXPECT_EQ(read(path("other")), read(out));
     EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
-    EXPECT_TRUE(logged("3 writeInPlace: The output file's file system has no locks: another job writing it at the "
-                       "same time is not kept out. Error: "
-        + std::string(std::strerror(ENOLCK)) + " (3/37)"));
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
+}
+
+// The two jobs of one process, told apart in the step hook by the thread that runs each.
+thread_local int t_job = 0;
+std::mutex g_turnMutex;
+std::condition_variable g_turnChanged;
+bool g_firstMidway = false;
+bool g_secondWaits = false;
+bool g_secondDone = false;
+
+// The first job stops once it has overwritten the first block of the output, until the second job waits for it (or,
+// where nothing keeps the second out, until that one is done).
+void holdTheFirstMidway(EInPlaceStep step)
+{
+    std::unique_lock<std::mutex> lock(g_turnMutex);
+    if (t_job == 1 && step == EInPlaceStep::WritingNew) {
+        g_firstMidway = true;
+        g_turnChanged.notify_all();
+        g_turnChanged.wait(lock, [] { return g_secondWaits || g_secondDone; });
+    }
+    if (t_job == 2 && step == EInPlaceStep::WaitingForLock) {
+        g_secondWaits = true;
+        g_turnChanged.notify_all();
+    }
+}
+
+// Two jobs writing one hard-linked output at the same time, the first caught midway through its new contents: the
+// second waits for the first, and the output ends as one job's output, whole, under both names.
+TEST_P(NoLocks, TwoJobsAtOnceOnOneOutputNeverMixIt)
+{
+    useHooks({GetParam(), nullptr, holdTheFirstMidway, nullptr});
+    // More than one copy block (1 MiB) each, so that the first is caught between two of its blocks.
+    Bytes const firstPlain = randomBytes(5u << 19, 11);
+    Bytes const secondPlain = randomBytes(3u << 19, 12);
+    std::string const first = path("first");
+    std::string const second = path("second");
+    ASSERT_EQ(encrypt(job(write("first.plain", firstPlain), first)), Result2{});
+    ASSERT_EQ(encrypt(job(write("second.plain", secondPlain), second)), Result2{});
+    fs::create_directory(path("folder"));
+    std::string const out = write("folder/out", randomBytes(100000, 3));
+    fs::create_hard_link(out, path("folder/other"));
+    g_firstMidway = g_secondWaits = g_secondDone = false;
+
+    Result2 firstResult;
+    std::thread firstJob([&] {
+        t_job = 1;
+        firstResult = decrypt(job(first, out));
+    });
+    {
+        std::unique_lock<std::mutex> lock(g_turnMutex);
+        g_turnChanged.wait(lock, [] { return g_firstMidway; });
+    }
+    Result2 secondResult;
+    std::thread secondJob([&] {
+        t_job = 2;
+        secondResult = decrypt(job(second, out));
+        std::lock_guard<std::mutex> lock(g_turnMutex);
+        g_secondDone = true;
+        g_turnChanged.notify_all();
+    });
+    firstJob.join();
+    secondJob.join();
+
+    EXPECT_EQ(firstResult, Result2{});
+    EXPECT_EQ(secondResult, Result2{});
+    EXPECT_TRUE(g_secondWaits);
+    EXPECT_TRUE(read(out) == firstPlain || read(out) == secondPlain) << "a mix of " << read(out).size() << " bytes";
+    EXPECT_EQ(read(path("folder/other")), read(out));
+    EXPECT_EQ(namesIn("folder"), (std::vector<std::string>{"other", "out"}));
+}
+
+// What a case does once its job waits for the claim.
+std::function<void()> g_onceWaiting;
+
+void actOnceWaiting(EInPlaceStep step)
+{
+    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
+        std::exchange(g_onceWaiting, nullptr)();
+}
+
+// A forked child that holds the write claim on file until it is killed, as a job writing it would; another user's
+// where the test may switch users (the claim's name is the system's, the same for every user). -1 where it could not.
+pid_t holdClaimInChild(std::string const& file)
+{
+    struct stat info
+    {
+    };
+    int ready[2];
+    if (::stat(file.c_str(), &info) != 0 || ::pipe(ready) != 0)
+        return -1;
+    pid_t const holder = qvtest::startChild([&] {
+        if (qvtest::canSwitchUser() && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
+            return 1;
+        thisapp::internal::CWriteClaim claim;
+        char const said = claim.take(thisapp::internal::SFileId::fromStat(info)) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1 || said != 'y')
+            return 1;
+        for (;;)
+            ::pause();
+    });
+    ::close(ready[1]);
+    char said = 0;
+    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+    if (!holds && holder > 0)
+        qvtest::killChild(holder);
+    return holds ? holder : -1;
+}
+
+// The job killed while it holds the claim (here a child that took it for the output) blocks no later job: the check
+// before the secret refuses the output while the claim is held, and a job that waits for it goes on once its holder
+// is killed.
+TEST_P(NoLocks, AClaimDiesWithItsHolder)
+{
+    useHooks({GetParam(), nullptr, actOnceWaiting, nullptr});
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(5000, 2));
+    fs::create_hard_link(out, path("other"));
+    pid_t holder = holdClaimInChild(out);
+    ASSERT_GT(holder, 0);
+    bool waited = false;
+    g_onceWaiting = [&] {
+        waited = true;
+        qvtest::killChild(std::exchange(holder, -1));
+    };
+
+    EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), fail(221));
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_TRUE(waited) << "the job did not wait for the claim";
+    if (holder > 0)
+        qvtest::killChild(holder);
+
+    EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+    EXPECT_EQ(read(path("other")), read(out));
+    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
+}
+
+// A job that waits for another's claim ends at once on Stop, the output as it was.
+TEST_P(NoLocks, AJobWaitingForAClaimEndsOnStop)
+{
+    useHooks({GetParam(), nullptr, actOnceWaiting, nullptr});
+    std::string const in = write("plain", randomBytes(100000, 1));
+    std::string const out = write("out", randomBytes(5000, 2));
+    fs::create_hard_link(out, path("other"));
+    Bytes const old = read(out);
+    pid_t const holder = holdClaimInChild(out);
+    ASSERT_GT(holder, 0);
+    auto const encryptor = thisapp::getEncryptor(job(in, out).alg);
+    g_onceWaiting = [&encryptor] { encryptor->stop(); };
+    JobCallback callback;
+
+    EXPECT_EQ(encryptWith(job(in, out), encryptor, &callback), Result2{});
+    qvtest::killChild(holder);
+
+    EXPECT_TRUE(callback.stopped);
+    EXPECT_EQ(read(out), old);
+    EXPECT_EQ(read(path("other")), old);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"other", "out", "plain"}));
 }
 
 // Where no lock tells a living job's file from an abandoned one, a job that failed still never names its own

@@ -1,0 +1,18 @@
+#include "thisapp/OutputNotice.h"
+
+#include <QtGlobal>
+
+namespace thisapp {
+
+char const* outputNoticeText(EOutputNotice notice)
+{
+    switch (notice) {
+    case EOutputNotice::NoFileLocks:
+        break;
+    }
+    return QT_TRANSLATE_NOOP("OutputNotice",
+        "The output file's file system has no file locks: only jobs on this computer were kept from writing it at the "
+        "same time.");
+}
+
+} // namespace thisapp

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace thisapp {
+
+// The translation context the output notices are marked in; the window translates them in it.
+inline constexpr char kOutputNoticeContext[] = "OutputNotice";
+
+// Something the user is to know of how a job put its output in place, told beside the job's result.
+enum class EOutputNotice
+{
+    // The output was written in place on a file system without file locks: its write claim (WriteClaim.h) kept out
+    // only the jobs of this computer, not those of other computers that reach the file over the network.
+    NoFileLocks,
+};
+
+// The notice's English source text, marked for translation in kOutputNoticeContext.
+char const* outputNoticeText(EOutputNotice notice);
+
+} // namespace thisapp
