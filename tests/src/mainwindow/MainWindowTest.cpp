@@ -408,7 +408,7 @@ private slots:
         QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
         QCOMPARE(readAll(output), QByteArray("precious"));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"b.dec", "b.enc", "b.txt"}));
-        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8B"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8 bytes"));
     }
 
     void refusesWhileAJobRunsAndStops()
@@ -452,7 +452,7 @@ private slots:
         }
         waitForEnd(window);
         QCOMPARE(readAll(output), QByteArray("old"));
-        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3B"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3 bytes"));
     }
 
     void failedJobLeavesAFileItDidNotWrite()
@@ -1247,7 +1247,7 @@ private slots:
         window.onDragDropFiles(1, urls);
         QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("one.txt.enc"));
-        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1B"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1 byte\n"));
         window.onDragDropFiles(101, {QUrl::fromLocalFile(path("two.txt"))});
         QCOMPARE(window.ui().lineEditOutput->text(), path("two.txt"));
         QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
@@ -1531,7 +1531,7 @@ private slots:
         window.show();
         QTRY_COMPARE(window.ui().lineEditInput->text(), path("abs.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("out/abs.bin"));
-        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10B"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10 bytes"));
     }
 
     void foldersAndHomePageOpenTheRightAddress()
