@@ -247,14 +247,12 @@ void CMainWindow::tellSideFilesOfOutput()
     QString const output = m_ui->lineEditOutput->text().trimmed();
     if (m_thread.isRunning() || output.isEmpty())
         return;
-    // The driver's own check finds them, so nothing a job would not trust is named. An output in the way is the
-    // rewrite choice's, made later: it does not hide what lies beside it.
-    thisapp::SEncryptData job;
-    job.inputPath = m_ui->lineEditInput->text().trimmed().toStdString();
-    job.outputPath = output.toStdString();
-    job.rewriteOutput = true;
-    thisapp::SSideFiles found;
-    if (!thisapp::checkJobFiles(job, &found).isSet() && !found.empty())
+    // Found as the job would find its output, so nothing a job would not trust is named; an output in the way is the
+    // rewrite choice's, made later, and does not hide what lies beside it. Only looked at: this runs after every edit
+    // of the field, and a write there (a try in the folder, the output opened for writing) would be seen by every
+    // tool that watches it. Whether a job could write there is the check's before the password.
+    thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(output.toStdString());
+    if (!found.empty())
         showMessage(CWindowMessage().withSideFiles(found));
 }
 

@@ -2,6 +2,7 @@
 
 #include "err/ErrMsg.h"
 #include "i18n/SelectedLanguage.h"
+#include "thisapp/FileDetails.h"
 #include "thisapp/SideFilesText.h"
 
 #include <QCoreApplication>
@@ -44,10 +45,9 @@ QString sideFilesTranslated(char const* source)
 QString sideFileValue(QLocale const& locale, thisapp::SNoticeValue const& value)
 {
     switch (value.kind) {
-    case thisapp::SNoticeValue::EKind::Size: {
-        thisapp::SReadableSize const size = thisapp::readableSize(value.bytes);
-        return sideFilesTranslated(size.unit).arg(locale.toString(size.figure, 'f', size.decimals));
-    }
+    case thisapp::SNoticeValue::EKind::Size:
+        // As the file details write it, so one file's size reads the same in both.
+        return thisapp::sizeText(value.bytes);
     case thisapp::SNoticeValue::EKind::Time:
         return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(value.time)), QLocale::ShortFormat);
     case thisapp::SNoticeValue::EKind::Text:

@@ -2,7 +2,9 @@
 
 #include "i18n/SelectedLanguage.h"
 #include "thisapp/FileTypeLinux.h"
+#include "thisapp/SideFilesText.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -13,10 +15,6 @@
 namespace thisapp {
 
 namespace {
-
-constexpr std::uint64_t kKiB = 1024;
-constexpr std::uint64_t kMiB = kKiB * 1024;
-constexpr std::uint64_t kGiB = kMiB * 1024;
 
 QString line(QString const& label, QString const& value)
 {
@@ -95,26 +93,10 @@ QString dateText(QDateTime const& time)
 
 QString sizeText(std::uint64_t bytes)
 {
-    struct SUnit
-    {
-        std::uint64_t count;
-        char const* name;
-    };
-    const SUnit units[] = {
-        {bytes / kGiB, "GB"},
-        {(bytes / kMiB) % 1024, "MB"},
-        {(bytes / kKiB) % 1024, "KB"},
-        {bytes % kKiB, "B"},
-    };
-    // The selected language's digits, without grouping: a unit's count stays one block beside its unit.
-    QLocale locale = nimbral::i18n::selectedLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QStringList parts;
-    for (const SUnit& unit : units) {
-        if (unit.count != 0)
-            parts << locale.toString(qulonglong(unit.count)) + QLatin1String(unit.name);
-    }
-    return parts.isEmpty() ? locale.toString(0) + QLatin1String("B") : parts.join(QLatin1Char(' '));
+    SReadableSize const size = readableSize(bytes);
+    QLocale const locale = nimbral::i18n::selectedLocale();
+    return QCoreApplication::translate(kSideFilesContext, size.unit)
+        .arg(locale.toString(size.figure, 'f', size.decimals));
 }
 
 QString permissionsText(QFileInfo const& info)

@@ -362,6 +362,14 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
     return internal::startDecrypt(data, std::move(decryptor), callback, outputCallback, nullptr);
 }
 
+SSideFiles sideFilesOfOutput(std::string const& outputPath)
+{
+    internal::SOutputEnd end;
+    if (outputPath.empty() || internal::walkOutputPath(outputPath, true, end, true).isSet() || !end.missing.empty())
+        return {};
+    return sideFilesBeside(end.folder.get(), end.name);
+}
+
 namespace internal {
 
 Result2 startEncrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor,

@@ -11,6 +11,7 @@
 #include "thisapp/LeftBackups.h"
 
 #include <memory>
+#include <string>
 
 // The functions between the window and the cipher engine. They keep no state and run on the caller's thread; every
 // refusal of the engine and job functions is logged at the Error level under the function's name.
@@ -41,6 +42,13 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 // found, if given: what earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), read through the
 // folder the walk ended at; empty when the job is refused.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found = nullptr);
+
+// What earlier jobs left beside the output at outputPath (sideFilesBeside, LeftBackups.h), found as the job would
+// find its output: the path walked as the job walks it with the last link followed (walkOutputPath, OutputPath.h),
+// and read through the folder the walk ended at. Only looks: nothing is opened for writing and nothing is made, not
+// even the try in the folder that checkJobFiles makes, and no input is needed. Empty where the walk refuses the path
+// or a folder on the way is missing. For a window that tells the user of them while the output is being chosen.
+SSideFiles sideFilesOfOutput(std::string const& outputPath);
 
 // Runs one job from the input file to the output file. Refused before anything is made or opened for writing: no
 // engine (nimbral::crypto::codes::EngineNotKeyed), the refusals of checkJobFiles, a busy engine, and, outside

@@ -221,8 +221,9 @@ bool othersMayWrite(struct stat const& folder)
 class CWalk
 {
 public:
-    CWalk(bool followLastLink, SOutputEnd& end)
+    CWalk(bool followLastLink, bool lookOnly, SOutputEnd& end)
         : m_followLastLink(followLastLink)
+        , m_lookOnly(lookOnly)
         , m_end(end)
     { }
 
@@ -405,7 +406,7 @@ private:
         if (S_ISREG(info.st_mode))
             return codes::OutputThroughDescriptor;
         // A folder is refused as any folder at the output is.
-        if (S_ISDIR(info.st_mode))
+        if (S_ISDIR(info.st_mode) || m_lookOnly)
             return Result{};
         return openForWriting(name, info);
     }
@@ -457,6 +458,7 @@ private:
     }
 
     bool const m_followLastLink;
+    bool const m_lookOnly;
     SOutputEnd& m_end;
     std::deque<SStep> m_steps;
     int m_hops = 0;
@@ -464,10 +466,10 @@ private:
 
 } // namespace
 
-Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end)
+Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end, bool lookOnly)
 {
     end = SOutputEnd();
-    return CWalk(followLastLink, end).run(path);
+    return CWalk(followLastLink, lookOnly, end).run(path);
 }
 
 Result judgeSharedFolderEntry(int folder, struct stat const& entry)

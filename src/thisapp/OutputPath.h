@@ -66,7 +66,11 @@ struct SOutputEnd
 // {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
-nimbral::gen::Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end);
+//
+// lookOnly: for a caller that only looks at what stands there and beside it. A pipe, terminal or device that a
+// kernel link stands for is then not opened (end.opened stays empty): nothing at all is opened for writing.
+nimbral::gen::Result walkOutputPath(
+    std::string const& path, bool followLastLink, SOutputEnd& end, bool lookOnly = false);
 
 // The shared-folder rule for one entry of folder, of any kind (file, FIFO, link, folder, device). A folder is shared
 // where other users may put entries in it: everyone may write it, sticky or not (/tmp, a 0777 folder), or it is

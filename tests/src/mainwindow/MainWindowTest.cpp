@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,7 +45,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -405,7 +408,7 @@ private slots:
         QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
         QCOMPARE(readAll(output), QByteArray("precious"));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"b.dec", "b.enc", "b.txt"}));
-        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8B"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8 bytes"));
     }
 
     void refusesWhileAJobRunsAndStops()
@@ -449,7 +452,7 @@ private slots:
         }
         waitForEnd(window);
         QCOMPARE(readAll(output), QByteArray("old"));
-        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3B"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3 bytes"));
     }
 
     void failedJobLeavesAFileItDidNotWrite()
@@ -935,6 +938,55 @@ private slots:
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
+    void lookingBesideTheOutputWritesNothing_data()
+    {
+        QTest::addColumn<bool>("withInput");
+        QTest::newRow("an input chosen") << true;
+        QTest::newRow("no input yet") << false;
+    }
+
+    // The look after an edit of the output field only looks: a hard-linked output (written in place, so the check
+    // before the password opens it for writing) is not opened for writing, and nothing is made in its folder, while
+    // the backup copy beside it is told, with or without an input.
+    void lookingBesideTheOutputWritesNothing()
+    {
+        QFETCH(bool, withInput);
+        QDir(m_files->path()).mkdir(QStringLiteral("watched"));
+        QString const input = path("plain.txt");
+        QString const output = path("watched/out.enc");
+        QString const backup = path("watched/out.enc.quorvane-backup-abcdEFGH");
+        writeAll(input, sampleBytes(1000));
+        writeAll(output, "older");
+        QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(path("other-link")).constData()), 0);
+        QString const told = backup + " (3 bytes, made " + madeAt(backup, "old")
+            + ") holds what the output file held before a job that did not finish. Copy it back over the output "
+              "file to restore those contents, or delete it.";
+        int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path("watched")).constData(),
+                    IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MODIFY)
+            >= 0);
+
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        if (withInput)
+            window.ui().lineEditInput->setText(input);
+        window.ui().lineEditOutput->setText(output);
+        QTRY_COMPARE(window.messageLine().text(), told);
+
+        QStringList seen;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                auto const* event = reinterpret_cast<inotify_event const*>(at);
+                seen << QStringLiteral("%1 %2").arg(event->mask, 0, 16).arg(event->len > 0 ? event->name : "");
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(seen, QStringList());
+    }
+
     void startedJobDisablesTheWorkControls()
     {
         CTestWindow window;
@@ -1207,7 +1259,7 @@ private slots:
         window.onDragDropFiles(1, urls);
         QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("one.txt.enc"));
-        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1B"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1 byte\n"));
         window.onDragDropFiles(101, {QUrl::fromLocalFile(path("two.txt"))});
         QCOMPARE(window.ui().lineEditOutput->text(), path("two.txt"));
         QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
@@ -1491,7 +1543,7 @@ private slots:
         window.show();
         QTRY_COMPARE(window.ui().lineEditInput->text(), path("abs.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("out/abs.bin"));
-        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10B"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10 bytes"));
     }
 
     void foldersAndHomePageOpenTheRightAddress()

@@ -494,6 +494,59 @@ private slots:
         QVERIFY2(details.split('\n').contains(line), qPrintable(details));
     }
 
+    void oneSizeReadsTheSameInDetailsAndNotice_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("expected");
+        struct SCase
+        {
+            qulonglong lcid;
+            char const* language;
+            qint64 bytes;
+            char const* text;
+        };
+        SCase const cases[] = {
+            {kEnglish, "English", 1, "1 byte"},
+            {kEnglish, "English", 999, "999 bytes"},
+            {kEnglish, "English", 1000, "1.0 kB"},
+            {kEnglish, "English", 1100000000, "1.1 GB"},
+            {kGerman, "German", 999, "999 Bytes"},
+            {kGerman, "German", 1000, "1,0 kB"},
+            {kGerman, "German", 1100000000, "1,1 GB"},
+            {kFrench, "French", 999, "999 octets"},
+            {kFrench, "French", 1100000000, "1,1 Go"},
+        };
+        for (SCase const& c : cases)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.language)).arg(c.bytes)))
+                << c.lcid << c.bytes << QString::fromUtf8(c.text);
+    }
+
+    // One file's size is written one way in the window: the file details and the notice of a backup copy give the
+    // same words for the same size, in the selected language's digits.
+    void oneSizeReadsTheSameInDetailsAndNotice()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QFile file(dir.path() + "/sized.bin");
+        // Sparse: only the size counts.
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
+        file.close();
+        thisapp::SSideFiles found;
+        found.outputExisted = true;
+        found.backups.push_back({"/folder/out.quorvane-backup-abcdEFGH", std::uint64_t(bytes), 1000000000});
+
+        startInLanguage(lcid);
+        QString const details = thisapp::inputFileDetails(file.fileName()).split('\n').first();
+        QString const notice = CWindowMessage().withSideFiles(found).text();
+        startInLanguage(kEnglish);
+
+        QVERIFY2(details.endsWith(" " + expected), qPrintable(details));
+        QVERIFY2(notice.contains("(" + expected + ", "), qPrintable(notice));
+    }
+
     // The file dialogs' "Date Modified" column writes dates as the details do, not in the system's language.
     void fileDialogDatesFollowTheLanguage_data()
     {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -20,10 +21,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -296,6 +300,62 @@ private slots:
         else
             print(QStringLiteral("Failed."));
         QCOMPARE(window->height(), heightBefore);
+    }
+
+    void longNoticeScrollsToItsEnd_data() { detailsShowTheirLastLineWhole_data(); }
+
+    // An output path of 2,800 characters with three backup copies beside it makes a notice of about 8,900
+    // characters, higher than an 800 x 600 screen leaves the window: the window keeps to the screen, and the notice
+    // scrolls in the message area to its closing advice. A short message after it gives the window back its place.
+    void longNoticeScrollsToItsEnd()
+    {
+        QFETCH(qulonglong, lcid);
+        QString folder = m_program.home().path() + QStringLiteral("/long");
+        while (folder.size() < 2780)
+            folder += QLatin1Char('/') + QString(std::min(200, int(2780 - folder.size())), QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(folder));
+        QString const output = folder + QStringLiteral("/out.enc");
+        for (QString const& name : {QStringLiteral("out.enc"), QStringLiteral("out.enc.quorvane-backup-AAAAAAAA"),
+                 QStringLiteral("out.enc.quorvane-backup-BBBBBBBB"),
+                 QStringLiteral("out.enc.quorvane-backup-CCCCCCCC")}) {
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        startInLanguage(lcid);
+        QString const closing = QCoreApplication::translate("SideFilesText",
+            "Copy the one you want back over the output file to restore its contents, or delete them.");
+        CMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QRect const area = window.screen()->availableGeometry();
+        QPoint const place = window.pos();
+        int const height = window.height();
+
+        window.findChild<QLineEdit*>(QStringLiteral("lineEditOutput"))->setText(output);
+        auto* line = window.findChild<QLabel*>(QStringLiteral("labelMessage"));
+        QTRY_VERIFY(line->text().endsWith(closing));
+        QVERIFY(line->text().size() > 8800);
+        QVERIFY(area.contains(window.frameGeometry()));
+        QCOMPARE(crowdedPart(*line), QString());
+        auto* scroll = qobject_cast<QScrollArea*>(line->parentWidget()->parentWidget());
+        QVERIFY(scroll != nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        QWidget const* view = scroll->viewport();
+        QVERIFY(line->mapTo(view, QPoint(0, line->height())).y() > view->height());
+
+        QTest::keyClick(line, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        // The line's last pixel row, below its closing advice, is in view.
+        QVERIFY(line->mapTo(view, QPoint(0, line->height())).y() <= view->height());
+        QVERIFY(area.contains(window.frameGeometry()));
+
+        window.printWordedErrorMessage(QStringLiteral("Failed."));
+        QCOMPARE(window.pos(), place);
+        QCOMPARE(window.height(), height);
+        startInLanguage(kEnglish);
     }
 
     // A window the user makes lower while a long message is shown keeps that height; the line shows what fits.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -13,6 +15,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 
@@ -118,6 +121,31 @@ private:
         return made;
     }
 
+    // Whether the text from position on, to the end of its line, lies within what the line's scroll area shows.
+    static bool shownInArea(QLabel* line, int position)
+    {
+        // Drawing lays the text out as shown.
+        line->grab();
+        QTextDocument const* document = line->findChild<QTextDocument*>();
+        QTextBlock const block = document->findBlock(position);
+        QTextLine const text = block.layout()->lineForTextPosition(position - block.position());
+        if (!text.isValid())
+            return false;
+        QRect const contents = line->contentsRect();
+        // The label centres its text vertically in what it has.
+        qreal const top = contents.top() + (contents.height() - document->size().height()) / 2
+            + block.layout()->position().y() + text.y();
+        QWidget const* viewport = line->parentWidget();
+        int const shownTop = line->mapTo(viewport, QPoint(0, int(top))).y();
+        return shownTop >= 0 && shownTop + text.height() <= viewport->height();
+    }
+
+    static QScrollArea* areaOf(QLabel* line)
+    {
+        return line->parentWidget() != nullptr ? qobject_cast<QScrollArea*>(line->parentWidget()->parentWidget())
+                                               : nullptr;
+    }
+
 private slots:
     void windowGrowsOnlyWhenThePageHasNoRoom_data()
     {
@@ -217,6 +245,81 @@ private slots:
 
         QVERIFY(made.window->height() > height);
         QVERIFY(made.line->height() >= made.line->heightForWidth(made.line->width()));
+    }
+
+    void longMessageScrollsWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("End") << QStringLiteral("End");
+        QTest::newRow("Ctrl+End") << QStringLiteral("Ctrl+End");
+        QTest::newRow("Page Down") << QStringLiteral("Page Down");
+        QTest::newRow("wheel") << QStringLiteral("wheel");
+        QTest::newRow("scroll bar") << QStringLiteral("scroll bar");
+    }
+
+    // A message taller than the room the screen leaves: the window grows to that room and no further, and the
+    // message scrolls in its area, from its first word to its last sentence, by keys, wheel and bar. Once a short
+    // message follows, the window is where and as high as it was, and nothing scrolls.
+    void longMessageScrollsWithinTheScreen()
+    {
+        QFETCH(QString, how);
+        QString const closing = QStringLiteral("Copy the one you want back over the output file, or delete them.");
+        QString message;
+        while (message.size() < 9000)
+            message += longPath(QStringLiteral("Sicherung")).left(400) + QStringLiteral(" holds older contents. ");
+        message += closing;
+        SWindow made = windowWithLine(80);
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        QRect const area = made.window->screen()->availableGeometry();
+        QPoint const place = made.window->pos();
+        int const height = made.window->height();
+
+        thisapp::showLineMessage(made.line, made.palette, Qt::red, message);
+
+        QVERIFY(area.contains(made.window->frameGeometry()));
+        QScrollArea* scroll = areaOf(made.line);
+        QVERIFY(scroll != nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(made.line->height() >= made.line->heightForWidth(made.line->width()));
+        QVERIFY(shownInArea(made.line, 0));
+        int const end = int(message.size() - closing.size());
+        QVERIFY(!shownInArea(made.line, end));
+        QCOMPARE(scroll->focusPolicy(), Qt::StrongFocus);
+
+        if (how == QLatin1String("End")) {
+            QTest::keyClick(made.line, Qt::Key_End);
+        } else if (how == QLatin1String("Ctrl+End")) {
+            scroll->setFocus();
+            QTest::keyClick(scroll, Qt::Key_End, Qt::ControlModifier);
+        } else if (how == QLatin1String("Page Down")) {
+            for (int i = 0; i < 1000 && bar->value() < bar->maximum(); ++i)
+                QTest::keyClick(made.line, Qt::Key_PageDown);
+        } else if (how == QLatin1String("wheel")) {
+            // Over the text, as the system gives it: the line passes the wheel on to the area it is in. (A wheel
+            // event made by a program is not passed on, so it goes to the area's view of the line here.)
+            QWidget* view = scroll->viewport();
+            QPoint const middle = view->rect().center();
+            for (int i = 0; i < 1000 && bar->value() < bar->maximum(); ++i) {
+                QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(view, &wheel);
+            }
+        } else {
+            bar->setValue(bar->maximum());
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(shownInArea(made.line, end));
+        QVERIFY(!shownInArea(made.line, 0));
+        QVERIFY(area.contains(made.window->frameGeometry()));
+
+        thisapp::showLineMessage(made.line, made.palette, Qt::red, QStringLiteral("Failed."));
+        QCOMPARE(made.window->pos(), place);
+        QCOMPARE(made.window->height(), height);
+        QTRY_VERIFY(!bar->isVisible());
+        QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
     }
 
     void textReadsWithinTheWindowsWidth_data()

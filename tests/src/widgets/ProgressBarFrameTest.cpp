@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -52,7 +53,10 @@ private slots:
         auto* layout = qobject_cast<QVBoxLayout*>(frame.layout());
         QVERIFY(layout);
         QCOMPARE(layout->contentsMargins(), QMargins(6, 0, 6, 4));
-        QCOMPARE(layout->itemAt(0)->widget(), line(frame));
+        // The line stands in the scroll area that holds it in its place, so a long message scrolls.
+        auto* area = qobject_cast<QScrollArea*>(layout->itemAt(0)->widget());
+        QVERIFY(area);
+        QCOMPARE(area->widget(), line(frame));
         QCOMPARE(layout->itemAt(1)->widget(), bar(frame));
         QCOMPARE(textColor(frame), thisapp::colorInfoText);
     }
