@@ -452,7 +452,8 @@ private slots:
         QFETCH(qulonglong, lcid);
         QFETCH(QString, cause);
         // The system's lookup would put this variable before the language asked for.
-        qunsetenv("LANGUAGE");
+        if (qEnvironmentVariableIsSet("LANGUAGE"))
+            qunsetenv("LANGUAGE");
         startInLanguage(lcid);
         QString const shown = CWindowMessage::failure("Failed to encrypt file.", {{3, ENOENT}, {}}).text();
         startInLanguage(kEnglish);
