@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quorvane needs to build, run and test.
-# Safe to run again: when every package is installed it does nothing, not even
-# "apt-get update"; otherwise it updates the package lists and installs what is missing.
+# Installs the Debian packages Quorvane needs to build, run and test, and generates
+# the locales whose system messages the program shows in its languages.
+# Safe to run again: when every package is installed and every locale exists it does
+# nothing, not even "apt-get update"; otherwise it updates the package lists, installs
+# what is missing and generates the missing locales.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,7 +16,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 python3-pycryptodome acl
   clang-format
+  locales
 )
+
+# The system's error texts in German and French come from these locales (the
+# translated messages themselves come with the locales package); en_US is the
+# program's default language.
+LOCALES=(de_DE.UTF-8 fr_FR.UTF-8 en_US.UTF-8)
 
 MISSING=()
 for package in "${PACKAGES[@]}"; do
@@ -22,15 +30,55 @@ for package in "${PACKAGES[@]}"; do
   if [ "$status" != "install ok installed" ]; then MISSING+=("$package"); fi
 done
 
-if [ "${#MISSING[@]}" -eq 0 ]; then
-  echo "All Debian packages are installed."
+# "locale -a" writes "de_DE.utf8" for "de_DE.UTF-8": compare without case and '-'.
+normalised() { tr 'A-Z' 'a-z' | tr -d '-'; }
+locale_exists() {
+  local wanted present
+  wanted="$(printf '%s\n' "$1" | normalised)"
+  present="$(locale -a 2>/dev/null | normalised || true)"
+  grep -qxF "$wanted" <<<"$present"
+}
+
+MISSING_LOCALES=()
+for name in "${LOCALES[@]}"; do
+  if ! locale_exists "$name"; then MISSING_LOCALES+=("$name"); fi
+done
+
+if [ "${#MISSING[@]}" -eq 0 ] && [ "${#MISSING_LOCALES[@]}" -eq 0 ]; then
+  echo "All Debian packages and locales are installed."
   exit 0
 fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-echo "Installing missing Debian packages: ${MISSING[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${MISSING[@]}"
+if [ "${#MISSING[@]}" -ne 0 ]; then
+  echo "Installing missing Debian packages: ${MISSING[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${MISSING[@]}"
+fi
+
+if [ "${#MISSING_LOCALES[@]}" -ne 0 ]; then
+  echo "Generating missing locales: ${MISSING_LOCALES[*]}"
+  # Listed in /etc/locale.gen, so that locale-gen (run again when the locales
+  # package is upgraded) keeps them.
+  for name in "${MISSING_LOCALES[@]}"; do
+    entry="$name ${name##*.}"
+    pattern="$(printf '%s' "$entry" | sed 's/[.]/\\./g')"
+    if [ -f /etc/locale.gen ] && grep -qE "^[[:space:]]*${pattern}[[:space:]]*$" /etc/locale.gen; then
+      continue
+    elif [ -f /etc/locale.gen ] && grep -qE "^#[[:space:]]*${pattern}[[:space:]]*$" /etc/locale.gen; then
+      $SUDO sed -i -E "s/^#[[:space:]]*(${pattern})[[:space:]]*$/\\1/" /etc/locale.gen
+    else
+      printf '%s\n' "$entry" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $SUDO locale-gen
+  for name in "${MISSING_LOCALES[@]}"; do
+    if ! locale_exists "$name"; then
+      echo "The locale $name could not be generated." >&2
+      exit 1
+    fi
+  done
+fi

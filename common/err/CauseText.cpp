@@ -21,10 +21,10 @@ bool isCauseCategory(int category)
     return category == CategoryErrno || category == CategoryFileErrno || category == CategoryCurl;
 }
 
-std::string causeText(gen::Result const& r)
+std::string causeText(gen::Result const& r, EReader reader)
 {
     if (r.category == CategoryErrno || r.category == CategoryFileErrno)
-        return systemErrorText(r.code);
+        return reader == EReader::User ? userSystemErrorText(r.code) : systemErrorText(r.code);
     if (r.category == CategoryCurl) {
         auto const source = curlTextSource.load();
         return source != nullptr ? source(r.code) : std::string();
@@ -32,19 +32,19 @@ std::string causeText(gen::Result const& r)
     return {};
 }
 
-std::string firstCauseText(std::initializer_list<gen::Result> records)
+std::string firstCauseText(std::initializer_list<gen::Result> records, EReader reader)
 {
     for (auto const& r : records) {
-        std::string text = causeText(r);
+        std::string text = causeText(r, reader);
         if (!text.empty())
             return text;
     }
     return {};
 }
 
-std::string withCause(std::string const& codes, std::initializer_list<gen::Result> records)
+std::string withCause(std::string const& codes, std::initializer_list<gen::Result> records, EReader reader)
 {
-    std::string const cause = firstCauseText(records);
+    std::string const cause = firstCauseText(records, reader);
     return cause.empty() ? codes : cause + " (" + codes + ")";
 }
 

@@ -124,7 +124,7 @@ bool CErrMsg::message(int category, int code, std::string& out) const
     }
     if (!isCauseCategory(category))
         return false;
-    std::string text = nimbral::err::causeText({category, code});
+    std::string text = nimbral::err::causeText({category, code}, nimbral::err::EReader::User);
     if (text.empty())
         return false;
     out = std::move(text);

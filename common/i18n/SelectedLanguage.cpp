@@ -1,5 +1,6 @@
 #include "i18n/SelectedLanguage.h"
 
+#include "err/SystemErrorText.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 void followSelectedLanguage()
 {
+    // The system's words for a failure's cause, shown in the program's messages, follow too where the system has them.
+    internal::IStrBundleMgr<char>* manager = internal::AppTrMgr::instance();
+    err::setUserTextLanguage(manager->language(), manager->country());
     QLocale const locale = selectedLocale();
     MyTranslator::useQtTexts(locale);
     // Qt's widgets and dialogs write dates and numbers with the default locale: month and day names too.

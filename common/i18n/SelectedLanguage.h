@@ -16,8 +16,9 @@ QLocale selectedLocale();
 
 // Switches the translation manager to the language (forced reload) and, when that succeeds, makes Qt follow it:
 // Qt's own texts from Qt's translation of that language (the one loaded before dropped), the default QLocale (dates,
-// month names and numbers that Qt's widgets write), and, when the application exists, a LanguageChange event so
-// that Qt's widgets word themselves again. The manager's result. Call it on the GUI thread.
+// month names and numbers that Qt's widgets write), the system's words for the causes of failures shown in the
+// program's messages (English where the system lacks the language), and, when the application exists, a LanguageChange
+// event so that Qt's widgets word themselves again. The manager's result. Call it on the GUI thread.
 gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry);
 
 } // namespace nimbral::i18n

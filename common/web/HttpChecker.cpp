@@ -1,5 +1,7 @@
 #include "web/HttpChecker.h"
 
+#include "web/ProxyAddress.h"
+
 #include <utility>
 
 namespace nimbral::curl {
@@ -23,10 +25,7 @@ bool isProxyRefusalStatus(long status)
 
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy)
 {
-    if (proxy.server.find(':') != std::string::npos)
-        return proxy.server;
-    int const port = proxy.port < 0 ? 80 : proxy.port;
-    return proxy.server + ":" + std::to_string(port);
+    return web::proxyAddressWithPort(proxy.server, proxy.port < 0 ? 80 : proxy.port);
 }
 
 gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy)
@@ -101,7 +100,10 @@ gen::Result HttpChecker::perform(
     table.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
 
     CURLcode code = table.easyPerform(handle);
-    if (code != CURLE_OK)
+    // libcurl quotes a proxy address it cannot read as given, and cuts its text at 255 characters: a login in it can
+    // be cut where no whole part of the password is left to recognise and remove. With a login nothing of it is
+    // kept; the code says what went wrong.
+    if (code != CURLE_OK && !web::proxyCarriesLogin(proxy))
         m_errorText.set(errorBuffer);
     if (code == CURLE_OK)
         code = table.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);

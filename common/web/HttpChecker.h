@@ -35,8 +35,8 @@ gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal
 // Whether a check goes through the proxy: it has a server and a port other than 0; else it goes direct.
 bool usesProxy(web::internal::NetProxy<char> const& proxy);
 
-// The proxy address handed to libcurl: the server, with ":" and the port appended only when the server holds no
-// ':' (a port of its own, a scheme, an IPv6 literal); a negative port counts as 80.
+// The proxy address handed to libcurl: the server, with the port put after its host when it names no port of its own
+// (web::proxyAddressWithPort); a negative port counts as 80.
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy);
 
 // One HTTP POST with an empty body through libcurl. A completed exchange counts as success whatever its status,
@@ -58,7 +58,8 @@ public:
     // The defaults suit a person waiting at the dialog; tests shorten them.
     void setTimeouts(CheckTimeouts timeouts);
 
-    // libcurl's own description of the last check's failed transfer; empty when it had none.
+    // libcurl's own description of the last check's failed transfer; empty when it had none, and whenever the proxy
+    // carried a login (web::proxyCarriesLogin): libcurl's words may then hold a piece of it.
     std::string errorText() const;
 
     // Transfer callbacks: false refuses the bytes, which aborts the transfer.

@@ -4,7 +4,6 @@
 #include "logger/LogLevel.h"
 #include "logger/LogRec.h"
 #include "logger/LogSender.h"
-#include "options/ProxyLoginText.h"
 
 #include <dlfcn.h>
 
@@ -52,9 +51,9 @@ SNetworkCheckOutcome CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<c
     }
     SNetworkCheckOutcome outcome;
     outcome.result = m_httpChecker.check(outcome.httpStatus, &m_curl, proxy);
-    // libcurl's words may quote the proxy's address as given, with the login written into it.
-    outcome.transferError = withoutProxyLogin(m_httpChecker.errorText(), nimbral::curl::curlProxyText(proxy));
-    // The proxy, its user name and password stay out of the log.
+    // Empty whenever the proxy carries a login: libcurl's words might hold a piece of it.
+    outcome.transferError = m_httpChecker.errorText();
+    // The proxy, its user name and password stay out of the log: only the codes are written.
     if (outcome.result.isSet())
         logError("Failed to check connection. Error: " + nimbral::gen::toString(outcome.result) + ". HTTP code: '"
             + std::to_string(outcome.httpStatus) + "'.");

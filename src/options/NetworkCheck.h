@@ -13,7 +13,7 @@ struct SNetworkCheckOutcome
     nimbral::gen::Result3 result;
     // The HTTP status received; 0 when none.
     long httpStatus = 0;
-    // libcurl's own description of a failed transfer; empty when there is none.
+    // libcurl's own description of a failed transfer; empty when there is none or the proxy carried a login.
     std::string transferError;
 };
 

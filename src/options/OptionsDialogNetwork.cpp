@@ -27,7 +27,8 @@ QString resultText(nimbral::gen::Result3 const& r, std::string const& transferEr
     QString const detail = QString::fromStdString(transferError).trimmed();
     if (!detail.isEmpty())
         return detail + QStringLiteral(" (") + QString::fromStdString(codes) + QStringLiteral(")");
-    return QString::fromStdString(nimbral::err::withCause(codes, {r.primary, r.secondary, r.tertiary}));
+    return QString::fromStdString(
+        nimbral::err::withCause(codes, {r.primary, r.secondary, r.tertiary}, nimbral::err::EReader::User));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-// A proxy's address may carry a login ("http://user:password@host:port"); these keep it off the screen and out of
-// the log. Everything between the scheme and the last '@' counts as login, whatever it holds ('/', '?', '#', ':'
-// and '@' included): a password is never cut in two, so no part of it can pass for the host.
+// A proxy's address may carry a login ("http://user:password@host:port"); this keeps it off the screen. Everything
+// between the scheme and the last '@' counts as login (web/ProxyAddress.h), whatever it holds: a password is never
+// cut in two, so no part of it can pass for the host. libcurl's own words about a check through a proxy with a
+// login are never kept at all (nimbral::curl::HttpChecker::errorText).
 
 #include <string>
 
@@ -11,10 +12,5 @@ namespace thisapp {
 // The address without its login: "http://user:pa/ss@proxy:3128" gives "http://proxy:3128". An address with no '@'
 // after its scheme comes back as it is.
 std::string proxyAddressWithoutLogin(std::string const& address);
-
-// The text (libcurl's words about a failed check, say) with the proxy's address named without its login. Where some
-// part of the password would still show (a library that cut the address elsewhere may name a piece of a password as
-// the host), nothing of the text can be shown: the answer is then empty.
-std::string withoutProxyLogin(std::string const& text, std::string const& address);
 
 } // namespace thisapp

@@ -141,6 +141,19 @@ def setting_seeds():
     write("fuzz_setting_text", "stored-short", b"\x01" + b"AB" * 20)
 
 
+def proxy_address_seeds():
+    def case(port, address):
+        return struct.pack("<H", port) + address
+
+    write("fuzz_proxy_address", "host-only", case(3128, b"proxy.local"))
+    write("fuzz_proxy_address", "login-no-port", case(18502, b"http://user:pw@127.0.0.1"))
+    write("fuzz_proxy_address", "login-with-port", case(3128, b"http://user:p@s:s/w@127.0.0.1:8080/"))
+    write("fuzz_proxy_address", "ipv6", case(1080, b"socks5://[::1]"))
+    write("fuzz_proxy_address", "ipv6-open", case(1080, b"[::1"))
+    write("fuzz_proxy_address", "empty-port", case(80, b"proxy.local:"))
+    write("fuzz_proxy_address", "scheme-in-password", case(1, b"joe:x://y@host?q#f"))
+
+
 def name_seeds():
     def case(name, prefix, suffix, ext, date=(0, 0, 0)):
         return struct.pack("<HHH", *date) + b"\x00".join([name, prefix, suffix, ext]) + b"\x00"
@@ -192,6 +205,7 @@ def main():
     text_seeds()
     hex_seeds()
     setting_seeds()
+    proxy_address_seeds()
     name_seeds()
     path_seeds()
     cmdline_seeds()

@@ -145,6 +145,76 @@ TEST(ErrMsgTest, StrerrorAdaptersForBothLibraryShapes)
     EXPECT_FALSE(nimbral::err::systemErrorText(EACCES).empty());
 }
 
+// The system's words for a cause follow the program's language where the system has that language's messages (the
+// locales scripts/install-deps.sh generates), and are English otherwise. Log lines keep the process's own.
+class UserSystemErrorTextTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The system's message lookup puts this variable before the locale asked for; the program leaves it to the
+        // user's session, the test does not depend on it.
+        ::unsetenv("LANGUAGE");
+    }
+    void TearDown() override { nimbral::err::setUserTextLanguage("", ""); }
+};
+
+TEST_F(UserSystemErrorTextTest, TextIsInTheLanguageWhereTheSystemHasIt)
+{
+    struct Case
+    {
+        char const* language;
+        char const* country;
+        int errnum;
+        // Empty: the system's untranslated text, which is English.
+        std::string expected;
+        bool needsLocale;
+    } const cases[] = {
+        {"de", "DE", ENOENT, "Datei oder Verzeichnis nicht gefunden", true},
+        // Non-ASCII letters come out as UTF-8.
+        {"de", "DE", EINVAL, "Das Argument ist ung\xc3\xbcltig", true},
+        // German of another country than the locale's has the same messages.
+        {"de", "CH", ENOENT, "Datei oder Verzeichnis nicht gefunden", true},
+        {"fr", "FR", ENOENT, "Aucun fichier ou dossier de ce type", true},
+        {"fr", "FR", EACCES,
+            "Permission non accord\xc3\xa9"
+            "e",
+            true},
+        {"en", "US", ENOENT, "No such file or directory", false},
+        {"en", "", EACCES, "Permission denied", false},
+        // No system has messages in this language.
+        {"zz", "ZZ", ENOENT, "No such file or directory", false},
+        {"", "", ENOENT, "No such file or directory", false},
+    };
+    CErrMsg messages;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + "_" + c.country);
+        if (c.needsLocale) {
+            // Not a reason to skip: CI has these locales, and without them the program cannot be checked here.
+            ASSERT_TRUE(nimbral::err::hasSystemLocale(c.language, c.country))
+                << "This system has no UTF-8 locale for " << c.language
+                << ": scripts/install-deps.sh installs the locales package and generates de_DE.UTF-8 and fr_FR.UTF-8.";
+        }
+        EXPECT_EQ(nimbral::err::systemErrorText(c.errnum, c.language, c.country), c.expected);
+        nimbral::err::setUserTextLanguage(c.language, c.country);
+        EXPECT_EQ(nimbral::err::userSystemErrorText(c.errnum), c.expected);
+        for (int category : {1, 3}) {
+            std::string out;
+            EXPECT_TRUE(messages.message(category, c.errnum, out));
+            EXPECT_EQ(out, c.expected);
+        }
+    }
+}
+
+// Until a language is chosen the user reads English; a log line has the process's own words whatever is chosen.
+TEST_F(UserSystemErrorTextTest, EnglishUntilALanguageIsChosenAndLogLinesKeepTheirs)
+{
+    EXPECT_EQ(nimbral::err::userSystemErrorText(ENOENT), "No such file or directory");
+    nimbral::err::setUserTextLanguage("de", "DE");
+    EXPECT_EQ(nimbral::err::causeText({3, ENOENT}), std::strerror(ENOENT));
+    EXPECT_EQ(nimbral::err::withCause("3/2", {{3, ENOENT}}), std::string(std::strerror(ENOENT)) + " (3/2)");
+}
+
 TEST(ErrMsgBuilderTest, WorkedExamples)
 {
     CErrMsg messages;

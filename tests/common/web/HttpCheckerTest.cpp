@@ -99,7 +99,8 @@ TEST(HttpCheckerFixedTest, NoTableOrAnUnloadedOneIsRefused)
     EXPECT_EQ(checker.check(responseCode, &unloaded, {}), (Result3{{5, 90}, {}, {}}));
 }
 
-TEST(HttpCheckerFixedTest, ProxyTextAddsThePortOnlyToAServerWithoutAColon)
+// The port field counts wherever the address names no port, whatever comes before the host or after it.
+TEST(HttpCheckerFixedTest, ProxyTextPutsThePortAfterAHostThatNamesNone)
 {
     struct Case
     {
@@ -109,8 +110,21 @@ TEST(HttpCheckerFixedTest, ProxyTextAddsThePortOnlyToAServerWithoutAColon)
     } const cases[] = {
         {"proxy.local", 3128, "proxy.local:3128"},
         {"proxy.local:8080", 3128, "proxy.local:8080"},
-        {"http://proxy.local", 3128, "http://proxy.local"},
-        {"[::1]", 3128, "[::1]"},
+        {"proxy.local:", 3128, "proxy.local:3128"},
+        {"http://proxy.local", 3128, "http://proxy.local:3128"},
+        {"http://proxy.local:8080", 3128, "http://proxy.local:8080"},
+        {"http://proxy.local/", 3128, "http://proxy.local:3128/"},
+        {"http://user:pw@127.0.0.1", 18502, "http://user:pw@127.0.0.1:18502"},
+        {"http://user:pw@127.0.0.1:8080", 18502, "http://user:pw@127.0.0.1:8080"},
+        // The login runs to the last '@': its ':', '/' and '@' are no port and no path.
+        {"http://user:p@s:s/w@127.0.0.1", 18502, "http://user:p@s:s/w@127.0.0.1:18502"},
+        {"user:p/w@proxy.local", 3128, "user:p/w@proxy.local:3128"},
+        {"[::1]", 3128, "[::1]:3128"},
+        {"http://[::1]:8080", 3128, "http://[::1]:8080"},
+        {"socks5://user:pw@[::1]/", 1080, "socks5://user:pw@[::1]:1080/"},
+        // Hosts that cannot be read are left to libcurl as typed.
+        {"::1", 3128, "::1"},
+        {"[::1", 3128, "[::1"},
         {"proxy.local", -5, "proxy.local:80"},
     };
     for (Case const& c : cases) {
@@ -229,6 +243,50 @@ TEST_F(HttpCheckerTest, RequestGoesThroughTheProxyWithItsCredentials)
     for (std::string const& head : proxy.requests()) {
         EXPECT_TRUE(startsWith(head, "POST http://check.invalid/ HTTP/1.1\r\n")) << head;
         EXPECT_TRUE(hasLine(head, credentials)) << head;
+    }
+}
+
+// The port field is the proxy's port wherever the address names none; a port in the address wins over the field.
+TEST_F(HttpCheckerTest, ThePortFieldIsUsedWhereTheAddressNamesNoPort)
+{
+    int const closed = webtest::closedPort();
+    struct Case
+    {
+        char const* address; // "%" stands for the listening proxy's port
+        bool fieldIsTheProxysPort;
+    } const cases[] = {
+        {"127.0.0.1", true},
+        {"http://127.0.0.1", true},
+        {"http://user:s3cret@127.0.0.1", true},
+        {"http://user:s3cret@127.0.0.1/", true},
+        {"127.0.0.1:%", false},
+        {"http://user:s3cret@127.0.0.1:%", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.address);
+        LocalHttpServer proxy(reply(200, "OK").c_str());
+        std::string address = c.address;
+        if (std::size_t const mark = address.find('%'); mark != std::string::npos)
+            address.replace(mark, 1, std::to_string(proxy.port()));
+        EXPECT_EQ(check("http://check.invalid/", proxyAt(address, c.fieldIsTheProxysPort ? proxy.port() : closed)),
+            Result3{});
+        ASSERT_EQ(proxy.requests().size(), 1u);
+        EXPECT_TRUE(startsWith(proxy.requests()[0], "POST http://check.invalid/ HTTP/1.1\r\n")) << proxy.requests()[0];
+    }
+}
+
+// libcurl's words may quote the proxy's address, login and all: with a login none of them are kept.
+TEST_F(HttpCheckerTest, LibcurlsWordsAreNotKeptWhenTheProxyCarriesALogin)
+{
+    int const closed = webtest::closedPort();
+    std::string const nowhere = "127.0.0.1:" + std::to_string(closed);
+    EXPECT_EQ(check("http://check.invalid/", proxyAt(nowhere, closed)).primary.category, 50);
+    EXPECT_NE(checker.errorText(), "");
+    for (Proxy const& proxy : {proxyAt("http://joe:s3cret@" + nowhere, closed),
+             proxyAt(nowhere, closed, "joe", "s3cret"), proxyAt(nowhere, closed, "", "s3cret")}) {
+        SCOPED_TRACE(proxy.server + " " + proxy.login);
+        EXPECT_EQ(check("http://check.invalid/", proxy).primary.category, 50);
+        EXPECT_EQ(checker.errorText(), "");
     }
 }
 

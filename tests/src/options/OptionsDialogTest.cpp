@@ -4,10 +4,14 @@
 #include "err/CauseText.h"
 #include "i18n/StrBundle.h"
 #include "i18n/Translation.h"
+#include "logger/LogAppenderUtf8File.h"
+#include "logger/LogLevel.h"
+#include "logger/LogSender.h"
 #include "options/AppOptions.h"
 #include "options/AppOptionsChanged.h"
 #include "options/CurlNetworkCheck.h"
 #include "options/NetworkCheck.h"
+#include "options/ProxyLoginText.h"
 #include "settings/AppSettings.h"
 #include "thisapp/CryptoAlgProvider.h"
 #include "ui_OptionsDialog.h"
@@ -425,6 +429,8 @@ private slots:
     void escapeLeavesTheCheckToTheDestructor();
     void builtInCheckGoesThroughTheTypedProxy_data();
     void builtInCheckGoesThroughTheTypedProxy();
+    void aLongProxyPasswordIsNeitherShownNorLogged_data();
+    void aLongProxyPasswordIsNeitherShownNorLogged();
     void closingStopsABuiltInCheckThatReceivesNothing();
     void closingDoesNotWaitForAHangingNameLookup_data();
     void closingDoesNotWaitForAHangingNameLookup();
@@ -1271,37 +1277,114 @@ void OptionsDialogTest::systemProxySettingsButton()
 
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
 {
+    QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("message");
+    QString const notFound = QStringLiteral("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     // Any completed exchange counts, an HTTP error status included, but not the proxy's own refusal.
-    QTest::newRow("404") << "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                         << "Internet connection was checked successfully.";
+    QTest::newRow("404") << "127.0.0.1" << notFound << "Internet connection was checked successfully.";
     QTest::newRow("407")
+        << "127.0.0.1"
         << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
            "close\r\n\r\n"
         << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
            "407). Error: HTTP response code said error (50/22).";
+    // The port field is the proxy's port wherever the address names none, a login in it or not.
+    QTest::newRow("scheme and login, no port")
+        << "http://user:pw@127.0.0.1" << notFound << "Internet connection was checked successfully.";
 }
 
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
 {
+    QFETCH(QString, address);
     QFETCH(QString, answer);
     QFETCH(QString, message);
     webtest::LocalHttpServer proxy(answer.toLatin1().constData());
     COptionsDialog dialog;
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
-    ui->lineEditProxyAddress->setText(QStringLiteral("127.0.0.1"));
+    ui->lineEditProxyAddress->setText(address);
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
+    QString const shownAddress = QString::fromStdString(thisapp::proxyAddressWithoutLogin(address.toStdString()));
     QTRY_COMPARE(ui->labelNetworkLogs->text(),
-        message + QStringLiteral(" Checked through the proxy 127.0.0.1:%1.").arg(proxy.port()));
+        message + QStringLiteral(" Checked through the proxy %1:%2.").arg(shownAddress).arg(proxy.port()));
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))
                 .startsWith(QStringLiteral("POST ") + QString::fromLatin1(nimbral::curl::kCheckUrl)));
+}
+
+void OptionsDialogTest::aLongProxyPasswordIsNeitherShownNorLogged_data()
+{
+    // 300 characters with "/", "@" and ":" only near the end: libcurl's words, cut at 255 characters, would hold
+    // the first 216 of them and no whole part between the marks.
+    QString password;
+    std::uint32_t random = 11;
+    QString const letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    for (int i = 0; i < 300; ++i) {
+        random = random * 1103515245u + 12345u;
+        password += i == 240 ? QChar('/')
+            : i == 265       ? QChar('@')
+            : i == 285       ? QChar(':')
+                             : letters[(random >> 16) % 62];
+    }
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    // Nothing listens on port 1 of 127.0.0.1.
+    QTest::newRow("in the address") << QStringLiteral("http://joe:%1@127.0.0.1:1").arg(password) << QString()
+                                    << password;
+    QTest::newRow("in the address, port in its field")
+        << QStringLiteral("http://joe:%1@127.0.0.1").arg(password) << QString() << password;
+    QTest::newRow("in the password field") << QStringLiteral("127.0.0.1:1") << QStringLiteral("joe") << password;
+}
+
+// The real libcurl, the dialog's verdict and the log file: no 8-character piece of the password is in either.
+void OptionsDialogTest::aLongProxyPasswordIsNeitherShownNorLogged()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    std::string const logPath = QDir(folder.path()).filePath(QStringLiteral("quorvane.log")).toStdString();
+    auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+    sender->setLevel(nimbral::logger::Trace);
+    auto* appender = new nimbral::logger::LogAppenderUtf8File(1, logPath);
+    QVERIFY(sender->appenders().add(appender).isOk());
+    QVERIFY(appender->start().isOk());
+
+    QString verdict;
+    {
+        COptionsDialog dialog;
+        dialog.setNetworkCheck(std::make_shared<thisapp::CCurlNetworkCheck>(nimbral::curl::CheckTimeouts{5000, 5000}));
+        dialog.show();
+        Ui_COptionsDialog* ui = dialog.ui();
+        ui->lineEditProxyAddress->setText(address);
+        ui->lineEditProxyPort->setText(QStringLiteral("1"));
+        ui->lineEditProxyLogin->setText(login);
+        ui->lineEditProxyPassword->setText(password);
+        QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->labelNetworkLogs->text() != kChecking, 20000);
+        verdict = ui->labelNetworkLogs->text();
+    }
+    // Letting go of the file appender writes what it holds.
+    sender->setLevel(0);
+    sender->appenders().clear();
+    QFile file(QString::fromStdString(logPath));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString const logged = QString::fromUtf8(file.readAll());
+
+    QVERIFY2(verdict.startsWith(QStringLiteral("Failed to check network connection.")), qPrintable(verdict));
+    QVERIFY2(logged.contains(QStringLiteral("Failed to check connection.")), qPrintable(logged));
+    for (int i = 0; i + 8 <= password.size(); ++i) {
+        QString const piece = password.mid(i, 8);
+        QVERIFY2(!verdict.contains(piece), qPrintable(piece + QStringLiteral(" in: ") + verdict));
+        QVERIFY2(!logged.contains(piece), qPrintable(piece + QStringLiteral(" in: ") + logged));
+    }
 }
 
 void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()

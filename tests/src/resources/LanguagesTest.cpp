@@ -436,6 +436,30 @@ private slots:
             QVERIFY2(frenchPunctuationKeepsItsSpace(shown), qPrintable(shown));
     }
 
+    // The system's words for a cause read in the selected language too, from the locales scripts/install-deps.sh
+    // generates; English stays English.
+    void systemCauseReadsInTheLanguage_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("English") << kEnglish << QStringLiteral("No such file or directory");
+        QTest::newRow("German") << kGerman << QStringLiteral("Datei oder Verzeichnis nicht gefunden");
+        QTest::newRow("French") << kFrench << QStringLiteral("Aucun fichier ou dossier de ce type");
+    }
+
+    void systemCauseReadsInTheLanguage()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, cause);
+        // The system's lookup would put this variable before the language asked for.
+        if (qEnvironmentVariableIsSet("LANGUAGE"))
+            qunsetenv("LANGUAGE");
+        startInLanguage(lcid);
+        QString const shown = CWindowMessage::failure("Failed to encrypt file.", {{3, ENOENT}, {}}).text();
+        startInLanguage(kEnglish);
+        QVERIFY2(shown.contains(cause), qPrintable(shown));
+    }
+
     // Percentages and counts are written as the language writes numbers.
     void progressInTheLanguage_data()
     {

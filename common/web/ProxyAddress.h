@@ -1,0 +1,39 @@
+#pragma once
+
+// How a proxy address typed by the user is read: "[scheme://][login@]host[:port][/rest]". The login is everything
+// between the scheme and the last '@', whatever it holds ('/', '?', '#', ':' and '@' included): a password is never
+// cut in two, so no part of it can pass for the host. The host is an IPv6 literal in brackets ("[::1]") or a name
+// or IPv4 address; the port is what follows the host's ':'.
+
+#include "web/NetProxy.h"
+
+#include <cstddef>
+#include <string>
+
+namespace nimbral::web {
+
+// Where the parts of an address lie, as offsets into it.
+struct SProxyAddressParts
+{
+    // After "scheme://"; 0 without a scheme.
+    std::size_t loginStart = 0;
+    // The '@' that ends the login; std::string::npos when the address carries none.
+    std::size_t loginEnd = std::string::npos;
+    // The host and its port: from hostStart up to the first '/', '?' or '#' after it, else to the end.
+    std::size_t hostStart = 0;
+    std::size_t hostEnd = 0;
+
+    bool hasLogin() const { return loginEnd != std::string::npos; }
+};
+
+SProxyAddressParts proxyAddressParts(std::string const& address);
+
+// Whether the proxy hands libcurl a login: a user name or password in their fields or written into the address.
+bool proxyCarriesLogin(internal::NetProxy<char> const& proxy);
+
+// The address with the port put after its host when it names none ("http://user:pw@host" and 3128 give
+// "http://user:pw@host:3128", "[::1]" gives "[::1]:3128", "host:" gives "host:3128"); an address with a port of its
+// own, or one whose host cannot be read (an IPv6 literal without brackets, a bracket left open), comes back as it is.
+std::string proxyAddressWithPort(std::string const& address, int port);
+
+} // namespace nimbral::web
