@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -233,6 +234,19 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     return {};
 }
 
+// Once the job has written the output whole, the backup copies this user's earlier jobs left beside it hold older
+// contents: marked so for every later look, and told so in this job's own report even where they cannot be marked.
+void markOlder(char const* tag, int folder, std::string const& name, timespec const& begun)
+{
+    int const err = internal::markBackupsOlder(folder, name, begun);
+    if (err != 0) {
+        internal::logJobWarning(tag,
+            "Failed to mark the backup copies beside the output file as older contents; later jobs cannot tell "
+            "them so. Error: "
+                + internal::causeText({errnoResult(err), {}}));
+    }
+}
+
 // Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
 // refused or cancelled job leaves none), removes the partial outputs killed jobs left, opens the output where the
 // check's walk ended and runs the job (writeAndCommit). The files are closed, and a temporary output and the folders
@@ -255,15 +269,23 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     // Partial outputs that killed jobs left beside this one would otherwise stay for good.
     internal::removeAbandonedPartials(end.folder.get(), end.name);
     internal::CJobOutput out(hooks);
+    // On the clock that stamps files: a backup copy made after this moment is not older than what this job writes.
+    timespec begun{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &begun);
     r = out.open(std::move(end), data.rewriteOutput);
     Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
                                      : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
+    bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out.removeTemporary();
     if (out.folder() >= 0) {
+        if (writtenWhole)
+            markOlder(tag, out.folder(), out.name(), begun);
         bool const existed = found.outputExisted;
-        found = sideFilesBeside(out.folder(), out.name());
+        found = internal::sideFilesLeft(out.folder(), out.name());
         found.outputExisted = existed;
+        for (SSideFile& backup : found.backups)
+            backup.older = backup.older || writtenWhole;
     }
     return result;
 }
@@ -287,7 +309,6 @@ Result2 runJob(char const* tag, SEncryptData const& data, internal::SOutputEnd e
     SSideFiles found;
     found.outputExisted = end.exists && S_ISREG(end.entry.st_mode);
     Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped, found, hooks);
-    found.outputWrittenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     logSideFiles(tag, found);
     relay.sideFilesFound(found);
     relay.release(result, stopped);

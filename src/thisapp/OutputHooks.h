@@ -21,6 +21,9 @@ struct SOutputHooks
     int (*inPlaceFault)(EInPlaceStep) = nullptr;
     // Called when the output's open holds the output's folder, before it looks at what stands at the output's name.
     void (*atFolderOpened)() = nullptr;
+    // Called when a finished output that replaces a file has its traits and a name of its own, and is about to be
+    // renamed over that file.
+    void (*beforeRename)() = nullptr;
 };
 
 } // namespace thisapp::internal

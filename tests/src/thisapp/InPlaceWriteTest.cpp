@@ -7,6 +7,7 @@
 #include "PrivateMount.h"
 
 #include "thisapp/LeftBackups.h"
+#include "thisapp/SideFilesText.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -308,8 +309,13 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     EXPECT_FALSE(callback.stopped);
     EXPECT_EQ(read(backups.front()), old);
     EXPECT_EQ(backupPaths(out), backups);
-    EXPECT_TRUE(logged("3 startEncrypt: A job that finished has since written the output file whole: the backup copy "
-                       "holds older contents and may be deleted."));
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
+    EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
+    std::vector<thisapp::SNoticeSentence> const told = thisapp::sideFilesSentences(callback.sideFiles.front());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(logged("3 startEncrypt: " + thisapp::englishSentence(told.front())));
+    EXPECT_NE(thisapp::englishSentence(told.front()).find("holds older contents"), std::string::npos);
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
 }
