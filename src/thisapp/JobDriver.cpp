@@ -236,9 +236,9 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
 
 // Once the job has written the output whole, the backup copies this user's earlier jobs left beside it hold older
 // contents: marked so for every later look, and told so in this job's own report even where they cannot be marked.
-void markOlder(char const* tag, int folder, std::string const& name, timespec const& begun)
+void markOlder(char const* tag, int folder, std::string const& name, timespec const& settled)
 {
-    int const err = internal::markBackupsOlder(folder, name, begun);
+    int const err = internal::markBackupsOlder(folder, name, settled);
     if (err != 0) {
         internal::logJobWarning(tag,
             "Failed to mark the backup copies beside the output file as older contents; later jobs cannot tell "
@@ -269,18 +269,18 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     // Partial outputs that killed jobs left beside this one would otherwise stay for good.
     internal::removeAbandonedPartials(end.folder.get(), end.name);
     internal::CJobOutput out(hooks);
-    // On the clock that stamps files: a backup copy made after this moment is not older than what this job writes.
-    timespec begun{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &begun);
     r = out.open(std::move(end), data.rewriteOutput);
     Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
                                      : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
     bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
+    // A backup copy written after this moment (by another job, since) may hold this job's result.
+    timespec settled{};
+    ::clock_gettime(CLOCK_REALTIME, &settled);
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out.removeTemporary();
     if (out.folder() >= 0) {
         if (writtenWhole)
-            markOlder(tag, out.folder(), out.name(), begun);
+            markOlder(tag, out.folder(), out.name(), settled);
         bool const existed = found.outputExisted;
         found = internal::sideFilesLeft(out.folder(), out.name());
         found.outputExisted = existed;

@@ -260,7 +260,7 @@ SSideFiles sideFilesLeft(int folder, std::string const& name)
     return told(folder, name, true);
 }
 
-int markBackupsOlder(int folder, std::string const& name, timespec const& begun)
+int markBackupsOlder(int folder, std::string const& name, timespec const& settled)
 {
     bool outputExisted = false;
     int first = 0;
@@ -268,7 +268,7 @@ int markBackupsOlder(int folder, std::string const& name, timespec const& begun)
         if (!found.backup || found.older || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
             continue;
         timespec const& written = found.info.st_mtim;
-        if (written.tv_sec > begun.tv_sec || (written.tv_sec == begun.tv_sec && written.tv_nsec >= begun.tv_nsec))
+        if (written.tv_sec > settled.tv_sec || (written.tv_sec == settled.tv_sec && written.tv_nsec > settled.tv_nsec))
             continue;
         CUniqueFd const fd = openToLook(folder, found.name);
         struct stat opened

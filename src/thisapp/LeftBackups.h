@@ -78,12 +78,12 @@ void removeAbandonedPartials(int folder, std::string const& name);
 SSideFiles sideFilesLeft(int folder, std::string const& name);
 
 // Once a job has written the output whole: marks with kOlderMark each backup copy beside it that sideFilesBeside
-// names and that was last written before begun (when the job began, on the clock that stamps files,
-// CLOCK_REALTIME_COARSE: a copy another job made meanwhile may hold this job's own result), opened for reading only
-// (the mark needs no more than the owner's right to write the file, and changes nothing else of it). 0, or the errno
-// of the first that could not be marked (ENOTSUP where the file system keeps no such attributes: later looks then
-// cannot tell these copies as older).
-int markBackupsOlder(int folder, std::string const& name, timespec const& begun);
+// names and that was last written no later than settled (when the output was in place, CLOCK_REALTIME: a copy that
+// another job made after that may hold this job's own result), opened for reading only (the mark needs no more than
+// the owner's right to write the file, and changes nothing else of it). 0, or the errno of the first that could not
+// be marked (ENOTSUP where the file system keeps no such attributes: later looks then cannot tell these copies as
+// older).
+int markBackupsOlder(int folder, std::string const& name, timespec const& settled);
 
 } // namespace internal
 
