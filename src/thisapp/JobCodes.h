@@ -24,7 +24,9 @@ constexpr nimbral::gen::Result OutputExists{5, 208};
 // as it was).
 constexpr nimbral::gen::Result OutputNotSaved{5, 209};
 // The finished output could not be named: linked to its name as a new output, or renamed over the output path
-// (secondary: {3, errno}).
+// (secondary: {3, errno}). Not once the output stands at its name whole: where a rename is a link and an unlink, an
+// unlink that fails after the link leaves only a second name of the output, which the job logs and the next job
+// removes.
 constexpr nimbral::gen::Result OutputNotMoved{5, 210};
 // The output is a FIFO that no program has open for reading, or a kernel link (/dev/stdout, /dev/fd/N,
 // /proc/PID/fd/N) that stands for a pipe no program reads: writing to it would wait for ever. Found by the check for

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -244,6 +245,19 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     return {};
 }
 
+// Once the job has written the output whole, the backup copies this user's earlier jobs left beside it hold older
+// contents: marked so for every later look, and told so in this job's own report even where they cannot be marked.
+void markOlder(char const* tag, int folder, std::string const& name, timespec const& settled)
+{
+    int const err = internal::markBackupsOlder(folder, name, settled);
+    if (err != 0) {
+        internal::logJobWarning(tag,
+            "Failed to mark the backup copies beside the output file as older contents; later jobs cannot tell "
+            "them so. Error: "
+                + internal::causeText({errnoResult(err), {}}));
+    }
+}
+
 // Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
 // refused or cancelled job leaves none), removes the partial outputs killed jobs left, opens the output where the
 // check's walk ended and runs the job (writeAndCommit). The files are closed, and a temporary output and the folders
@@ -269,12 +283,20 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     r = out.open(std::move(end), data.rewriteOutput);
     Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
                                      : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
+    bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
+    // A backup copy written after this moment (by another job, since) may hold this job's result.
+    timespec settled{};
+    ::clock_gettime(CLOCK_REALTIME, &settled);
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out.removeTemporary();
     if (out.folder() >= 0) {
+        if (writtenWhole)
+            markOlder(tag, out.folder(), out.name(), settled);
         bool const existed = found.outputExisted;
-        found = sideFilesBeside(out.folder(), out.name());
+        found = internal::sideFilesLeft(out.folder(), out.name());
         found.outputExisted = existed;
+        for (SSideFile& backup : found.backups)
+            backup.older = backup.older || writtenWhole;
     }
     return result;
 }
@@ -298,7 +320,6 @@ Result2 runJob(char const* tag, SEncryptData const& data, internal::SOutputEnd e
     SSideFiles found;
     found.outputExisted = end.exists && S_ISREG(end.entry.st_mode);
     Result2 const result = runOnFiles(tag, data, std::move(end), relay, stopRequested, run, stopped, found, hooks);
-    found.outputWrittenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     logSideFiles(tag, found);
     relay.sideFilesFound(found);
     relay.release(result, stopped);

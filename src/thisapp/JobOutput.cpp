@@ -5,12 +5,14 @@
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
+#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -102,12 +104,13 @@ Result CJobOutput::openDirect(struct stat const& found)
 // Readable too: a file that must be written in place is copied from here.
 Result CJobOutput::openTemporary()
 {
-    CUniqueFd fd;
-    int const err = openSideFile(m_folder.get(), m_name, m_hooks.namedFilesOnly, fd, m_temporary);
+    int const err = openSideFile(m_folder.get(), m_name, m_hooks.namedFilesOnly, m_file, m_temporary);
     if (err != 0)
         return errnoResult(err);
-    m_fd = fd.get();
-    return m_stream.adopt(fd.release());
+    CUniqueFd streamed(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
+    if (!streamed)
+        return errnoResult(errno);
+    return m_stream.adopt(streamed.release());
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()
@@ -141,14 +144,32 @@ Result2 CJobOutput::commitNew()
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    int const err = m_temporary.empty() ? nameUnnamedFile(m_fd, m_folder.get(), m_name)
+    int const err = m_temporary.empty() ? nameUnnamedFile(m_file.get(), m_folder.get(), m_name)
                                         : renameNoReplace(m_folder.get(), m_temporary, m_name);
     if (err == EEXIST)
         return {codes::OutputExists, {}};
-    if (err != 0)
+    if (err != 0 && !outputInPlace())
         return {codes::OutputNotMoved, errnoResult(err)};
+    if (err != 0) {
+        // Where the rename is a link and an unlink, the link put the whole output at its name and only the unlink
+        // failed: the job succeeded, and its temporary name stays as a second name of the output.
+        logJobWarning("saveOutput",
+            "The output file is in place, but its temporary name " + m_temporary
+                + " stays beside it as a second name of it until the next job on this output removes that name. "
+                  "Error: "
+                + causeText({errnoResult(err), {}}));
+    }
     m_temporary.clear();
     return {};
+}
+
+// Whether the file the job wrote stands at the output's name.
+bool CJobOutput::outputInPlace() const
+{
+    struct stat ours
+    {
+    };
+    return ::fstat(m_file.get(), &ours) == 0 && stillAtItsName(m_folder.get(), m_name, SFileId::fromStat(ours)).isOk();
 }
 
 Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
@@ -170,25 +191,38 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
     struct stat ours
     {
     };
-    if (::fstat(m_fd, &ours) != 0)
+    if (::fstat(m_file.get(), &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
-    return writeInPlace({m_folder.get(), m_name, m_existing}, m_fd, ours.st_size, watch, &m_hooks);
+    return writeInPlace({m_folder.get(), m_name, m_existing}, m_file.get(), ours.st_size, watch, &m_hooks);
 }
 
 // Gives the new file what the existing one carries beside its bytes, as far as this process may; false where
-// something cannot be given, and the existing file must then be written in place. The owner first: a change of
-// owner takes set-id bits and capabilities off, so those follow.
+// something cannot be given, and the existing file must then be written in place. The extended attributes first, then
+// the hand-over mark while the file is still this process's, then the owner; a change of owner takes set-id bits off,
+// so the mode follows.
 bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPath)
 {
     struct stat ours
     {
     };
-    if (::fstat(m_fd, &ours) != 0)
+    if (::fstat(m_file.get(), &ours) != 0)
         return false;
+    if (copyExtendedAttributes(existingPath, m_file.get()) != 0)
+        return false;
+    if (ours.st_uid != existing.st_uid) {
+        // Only root gives a file away. Where the file system cannot keep the mark, a partial left by a kill would be
+        // another user's file that root's next job could not tell from a planted one: none is handed over.
+        if (::fsetxattr(m_file.get(), kHandedOverMark, "", 0, 0) != 0)
+            return false;
+        m_marked = true;
+    } else if (::geteuid() == 0 && ::fremovexattr(m_file.get(), kHandedOverMark) != 0 && errno != ENODATA
+        && errno != ENOTSUP) {
+        // A mark left on the output by a job killed after its rename is no trait of the output's, and is not carried
+        // (only root sees it, so only root's copy can have taken it).
+        return false;
+    }
     if ((ours.st_uid != existing.st_uid || ours.st_gid != existing.st_gid)
-        && ::fchown(m_fd, existing.st_uid, existing.st_gid) != 0)
-        return false;
-    if (copyExtendedAttributes(existingPath, m_fd) != 0)
+        && ::fchown(m_file.get(), existing.st_uid, existing.st_gid) != 0)
         return false;
     // File systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
     m_stream.setPermissions(existing.st_mode & 07777u);
@@ -203,7 +237,7 @@ Result2 CJobOutput::renameOverExisting()
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
     if (m_temporary.empty()) {
-        int const err = nameSideFile(m_fd, m_folder.get(), m_name, kPartialMark, m_temporary);
+        int const err = nameSideFile(m_file.get(), m_folder.get(), m_name, kPartialMark, m_temporary);
         if (err != 0)
             return {codes::OutputNotMoved, errnoResult(err)};
     }
@@ -212,10 +246,23 @@ Result2 CJobOutput::renameOverExisting()
         return {still, {}};
     if (still.isSet())
         return {codes::OutputNotMoved, still};
+    if (m_hooks.beforeRename != nullptr)
+        m_hooks.beforeRename();
     if (::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0)
         return {codes::OutputNotMoved, errnoResult(errno)};
     m_temporary.clear();
+    takeHandOverMarkOff();
     return {};
+}
+
+// The output is in place and no longer a partial output that root's next job should remove.
+void CJobOutput::takeHandOverMarkOff()
+{
+    if (!m_marked || ::fremovexattr(m_file.get(), kHandedOverMark) == 0)
+        return;
+    logJobWarning("saveOutput",
+        "Failed to take the hand-over mark off the output file; it stays, seen by root alone. Error: "
+            + causeText({errnoResult(errno), {}}));
 }
 
 } // namespace thisapp::internal

@@ -25,8 +25,12 @@ namespace thisapp::internal {
 //   refuses the job with codes::OutputExists and receives nothing.
 // - A file was there: it must still be at its name (codes::OutputChanged otherwise). The new file gets its mode
 //   (set-id bits included), owner, group, extended attributes and access list (ACL), and is renamed over it under a
-//   fresh name of its own first. Only what a new file cannot be given keeps the old inode and is written in place:
-//   other hard links, an owner or group this process may not give, an attribute it may not set. Writing in place
+//   fresh name of its own first. A job of root's that gives the new file to another user marks it first, while it is
+//   still root's (kHandedOverMark, LeftBackups.h), so that root's next job knows a partial output of another user's
+//   left by a kill before the rename as its own; the mark comes off the output once the rename is done. Only what a
+//   new file cannot be given keeps the old inode and is written in place: other hard links, an owner or group this
+//   process may not give, an attribute it may not set, and, for root, a file system that cannot keep that mark (an
+//   unmarked file is never handed to another user). Writing in place
 //   keeps a backup copy "<name>.quorvane-backup-XXXXXXXX" of the old contents until the new ones are on the disk,
 //   puts them back should it fail or be stopped, and holds an exclusive lock on the file meanwhile (see
 //   InPlaceWrite.h).
@@ -66,7 +70,9 @@ public:
 
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
-    // {3, errno}, codes::OutputNotOpened + {3, errno} when the existing file cannot be opened to be written in place,
+    // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
+    // that put it there is logged and left for the next job, which removes such names), codes::OutputNotOpened +
+    // {3, errno} when the existing file cannot be opened to be written in place,
     // and from a write in place codes::OutputBusy, codes::OutputInBackup, and codes::Stopped when watch asked it to
     // stop (the file as it was). Only a write in place hears watch: it waits and copies, where naming a file is a
     // moment. Once the output is in place, a folder that cannot be flushed is logged and the output stands.
@@ -84,11 +90,16 @@ private:
     nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
+    bool outputInPlace() const;
+    void takeHandOverMarkOff();
 
     SOutputHooks const m_hooks;
     nimbral::io::OStreamFile m_stream;
-    // The temporary file's descriptor; m_stream owns and closes it, which also releases the job's hold on it.
-    int m_fd = -1;
+    // The temporary file, which m_stream writes through a second descriptor of the same open file description: the
+    // job's hold on the file (its lock) goes only once both are closed.
+    nimbral::io::CUniqueFd m_file;
+    // The temporary file carries kHandedOverMark (LeftBackups.h), to be taken off once it is the output.
+    bool m_marked = false;
     // The folder of the file the output's links end at, and that file's name in it.
     nimbral::io::CUniqueFd m_folder;
     std::string m_name;

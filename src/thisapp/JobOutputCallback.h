@@ -17,7 +17,7 @@ public:
     virtual void onOutputSaving(float percent) = 0;
     // What earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), found through the job's own folder
     // descriptor once the output is settled; told only when there is something. outputExisted says whether a file was
-    // at the output when the job began.
+    // at the output when the job began; once the job has written the output whole, every backup copy told is older.
     virtual void onSideFilesFound(SSideFiles const& found) = 0;
     // Between the engine's end and the finished report: something the user is to know of how the output was put in
     // place (OutputNotice.h), part of the job's report whatever its end. Ignored unless overridden.

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace thisapp {
@@ -48,6 +49,8 @@ struct SFound
     // the leftover, not the file.
     bool extraLink = false;
     ESideFile state = ESideFile::Foreign;
+    // A backup copy that carries the older mark.
+    bool older = false;
 };
 
 // Opened for reading only, so that looking is not taken for a write by anyone watching (sync and backup tools), and
@@ -81,36 +84,63 @@ bool expectedLinks(SFound const& found, std::vector<SFound> const& all)
     });
 }
 
-// Judges the entry found under a side name (examined already); output: the identity of the output at its name, if
-// any. Only this user's own files are a job's: no other user's, not even those of the output's owner, nor root's.
-ESideFile judge(int folder, SFound const& found, std::vector<SFound> const& all, SFileId const* output)
+// Whether the file open as fd carries the extended attribute mark. Only its presence counts: no value is asked for.
+bool carries(int fd, char const* mark)
 {
+    return ::fgetxattr(fd, mark, nullptr, 0) >= 0;
+}
+
+// Whose a side file is to this process: this user's own, and for root also a partial output that carries root's
+// hand-over mark, whoever owns it now (only root can set that mark, and only root's job gives a file away). Asked of
+// the file opened, once it is known to be the one examined.
+bool ours(SFound const& found, int fd)
+{
+    if (found.info.st_uid == ::geteuid())
+        return true;
+    return ::geteuid() == 0 && !found.backup && carries(fd, internal::kHandedOverMark);
+}
+
+// Judges the entry found under a side name (examined already), setting its state, and for a backup copy whether it
+// carries the older mark; output: the identity of the output at its name, if any. Only this user's own files are a
+// job's: no other user's, not even those of the output's owner, nor root's; but for root, a partial it handed over.
+void judge(int folder, SFound& found, std::vector<SFound> const& all, SFileId const* output)
+{
+    found.state = ESideFile::Foreign;
     struct stat const& info = found.info;
-    if (!found.examined || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !expectedLinks(found, all))
-        return ESideFile::Foreign;
+    bool const mayBeHandedOver = ::geteuid() == 0 && !found.backup;
+    if (!found.examined || !S_ISREG(info.st_mode) || !expectedLinks(found, all)
+        || (info.st_uid != ::geteuid() && !mayBeHandedOver))
+        return;
     // The output itself under a side name that is not a leftover link (the job's own partial, renamed over the output
     // since the folder was listed): never named.
     if (output != nullptr && SFileId::fromStat(info) == *output && !found.extraLink)
-        return ESideFile::Foreign;
+        return;
     CUniqueFd const fd = openToLook(folder, found.name);
     // Only a refusal says that the file is there and cannot be looked into; any other failure (gone meanwhile, an
     // input/output error of the file system) tells nothing about it.
-    if (!fd)
-        return errno == EACCES || errno == EPERM ? ESideFile::Unsure : ESideFile::Foreign;
+    if (!fd) {
+        if ((errno == EACCES || errno == EPERM) && info.st_uid == ::geteuid())
+            found.state = ESideFile::Unsure;
+        return;
+    }
     struct stat opened
     {
     };
-    if (::fstat(fd.get(), &opened) != 0 || SFileId::fromStat(opened) != SFileId::fromStat(info))
-        return ESideFile::Foreign;
+    if (::fstat(fd.get(), &opened) != 0 || SFileId::fromStat(opened) != SFileId::fromStat(info)
+        || !ours(found, fd.get()))
+        return;
+    found.older = found.backup && carries(fd.get(), internal::kOlderMark);
     switch (internal::wholeFileLock(fd.get())) {
     case internal::EWholeFileLock::Free:
-        return ESideFile::Abandoned;
+        found.state = ESideFile::Abandoned;
+        return;
     case internal::EWholeFileLock::Held:
-        return ESideFile::Held;
+        found.state = ESideFile::Held;
+        return;
     case internal::EWholeFileLock::Unknown:
         break;
     }
-    return ESideFile::Unsure;
+    found.state = ESideFile::Unsure;
 }
 
 // Every entry of folder under a side name of name, judged, sorted by name. Empty where the folder cannot be listed.
@@ -147,7 +177,7 @@ std::vector<SFound> scan(int folder, std::string const& name, bool& outputExiste
         found.extraLink
             = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, outputAt);
     for (SFound& found : all)
-        found.state = judge(folder, found, all, outputAt);
+        judge(folder, found, all, outputAt);
     std::sort(all.begin(), all.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
     return all;
 }
@@ -189,20 +219,30 @@ std::string folderPrefix(int fd)
     return folder == "/" ? folder : folder + "/";
 }
 
-} // namespace
-
-SSideFiles sideFilesBeside(int folder, std::string const& name)
+// What is told of the side files judged: those a job of this user's left, not held by a living one; with
+// leftAfterRemoval, also the partial outputs the job's removal could not take (but a leftover second name of a file).
+SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
 {
     SSideFiles side;
     std::vector<SFound> const all = scan(folder, name, side.outputExisted);
     std::string const prefix = all.empty() ? std::string() : folderPrefix(folder);
     for (SFound const& found : all) {
-        if (found.state == ESideFile::Foreign || found.state == ESideFile::Held || removable(found))
+        if (found.state == ESideFile::Foreign || found.state == ESideFile::Held)
             continue;
-        (found.backup ? side.backups : side.partials)
-            .push_back({prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime});
+        if (removable(found) && (!leftAfterRemoval || found.extraLink))
+            continue;
+        SSideFile file{prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime};
+        file.older = found.older;
+        (found.backup ? side.backups : side.partials).push_back(std::move(file));
     }
     return side;
+}
+
+} // namespace
+
+SSideFiles sideFilesBeside(int folder, std::string const& name)
+{
+    return told(folder, name, false);
 }
 
 namespace internal {
@@ -214,6 +254,38 @@ void removeAbandonedPartials(int folder, std::string const& name)
         if (removable(found))
             removeName(folder, found);
     }
+}
+
+SSideFiles sideFilesLeft(int folder, std::string const& name)
+{
+    return told(folder, name, true);
+}
+
+int markBackupsOlder(int folder, std::string const& name, timespec const& settled)
+{
+    bool outputExisted = false;
+    int first = 0;
+    for (SFound const& found : scan(folder, name, outputExisted)) {
+        if (!found.backup || found.older || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
+            continue;
+        timespec const& written = found.info.st_mtim;
+        if (written.tv_sec > settled.tv_sec || (written.tv_sec == settled.tv_sec && written.tv_nsec > settled.tv_nsec))
+            continue;
+        CUniqueFd const fd = openToLook(folder, found.name);
+        struct stat opened
+        {
+        };
+        int err = 0;
+        if (!fd || ::fstat(fd.get(), &opened) != 0)
+            err = errno;
+        else if (SFileId::fromStat(opened) != SFileId::fromStat(found.info))
+            continue;
+        else if (::fsetxattr(fd.get(), kOlderMark, "1", 1, 0) != 0)
+            err = errno;
+        if (first == 0)
+            first = err;
+    }
+    return first;
 }
 
 } // namespace internal

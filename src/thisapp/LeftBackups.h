@@ -10,9 +10,11 @@ namespace thisapp {
 // What earlier jobs left beside an output for its user to see to. Only files a job of this program made for that
 // output are ever named: a regular file under the output's side name ("<name>.quorvane-backup-XXXXXXXX" or
 // "<name>.quorvane-partial-XXXXXXXX"), not a link, owned by this process's user (whoever owns the output), with one
-// link, or two where the other is a partial name left beside it by a killed rename. Anything else under such a name,
-// such as another user's file or a link planted in a shared folder, is left alone and never named; so is a file that
-// a living job holds (wholeFileLock, FileSystemLinux.h): it is that job's, and goes with it.
+// link, or two where the other is a partial name left beside it by a killed rename. For root, also a partial output
+// that carries root's hand-over mark (kHandedOverMark): one a job of root's gave to the output's owner before it was
+// killed. Anything else under such a name, such as another user's file or a link planted in a shared folder, is left
+// alone and never named; so is a file that a living job holds (wholeFileLock, FileSystemLinux.h): it is that job's,
+// and goes with it.
 // One file found beside the output, as it was when examined.
 struct SSideFile
 {
@@ -21,17 +23,19 @@ struct SSideFile
     // Its last modification, seconds since the epoch: for a backup copy, when the job that made it copied the old
     // contents.
     std::time_t modified = 0;
+    // A backup copy only: a job of this user's has written the output whole since the copy was made, so it holds
+    // contents older than the output's, and copying it back would undo that job. Known across jobs by the mark the
+    // finishing job puts on it (kOlderMark), or, in that job's own report, by the job itself.
+    bool older = false;
 };
 
 struct SSideFiles
 {
     // A regular file stood at the output's name (for a job: when it began), so the backups hold its old contents.
     bool outputExisted = false;
-    // Set by the job driver once a job has written the output whole and put it in place: the backups then hold
-    // contents older than the output's, and copying one back would undo that job.
-    bool outputWrittenWhole = false;
     // Backup copies, sorted by path: the old contents of a file whose write in place was killed, or could not put
-    // them back. They are the user's to copy back over the file (which keeps its other links) or to delete.
+    // them back, or could not remove its copy once it had finished. They are the user's to copy back over the file
+    // (which keeps its other links) or to delete; an older one (SSideFile::older) only to delete.
     std::vector<SSideFile> backups;
     // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
     // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.
@@ -50,11 +54,36 @@ SSideFiles sideFilesBeside(int folder, std::string const& name);
 
 namespace internal {
 
+// The mark (an extended attribute, in the namespace only root may set or read) that a job of root's puts on its
+// partial output while the file is still root's, before it gives the file to the output's owner to be renamed over
+// the output: a partial owned by another user that carries it was made by a job of root's, and root's next job
+// removes it as its own. The job takes it off the output once the rename is done; should it be killed between the
+// two, the output keeps it, invisible to everyone but root, and never carried to a new file.
+constexpr char kHandedOverMark[] = "trusted.quorvane.handed-over";
+
+// The mark (an extended attribute of the user namespace) that a job which has written the output whole puts on the
+// backup copies beside it that this user's earlier jobs left: they hold older contents from then on.
+constexpr char kOlderMark[] = "user.quorvane.older";
+
 // At a job's start: removes the partial outputs of name in folder that this user's killed jobs left (a regular file
-// of this user's, with one link, that no living job holds), each only while it is still the file examined, and the
-// partial names that a killed rename left as a second link of the output or of a backup (that name only: the file
-// keeps its other one). Others are left alone; the job names them afterwards where it may (sideFilesBeside).
+// of this user's, with one link, that no living job holds; for root, one carrying kHandedOverMark too, whoever owns
+// it), each only while it is still the file examined, and the partial names that a killed rename left as a second
+// link of the output or of a backup (that name only: the file keeps its other one). Others are left alone; the job
+// names them afterwards where it may (sideFilesLeft).
 void removeAbandonedPartials(int folder, std::string const& name);
+
+// What a job sees beside its output once it has run, as sideFilesBeside, and with it the partial outputs that the
+// job could have removed at its start and that are still there (it could not remove them), but for partial names
+// that are a second link of a file: the file keeps its other name, and the next job removes that one.
+SSideFiles sideFilesLeft(int folder, std::string const& name);
+
+// Once a job has written the output whole: marks with kOlderMark each backup copy beside it that sideFilesBeside
+// names and that was last written no later than settled (when the output was in place, CLOCK_REALTIME: a copy that
+// another job made after that may hold this job's own result), opened for reading only (the mark needs no more than
+// the owner's right to write the file, and changes nothing else of it). 0, or the errno of the first that could not
+// be marked (ENOTSUP where the file system keeps no such attributes: later looks then cannot tell these copies as
+// older).
+int markBackupsOlder(int folder, std::string const& name, timespec const& settled);
 
 } // namespace internal
 

@@ -23,6 +23,9 @@ struct SOutputHooks
     void (*atFolderOpened)() = nullptr;
     // Called when the job has made a folder on the way to the output, before it opens it.
     void (*afterFolderMade)() = nullptr;
+    // Called when a finished output that replaces a file has its traits and a name of its own, and is about to be
+    // renamed over that file.
+    void (*beforeRename)() = nullptr;
 };
 
 } // namespace thisapp::internal

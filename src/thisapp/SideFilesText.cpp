@@ -37,15 +37,6 @@ constexpr SAdvice kRestoreName{
     QT_TRANSLATE_NOOP("SideFilesText", "Copy it to that name to restore the file, or delete it."),
     QT_TRANSLATE_NOOP("SideFilesText", "Copy the one you want to that name to restore the file, or delete them."),
 };
-constexpr SAdvice kOlder{
-    QT_TRANSLATE_NOOP("SideFilesText",
-        "A job that finished has since written the output file whole: the backup copy holds older contents and may "
-        "be deleted."),
-    QT_TRANSLATE_NOOP("SideFilesText",
-        "A job that finished has since written the output file whole: the backup copies hold older contents and may "
-        "be deleted."),
-};
-
 SNoticeValue textValue(std::string text)
 {
     SNoticeValue value;
@@ -81,12 +72,14 @@ SNoticeSentence backupSentence(SSideFile const& backup, bool outputExisted)
     return {source, {textValue(backup.path), sizeValue(backup.bytes), timeValue(backup.modified)}};
 }
 
-// A backup copied back over an output that a job has since written whole would undo that job's result.
-SAdvice const& adviceFor(SSideFiles const& found)
+// A copy back over an output that a job has since written whole would undo that job's result: such a backup is told
+// as older contents, in a sentence of its own, never with the restore advice.
+SNoticeSentence olderBackupSentence(SSideFile const& backup)
 {
-    if (found.outputWrittenWhole)
-        return kOlder;
-    return found.outputExisted ? kRestoreOutput : kRestoreName;
+    return {QT_TRANSLATE_NOOP("SideFilesText",
+                "%1 (%2, made %3) holds older contents than a job that finished has since written to the output "
+                "file, and may be deleted."),
+        {textValue(backup.path), sizeValue(backup.bytes), timeValue(backup.modified)}};
 }
 
 std::string joinedPaths(std::vector<SSideFile> const& files)
@@ -127,11 +120,21 @@ SReadableSize readableSize(std::uint64_t bytes)
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
 {
     std::vector<SNoticeSentence> sentences;
-    for (SSideFile const& backup : found.backups)
-        sentences.push_back(backupSentence(backup, found.outputExisted));
-    if (!found.backups.empty()) {
-        SAdvice const& advice = adviceFor(found);
-        sentences.push_back({found.backups.size() == 1 ? advice.one : advice.many, {}});
+    // The ones that may be copied back first, with what may be done with them; then each older one.
+    std::size_t restorable = 0;
+    for (SSideFile const& backup : found.backups) {
+        if (!backup.older) {
+            sentences.push_back(backupSentence(backup, found.outputExisted));
+            ++restorable;
+        }
+    }
+    if (restorable > 0) {
+        SAdvice const& advice = found.outputExisted ? kRestoreOutput : kRestoreName;
+        sentences.push_back({restorable == 1 ? advice.one : advice.many, {}});
+    }
+    for (SSideFile const& backup : found.backups) {
+        if (backup.older)
+            sentences.push_back(olderBackupSentence(backup));
     }
     if (!found.partials.empty()) {
         sentences.push_back({QT_TRANSLATE_NOOP("SideFilesText",

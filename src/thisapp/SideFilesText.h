@@ -49,10 +49,10 @@ struct SReadableSize
 // Decimal units (1 MB = 1000000 bytes), as qv-bench counts its MB/s: a figure under 10 keeps one decimal.
 SReadableSize readableSize(std::uint64_t bytes);
 
-// What the user is told of found, in order: for each backup copy what it holds, with its size and the time it was
-// made, then what may be done with them, then the partial outputs. Copying a backup back is offered as a restore
-// only while no job has written the output whole since; after that the backups are older contents that may be
-// deleted. Empty where found names nothing.
+// What the user is told of found, in order: for each backup copy that may still be copied back what it holds, with
+// its size and the time it was made, then what may be done with them; then each older backup copy (a job has written
+// the output whole since it was made: SSideFile::older) in a sentence of its own, as older contents that may be
+// deleted, never offered as a restore; then the partial outputs. Empty where found names nothing.
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 
 // text with %1..%9 replaced by values in one pass, so that a value holding "%2" stays as it is.

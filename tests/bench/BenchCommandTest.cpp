@@ -188,7 +188,8 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
 }
 
 // A backup copy of old contents beside the output is named on stderr, in the words the window uses, before the job
-// and after it, and left alone. Once the job has written the output whole, copying it back is no longer a restore.
+// and after it, and left alone. Once a job has written the output whole, copying it back is no longer a restore, for
+// that job and for every later run; a copy left after that keeps the restore words until a job writes past it too.
 TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
 {
     qvtest::ScopedTimeZone const utc("UTC0");
@@ -197,16 +198,39 @@ TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
     std::string const backup = file("out.quorvane-backup-abcdEFGH", std::string(1500, 'o'));
     timespec const made[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), made, 0), 0);
-    SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("out")});
+    std::vector<std::string> const job = {"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("out")};
+    SRun const r = run(job);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 0);
     std::string const held = "qv-bench: " + backup
         + " (1.5 kB, made 2001-09-09 01:46) holds what the output file held before a job that did not finish.\n";
-    EXPECT_EQ(r.err,
-        held + "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n" + held
-            + "qv-bench: A job that finished has since written the output file whole: the backup copy holds older "
-              "contents and may be deleted.\n");
+    std::string const older = "qv-bench: " + backup
+        + " (1.5 kB, made 2001-09-09 01:46) holds older contents than a job that finished has since written to the "
+          "output file, and may be deleted.\n";
+    std::string const restore
+        = "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n";
+    EXPECT_EQ(r.err, held + restore + older);
     EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
+
+    SRun const again = run(job);
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, older + older);
+
+    std::string const later = file("out.quorvane-backup-ijklMNOP", std::string(2500, 'l'));
+    timespec const laterMade[2] = {{1000003600, 0}, {1000003600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, later.c_str(), laterMade, 0), 0);
+    std::string const laterOlder = "qv-bench: " + later
+        + " (2.5 kB, made 2001-09-09 02:46) holds older contents than a job that finished has since written to the "
+          "output file, and may be deleted.\n";
+    SRun const third = run(job);
+    ASSERT_TRUE(third.finished);
+    EXPECT_EQ(third.status, 0);
+    EXPECT_EQ(third.err,
+        "qv-bench: " + later
+            + " (2.5 kB, made 2001-09-09 02:46) holds what the output file held before a job that did not finish.\n"
+            + restore + older + older + laterOlder);
+    EXPECT_EQ(m_dir.read("out.quorvane-backup-ijklMNOP"), std::string(2500, 'l'));
 }
 
 // The plaintext of a decryption into a device or a pipe leaves no file whose length gives the figure.

@@ -851,20 +851,15 @@ private slots:
     {
         QTest::addColumn<bool>("outputExisted");
         QTest::addColumn<QString>("told");
-        QTest::newRow("beside the file") << true
-                                         << "%1 (1.5 kB, made %2) holds what the output file held before a job that "
-                                            "did not finish. A job that finished has since written the output file "
-                                            "whole: the backup copy holds older contents and may be deleted.";
-        QTest::newRow("beside a new output")
-            << false
-            << "%1 (1.5 kB, made %2) holds what a file by the output file's name held before a job that did not "
-               "finish. A job that finished has since written the output file whole: the backup copy holds older "
-               "contents and may be deleted.";
+        QString const older = "%1 (1.5 kB, made %2) holds older contents than a job that finished has since written "
+                              "to the output file, and may be deleted.";
+        QTest::newRow("beside the file") << true << older;
+        QTest::newRow("beside a new output") << false << older;
     }
 
     // A backup copy beside the output is named in the job's result, with its size and when it was made, and left
-    // where it is. It holds the old contents of the output only where there was one; the job that has just written
-    // the output whole makes it older contents, not something to restore.
+    // where it is. The job that has just written the output whole makes it older contents, not something to restore:
+    // in its own result, and in a window opened afterwards, once the output is chosen.
     void aBackupCopyBesideTheOutputIsTold()
     {
         QFETCH(bool, outputExisted);
@@ -887,6 +882,12 @@ private slots:
         QCOMPARE(window.messageLine().text(), "File was encrypted successfully. " + told.arg(backup, made));
         QCOMPARE(messageColour(window), thisapp::colorSuccessText);
         QCOMPARE(readAll(backup), QByteArray(1500, 'o'));
+
+        CTestWindow later;
+        later.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        later.ui().lineEditInput->setText(input);
+        later.ui().lineEditOutput->setText(output);
+        QTRY_COMPARE(later.messageLine().text(), told.arg(backup, made));
     }
 
     void aBackupCopyIsToldWhenTheOutputIsChosen_data()

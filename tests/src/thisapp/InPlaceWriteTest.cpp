@@ -7,6 +7,7 @@
 #include "PrivateMount.h"
 
 #include "thisapp/LeftBackups.h"
+#include "thisapp/SideFilesText.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -279,8 +280,18 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
     EXPECT_EQ(read(backups.front()), before);
 }
 
+// What the words about side files say, one line each.
+std::string toldOf(thisapp::SSideFiles const& found)
+{
+    std::string text;
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+        text += thisapp::englishSentence(sentence) + "\n";
+    return text;
+}
+
 // Once the new contents are in place the job has succeeded: a backup copy that cannot be removed is logged and
-// stays, and every later job on that output names it and leaves it alone. Names that only look alike are not told.
+// stays, told by that job and every later one as the older contents it holds (never as what a job that did not
+// finish left, to be copied back), and left alone. Names that only look alike are not told.
 TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
 {
     nimbral::logger::internal::LogSender<char>::instance()->setLevel(nimbral::logger::ELogLevel::Warning);
@@ -295,13 +306,22 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     g_fault = EIO;
     useHooks({false, nullptr, nullptr, faultAtStep});
 
-    ASSERT_EQ(encrypt(job(in, out)), Result2{});
+    JobCallback finished;
+    ASSERT_EQ(encrypt(job(in, out), &finished), Result2{});
     useHooks({});
     std::vector<std::string> const backups = backupPaths(out);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), old);
     EXPECT_TRUE(logged("3 writeInPlace: Failed to remove the backup copy "
         + fs::path(backups.front()).filename().string() + ". Error: " + std::strerror(EIO) + " (3/5)"));
+    ASSERT_EQ(finished.sideFiles.size(), 1u);
+    for (thisapp::SSideFiles const& found : {finished.sideFiles.front(), sideFilesBeside(out)}) {
+        std::string const words = toldOf(found);
+        EXPECT_NE(words.find(backups.front() + " ("), std::string::npos) << words;
+        EXPECT_NE(words.find("holds older contents"), std::string::npos) << words;
+        EXPECT_EQ(words.find("did not finish"), std::string::npos) << words;
+        EXPECT_EQ(words.find("Copy"), std::string::npos) << words;
+    }
 
     JobCallback callback;
     EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
@@ -309,8 +329,13 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     EXPECT_FALSE(callback.stopped);
     EXPECT_EQ(read(backups.front()), old);
     EXPECT_EQ(backupPaths(out), backups);
-    EXPECT_TRUE(logged("3 startEncrypt: A job that finished has since written the output file whole: the backup copy "
-                       "holds older contents and may be deleted."));
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
+    EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
+    std::vector<thisapp::SNoticeSentence> const told = thisapp::sideFilesSentences(callback.sideFiles.front());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(logged("3 startEncrypt: " + thisapp::englishSentence(told.front())));
+    EXPECT_NE(thisapp::englishSentence(told.front()).find("holds older contents"), std::string::npos);
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
 }

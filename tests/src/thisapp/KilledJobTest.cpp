@@ -7,16 +7,20 @@
 
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/SideFileName.h"
+#include "thisapp/SideFilesText.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <map>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -274,14 +278,18 @@ protected:
     }
 
     // Starts a child that decrypts in onto the output; it exits 0 on success. Its reports arrive on the returned
-    // descriptor; go lets a child that holds at a step go on.
-    int startChild(std::string const& in, bool named, int& go)
+    // descriptor; go lets a child that holds at a step go on. asUser: the child runs as qvtest::kUnprivilegedUid
+    // where this process may switch to it.
+    int startChild(std::string const& in, bool named, int& go, bool asUser = false)
     {
         int reports[2];
         int words[2];
         EXPECT_EQ(::pipe(reports), 0);
         EXPECT_EQ(::pipe(words), 0);
         pid_t const child = qvtest::startChild([&] {
+            if (asUser && qvtest::canSwitchUser()
+                && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
+                return 2;
             g_reportFd = reports[1];
             g_goFd = words[0];
             useHooks({named, nullptr, atStep});
@@ -475,6 +483,207 @@ TEST_F(InPlaceJob, TwoJobsOnOneOutputTakeTurns)
     EXPECT_EQ(read(m_out), secondPlain);
     EXPECT_EQ(read(path("out/other")), secondPlain);
     EXPECT_TRUE(backups().empty());
+}
+
+// Who runs the jobs of a case: this process's user, or an ordinary user (forked children that drop to one where the
+// tests run as root; this process itself where they do not).
+class OlderBackup : public InPlaceJob, public testing::WithParamInterface<bool>
+{
+protected:
+    // fn's text, run as the case's user.
+    std::string as(std::function<std::string()> const& fn) const { return GetParam() ? asOrdinaryUser(fn) : fn(); }
+
+    // Leaves a backup copy as a killed job does: a child decrypting in onto the output, killed once it has begun to
+    // write the new contents over the old.
+    void killWhileWritingInPlace(std::string const& in)
+    {
+        g_stopAt = EInPlaceStep::WritingNew;
+        g_stopping = true;
+        std::size_t const index = m_children.size();
+        int go = -1;
+        int const reports = startChild(in, false, go, GetParam());
+        ASSERT_TRUE(awaitReport(reports)) << "the job never began to write in place";
+        ::kill(m_children.at(index), SIGKILL);
+        EXPECT_EQ(finish(index), -1);
+        g_stopping = false;
+    }
+
+    // Each backup copy by name and whether it is known as older, then what each sentence told of them does.
+    static std::string summary(thisapp::SSideFiles const& found)
+    {
+        std::string text;
+        for (thisapp::SSideFile const& backup : found.backups)
+            text += fs::path(backup.path).filename().string() + (backup.older ? ": older\n" : ": to restore\n");
+        for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found)) {
+            std::string const words = thisapp::englishSentence(sentence);
+            text += words.find("Copy") != std::string::npos               ? "restore advice\n"
+                : words.find("holds older contents") != std::string::npos ? "older, may be deleted\n"
+                : words.find("did not finish") != std::string::npos       ? "held before a job that did not finish\n"
+                                                                          : words + "\n";
+        }
+        return text;
+    }
+
+    // What a new look finds beside the output: the check the window and qv-bench make before a job.
+    std::string look(std::string const& in) const
+    {
+        return as([&] {
+            thisapp::SSideFiles found;
+            Result2 const checked = thisapp::checkJobFiles(job(in, m_out), &found);
+            return codes(checked) + "\n" + summary(found);
+        });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Users, OlderBackup, testing::Bool(),
+    [](testing::TestParamInfo<bool> const& info) { return info.param ? "AnOrdinaryUser" : "ThisUser"; });
+
+// Once a job has written the output whole, the backup copy an earlier killed job left holds older contents: its words
+// no longer offer it back, in that job's report and in every later look (a new process's too), while a copy left by a
+// job killed after that is still offered back.
+TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
+{
+    std::string const first = cipherOf(randomBytes(1u << 20, 5), "first");
+    Bytes const newer = randomBytes(1u << 20, 6);
+    std::string const second = cipherOf(newer, "second");
+    if (GetParam() && qvtest::canSwitchUser())
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    std::string const ok = codes({}) + "\n";
+
+    killWhileWritingInPlace(first);
+    std::vector<std::string> kept = backups();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string const left = fs::path(kept.front()).filename().string();
+    EXPECT_EQ(look(first), ok + left + ": to restore\nheld before a job that did not finish\nrestore advice\n");
+
+    std::string const finished = as([&] {
+        JobCallback callback;
+        Result2 const result = decrypt(job(second, m_out), &callback);
+        return codes(result) + "\n" + (callback.sideFiles.empty() ? "" : summary(callback.sideFiles.front()));
+    });
+    EXPECT_EQ(finished, ok + left + ": older\nolder, may be deleted\n");
+    EXPECT_EQ(read(m_out), newer);
+    EXPECT_EQ(look(first), ok + left + ": older\nolder, may be deleted\n");
+
+    killWhileWritingInPlace(first);
+    kept = backups();
+    ASSERT_EQ(kept.size(), 2u);
+    std::sort(kept.begin(), kept.end());
+    std::string backupLines;
+    for (std::string const& backup : kept) {
+        std::string const name = fs::path(backup).filename().string();
+        backupLines += name + (name == left ? ": older\n" : ": to restore\n");
+    }
+    EXPECT_EQ(look(first),
+        ok + backupLines + "held before a job that did not finish\nrestore advice\nolder, may be deleted\n");
+}
+
+// Sets or clears the immutable flag of file (chattr +i / -i): no name of it can be removed, not even by root.
+bool setImmutable(std::string const& file, bool on)
+{
+    int const fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool const done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+bool carriesHandOverMark(std::string const& file)
+{
+    return ::getxattr(file.c_str(), thisapp::internal::kHandedOverMark, nullptr, 0) >= 0;
+}
+
+// A job of root's that replaces another user's file in root's own folder gives its finished output to that user
+// before it renames it over the file. Killed just before the rename (unnamed or named temporary file), it leaves that
+// partial output, the other user's now; root's next job knows it by the mark root put on it, and removes it, or names
+// it where it cannot. What that user could have planted under the side names is neither removed nor named.
+class KilledRootJob : public KilledJob
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, KilledRootJob,
+    testing::Values(KillCase{false, true, EKillAt::Commit, false}, KillCase{false, true, EKillAt::Commit, true}),
+    KilledJob::name);
+
+TEST_P(KilledRootJob, LeavesAPartialThatItsNextJobRemoves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    bool const named = std::get<3>(GetParam());
+    Bytes const plain = randomBytes(300000, 3);
+    std::string const cipher = path("cipher");
+    ASSERT_EQ(encrypt(job(write("plain", plain), cipher)), Result2{});
+    ASSERT_EQ(::mkdir(path("out").c_str(), 0755), 0);
+    std::string const out = path("out/result");
+    Bytes const previous = randomBytes(5000, 7);
+    write("out/result", previous);
+    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    // What the output's owner might have put under the side names, had the folder let them.
+    std::string const plantedPartial = write("out/result.quorvane-partial-Planted1", {1, 2});
+    std::string const plantedBackup = write("out/result.quorvane-backup-Planted2", {3, 4});
+    for (std::string const& planted : {plantedPartial, plantedBackup})
+        ASSERT_EQ(::chown(planted.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    m_child = qvtest::startChild([&] {
+        g_reportFd = pipeFds[1];
+        thisapp::internal::SOutputHooks hooks;
+        hooks.namedFilesOnly = named;
+        hooks.beforeRename = reportAndWait;
+        useHooks(hooks);
+        decrypt(job(cipher, out));
+        return 1;
+    });
+    ASSERT_GE(m_child, 0);
+    ::close(pipeFds[1]);
+    m_reports = pipeFds[0];
+    ASSERT_TRUE(awaitReport(m_reports)) << "the job never reached its rename";
+    qvtest::killChild(m_child);
+    m_child = -1;
+
+    std::vector<std::string> left;
+    for (std::string const& name : outputListing()) {
+        if (name.rfind("result.quorvane-partial-", 0) == 0 && name != "result.quorvane-partial-Planted1")
+            left.push_back(path("out/" + name));
+    }
+    ASSERT_EQ(left.size(), 1u) << "the killed job left no partial output of its own";
+    std::string const partial = left.front();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(partial.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, qvtest::kUnprivilegedUid);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "readable beyond what the output allows";
+    EXPECT_TRUE(carriesHandOverMark(partial));
+    EXPECT_EQ(read(out), previous);
+    std::vector<std::string> const planted
+        = {"result", "result.quorvane-backup-Planted2", "result.quorvane-partial-Planted1"};
+
+    // One that cannot be removed is named.
+    ASSERT_TRUE(setImmutable(partial, true));
+    JobCallback blocked;
+    EXPECT_EQ(decrypt(job(cipher, out), &blocked), Result2{});
+    ASSERT_TRUE(setImmutable(partial, false));
+    ASSERT_EQ(blocked.sideFiles.size(), 1u);
+    EXPECT_TRUE(blocked.sideFiles.front().backups.empty());
+    ASSERT_EQ(blocked.sideFiles.front().partials.size(), 1u);
+    EXPECT_EQ(blocked.sideFiles.front().partials.front().path, partial);
+
+    JobCallback next;
+    EXPECT_EQ(decrypt(job(cipher, out), &next), Result2{});
+    EXPECT_TRUE(next.sideFiles.empty());
+    EXPECT_EQ(outputListing(), planted);
+    EXPECT_EQ(read(out), plain);
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, qvtest::kUnprivilegedUid);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_FALSE(carriesHandOverMark(out)) << "the mark stayed on the output";
+    EXPECT_EQ(read(plantedPartial), (Bytes{1, 2}));
+    EXPECT_EQ(read(plantedBackup), (Bytes{3, 4}));
 }
 
 } // namespace

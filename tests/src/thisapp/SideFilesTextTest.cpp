@@ -26,12 +26,14 @@ std::string told(SSideFiles const& found)
     return text;
 }
 
+// writtenWhole: every backup is known as older (a job has written the output whole since).
 SSideFiles sideFiles(
     bool outputExisted, bool writtenWhole, std::vector<SSideFile> backups, std::vector<SSideFile> partials = {})
 {
     SSideFiles found;
     found.outputExisted = outputExisted;
-    found.outputWrittenWhole = writtenWhole;
+    for (SSideFile& backup : backups)
+        backup.older = backup.older || writtenWhole;
     found.backups = std::move(backups);
     found.partials = std::move(partials);
     return found;
@@ -47,6 +49,16 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                                   "output file held before a job that did not finish.\n";
     std::string const largeHeld = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what the "
                                   "output file held before a job that did not finish.\n";
+    SSideFile olderSmall = small;
+    olderSmall.older = true;
+    SSideFile olderLarge = large;
+    olderLarge.older = true;
+    std::string const smallOlder = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds older "
+                                   "contents than a job that finished has since written to the output file, and may "
+                                   "be deleted.\n";
+    std::string const largeOlder = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds older "
+                                   "contents than a job that finished has since written to the output file, and may "
+                                   "be deleted.\n";
     std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
                                     "output file: delete it once no job is writing it.\n";
     struct SCase
@@ -62,14 +74,20 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         {"backups of different sizes", sideFiles(true, false, {small, large}),
             smallHeld + largeHeld
                 + "Copy the one you want back over the output file to restore its contents, or delete them.\n"},
-        {"one backup after a job wrote the output whole", sideFiles(true, true, {small}),
-            smallHeld
-                + "A job that finished has since written the output file whole: the backup copy holds older contents "
-                  "and may be deleted.\n"},
-        {"backups after a job wrote the output whole", sideFiles(true, true, {small, large}),
-            smallHeld + largeHeld
-                + "A job that finished has since written the output file whole: the backup copies hold older "
-                  "contents and may be deleted.\n"},
+        {"one backup after a job wrote the output whole", sideFiles(true, true, {small}), smallOlder},
+        {"backups after a job wrote the output whole", sideFiles(true, true, {small, large}), smallOlder + largeOlder},
+        // Only the one a later killed job left is offered back; the other one is older than the output either way.
+        {"an older backup and a later one", sideFiles(true, false, {olderSmall, large}),
+            largeHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + smallOlder},
+        {"an older backup and two later ones", sideFiles(true, false, {small, olderLarge, small}),
+            smallHeld + smallHeld
+                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
+                + largeOlder},
+        {"an older backup where no output is now", sideFiles(false, false, {olderLarge, small}, {partial}),
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "name held before a job that did not finish.\n"
+            "Copy it to that name to restore the file, or delete it.\n"
+                + largeOlder + partialLeft},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "

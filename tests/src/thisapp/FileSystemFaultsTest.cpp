@@ -1,0 +1,143 @@
+// Jobs on a file system without a rename that refuses to replace (a hard link and an unlink stand in for it), and
+// with calls that fail where a case asks (FileSystemFaults.h): what the job reports matches what is on the disk.
+#include "FileSystemFaults.h"
+#include "JobDriverFixture.h"
+
+#include "thisapp/LeftBackups.h"
+#include "thisapp/SideFilesText.h"
+
+#include "logger/LogLevel.h"
+#include "logger/LogSender.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace jobtest;
+using thisapp::internal::EInPlaceStep;
+
+class FileSystemFaults : public JobDriver
+{
+protected:
+    void SetUp() override
+    {
+        JobDriver::SetUp();
+        nimbral::logger::internal::LogSender<char>::instance()->setLevel(nimbral::logger::ELogLevel::Warning);
+    }
+    void TearDown() override
+    {
+        qvtest::failNextUnlink({}, 0);
+        qvtest::refuseAttributes({}, 0);
+        JobDriver::TearDown();
+    }
+
+    static struct stat statOf(std::string const& file)
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info;
+    }
+
+    static std::string told(thisapp::SSideFiles const& found)
+    {
+        std::string text;
+        for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+            text += thisapp::englishSentence(sentence) + "\n";
+        return text;
+    }
+};
+
+// Once the link has put the whole output at its name, the job has succeeded, though the unlink of its temporary name
+// fails: that name stays as a second link of the output, logged as such, and the next job on that output removes it.
+TEST_F(FileSystemFaults, AnOutputAtItsNameWhoseTemporaryNameStaysIsPutInPlace)
+{
+    useHooks({true});
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = path("out");
+    qvtest::failNextUnlink(".quorvane-partial-", EIO);
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+    EXPECT_EQ(callback.result, Result2{});
+    EXPECT_FALSE(callback.stopped);
+    std::vector<std::string> names = listing();
+    ASSERT_EQ(names.size(), 3u);
+    std::string const leftover = names.at(1);
+    EXPECT_EQ(leftover.rfind("out.quorvane-partial-", 0), 0u) << leftover;
+    EXPECT_EQ(statOf(out).st_ino, statOf(path(leftover)).st_ino);
+    EXPECT_EQ(statOf(out).st_nlink, 2u);
+    EXPECT_TRUE(logged("3 saveOutput: The output file is in place, but its temporary name " + leftover
+        + " stays beside it as a second name of it until the next job on this output removes that name. Error: "
+        + std::strerror(EIO) + " (3/5)"));
+    // A second name of the finished output is nothing a job left unfinished.
+    EXPECT_TRUE(callback.sideFiles.empty());
+    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
+
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_EQ(listing(), (std::vector<std::string>{"back", "out", "plain"}));
+    EXPECT_EQ(statOf(out).st_nlink, 1u);
+}
+
+// Where the file system keeps no hand-over mark, a job of root's never gives an unmarked partial output to another
+// user, which a kill could leave as that user's file: it writes the existing file in place instead.
+TEST_F(FileSystemFaults, WithoutTheHandOverMarkRootWritesAnotherUsersFileInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    struct stat const before = statOf(out);
+    qvtest::refuseAttributes("trusted.", ENOTSUP);
+
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+
+    struct stat const after = statOf(out);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a rename";
+    EXPECT_EQ(after.st_uid, qvtest::kUnprivilegedUid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+    qvtest::refuseAttributes({}, 0);
+    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
+}
+
+int failRemovingTheBackup(EInPlaceStep step)
+{
+    return step == EInPlaceStep::BeforeBackupRemoved ? EIO : 0;
+}
+
+// Where the file system keeps no user attributes, a backup copy cannot be marked as older: the job that wrote the
+// output whole still tells it as older, and later looks, which cannot know, offer it back.
+TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsOlder)
+{
+    Bytes const plain = randomBytes(50000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    fs::create_hard_link(out, path("other"));
+    qvtest::refuseAttributes("user.", ENOTSUP);
+    useHooks({false, nullptr, nullptr, failRemovingTheBackup});
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+    useHooks({});
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
+    EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
+    EXPECT_NE(told(callback.sideFiles.front()).find("holds older contents"), std::string::npos);
+
+    thisapp::SSideFiles const later = sideFilesBeside(out);
+    ASSERT_EQ(later.backups.size(), 1u);
+    EXPECT_FALSE(later.backups.front().older);
+    EXPECT_NE(told(later).find("Copy it back"), std::string::npos);
+}
+
+} // namespace

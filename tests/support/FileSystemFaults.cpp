@@ -1,0 +1,83 @@
+// Links into a test program in place of the C library's renameat2, unlinkat and fsetxattr (FileSystemFaults.h).
+#include "FileSystemFaults.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <sys/types.h>
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_unlinkPart;
+int g_unlinkErr = 0;
+std::string g_attributePrefix;
+int g_attributeErr = 0;
+
+template <class Function>
+Function real(char const* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+namespace qvtest {
+
+void failNextUnlink(std::string const& part, int err)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_unlinkPart = part;
+    g_unlinkErr = err;
+}
+
+void refuseAttributes(std::string const& prefix, int err)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_attributePrefix = prefix;
+    g_attributeErr = err;
+}
+
+} // namespace qvtest
+
+extern "C" int renameat2(int oldFolder, char const* oldName, int newFolder, char const* newName, unsigned flags)
+{
+    if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    using Renameat = int (*)(int, char const*, int, char const*);
+    static Renameat const renameat = real<Renameat>("renameat");
+    return renameat(oldFolder, oldName, newFolder, newName);
+}
+
+extern "C" int unlinkat(int folder, char const* name, int flags)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_unlinkErr != 0 && std::strstr(name, g_unlinkPart.c_str()) != nullptr) {
+            errno = g_unlinkErr;
+            g_unlinkErr = 0;
+            return -1;
+        }
+    }
+    using Unlinkat = int (*)(int, char const*, int);
+    static Unlinkat const unlink = real<Unlinkat>("unlinkat");
+    return unlink(folder, name, flags);
+}
+
+extern "C" int fsetxattr(int fd, char const* name, void const* value, size_t size, int flags)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_attributePrefix.empty()
+            && std::strncmp(name, g_attributePrefix.c_str(), g_attributePrefix.size()) == 0) {
+            errno = g_attributeErr;
+            return -1;
+        }
+    }
+    using Fsetxattr = int (*)(int, char const*, void const*, size_t, int);
+    static Fsetxattr const set = real<Fsetxattr>("fsetxattr");
+    return set(fd, name, value, size, flags);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// A test program that links FileSystemFaults.cpp runs on a file system of its own making: renameat2 takes no flags
+// (EINVAL), as on file systems without RENAME_NOREPLACE, so a rename that must not replace is a hard link and an
+// unlink; and the calls below fail when a case asks them to, as a failing device or a file system without some
+// extended attributes would.
+
+#include <string>
+
+namespace qvtest {
+
+// The next unlinkat of a name that contains part fails with err (0: none does).
+void failNextUnlink(std::string const& part, int err);
+
+// Every fsetxattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
+void refuseAttributes(std::string const& prefix, int err);
+
+} // namespace qvtest
