@@ -68,6 +68,15 @@ int underFreeSideName(std::string const& name, char const* mark, std::string& si
     return err;
 }
 
+// Whether the file of fd stands at name in folder.
+bool isAtName(int fd, int folder, std::string const& name)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(fd, &info) == 0 && stillAtItsName(folder, name, SFileId::fromStat(info)).isOk();
+}
+
 } // namespace
 
 std::string sideFileName(std::string const& name, char const* mark)
@@ -138,7 +147,14 @@ int nameSideFile(int fd, int folder, std::string const& name, char const* mark, 
 {
     std::string const current = sideName;
     return underFreeSideName(name, mark, sideName, [&](std::string const& candidate) {
-        return current.empty() ? nameUnnamedFile(fd, folder, candidate) : renameNoReplace(folder, current, candidate);
+        if (current.empty())
+            return nameUnnamedFile(fd, folder, candidate);
+        int const err = renameNoReplace(folder, current, candidate);
+        // Where the rename is a link and an unlink, a failed unlink leaves the file at its new name all the same: it
+        // is named, and the old name stays as a second link of it, which the next job on this output removes.
+        if (err != 0 && err != EEXIST && isAtName(fd, folder, candidate))
+            return 0;
+        return err;
     });
 }
 

@@ -54,7 +54,8 @@ int openSideFile(
 
 // Gives the complete side file of fd a free side name of name under mark without replacing anything: an unnamed one
 // is linked there, a named one renamed there from sideName. sideName is then its new name. 0, or the errno of the last
-// try.
+// try. 0 also where the rename is a link and an unlink and only the unlink failed: the file has its new name, and the
+// old one stays as a second link of it.
 int nameSideFile(int fd, int folder, std::string const& name, char const* mark, std::string& sideName);
 
 } // namespace thisapp::internal

@@ -140,4 +140,28 @@ TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsO
     EXPECT_NE(told(later).find("Copy it back"), std::string::npos);
 }
 
+// The backup copy of a write in place takes its backup name by a link and an unlink here. Once the link has given it
+// that name, the copy is kept, though the unlink of its partial name fails: the job goes on and writes the file, and
+// the partial name, a second link of the copy, is gone after the next job.
+TEST_F(FileSystemFaults, ABackupAtItsNameWhosePartialNameStaysLetsTheJobGoOn)
+{
+    useHooks({true});
+    Bytes const plain = randomBytes(50000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    fs::create_hard_link(out, path("other"));
+    qvtest::failNextUnlink(".quorvane-partial-", EIO);
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+    EXPECT_EQ(callback.result, Result2{});
+    EXPECT_EQ(statOf(out).st_ino, statOf(path("other")).st_ino);
+    useHooks({});
+    EXPECT_EQ(decrypt(job(path("other"), path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
+
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
+}
+
 } // namespace
