@@ -2,6 +2,7 @@
 
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
 
 #include <algorithm>
@@ -213,9 +214,14 @@ std::string folderPrefix(int fd)
 {
     char buffer[PATH_MAX];
     ssize_t const length = ::readlink(internal::descriptorPath(fd).c_str(), buffer, sizeof buffer);
-    if (length <= 0 || buffer[0] != '/')
+    std::string folder;
+    if (length > 0 && length < static_cast<ssize_t>(sizeof buffer))
+        folder.assign(buffer, static_cast<std::size_t>(length));
+    // The system names no folder deeper than a page.
+    else if (!internal::pathThroughParents(fd, folder))
         return {};
-    std::string folder(buffer, static_cast<std::size_t>(length));
+    if (folder.empty() || folder[0] != '/')
+        return {};
     return folder == "/" ? folder : folder + "/";
 }
 

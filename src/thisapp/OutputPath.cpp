@@ -145,10 +145,10 @@ bool nameIn(int folder, struct stat const& here, std::string& name)
     return found;
 }
 
-// The path from the root of the folder held by fd, found by going up through ".." by descriptor and looking in each
-// folder above for the entry that leads to the one below, so that no limit holds on its length (the system's own
-// answers, getcwd and the links on /proc, end at a page). False where a folder on the way is no longer listed in the
-// one above (deleted) or cannot be listed. The walk from the root checks that the path leads to the folder.
+} // namespace
+
+// Each folder above is looked through for the entry that leads to the one below. The walk from the root checks that
+// the path leads to the folder.
 bool pathThroughParents(int fd, std::string& path)
 {
     CUniqueFd current(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -185,6 +185,8 @@ bool pathThroughParents(int fd, std::string& path)
         path = "/";
     return true;
 }
+
+namespace {
 
 // The start folder's path from the root, as the system knows it: none where it was deleted or lies outside this
 // process's root. start: the start folder, opened.

@@ -81,6 +81,11 @@ nimbral::gen::Result walkOutputPath(
 // a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
+// The path from the root of the folder held by fd (opened in any way, O_PATH included), found by going up through ".."
+// by descriptor, so that no limit holds on its length: the system's own answers (getcwd, the links on /proc) end at a
+// page. False where a folder on the way is no longer listed in the one above (deleted) or cannot be listed.
+bool pathThroughParents(int fd, std::string& path);
+
 // Makes and drops a new file in folder, as a job would make its output there (openSideFile), a named one removed at
 // once. 0, or the errno of the refusal: EACCES, EROFS ...
 int tryMakeFile(int folder, std::string const& name);

@@ -4,6 +4,8 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
+#include "thisapp/SideFileName.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -545,6 +547,19 @@ TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
                 std::string const name = fs::path(out).filename().string();
                 text += " " + std::to_string(::fstatat(folder, name.c_str(), &info, 0) == 0 ? info.st_size : -1) + "\n";
             }
+            // A backup copy there is named by its whole path, though the system names no folder that deep.
+            std::string const backup = thisapp::internal::sideFileName("out", thisapp::internal::kBackupMark);
+            int const copy = ::openat(folder, backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (copy < 0)
+                return "cannot make a backup copy";
+            ::close(copy);
+            thisapp::SSideFiles found;
+            thisapp::checkJobFiles(job(in, "out"), &found);
+            std::string const named = found.backups.empty() ? std::string() : found.backups.front().path;
+            bool const whole = named.size() > 4096 && named.rfind(home + "/", 0) == 0 && named.size() >= backup.size()
+                && named.compare(named.size() - backup.size(), backup.size(), backup) == 0;
+            text += std::string("backup named by its whole path: ") + (whole ? "yes" : named) + "\n";
+            ::unlinkat(folder, backup.c_str(), 0);
             if (!theirs.empty()) {
                 int const below = deepFolderBelow(theirs);
                 if (below < 0 || ::fchdir(below) != 0)
@@ -570,7 +585,7 @@ TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
         std::string const refused = codes(othersEntry());
         std::string const noPath = codes(fail(220));
         EXPECT_EQ(answer.text,
-            "out: " + written + "\n/proc/self/cwd/viaproc: " + written + "\n"
+            "out: " + written + "\n/proc/self/cwd/viaproc: " + written + "\nbackup named by its whole path: yes\n"
                 + (twoWays ? "theirs, out: " + refused + "\ntheirs, /proc/self/cwd/out: " + refused + "\n" : "")
                 + "deleted, out: " + noPath + "\ndeleted, /proc/self/cwd/out: " + noPath + "\n");
         for (std::string const& top : {home, theirs}) {
