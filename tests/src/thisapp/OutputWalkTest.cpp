@@ -62,17 +62,15 @@ protected:
     }
 };
 
-// The other user's process: when the job holds the output's folder (the test hook), it plants a file or a FIFO that
-// anyone may write at the output's name, and once the job is over it tells how many bytes reached it.
-class CPlanter
+// Another user's process that acts while the job waits at one of its moments (a test hook): the hook lets it go
+// through the go pipe and waits on the done pipe until it has acted. The child reads m_go[0] and writes m_done[1].
+class CActingChild
 {
 public:
-    CPlanter(std::string at, bool fifo)
-        : m_at(std::move(at))
-        , m_fifo(fifo)
-    { }
+    CActingChild(CActingChild const&) = delete;
+    CActingChild& operator=(CActingChild const&) = delete;
 
-    ~CPlanter()
+    ~CActingChild()
     {
         for (int fd : {m_go[1], m_done[0]})
             ::close(fd);
@@ -80,17 +78,57 @@ public:
             ::waitpid(m_child, nullptr, 0);
     }
 
-    void start()
+protected:
+    CActingChild() = default;
+
+    // Forks the child, which runs body (its answer is the child's exit code) with its own ends of the two pipes.
+    void startChild(std::function<int()> body)
     {
         ASSERT_EQ(::pipe(m_go), 0);
         ASSERT_EQ(::pipe(m_done), 0);
         g_go = m_go[1];
         g_done = m_done[0];
-        m_child = qvtest::startChild([this] { return plant(); });
+        m_child = qvtest::startChild([this, body] {
+            ::close(m_go[1]);
+            ::close(m_done[0]);
+            return body();
+        });
         ASSERT_GE(m_child, 0);
         ::close(m_go[0]);
         ::close(m_done[1]);
-        JobDriver::useHooks({false, nullptr, nullptr, nullptr, plantNow});
+    }
+
+    // In the job's process, at the hook: lets the child act and waits until it has.
+    static void letItAct()
+    {
+        char mark = 'g';
+        (void)::write(g_go, &mark, 1);
+        (void)::read(g_done, &mark, 1);
+    }
+
+    int m_go[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+
+private:
+    static inline int g_go = -1;
+    static inline int g_done = -1;
+    pid_t m_child = -1;
+};
+
+// The other user's process: when the job holds the output's folder (the test hook), it plants a file or a FIFO that
+// anyone may write at the output's name, and once the job is over it tells how many bytes reached it.
+class CPlanter : public CActingChild
+{
+public:
+    CPlanter(std::string at, bool fifo)
+        : m_at(std::move(at))
+        , m_fifo(fifo)
+    { }
+
+    void start()
+    {
+        startChild([this] { return plant(); });
+        JobDriver::useHooks({false, nullptr, nullptr, nullptr, letItAct});
     }
 
     // After the job: the bytes that reached what was planted, or "-" when nothing was planted.
@@ -104,19 +142,9 @@ public:
         return text;
     }
 
-    // The hook, called in the job's process.
-    static void plantNow()
-    {
-        char mark = 'p';
-        (void)::write(g_go, &mark, 1);
-        (void)::read(g_done, &mark, 1);
-    }
-
 private:
     int plant()
     {
-        ::close(m_go[1]);
-        ::close(m_done[0]);
         char mark = 0;
         if (::read(m_go[0], &mark, 1) != 1 || !qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid))
             return report("-");
@@ -170,17 +198,9 @@ private:
         return ::stat(at.c_str(), &info) == 0 ? long(info.st_size) : -1;
     }
 
-    static int g_go;
-    static int g_done;
     std::string const m_at;
     bool const m_fifo;
-    int m_go[2] = {-1, -1};
-    int m_done[2] = {-1, -1};
-    pid_t m_child = -1;
 };
-
-int CPlanter::g_go = -1;
-int CPlanter::g_done = -1;
 
 // What is planted (a FIFO or a file), and who runs the job.
 class PlantedAtOpen : public OutputWalk, public testing::WithParamInterface<std::tuple<bool, bool>>
@@ -278,7 +298,7 @@ TEST_F(OutputWalk, AFolderAnotherUserMadeSinceTheWalkIsNotUsed)
 
 // The other user's process for a folder the job makes: at the job's n-th new folder (the test hook, between making
 // and opening it), it acts on the folder that everyone may write, as that user, and lets the job go on.
-class CFolderSwapper
+class CFolderSwapper : public CActingChild
 {
 public:
     CFolderSwapper(int atFolder, std::function<void()> act)
@@ -288,31 +308,14 @@ public:
         g_at = atFolder;
     }
 
-    ~CFolderSwapper()
-    {
-        for (int fd : {m_go[1], m_done[0]})
-            ::close(fd);
-        if (m_child > 0)
-            ::waitpid(m_child, nullptr, 0);
-    }
-
     void start()
     {
-        ASSERT_EQ(::pipe(m_go), 0);
-        ASSERT_EQ(::pipe(m_done), 0);
-        g_go = m_go[1];
-        g_done = m_done[0];
-        m_child = qvtest::startChild([this] {
-            ::close(m_go[1]);
-            ::close(m_done[0]);
+        startChild([this] {
             char mark = 0;
             if (::read(m_go[0], &mark, 1) == 1 && qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid))
                 m_act();
             return ::write(m_done[1], &mark, 1) == 1 ? 0 : 1;
         });
-        ASSERT_GE(m_child, 0);
-        ::close(m_go[0]);
-        ::close(m_done[1]);
         thisapp::internal::SOutputHooks hooks;
         hooks.afterFolderMade = swapNow;
         JobDriver::useHooks(hooks);
@@ -321,28 +324,15 @@ public:
     // The hook, called in the job's process.
     static void swapNow()
     {
-        if (++g_calls != g_at)
-            return;
-        char mark = 's';
-        (void)::write(g_go, &mark, 1);
-        (void)::read(g_done, &mark, 1);
+        if (++g_calls == g_at)
+            letItAct();
     }
 
 private:
-    static int g_calls;
-    static int g_at;
-    static int g_go;
-    static int g_done;
+    static inline int g_calls = 0;
+    static inline int g_at = 0;
     std::function<void()> const m_act;
-    int m_go[2] = {-1, -1};
-    int m_done[2] = {-1, -1};
-    pid_t m_child = -1;
 };
-
-int CFolderSwapper::g_calls = 0;
-int CFolderSwapper::g_at = 0;
-int CFolderSwapper::g_go = -1;
-int CFolderSwapper::g_done = -1;
 
 // What the other user does to a folder the job made, in a folder everyone may write without the sticky bit, and how
 // the job ends.
