@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -171,5 +173,24 @@ private:
     std::string m_display;
     std::string m_error;
 };
+
+// Keeps the graphics drivers that Qt's GL support has loaded (Mesa's "..._dri.so") in memory to the end of the
+// process. Their own start-up keeps a buffer for good, and they are unloaded when Qt closes its display: the leak
+// check at exit would then meet the buffer with no module to name, and could not tell it from one of ours. Kept
+// loaded, the driver is named in the report, where tests/lsan.supp passes it. Call it before the application goes.
+inline void keepGraphicsDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            char const* name = info->dlpi_name;
+            if (name != nullptr && std::strstr(name, "/dri/") != nullptr && std::strstr(name, "_dri.so") != nullptr) {
+                // Loaded already: this marks it never to be unloaded, and loads nothing new.
+                if (void* driver = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(driver);
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 } // namespace x11test

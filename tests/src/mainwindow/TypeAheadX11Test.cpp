@@ -467,7 +467,9 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     TypeAheadX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    int const result = QTest::qExec(&test, argc, argv);
+    x11test::keepGraphicsDriversLoaded();
+    return result;
 }
 
 #include "TypeAheadX11Test.moc"
