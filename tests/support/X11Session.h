@@ -175,9 +175,10 @@ private:
 };
 
 // Keeps the graphics drivers that Qt's GL support has loaded (Mesa's "..._dri.so") in memory to the end of the
-// process. Their own start-up keeps a buffer for good, and they are unloaded when Qt closes its display: the leak
-// check at exit would then meet the buffer with no module to name, and could not tell it from one of ours. Kept
-// loaded, the driver is named in the report, where tests/lsan.supp passes it. Call it before the application goes.
+// process. Their own start-up keeps a buffer for good, reached from the driver's own data, and they are unloaded when
+// Qt closes its display: the leak check at exit would then find the buffer reached from nowhere, with no module to
+// name, and report it as a leak of ours. Kept loaded, the buffer stays reachable as in any program that ends without
+// unloading its driver, and a real leak is still reported. Call it before the application goes.
 inline void keepGraphicsDriversLoaded()
 {
     dl_iterate_phdr(

@@ -659,9 +659,10 @@ private slots:
 
     // The program stalls right after its file chooser is on the screen (stopped, as a busy machine or a swapped-out
     // process would hold it) while the user types. A password and Return typed blind at once are dropped however late
-    // the program gets to them: nothing in the name field, no output named, no file made. A name typed after a pause
-    // passes, also when the program gets to it only after the stall. The program is stopped either as soon as the
-    // server gives the chooser the keyboard, or once the program has seen the chooser become active.
+    // the program gets to them: nothing in the name field, no output named, no file made of them. A name typed after a
+    // pause passes, also when the program gets to it only after the stall, and the job writes that file. The program is
+    // stopped either as soon as the server gives the chooser the keyboard, or once the program has seen the chooser
+    // become active.
     void keysTypedWhileTheProgramStallsAreJudgedByWhenTheyWereTyped_data()
     {
         QTest::addColumn<bool>("stopOnTheServer");
@@ -728,8 +729,13 @@ private slots:
             }
             QString const expected = QStringLiteral("chooser=closed name= output=") + named;
             QCOMPARE(program.reportOnceSettled(expected), expected);
+            // The password dialog follows; the job writes the file the user named, and no other.
+            CTyping password;
+            password.start(pressKeys(passwordKeys(false)));
+            QVERIFY(password.settle());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(named).size() > 5000, kDeadlineMs);
             QVERIFY(program.quit());
-            QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+            QCOMPARE(filesInFolder(), (QStringList{"in.txt", "named.enc"}));
             return;
         }
     }
