@@ -247,12 +247,14 @@ void syncWithServer()
 // The window in a program of its own, so that the test can stop it as a busy machine does: the child side. It says
 // "ready <window>" once its window is active, "shown <server time>" when a file chooser is shown and "active" once
 // that has the keyboard; on "report" it answers with what its chooser and window hold, on "quit" it closes its dialogs
-// and ends.
+// and ends. Asked to, it stops itself as soon as the chooser has been sent to the screen, before it can learn that
+// the chooser has the keyboard.
 class CWindowChild : public QObject
 {
 public:
-    explicit CWindowChild(CRecordingWindow& window)
+    CWindowChild(CRecordingWindow& window, bool stopWhenShown)
         : m_window(window)
+        , m_stopWhenShown(stopWhenShown)
         , m_commands(STDIN_FILENO, QSocketNotifier::Read)
     {
         connect(&m_commands, &QSocketNotifier::activated, this, [this] { onCommand(); });
@@ -264,9 +266,14 @@ protected:
     {
         if (qobject_cast<QFileDialog*>(watched) == nullptr)
             return false;
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             say(QStringLiteral("shown %1").arg(serverTime()));
-        else if (event->type() == QEvent::WindowActivate)
+        } else if (event->type() == QEvent::ShowToParent && m_stopWhenShown) {
+            // The request to map it is on its way to the server; the focus will come while this program stands.
+            xcb_flush(qtConnection());
+            say(QStringLiteral("stopping"));
+            raise(SIGSTOP);
+        } else if (event->type() == QEvent::WindowActivate)
             say(QStringLiteral("active"));
         return false;
     }
@@ -313,6 +320,7 @@ private:
     }
 
     CRecordingWindow& m_window;
+    bool const m_stopWhenShown;
     QSocketNotifier m_commands;
 };
 
@@ -330,7 +338,7 @@ int runWindowChild(int argc, char** argv)
     if (!QTest::qWaitFor([&window] { return window.isActiveWindow(); }, kDeadlineMs))
         return 3;
     window.ui().lineEditInput->setFocus();
-    CWindowChild child(window);
+    CWindowChild child(window, argc > 3 && std::strcmp(argv[3], "--stop-when-shown") == 0);
     std::printf("ready %llu\n", static_cast<unsigned long long>(window.winId()));
     std::fflush(stdout);
     int const result = app.exec();
@@ -351,14 +359,17 @@ public:
         }
     }
 
-    bool start(QString const& folder)
+    bool start(QString const& folder, bool stopWhenShown)
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setReadChannel(QProcess::StandardOutput);
         m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         QObject::connect(&m_process, &QProcess::readyReadStandardError,
             [this] { std::fputs(m_process.readAllStandardError().constData(), stderr); });
-        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-child"), folder});
+        QStringList arguments{QStringLiteral("--window-child"), folder};
+        if (stopWhenShown)
+            arguments << QStringLiteral("--stop-when-shown");
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
         QString const ready = line(QStringLiteral("ready "));
         m_window = ready.mid(6).toULong();
         return m_window != 0;
@@ -455,6 +466,14 @@ private:
 
     QProcess m_process;
     WId m_window = 0;
+};
+
+// When the test stops the window's program after its file chooser is shown.
+enum EStop
+{
+    OnceActive,
+    OnTheServer,
+    WhenSent
 };
 
 } // namespace
@@ -660,21 +679,24 @@ private slots:
     // The program stalls right after its file chooser is on the screen (stopped, as a busy machine or a swapped-out
     // process would hold it) while the user types. A password and Return typed blind at once are dropped however late
     // the program gets to them: nothing in the name field, no output named, no file made of them. A name typed after a
-    // pause passes, also when the program gets to it only after the stall, and the job writes that file. The program is
-    // stopped either as soon as the server gives the chooser the keyboard, or once the program has seen the chooser
-    // become active.
+    // pause passes, also when the program gets to it only after the stall, and the job writes that file. The program
+    // stops once it has seen the chooser become active, or as soon as the server gives the chooser the keyboard, or
+    // itself as soon as it has sent the chooser to the screen (so it learns of the keyboard only after the stall).
     void keysTypedWhileTheProgramStallsAreJudgedByWhenTheyWereTyped_data()
     {
-        QTest::addColumn<bool>("stopOnTheServer");
+        QTest::addColumn<int>("stopAt");
         QTest::addColumn<bool>("burstInStall");
-        QTest::newRow("burst in the stall, stopped once the chooser is active") << false << true;
-        QTest::newRow("burst in the stall, stopped as the server gives the chooser the keyboard") << true << true;
-        QTest::newRow("name after a pause in the stall, stopped once the chooser is active") << false << false;
-        QTest::newRow("name after a pause in the stall, stopped as the server gives it the keyboard") << true << false;
+        QTest::newRow("burst, stopped once the chooser is active") << int(OnceActive) << true;
+        QTest::newRow("burst, stopped as the server gives the chooser the keyboard") << int(OnTheServer) << true;
+        QTest::newRow("burst, stopped as the chooser is sent to the screen") << int(WhenSent) << true;
+        QTest::newRow("name after a pause, stopped once the chooser is active") << int(OnceActive) << false;
+        QTest::newRow("name after a pause, stopped as the server gives the chooser the keyboard")
+            << int(OnTheServer) << false;
+        QTest::newRow("name after a pause, stopped as the chooser is sent to the screen") << int(WhenSent) << false;
     }
     void keysTypedWhileTheProgramStallsAreJudgedByWhenTheyWereTyped()
     {
-        QFETCH(bool, stopOnTheServer);
+        QFETCH(int, stopAt);
         QFETCH(bool, burstInStall);
         CAppSettings settings;
         settings.setValue(thisapp::kKeyUseConfirmPassword, false);
@@ -688,18 +710,24 @@ private slots:
         constexpr int kAttempts = 5;
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             CWindowProgram program;
-            QVERIFY(program.start(m_dir->path()));
+            QVERIFY(program.start(m_dir->path(), stopAt == WhenSent));
             CTyping f5;
             f5.start(pressKeys({"F5"}));
             QString const shown = program.line(QStringLiteral("shown "));
             QVERIFY(!shown.isEmpty());
             quint32 const shownAt = shown.mid(6).toUInt();
-            if (stopOnTheServer)
-                QVERIFY(QTest::qWaitFor([&] { return program.dialogHasKeyboard(); }, kDeadlineMs));
-            else
+            if (stopAt == OnceActive) {
                 QVERIFY(!program.line(QStringLiteral("active")).isEmpty());
-            program.stop();
+                program.stop();
+            } else if (stopAt == OnTheServer) {
+                QVERIFY(QTest::qWaitFor([&] { return program.dialogHasKeyboard(); }, kDeadlineMs));
+                program.stop();
+            } else {
+                QVERIFY(!program.line(QStringLiteral("stopping")).isEmpty());
+            }
             QVERIFY(QTest::qWaitFor([&] { return program.stopped(); }, kDeadlineMs));
+            // The keys go to the chooser, not to the window behind it.
+            QVERIFY(QTest::qWaitFor([&] { return program.dialogHasKeyboard(); }, kDeadlineMs));
 
             CTyping keys;
             if (burstInStall) {
