@@ -55,6 +55,8 @@ public:
     }
 
     std::string const& display() const { return m_display; }
+    // The window manager's process: a test may stop it for a while, as a busy desktop is slow to show a window.
+    pid_t windowManager() const { return m_windowManager; }
     std::string const& error() const { return m_error; }
 
 private:

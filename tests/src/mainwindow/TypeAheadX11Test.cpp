@@ -482,6 +482,11 @@ class TypeAheadX11Test : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TypeAheadX11Test(pid_t windowManager)
+        : m_windowManager(windowManager)
+    { }
+
 private slots:
     void init()
     {
@@ -768,6 +773,57 @@ private slots:
         }
     }
 
+    // A desktop slow to put the file chooser on the screen: the window manager stands still for a while after F5, and
+    // a burst typed blind runs on past the chooser's first second. Its keys reach the window until the chooser has
+    // the keyboard, then the chooser: they are one burst, and none of it reaches the chooser.
+    void burstRunningOnIntoALateChooserIsDropped()
+    {
+        CRecordingWindow& window = openWindow(false, QString());
+        QVERIFY(window.isActiveWindow());
+        struct SWindowManagerStill
+        {
+            pid_t pid;
+            explicit SWindowManagerStill(pid_t manager)
+                : pid(manager)
+            {
+                ::kill(pid, SIGSTOP);
+            }
+            ~SWindowManagerStill() { ::kill(pid, SIGCONT); }
+        };
+        auto still = std::make_unique<SWindowManagerStill>(m_windowManager);
+
+        CTyping keys;
+        QString inNameField = QStringLiteral("(not seen)");
+        bool toldOfDroppedKeys = false;
+        CDialogWatch watch([&](QDialog& dialog) {
+            QVERIFY(keys.settle());
+            if (isFileChooser(dialog)) {
+                inNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+                toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
+            }
+        });
+        // Typed fast and long enough to run on well past the window manager's return.
+        QString const text = kPassword.repeated(8);
+        // The chooser's first second passes while it cannot be on the screen; its own loop runs meanwhile.
+        QTimer shown;
+        QObject::connect(&shown, &QTimer::timeout, [&] {
+            if (!watch.seen.contains("QFileDialog"))
+                return;
+            shown.stop();
+            QTimer::singleShot(1300, [&] { still.reset(); });
+        });
+        shown.start(20);
+        keys.start(pressKeys({"F5"}) + QStringList{"key", "--delay", "30"} + keyNames(text) << "Return");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !watch.seen.isEmpty() && !still && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+
+        QCOMPARE(watch.seen, QStringList{"QFileDialog"});
+        QCOMPARE(inNameField, QString());
+        QVERIFY(toldOfDroppedKeys);
+        QCOMPARE(window.ui().lineEditOutput->text(), QString());
+        QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+    }
+
     void cleanup() { m_window.reset(); }
 
 private:
@@ -804,6 +860,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CRecordingWindow> m_window;
+    pid_t const m_windowManager;
 };
 
 int main(int argc, char** argv)
@@ -820,7 +877,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    TypeAheadX11Test test;
+    TypeAheadX11Test test(session.windowManager());
     int const result = QTest::qExec(&test, argc, argv);
     x11test::keepGraphicsDriversLoaded();
     return result;
