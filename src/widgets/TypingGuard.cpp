@@ -92,7 +92,7 @@ CTypingGuard::CTypingGuard(QWidget* dialog, Clock clock, bool keysCarryTime)
     , m_keysCarryTime(keysCarryTime)
 {
     setObjectName(kName);
-    // A dialog on its way to the screen starts the guard once it has been sent there (ShowToParent).
+    // From now on; a dialog still on its way to the screen starts it again once it has been sent there.
     start();
     // The keys go to the dialog's focus field, not to the dialog: watched for the whole application.
     qApp->installEventFilter(this);
