@@ -60,11 +60,22 @@ void CTypeAhead::stopHolding()
 {
     m_holding = false;
     m_replay = EReplay::Waiting;
+    m_droppedEarly = false;
+    m_droppedEarlyAt = 0;
     forgetKeys();
     m_x11.stop();
 }
 
 namespace {
+
+// The later of two key times (0: not known). The display server's clock wraps: the later of two is the one a short
+// way ahead.
+ulong later(ulong a, ulong b)
+{
+    if (a == 0 || b == 0)
+        return a == 0 ? b : a;
+    return qint32(quint32(b) - quint32(a)) > 0 ? b : a;
+}
 
 bool isUserInput(QEvent::Type type)
 {
@@ -108,8 +119,12 @@ void CTypeAhead::onShown(QWidget* top)
 {
     // A file chooser, a question: a burst of typing that began before it could be read is not meant for it. Popups
     // and tool tips are not dialogs.
-    if (top != m_window && top != m_expected && qobject_cast<QDialog*>(top) != nullptr)
+    if (top != m_window && top != m_expected && qobject_cast<QDialog*>(top) != nullptr) {
         thisapp::CTypingGuard::guard(top);
+        // Keys typed once it has the keyboard are its own, judged by its guard; the server's keys are left to Qt,
+        // which hands them on only after the dialog's activation.
+        m_x11.passTo(top->winId());
+    }
 }
 
 void CTypeAhead::onActivated(QWidget* top)
@@ -117,11 +132,15 @@ void CTypeAhead::onActivated(QWidget* top)
     if (top == m_window)
         return;
     if (top != m_expected) {
-        // What was typed before it was not meant for it, nor for a secret dialog after it; it says so.
-        bool const dropped = !m_keys.empty() || m_x11.holdsKeyPress();
+        // What was typed before it was not meant for it, nor for a secret dialog after it; it says so. Keys typed
+        // right after those belong to the same blind burst.
+        bool const dropped = !m_keys.empty() || m_x11.holdsKeyPress() || m_droppedEarly;
+        ulong const lastTyped = lastKeyTime();
         stopHolding();
-        if (dropped)
+        if (dropped) {
             thisapp::CTypingGuard::tellDropped(top);
+            thisapp::CTypingGuard::continueBurst(top, lastTyped);
+        }
         return;
     }
     if (m_replay != EReplay::Waiting)
@@ -150,7 +169,13 @@ bool CTypeAhead::holds(QWidget* top, QEvent* event)
         event->accept();
         break;
     case QEvent::KeyPress:
-        keep(*static_cast<QKeyEvent*>(event));
+        if (top == m_window || top == m_expected) {
+            keep(*static_cast<QKeyEvent*>(event));
+        } else {
+            // Meant for a dialog not yet active (a file chooser): never its own, nor a secret dialog's.
+            m_droppedEarly = true;
+            m_droppedEarlyAt = later(m_droppedEarlyAt, static_cast<QKeyEvent*>(event)->timestamp());
+        }
         break;
     default:
         // A click on the window would start its actions while the job is being prepared; the modal dialog would
@@ -168,6 +193,7 @@ void CTypeAhead::keep(QKeyEvent const& event)
     key.text = event.text();
     key.autoRepeat = event.isAutoRepeat();
     key.count = event.count();
+    key.timestamp = event.timestamp();
     m_keys.push_back(key);
 }
 
@@ -182,9 +208,12 @@ void CTypeAhead::replayInto(QWidget* dialog)
         // Asked again for every key: a Tab moves on to the next field, and Enter or Escape may close the dialog.
         QWidget* field = dialog->isVisible() ? dialog->focusWidget() : nullptr;
         if (field != nullptr) {
+            // With the time it was typed, as the server's keys relayed after these keep theirs.
             QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
+            press.setTimestamp(key.timestamp);
             QCoreApplication::sendEvent(field, &press);
             QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
+            release.setTimestamp(key.timestamp);
             QCoreApplication::sendEvent(field, &release);
         }
         thisapp::internal::wipeSecret(key.text);
@@ -192,6 +221,14 @@ void CTypeAhead::replayInto(QWidget* dialog)
     // The keys the server still had for the window come after these.
     if (dialog->isVisible())
         m_x11.relayTo(dialog->winId());
+}
+
+ulong CTypeAhead::lastKeyTime() const
+{
+    ulong last = later(m_droppedEarlyAt, m_x11.lastHeldKeyTime());
+    for (SKey const& key : m_keys)
+        last = later(last, key.timestamp);
+    return last;
 }
 
 void CTypeAhead::forgetKeys()

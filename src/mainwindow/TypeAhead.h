@@ -22,8 +22,11 @@ class QWidget;
 // X11 also straight from the server. When the secret dialog named by expect() is active, the held keys are typed
 // into its focus field, in order. When any other window activates first (a file chooser, a question), the held keys
 // are wiped and dropped: they may be a password, and must never become a file name. Such a dialog is also guarded
-// from the keys that follow at once (CTypingGuard): the user may still be typing blind. A job that opens no dialog
-// drops what was held.
+// from the keys that follow at once (CTypingGuard): the user may still be typing blind, and a burst whose keys went to
+// the window before it took the keyboard runs on into it. A job that opens no dialog drops what was held.
+//
+// Keys are held and handed on in the order they were typed, each with the time it was typed (the display server's,
+// where it gives one): the dialog they reach sees them as they were typed, however late the program gets to them.
 class CTypeAhead : public QObject
 {
 public:
@@ -52,6 +55,8 @@ private:
         QString text;
         bool autoRepeat = false;
         ushort count = 1;
+        // When it was typed, as the event gave it; 0 when not known.
+        ulong timestamp = 0;
     };
 
     // Whether the event, which reaches the top-level widget top, is held back; an activation starts the replay or
@@ -63,6 +68,8 @@ private:
     // Keys not yet handed to a dialog are wiped, and no more are held until hold(); dialogs are still guarded.
     void stopHolding();
     void keep(QKeyEvent const& event);
+    // The time the last key dropped or held was typed, as a key event gives it; 0 when none is known.
+    ulong lastKeyTime() const;
     // Types the held keys into the dialog's focus field; holding goes on, for a dialog that may follow this one.
     void replayInto(QWidget* dialog);
     void forgetKeys();
@@ -81,6 +88,9 @@ private:
     };
     EReplay m_replay = EReplay::Waiting;
     std::vector<SKey> m_keys;
+    // A key meant for a dialog that is not yet active was dropped since hold (at this time, 0 when not known).
+    bool m_droppedEarly = false;
+    ulong m_droppedEarlyAt = 0;
     // On X11 the keys that come once a dialog is shown never become events of the window: taken from the server.
     CX11KeyRelay m_x11;
 };

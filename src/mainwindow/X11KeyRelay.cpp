@@ -53,7 +53,13 @@ void CX11KeyRelay::hold(WId window)
     }
     m_window = window;
     m_dialog = 0;
+    m_passTo = 0;
     m_inFlight = 0;
+}
+
+void CX11KeyRelay::passTo(WId window)
+{
+    m_passTo = window;
 }
 
 void CX11KeyRelay::relayTo(WId dialog)
@@ -74,6 +80,7 @@ void CX11KeyRelay::stop()
     m_connection = nullptr;
     m_window = 0;
     m_dialog = 0;
+    m_passTo = 0;
     m_inFlight = 0;
     forgetHeld();
 }
@@ -82,6 +89,20 @@ bool CX11KeyRelay::holdsKeyPress() const
 {
     return std::any_of(
         m_held.begin(), m_held.end(), [](Event const& event) { return (event[0] & ~kSentFlag) == XCB_KEY_PRESS; });
+}
+
+ulong CX11KeyRelay::lastHeldKeyTime() const
+{
+    ulong last = 0;
+    for (Event const& event : m_held) {
+        auto const* key = reinterpret_cast<xcb_key_press_event_t const*>(event.data());
+        if ((key->response_type & ~kSentFlag) != XCB_KEY_PRESS)
+            continue;
+        // The server's clock wraps: the later of two is the one a short way ahead.
+        if (last == 0 || qint32(key->time - xcb_timestamp_t(last)) > 0)
+            last = key->time;
+    }
+    return last;
 }
 
 void CX11KeyRelay::forgetHeld()
@@ -100,6 +121,10 @@ bool CX11KeyRelay::nativeEventFilter(QByteArray const& eventType, void* message,
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto const* key = reinterpret_cast<xcb_key_press_event_t const*>(generic);
+    if (m_passTo != 0 && key->event == xcb_window_t(m_passTo)) {
+        // Qt hands it to that dialog once it has handled the dialog's activation, which the server sent before.
+        return false;
+    }
     bool const toWindow = key->event == xcb_window_t(m_window);
     bool const toDialog = m_dialog != 0 && key->event == xcb_window_t(m_dialog);
     if (toDialog && (generic->response_type & kSentFlag) != 0 && m_inFlight > 0) {

@@ -11,7 +11,9 @@ struct xcb_connection_t;
 // is blocked as soon as the modal dialog is shown, while the keyboard focus follows only when the window manager has
 // mapped and focused the dialog. Once the dialog is active they are sent to it again through the server, on Qt's own
 // connection, so they are translated as they were typed (layout, Shift); keys that reach the dialog before the last
-// of them follow the same way, so none overtakes an earlier one.
+// of them follow the same way, so none overtakes an earlier one. The server hands out the keys in the order they were
+// typed, each with the time it was typed, and the relay keeps both: however late the program gets to them, the dialog
+// sees them as they were typed.
 class CX11KeyRelay : public QAbstractNativeEventFilter
 {
 public:
@@ -26,12 +28,18 @@ public:
     // Takes every key from now on, the window's and any other window's, until relayTo or stop; a dialog the keys
     // went to before is forgotten.
     void hold(WId window);
+    // Leaves the keys that reach window (a dialog the keys are not held for, such as a file chooser) to Qt from now on
+    // until the next hold: they were typed once it had the keyboard, and are its own to judge.
+    void passTo(WId window);
     // Sends what was taken to the dialog, and from now on the window's keys too.
     void relayTo(WId dialog);
     // Ends the relay; keys not yet sent are forgotten (they may be part of a password).
     void stop();
     // Whether a key was pressed since hold and is still taken, not yet sent.
     bool holdsKeyPress() const;
+    // The server's time of the last key taken and not yet sent, as Qt gives it in a key event's timestamp; 0 when
+    // none is.
+    ulong lastHeldKeyTime() const;
 
     bool nativeEventFilter(QByteArray const& eventType, void* message, long* result) override;
 
@@ -45,6 +53,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     WId m_window = 0;
     WId m_dialog = 0;
+    WId m_passTo = 0;
     // Sent to the dialog and not yet back from the server.
     int m_inFlight = 0;
     // The taken key events, 32 bytes each, in the order they came.

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -53,6 +55,8 @@ public:
     }
 
     std::string const& display() const { return m_display; }
+    // The window manager's process: a test may stop it for a while, as a busy desktop is slow to show a window.
+    pid_t windowManager() const { return m_windowManager; }
     std::string const& error() const { return m_error; }
 
 private:
@@ -171,5 +175,25 @@ private:
     std::string m_display;
     std::string m_error;
 };
+
+// Keeps the graphics drivers that Qt's GL support has loaded (Mesa's "..._dri.so") in memory to the end of the
+// process. Their own start-up keeps a buffer for good, reached from the driver's own data, and they are unloaded when
+// Qt closes its display: the leak check at exit would then find the buffer reached from nowhere, with no module to
+// name, and report it as a leak of ours. Kept loaded, the buffer stays reachable as in any program that ends without
+// unloading its driver, and a real leak is still reported. Call it before the application goes.
+inline void keepGraphicsDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            char const* name = info->dlpi_name;
+            if (name != nullptr && std::strstr(name, "/dri/") != nullptr && std::strstr(name, "_dri.so") != nullptr) {
+                // Loaded already: this marks it never to be unloaded, and loads nothing new.
+                if (void* driver = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(driver);
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 } // namespace x11test

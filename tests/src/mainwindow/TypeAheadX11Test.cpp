@@ -28,10 +28,15 @@
 
 #include <xcb/xcb.h>
 
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -217,11 +222,270 @@ bool tellsOfDroppedKeys(QDialog& dialog)
     return false;
 }
 
+xcb_connection_t* qtConnection()
+{
+    return static_cast<xcb_connection_t*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+}
+
+// The X server's time now, in its milliseconds (a round trip).
+quint32 serverTime()
+{
+    return quint32(quintptr(
+        QGuiApplication::platformNativeInterface()->nativeResourceForScreen("gettimestamp", qApp->primaryScreen())));
+}
+
+// Until every event the server has for this program is in, and handled.
+void syncWithServer()
+{
+    for (int round = 0; round < 3; ++round) {
+        std::free(xcb_get_input_focus_reply(qtConnection(), xcb_get_input_focus(qtConnection()), nullptr));
+        QTest::qWait(50);
+    }
+}
+
+// The window in a program of its own, so that the test can stop it as a busy machine does: the child side. It says
+// "ready <window>" once its window is active, "shown <server time>" when a file chooser is shown and "active" once
+// that has the keyboard; on "report" it answers with what its chooser and window hold, on "quit" it closes its dialogs
+// and ends. Asked to, it stops itself as soon as the chooser has been sent to the screen, before it can learn that
+// the chooser has the keyboard.
+class CWindowChild : public QObject
+{
+public:
+    CWindowChild(CRecordingWindow& window, bool stopWhenShown)
+        : m_window(window)
+        , m_stopWhenShown(stopWhenShown)
+        , m_commands(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_commands, &QSocketNotifier::activated, this, [this] { onCommand(); });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (qobject_cast<QFileDialog*>(watched) == nullptr)
+            return false;
+        if (event->type() == QEvent::Show) {
+            say(QStringLiteral("shown %1").arg(serverTime()));
+        } else if (event->type() == QEvent::ShowToParent && m_stopWhenShown) {
+            // The request to map it is on its way to the server; the focus will come while this program stands.
+            xcb_flush(qtConnection());
+            say(QStringLiteral("stopping"));
+            raise(SIGSTOP);
+        } else if (event->type() == QEvent::WindowActivate)
+            say(QStringLiteral("active"));
+        return false;
+    }
+
+private:
+    static void say(QString const& line)
+    {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
+
+    void onCommand()
+    {
+        char buffer[64] = {};
+        ssize_t const got = read(STDIN_FILENO, buffer, sizeof(buffer) - 1);
+        QByteArray const command = QByteArray(buffer, got > 0 ? int(got) : 0).trimmed();
+        if (command == "report") {
+            syncWithServer();
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QString const name
+                = chooser != nullptr ? chooser->findChild<QLineEdit*>("fileNameEdit")->text() : QString();
+            say(QStringLiteral("chooser=%1 name=%2 output=%3")
+                    .arg(chooser != nullptr ? "open" : "closed", name, m_window.ui().lineEditOutput->text()));
+        } else if (command == "quit" || got <= 0) {
+            m_commands.setEnabled(false);
+            closeAll();
+        }
+    }
+
+    // Each dialog rejected ends its own loop; the window's action goes on and may show the next.
+    void closeAll()
+    {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            QTimer::singleShot(10, this, [this] { closeAll(); });
+            return;
+        }
+        if (m_window.running()) {
+            QTimer::singleShot(10, this, [this] { closeAll(); });
+            return;
+        }
+        qApp->quit();
+    }
+
+    CRecordingWindow& m_window;
+    bool const m_stopWhenShown;
+    QSocketNotifier m_commands;
+};
+
+int runWindowChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // A file chooser saves a bare name into the current folder: the test's.
+    if (argc < 3 || !QDir::setCurrent(QString::fromLocal8Bit(argv[2])))
+        return 2;
+    CRecordingWindow window;
+    window.selectAes256();
+    window.ui().lineEditInput->setText(QDir::current().filePath("in.txt"));
+    window.ui().lineEditOutput->setText(QString());
+    window.show();
+    if (!QTest::qWaitFor([&window] { return window.isActiveWindow(); }, kDeadlineMs))
+        return 3;
+    window.ui().lineEditInput->setFocus();
+    CWindowChild child(window, argc > 3 && std::strcmp(argv[3], "--stop-when-shown") == 0);
+    std::printf("ready %llu\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(stdout);
+    int const result = app.exec();
+    x11test::keepGraphicsDriversLoaded();
+    return result;
+}
+
+// The parent side: the window's program, started, stopped and let go on.
+class CWindowProgram
+{
+public:
+    ~CWindowProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            go();
+            m_process.kill();
+            m_process.waitForFinished(kDeadlineMs);
+        }
+    }
+
+    bool start(QString const& folder, bool stopWhenShown)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setReadChannel(QProcess::StandardOutput);
+        m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        QObject::connect(&m_process, &QProcess::readyReadStandardError,
+            [this] { std::fputs(m_process.readAllStandardError().constData(), stderr); });
+        QStringList arguments{QStringLiteral("--window-child"), folder};
+        if (stopWhenShown)
+            arguments << QStringLiteral("--stop-when-shown");
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        QString const ready = line(QStringLiteral("ready "));
+        m_window = ready.mid(6).toULong();
+        return m_window != 0;
+    }
+
+    // The next line from the program that begins with prefix; empty when none comes in time.
+    QString line(QString const& prefix)
+    {
+        QString found;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (found.isEmpty() && m_process.canReadLine()) {
+                    QString const next = QString::fromUtf8(m_process.readLine()).trimmed();
+                    if (next.startsWith(prefix))
+                        found = next;
+                }
+                return !found.isEmpty() || m_process.state() == QProcess::NotRunning;
+            },
+            kDeadlineMs);
+        return found;
+    }
+
+    // Whether another window of the program than its main window has the keyboard on the server.
+    bool dialogHasKeyboard() const
+    {
+        xcb_get_input_focus_reply_t* focus
+            = xcb_get_input_focus_reply(qtConnection(), xcb_get_input_focus(qtConnection()), nullptr);
+        bool has = false;
+        if (focus != nullptr && focus->focus != XCB_NONE && focus->focus != 1 /* pointer root */
+            && focus->focus != m_window)
+            has = pidOf(focus->focus) == m_process.processId();
+        std::free(focus);
+        return has;
+    }
+
+    void stop() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+    void go() { ::kill(pid_t(m_process.processId()), SIGCONT); }
+
+    // Whether the stop has taken hold: the process runs no more.
+    bool stopped() const
+    {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray const text = status.readAll();
+        int const afterName = text.lastIndexOf(')');
+        return afterName > 0 && text.mid(afterName + 2, 1) == "T";
+    }
+
+    QString report()
+    {
+        m_process.write("report\n");
+        return line(QStringLiteral("chooser="));
+    }
+
+    // Asks until the program reports what is expected, or the deadline passes; the last report. A dialog closed by a
+    // key is left only once the program is back in its loop, and the window goes on from there.
+    QString reportOnceSettled(QString const& expected)
+    {
+        QString last;
+        (void)QTest::qWaitFor(
+            [&] {
+                last = report();
+                return last == expected || m_process.state() == QProcess::NotRunning;
+            },
+            kDeadlineMs);
+        return last;
+    }
+
+    bool quit()
+    {
+        m_process.write("quit\n");
+        return QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, kDeadlineMs)
+            && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+private:
+    static qint64 pidOf(xcb_window_t window)
+    {
+        char const name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            qtConnection(), xcb_intern_atom(qtConnection(), 0, sizeof(name) - 1, name), nullptr);
+        qint64 pid = -1;
+        if (atom != nullptr) {
+            xcb_get_property_reply_t* property = xcb_get_property_reply(qtConnection(),
+                xcb_get_property(qtConnection(), 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            if (property != nullptr && xcb_get_property_value_length(property) == 4)
+                pid = *static_cast<quint32 const*>(xcb_get_property_value(property));
+            std::free(property);
+        }
+        std::free(atom);
+        return pid;
+    }
+
+    QProcess m_process;
+    WId m_window = 0;
+};
+
+// When the test stops the window's program after its file chooser is shown.
+enum EStop
+{
+    OnceActive,
+    OnTheServer,
+    WhenSent
+};
+
 } // namespace
 
 class TypeAheadX11Test : public QObject
 {
     Q_OBJECT
+
+public:
+    explicit TypeAheadX11Test(pid_t windowManager)
+        : m_windowManager(windowManager)
+    { }
 
 private slots:
     void init()
@@ -417,6 +681,149 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("key.enc")).size() > 5000, kDeadlineMs);
     }
 
+    // The program stalls right after its file chooser is on the screen (stopped, as a busy machine or a swapped-out
+    // process would hold it) while the user types. A password and Return typed blind at once are dropped however late
+    // the program gets to them: nothing in the name field, no output named, no file made of them. A name typed after a
+    // pause passes, also when the program gets to it only after the stall, and the job writes that file. The program
+    // stops once it has seen the chooser become active, or as soon as the server gives the chooser the keyboard, or
+    // itself as soon as it has sent the chooser to the screen (so it learns of the keyboard only after the stall).
+    void keysTypedWhileTheProgramStallsAreJudgedByWhenTheyWereTyped_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("burstInStall");
+        QTest::newRow("burst, stopped once the chooser is active") << int(OnceActive) << true;
+        QTest::newRow("burst, stopped as the server gives the chooser the keyboard") << int(OnTheServer) << true;
+        QTest::newRow("burst, stopped as the chooser is sent to the screen") << int(WhenSent) << true;
+        QTest::newRow("name after a pause, stopped once the chooser is active") << int(OnceActive) << false;
+        QTest::newRow("name after a pause, stopped as the server gives the chooser the keyboard")
+            << int(OnTheServer) << false;
+        QTest::newRow("name after a pause, stopped as the chooser is sent to the screen") << int(WhenSent) << false;
+    }
+    void keysTypedWhileTheProgramStallsAreJudgedByWhenTheyWereTyped()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(bool, burstInStall);
+        CAppSettings settings;
+        settings.setValue(thisapp::kKeyUseConfirmPassword, false);
+        settings.setValue(thisapp::kKeyUseOutputFileAutogenerator, false);
+        settings.sync();
+        QString const named = path("named.enc");
+        QStringList const nameKeys = QStringList{"key", "--delay", "70"} + keyNames("named.enc") << "Return";
+
+        // A burst must be typed within the chooser's first second to be one; a machine too busy to type it that soon
+        // makes the attempt tell nothing, and it is made again.
+        constexpr int kAttempts = 5;
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            CWindowProgram program;
+            QVERIFY(program.start(m_dir->path(), stopAt == WhenSent));
+            CTyping f5;
+            f5.start(pressKeys({"F5"}));
+            QString const shown = program.line(QStringLiteral("shown "));
+            QVERIFY(!shown.isEmpty());
+            quint32 const shownAt = shown.mid(6).toUInt();
+            if (stopAt == OnceActive) {
+                QVERIFY(!program.line(QStringLiteral("active")).isEmpty());
+                program.stop();
+            } else if (stopAt == OnTheServer) {
+                QVERIFY(QTest::qWaitFor([&] { return program.dialogHasKeyboard(); }, kDeadlineMs));
+                program.stop();
+            } else {
+                QVERIFY(!program.line(QStringLiteral("stopping")).isEmpty());
+            }
+            QVERIFY(QTest::qWaitFor([&] { return program.stopped(); }, kDeadlineMs));
+            // The keys go to the chooser, not to the window behind it.
+            QVERIFY(QTest::qWaitFor([&] { return program.dialogHasKeyboard(); }, kDeadlineMs));
+
+            CTyping keys;
+            if (burstInStall) {
+                keys.start(pressKeys(passwordKeys(false)));
+                QVERIFY(keys.settle());
+                quint32 const typedBy = serverTime();
+                if (qint32(typedBy - shownAt) >= 900 && attempt < kAttempts) {
+                    qInfo("The burst took %d ms from the chooser's start; typed again.", qint32(typedBy - shownAt));
+                    continue;
+                }
+                // Stalled on for a while after the burst, as in the reports.
+                QTest::qWait(1500);
+            } else {
+                keys.start(QStringList{"sleep", "1.5"} + nameKeys);
+                QVERIFY(keys.settle());
+            }
+            QVERIFY(program.stopped());
+            program.go();
+
+            if (burstInStall) {
+                // Every key the program had is handled by now: the chooser holds none of them.
+                QCOMPARE(program.report(), QStringLiteral("chooser=open name= output="));
+                // The user reads the chooser, then names the output.
+                CTyping name;
+                name.start(QStringList{"sleep", "0.5"} + nameKeys);
+                QVERIFY(name.settle());
+            }
+            QString const expected = QStringLiteral("chooser=closed name= output=") + named;
+            QCOMPARE(program.reportOnceSettled(expected), expected);
+            // The password dialog follows; the job writes the file the user named, and no other.
+            CTyping password;
+            password.start(pressKeys(passwordKeys(false)));
+            QVERIFY(password.settle());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(named).size() > 5000, kDeadlineMs);
+            QVERIFY(program.quit());
+            QCOMPARE(filesInFolder(), (QStringList{"in.txt", "named.enc"}));
+            return;
+        }
+    }
+
+    // A desktop slow to put the file chooser on the screen: the window manager stands still for a while after F5, and
+    // a burst typed blind runs on past the chooser's first second. Its keys reach the window until the chooser has
+    // the keyboard, then the chooser: they are one burst, and none of it reaches the chooser.
+    void burstRunningOnIntoALateChooserIsDropped()
+    {
+        CRecordingWindow& window = openWindow(false, QString());
+        QVERIFY(window.isActiveWindow());
+        struct SWindowManagerStill
+        {
+            pid_t pid;
+            explicit SWindowManagerStill(pid_t manager)
+                : pid(manager)
+            {
+                ::kill(pid, SIGSTOP);
+            }
+            ~SWindowManagerStill() { ::kill(pid, SIGCONT); }
+        };
+        auto still = std::make_unique<SWindowManagerStill>(m_windowManager);
+
+        CTyping keys;
+        QString inNameField = QStringLiteral("(not seen)");
+        bool toldOfDroppedKeys = false;
+        CDialogWatch watch([&](QDialog& dialog) {
+            QVERIFY(keys.settle());
+            if (isFileChooser(dialog)) {
+                inNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+                toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
+            }
+        });
+        // Typed fast and long enough to run on well past the window manager's return.
+        QString const text = kPassword.repeated(8);
+        // The chooser's first second passes while it cannot be on the screen; its own loop runs meanwhile.
+        QTimer shown;
+        QObject::connect(&shown, &QTimer::timeout, [&] {
+            if (!watch.seen.contains("QFileDialog"))
+                return;
+            shown.stop();
+            QTimer::singleShot(1300, [&] { still.reset(); });
+        });
+        shown.start(20);
+        keys.start(pressKeys({"F5"}) + QStringList{"key", "--delay", "30"} + keyNames(text) << "Return");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !watch.seen.isEmpty() && !still && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+
+        QCOMPARE(watch.seen, QStringList{"QFileDialog"});
+        QCOMPARE(inNameField, QString());
+        QVERIFY(toldOfDroppedKeys);
+        QCOMPARE(window.ui().lineEditOutput->text(), QString());
+        QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+    }
+
     void cleanup() { m_window.reset(); }
 
 private:
@@ -453,10 +860,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CRecordingWindow> m_window;
+    pid_t const m_windowManager;
 };
 
 int main(int argc, char** argv)
 {
+    // The window in a program of its own, on the display of the test that started it.
+    if (argc >= 2 && std::strcmp(argv[1], "--window-child") == 0)
+        return runWindowChild(argc, argv);
     // The display is the test's own, started before the application connects to it.
     x11test::CX11Session session;
     if (!session.start()) {
@@ -466,8 +877,10 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    TypeAheadX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    TypeAheadX11Test test(session.windowManager());
+    int const result = QTest::qExec(&test, argc, argv);
+    x11test::keepGraphicsDriversLoaded();
+    return result;
 }
 
 #include "TypeAheadX11Test.moc"
