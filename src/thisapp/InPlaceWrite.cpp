@@ -4,6 +4,7 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputHooks.h"
+#include "thisapp/OutputNotice.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
 #include "thisapp/WriteClaim.h"
@@ -335,9 +336,7 @@ int CInPlaceWrite::claim()
     int const err = m_claim.take(m_target.file);
     if (err != 0)
         return err;
-    logJobWarning(kLogTag,
-        "The output file's file system has no file locks: only jobs on this computer were kept from writing it at "
-        "the same time.");
+    logJobWarning(kLogTag, outputNoticeText(EOutputNotice::NoFileLocks));
     if (m_watch.withoutFileLocks)
         m_watch.withoutFileLocks();
     return 0;
