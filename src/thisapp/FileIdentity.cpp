@@ -17,4 +17,12 @@ nimbral::gen::Result stillAtItsName(int folder, std::string const& name, SFileId
     return SFileId::fromStat(now) == id ? nimbral::gen::Result{} : codes::OutputChanged;
 }
 
+bool isAtName(int fd, int folder, std::string const& name)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(fd, &info) == 0 && stillAtItsName(folder, name, SFileId::fromStat(info)).isOk();
+}
+
 } // namespace thisapp::internal

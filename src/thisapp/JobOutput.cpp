@@ -148,7 +148,7 @@ Result2 CJobOutput::commitNew()
                                         : renameNoReplace(m_folder.get(), m_temporary, m_name);
     if (err == EEXIST)
         return {codes::OutputExists, {}};
-    if (err != 0 && !outputInPlace())
+    if (err != 0 && !isAtName(m_file.get(), m_folder.get(), m_name))
         return {codes::OutputNotMoved, errnoResult(err)};
     if (err != 0) {
         // Where the rename is a link and an unlink, the link put the whole output at its name and only the unlink
@@ -161,15 +161,6 @@ Result2 CJobOutput::commitNew()
     }
     m_temporary.clear();
     return {};
-}
-
-// Whether the file the job wrote stands at the output's name.
-bool CJobOutput::outputInPlace() const
-{
-    struct stat ours
-    {
-    };
-    return ::fstat(m_file.get(), &ours) == 0 && stillAtItsName(m_folder.get(), m_name, SFileId::fromStat(ours)).isOk();
 }
 
 Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)

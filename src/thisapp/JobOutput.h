@@ -90,7 +90,6 @@ private:
     nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
-    bool outputInPlace() const;
     void takeHandOverMarkOff();
 
     SOutputHooks const m_hooks;

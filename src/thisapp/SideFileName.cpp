@@ -68,15 +68,6 @@ int underFreeSideName(std::string const& name, char const* mark, std::string& si
     return err;
 }
 
-// Whether the file of fd stands at name in folder.
-bool isAtName(int fd, int folder, std::string const& name)
-{
-    struct stat info
-    {
-    };
-    return ::fstat(fd, &info) == 0 && stillAtItsName(folder, name, SFileId::fromStat(info)).isOk();
-}
-
 } // namespace
 
 std::string sideFileName(std::string const& name, char const* mark)
