@@ -27,24 +27,26 @@ std::string strerrorText(int posixResult, char const* buffer)
 
 namespace {
 
+// text with every ASCII letter turned by toCase (tolower, toupper).
+std::string inCase(std::string text, int (*toCase)(int))
+{
+    for (char& c : text)
+        c = static_cast<char>(toCase(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // A locale for one language's messages: its LC_MESSAGES picks the translation, its LC_CTYPE makes the text UTF-8
 // (with the "C" character type the translation's non-ASCII letters would be lost). Null where the system has no
 // UTF-8 locale of that language. The names tried: language and country, the language's own country ("de_DE" for
 // German of Switzerland: the same messages), each with the UTF-8 code set spelt the two usual ways, then as named.
 locale_t makeMessagesLocale(std::string const& language, std::string const& country)
 {
-    std::string lower;
-    for (char c : language)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string const lower = inCase(language, ::tolower);
     // English is the messages' own language: the "C" locale gives it whatever the LANGUAGE variable asks for.
     if (lower.empty() || lower == "en")
         return nullptr;
-    std::string upper;
-    for (char c : country.empty() ? language : country)
-        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::string ownCountry;
-    for (char c : language)
-        ownCountry += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string const upper = inCase(country.empty() ? language : country, ::toupper);
+    std::string const ownCountry = inCase(language, ::toupper);
     std::vector<std::string> bases{lower + "_" + upper};
     if (ownCountry != upper)
         bases.push_back(lower + "_" + ownCountry);
