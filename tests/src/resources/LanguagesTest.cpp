@@ -531,15 +531,14 @@ private slots:
             char const* text;
         };
         SCase const cases[] = {
-            {kEnglish, "English", 1, "1 byte"},
-            {kEnglish, "English", 999, "999 bytes"},
-            {kEnglish, "English", 1000, "1.0 kB"},
-            {kEnglish, "English", 1100000000, "1.1 GB"},
-            {kGerman, "German", 999, "999 Bytes"},
-            {kGerman, "German", 1000, "1,0 kB"},
-            {kGerman, "German", 1100000000, "1,1 GB"},
-            {kFrench, "French", 999, "999 octets"},
-            {kFrench, "French", 1100000000, "1,1 Go"},
+            {kEnglish, "English", 1, "1B"},
+            {kEnglish, "English", 1536, "1KB 512B"},
+            {kEnglish, "English", 1100000000, "1GB 25MB 42KB 768B"},
+            {kGerman, "German", 1023, "1023B"},
+            {kGerman, "German", 1536, "1KB 512B"},
+            {kGerman, "German", 1100000000, "1GB 25MB 42KB 768B"},
+            {kFrench, "French", 1048576, "1MB 0KB 0B"},
+            {kFrench, "French", 1100000000, "1GB 25MB 42KB 768B"},
         };
         for (SCase const& c : cases)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.language)).arg(c.bytes)))
@@ -547,7 +546,7 @@ private slots:
     }
 
     // One file's size is written one way in the window: the file details and the notice of a backup copy give the
-    // same words for the same size, in the selected language's digits.
+    // same text for the same size, with the same digits and unit letters in every language.
     void oneSizeReadsTheSameInDetailsAndNotice()
     {
         QFETCH(qulonglong, lcid);
