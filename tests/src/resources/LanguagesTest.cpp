@@ -10,6 +10,7 @@
 #include "thisapp/FileDetails.h"
 #include "widgets/FileDialogs.h"
 
+#include "FakeBundle.h"
 #include "LocalHttpServer.h"
 #include "ShippedLanguages.h"
 
@@ -748,29 +749,36 @@ private slots:
 
     void unreadableTranslationKeepsTheLanguage_data()
     {
+        // An empty name stands for the translation list, which is named after the bundle.
         QTest::addColumn<QString>("damagedFile");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("translation file missing") << QStringLiteral("quorvane.fr-FR.tr") << QByteArray();
-        QTest::newRow("translation list broken")
-            << QStringLiteral("quorvane.langs.xml") << QByteArray("<locales><locale language='fr'");
+        QTest::newRow("translation list broken") << QString() << QByteArray("<locales><locale language='fr'");
     }
 
+    // A copy of the shipped languages in a bundle of its own beside the program's, so the damage stays there.
     void unreadableTranslationKeepsTheLanguage()
     {
         QFETCH(QString, damagedFile);
         QFETCH(QByteArray, content);
-        QTemporaryDir bundleHome;
-        QVERIFY(bundleHome.isValid());
-        QString const languages = bundleHome.path() + "/Quorvane.app/Contents/Resources/languages";
+        i18ntest::FakeBundle const copy(kBundleName);
+        QString const languages = QString::fromStdString(copy.languagesDir());
+        QString const list = QString::fromStdString(copy.listPath());
         QString const shipped
             = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
         QVERIFY(copyFolder(shipped, languages));
-        useBundleOf((bundleHome.path() + "/Quorvane.app/Contents/MacOS/quorvane").toStdString());
+        QVERIFY(QFile::rename(languages + "/quorvane.langs.xml", list));
+        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(copy.name());
+        // The program's own bundle again for the tests after this one, however this one ends.
+        struct SProgramBundleAgain
+        {
+            ~SProgramBundleAgain() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
+        } const restore;
         startInLanguage(kGerman);
         CMainWindow window;
         auto dialog = showOptions(window, kGerman);
 
-        QFile damaged(languages + "/" + damagedFile);
+        QFile damaged(damagedFile.isEmpty() ? list : languages + "/" + damagedFile);
         QVERIFY(damaged.remove());
         if (!content.isEmpty()) {
             QVERIFY(damaged.open(QIODevice::WriteOnly));
@@ -779,7 +787,6 @@ private slots:
         }
         applyLanguage(*dialog, kFrench);
 
-        useBundleOf(QV_BUNDLE_EXECUTABLE);
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QString::fromUtf8("Verschlüsseln"));
         QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QString::fromUtf8("Entschlüsseln"));
         QCOMPARE(storedLocaleId(), kGerman);
