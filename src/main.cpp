@@ -1,5 +1,3 @@
-#include "file/BundlePath.h"
-#include "file/ExecutablePath.h"
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 #include "i18n/SelectedLanguage.h"
@@ -50,7 +48,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QString::fromStdString(thisapp::kProductInfo.name));
 
     auto* trMgr = nimbral::i18n::internal::AppTrMgr::instance();
-    trMgr->setAppBundleDir(nimbral::path::appBundleDir(nimbral::path::executablePath()));
     trMgr->setBundleName(thisapp::kProductInfo.name);
     nimbral::i18n::internal::Locale<char> const locale = storedLocale();
     // Qt's own texts (file dialogs, standard buttons) follow the stored language too.

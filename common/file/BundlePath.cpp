@@ -1,5 +1,7 @@
 #include "file/BundlePath.h"
 
+#include "file/ExecutablePath.h"
+
 namespace nimbral::path {
 
 namespace {
@@ -15,7 +17,17 @@ std::string withoutLastComponent(std::string const& path)
 
 } // namespace
 
-std::string appBundlePath(std::string const& executablePath)
+std::string appBundlePath()
+{
+    return appBundlePathOf(executablePath());
+}
+
+std::string appBundleDir()
+{
+    return appBundleDirOf(executablePath());
+}
+
+std::string appBundlePathOf(std::string const& executablePath)
 {
     std::string path = executablePath;
     if (path.size() >= ExecutablePathBufferSize)
@@ -25,9 +37,9 @@ std::string appBundlePath(std::string const& executablePath)
     return path;
 }
 
-std::string appBundleDir(std::string const& executablePath)
+std::string appBundleDirOf(std::string const& executablePath)
 {
-    std::string bundle = appBundlePath(executablePath);
+    std::string bundle = appBundlePathOf(executablePath);
     return bundle.empty() ? bundle : withoutLastComponent(bundle);
 }
 

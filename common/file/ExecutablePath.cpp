@@ -15,4 +15,10 @@ std::string executablePath()
     return std::string(buffer, static_cast<size_t>(length));
 }
 
+std::string executableName()
+{
+    std::string const path = executablePath();
+    return path.substr(path.rfind('/') + 1);
+}
+
 } // namespace nimbral::path

@@ -47,10 +47,6 @@ public:
     virtual String language() const = 0;
     virtual String country() const = 0;
     virtual std::size_t bundleSize() const = 0;
-    // The folder that holds the application bundle, where the languages folder is looked for (start-up gives
-    // nimbral::path::appBundleDir of the running executable). Until it is set it is empty, which stands for the root
-    // folder, as for an executable whose path is unknown.
-    virtual void setAppBundleDir(const String& dir) = 0;
 };
 
 } // namespace nimbral::i18n::internal

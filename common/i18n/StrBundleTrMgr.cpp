@@ -1,5 +1,6 @@
 #include "i18n/StrBundleTrMgr.h"
 
+#include "file/BundlePath.h"
 #include "file/PathUtils.h"
 #include "i18n/FindLocale.h"
 #include "i18n/SafePath.h"
@@ -269,15 +270,9 @@ bool StrBundleTrMgr<C>::translationAt(Translation<C>& out, int index) const
 }
 
 template <class C>
-void StrBundleTrMgr<C>::setAppBundleDir(const String& dir)
-{
-    m_appBundleDir.set(dir);
-}
-
-template <class C>
 typename StrBundleTrMgr<C>::String StrBundleTrMgr<C>::languagesDir() const
 {
-    String dir = m_appBundleDir.get();
+    String dir = path::appBundleDir();
     path::join(dir, bundleName() + ".app");
     path::join(dir, "Contents");
     path::join(dir, "Resources");

@@ -16,9 +16,9 @@ namespace nimbral::i18n::internal {
 
 // The translation manager: the bundle of the current language, looked up by (context, source text) without
 // regard to ASCII case. A language switch reads the translation list in the bundle's languages folder
-// (<folder holding the bundle, as given to setAppBundleDir>/<bundle name>.app/Contents/Resources/languages) and the
-// first translation file that loads for the language; until it has succeeded, the previous language and its strings
-// stay in place.
+// (<folder holding the running program's bundle>/<bundle name>.app/Contents/Resources/languages) and the first
+// translation file that loads for the language; until it has succeeded, the previous language and its strings stay
+// in place.
 template <class C>
 class StrBundleTrMgr : public IStrBundleMgr<C>, private ILocaleResLoaderCallback<C>
 {
@@ -49,7 +49,6 @@ public:
     std::size_t bundleSize() const override;
     int translationCount() const override;
     bool translationAt(Translation<C>& out, int index) const override;
-    void setAppBundleDir(const String& dir) override;
 
     // Adds one string straight to the current bundle; the last translation for a (context, source) wins.
     void addString(const String& context, const String& source, const String& translation) override;
@@ -67,7 +66,6 @@ private:
     sync::internal::SafeData<sync::Locker, Bundle> m_bundle;
     sync::internal::SafeData<sync::Locker, std::vector<Translation<C>>> m_translations;
     sync::internal::SafeData<sync::Locker, String> m_bundleName;
-    sync::internal::SafeData<sync::Locker, String> m_appBundleDir;
     sync::internal::SafeData<sync::Locker, String> m_language;
     sync::internal::SafeData<sync::Locker, String> m_country;
 };

@@ -1,12 +1,14 @@
 #include "web/CurlFunctions.h"
 
 #include "err/CauseText.h"
+#include "file/BundlePath.h"
+#include "file/ExecutablePath.h"
 #include "file/PathUtils.h"
 
 #include <atomic>
-#include <cstring>
 
 #include <dlfcn.h>
+#include <strings.h>
 
 namespace nimbral::curl {
 
@@ -35,6 +37,12 @@ std::string curlCodeText(int code)
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// The text after the last '/', or the whole path when there is none.
+std::string lastComponent(std::string const& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 void offerCodeTexts(void* library)
 {
     char const* (*describe)(CURLcode) = nullptr;
@@ -46,34 +54,38 @@ void offerCodeTexts(void* library)
 
 } // namespace
 
-std::string curlLibraryPath(std::string const& executable)
+std::string curlLibraryPath(std::string const& executableName)
+{
+    std::string const executable = path::executablePath();
+    if (lastComponent(executable) != executableName)
+        return {};
+    return curlLibraryPathOf(executable);
+}
+
+std::string curlLibraryPathOf(std::string const& executable)
 {
     // Only a program that runs from its bundle has the bundle's Frameworks folder beside it. Anywhere else,
-    // "../../Frameworks" is a folder of whoever owns the parent folders, so nothing is loaded from it.
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    for (std::string::size_type slash; (slash = executable.find('/', start)) != std::string::npos; start = slash + 1)
-        parts.push_back(executable.substr(start, slash - start));
-    parts.push_back(executable.substr(start));
-    if (executable.empty() || executable.front() != '/' || parts.size() < 5)
-        return {};
-    auto const part = [&parts](std::size_t fromEnd) -> std::string const& { return parts[parts.size() - fromEnd]; };
-    std::string const& bundle = part(4);
-    bool const inBundle = !part(1).empty() && part(2) == "MacOS" && part(3) == "Contents"
-        && bundle.size() > std::strlen(kBundleSuffix)
-        && bundle.compare(bundle.size() - std::strlen(kBundleSuffix), std::string::npos, kBundleSuffix) == 0;
+    // "../../Frameworks" is a folder of whoever owns the parent folders, so nothing is loaded from it. The bundle's
+    // folder is named after the program in any letter case, as the bundle's own file system reads names
+    // ("Quorvane.app" holds "quorvane").
+    std::string const bundle = path::appBundlePathOf(executable);
+    std::string const name = lastComponent(executable);
+    bool const inBundle = !bundle.empty() && bundle.front() == '/' && !name.empty()
+        && executable == bundle + "/Contents/MacOS/" + name
+        && ::strcasecmp(lastComponent(bundle).c_str(), (name + kBundleSuffix).c_str()) == 0;
     if (!inBundle)
         return {};
-    std::string path = executable.substr(0, executable.size() - part(1).size() - part(2).size() - 2);
+    std::string path = bundle;
+    path::join(path, "Contents");
     path::join(path, "Frameworks");
     path::join(path, kCurlLibraryName);
     return path;
 }
 
-std::vector<std::string> curlLibraryCandidates(std::string const& executable)
+std::vector<std::string> curlLibraryCandidates(std::string const& executableName)
 {
     std::vector<std::string> candidates;
-    std::string const bundled = curlLibraryPath(executable);
+    std::string const bundled = curlLibraryPath(executableName);
     if (!bundled.empty())
         candidates.push_back(bundled);
     candidates.emplace_back(kCurlLibraryName);

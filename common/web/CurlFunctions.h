@@ -31,14 +31,16 @@ struct CurlFunctions
 // The name of the library file the program loads.
 inline constexpr char kCurlLibraryName[] = "libcurl.so.4";
 
-// The libcurl copy inside the application bundle, <name>.app/Contents/Frameworks/libcurl.so.4, for the executable at
-// the absolute path executable (the program gives nimbral::path::executablePath()) when it is in
-// <name>.app/Contents/MacOS; empty otherwise.
-std::string curlLibraryPath(std::string const& executable);
+// The libcurl copy inside the running program's bundle (nimbral::path::appBundlePath),
+// <name>.app/Contents/Frameworks/libcurl.so.4, for the program's file name executableName, when the program runs from
+// <name>.app/Contents/MacOS/<name> (the bundle's name in any letter case); empty otherwise.
+std::string curlLibraryPath(std::string const& executableName);
+// The same for the program at the absolute path executable, named by its last component (tests).
+std::string curlLibraryPathOf(std::string const& executable);
 
-// Where the program at executable looks for libcurl, in order: the bundle's copy (only from a bundle), then the
-// system's by its soname.
-std::vector<std::string> curlLibraryCandidates(std::string const& executable);
+// Where the running program, named executableName, looks for libcurl, in order: the bundle's copy (only from a
+// bundle), then the system's by its soname.
+std::vector<std::string> curlLibraryCandidates(std::string const& executableName);
 
 // Looks the twelve entry points up in table.library, in the order of the table; the first one missing gives
 // {5,91} (the pointers found before it stay filled until the caller clears the table).

@@ -25,7 +25,9 @@ bool isProxyRefusalStatus(long status)
 
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy)
 {
-    return web::proxyAddressWithPort(proxy.server, proxy.port < 0 ? 80 : proxy.port);
+    if (proxy.server.find(':') != std::string::npos)
+        return proxy.server;
+    return proxy.server + ":" + std::to_string(proxy.port < 0 ? 80 : proxy.port);
 }
 
 gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy)

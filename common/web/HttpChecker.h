@@ -35,8 +35,9 @@ gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal
 // Whether a check goes through the proxy: it has a server and a port other than 0; else it goes direct.
 bool usesProxy(web::internal::NetProxy<char> const& proxy);
 
-// The proxy address handed to libcurl: the server, with the port put after its host when it names no port of its own
-// (web::proxyAddressWithPort); a negative port counts as 80.
+// The proxy address handed to libcurl: the server, then ':' and the port when the server holds no ':' anywhere (a
+// negative port counts as 80). A server with a ':' (a scheme, a port of its own, a bracketed IPv6 literal, a login
+// with a password) is handed over as typed, and the port is not used.
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy);
 
 // One HTTP POST with an empty body through libcurl. A completed exchange counts as success whatever its status,

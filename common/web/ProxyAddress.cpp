@@ -26,36 +26,6 @@ std::size_t afterScheme(std::string const& address)
     return separator + 3;
 }
 
-enum class EPort
-{
-    Named,
-    // The host ends with ':' and no digits after it.
-    Empty,
-    None,
-    // The host cannot be read; the address is left to libcurl as typed.
-    Unreadable,
-};
-
-EPort portOf(std::string const& host)
-{
-    if (!host.empty() && host[0] == '[') {
-        std::size_t const close = host.find(']');
-        if (close == std::string::npos)
-            return EPort::Unreadable;
-        if (close + 1 == host.size())
-            return EPort::None;
-        if (host[close + 1] != ':')
-            return EPort::Unreadable;
-        return close + 2 == host.size() ? EPort::Empty : EPort::Named;
-    }
-    std::size_t const colons = static_cast<std::size_t>(std::count(host.begin(), host.end(), ':'));
-    if (colons == 0)
-        return EPort::None;
-    if (colons > 1)
-        return EPort::Unreadable;
-    return host.back() == ':' ? EPort::Empty : EPort::Named;
-}
-
 } // namespace
 
 SProxyAddressParts proxyAddressParts(std::string const& address)
@@ -73,23 +43,6 @@ SProxyAddressParts proxyAddressParts(std::string const& address)
 bool proxyCarriesLogin(internal::NetProxy<char> const& proxy)
 {
     return !proxy.login.empty() || !proxy.password.empty() || proxyAddressParts(proxy.server).hasLogin();
-}
-
-std::string proxyAddressWithPort(std::string const& address, int port)
-{
-    SProxyAddressParts const parts = proxyAddressParts(address);
-    std::string const host = address.substr(parts.hostStart, parts.hostEnd - parts.hostStart);
-    std::string const digits = std::to_string(port);
-    switch (portOf(host)) {
-    case EPort::None:
-        return std::string(address).insert(parts.hostEnd, ":" + digits);
-    case EPort::Empty:
-        return std::string(address).insert(parts.hostEnd, digits);
-    case EPort::Named:
-    case EPort::Unreadable:
-        break;
-    }
-    return address;
 }
 
 } // namespace nimbral::web

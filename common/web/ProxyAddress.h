@@ -31,9 +31,4 @@ SProxyAddressParts proxyAddressParts(std::string const& address);
 // Whether the proxy hands libcurl a login: a user name or password in their fields or written into the address.
 bool proxyCarriesLogin(internal::NetProxy<char> const& proxy);
 
-// The address with the port put after its host when it names none ("http://user:pw@host" and 3128 give
-// "http://user:pw@host:3128", "[::1]" gives "[::1]:3128", "host:" gives "host:3128"); an address with a port of its
-// own, or one whose host cannot be read (an IPv6 literal without brackets, a bracket left open), comes back as it is.
-std::string proxyAddressWithPort(std::string const& address, int port);
-
 } // namespace nimbral::web

@@ -2,8 +2,8 @@
 
 #include "err/ErrMsg.h"
 #include "i18n/SelectedLanguage.h"
-#include "thisapp/FileDetails.h"
 #include "thisapp/SideFilesText.h"
+#include "thisapp/SizeText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,7 +47,7 @@ QString sideFileValue(QLocale const& locale, thisapp::SNoticeValue const& value)
     switch (value.kind) {
     case thisapp::SNoticeValue::EKind::Size:
         // As the file details write it, so one file's size reads the same in both.
-        return thisapp::sizeText(value.bytes);
+        return QString::fromStdString(thisapp::sizeText(value.bytes));
     case thisapp::SNoticeValue::EKind::Time:
         return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(value.time)), QLocale::ShortFormat);
     case thisapp::SNoticeValue::EKind::Text:

@@ -42,7 +42,7 @@ SNetworkCheckOutcome CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<c
     if (m_curl.library == nullptr) {
         std::string path;
         nimbral::gen::Result const loaded = nimbral::curl::loadCurlLibrary(
-            m_curl, nimbral::curl::curlLibraryCandidates(nimbral::path::executablePath()), path);
+            m_curl, nimbral::curl::curlLibraryCandidates(nimbral::path::executableName()), path);
         if (loaded.isSet()) {
             logError("Failed to load cURL library. Error: " + nimbral::gen::toString(loaded, {}, {}) + ". Path: '"
                 + path + "'.");

@@ -2,9 +2,8 @@
 
 #include "i18n/SelectedLanguage.h"
 #include "thisapp/FileTypeLinux.h"
-#include "thisapp/SideFilesText.h"
+#include "thisapp/SizeText.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -78,9 +77,9 @@ void appendPermissionsLine(QString& text, QFileInfo const& info)
     text += line(QObject::tr("File permissions:"), permissionsText(info));
 }
 
-QString fileSizeLine(std::uint64_t size)
+QString sizeLine(QString const& label, std::uint64_t size)
 {
-    return line(QObject::tr("File size:"), sizeText(size)) + QLatin1Char('\n');
+    return line(label, QString::fromStdString(sizeText(size))) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -89,14 +88,6 @@ QString dateText(QDateTime const& time)
 {
     QLocale const locale = nimbral::i18n::selectedLocale();
     return locale.toString(time, cachedDateFormat(locale));
-}
-
-QString sizeText(std::uint64_t bytes)
-{
-    SReadableSize const size = readableSize(bytes);
-    QLocale const locale = nimbral::i18n::selectedLocale();
-    return QCoreApplication::translate(kSideFilesContext, size.unit)
-        .arg(locale.toString(size.figure, 'f', size.decimals));
 }
 
 QString permissionsText(QFileInfo const& info)
@@ -131,7 +122,7 @@ QString inputFileDetails(QString const& path)
         return QObject::tr("File not found");
     QString text;
     if (info.isFile())
-        text += fileSizeLine(static_cast<std::uint64_t>(info.size()));
+        text += sizeLine(QObject::tr("File size:"), static_cast<std::uint64_t>(info.size()));
     appendOwnerLine(text, info);
     appendCreatedLine(text, info);
     if (isShown(info.lastModified()))
@@ -149,10 +140,9 @@ QString outputFileDetails(QString const& path, long long processed)
         return QString();
     QString text;
     if (info.size() > 0)
-        text += fileSizeLine(static_cast<std::uint64_t>(info.size()));
+        text += sizeLine(QObject::tr("File size:"), static_cast<std::uint64_t>(info.size()));
     else if (processed > 0)
-        text += line(QObject::tr("Processed bytes:"), sizeText(static_cast<std::uint64_t>(processed)))
-            + QLatin1Char('\n');
+        text += sizeLine(QObject::tr("Processed bytes:"), static_cast<std::uint64_t>(processed));
     appendOwnerLine(text, info);
     appendCreatedLine(text, info);
     appendPermissionsLine(text, info);

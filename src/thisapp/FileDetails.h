@@ -4,15 +4,9 @@
 #include <QFileInfo>
 #include <QString>
 
-#include <cstdint>
-
 // The short read-only descriptions shown below the main window's path fields.
 namespace thisapp {
 
-// A size as the window writes every size, in the file details and in the notice of backup copies alike: decimal
-// units as readableSize (SideFilesText.h) gives them ("999 bytes", "1.0 kB", "1.1 GB"), the unit's words translated
-// in kSideFilesContext, the figure in the selected language's digits ("1,1 GB").
-QString sizeText(std::uint64_t bytes);
 // The file's type as "ls -l" writes it ("-", "d", "p", ...) and nine of r, w, x or - for owner, group and others;
 // for a symbolic link, those of its target, like the size and dates of the details.
 QString permissionsText(QFileInfo const& info);

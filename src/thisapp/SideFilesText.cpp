@@ -1,25 +1,12 @@
 #include "thisapp/SideFilesText.h"
 
-#include <QtGlobal>
+#include "thisapp/SizeText.h"
 
-#include <cstdio>
+#include <QtGlobal>
 
 namespace thisapp {
 
 namespace {
-
-struct SUnit
-{
-    double scale;
-    char const* text;
-};
-
-constexpr SUnit kUnits[] = {
-    {1e3, QT_TRANSLATE_NOOP("SideFilesText", "%1 kB")},
-    {1e6, QT_TRANSLATE_NOOP("SideFilesText", "%1 MB")},
-    {1e9, QT_TRANSLATE_NOOP("SideFilesText", "%1 GB")},
-    {1e12, QT_TRANSLATE_NOOP("SideFilesText", "%1 TB")},
-};
 
 // The singular and the plural of what follows the backups' descriptions.
 struct SAdvice
@@ -90,32 +77,7 @@ std::string joinedPaths(std::vector<SSideFile> const& files)
     return joined;
 }
 
-std::string formatted(char const* format, double figure, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, decimals, figure);
-    return text;
-}
-
 } // namespace
-
-SReadableSize readableSize(std::uint64_t bytes)
-{
-    if (bytes < 1000)
-        return {double(bytes), 0,
-            bytes == 1 ? QT_TRANSLATE_NOOP("SideFilesText", "%1 byte")
-                       : QT_TRANSLATE_NOOP("SideFilesText", "%1 bytes")};
-    SReadableSize size;
-    for (SUnit const& unit : kUnits) {
-        double const figure = double(bytes) / unit.scale;
-        int const decimals = figure < 9.95 ? 1 : 0;
-        size = {figure, decimals, unit.text};
-        // A figure that would read 1000 once rounded is told in the next unit.
-        if (figure < 999.5)
-            break;
-    }
-    return size;
-}
 
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
 {
@@ -164,10 +126,8 @@ std::string fillPlaceholders(std::string const& text, std::vector<std::string> c
 std::string englishValue(SNoticeValue const& value)
 {
     switch (value.kind) {
-    case SNoticeValue::EKind::Size: {
-        SReadableSize const size = readableSize(value.bytes);
-        return fillPlaceholders(size.unit, {formatted("%.*f", size.figure, size.decimals)});
-    }
+    case SNoticeValue::EKind::Size:
+        return sizeText(value.bytes);
     case SNoticeValue::EKind::Time: {
         std::tm local{};
         char text[32] = "";

@@ -13,13 +13,13 @@ namespace thisapp {
 inline constexpr char kSideFilesContext[] = "SideFilesText";
 
 // What one placeholder of a sentence is filled with. Each caller words the value itself: the log and qv-bench in
-// English (englishValue), the window in its language's number and date format.
+// English (englishValue), the window in its language's date format; a size reads the same in both (sizeText).
 struct SNoticeValue
 {
     enum class EKind
     {
         Text, // paths, shown as they are
-        Size, // bytes, in a readable unit (readableSize)
+        Size, // bytes, as sizeText (SizeText.h) writes them
         Time, // local date and time, to the minute
     };
 
@@ -37,18 +37,6 @@ struct SNoticeSentence
     std::vector<SNoticeValue> values;
 };
 
-// A size as a person reads it: figure in unit with decimals digits after the point. unit is a source text marked
-// for translation in kSideFilesContext, with %1 for the figure ("%1 MB").
-struct SReadableSize
-{
-    double figure = 0.0;
-    int decimals = 0;
-    char const* unit = nullptr;
-};
-
-// Decimal units (1 MB = 1000000 bytes), as qv-bench counts its MB/s: a figure under 10 keeps one decimal.
-SReadableSize readableSize(std::uint64_t bytes);
-
 // What the user is told of found, in order: for each backup copy that may still be copied back what it holds, with
 // its size and the time it was made, then what may be done with them; then each older backup copy (a job has written
 // the output whole since it was made: SSideFile::older) in a sentence of its own, as older contents that may be
@@ -58,7 +46,7 @@ std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 // text with %1..%9 replaced by values in one pass, so that a value holding "%2" stays as it is.
 std::string fillPlaceholders(std::string const& text, std::vector<std::string> const& values);
 
-// The value in English: a size such as "677 MB", a time such as "2024-05-03 14:07".
+// The value in English: a size such as "1MB 0KB 0B", a time such as "2024-05-03 14:07".
 std::string englishValue(SNoticeValue const& value);
 
 // The sentence in English with its values filled in.

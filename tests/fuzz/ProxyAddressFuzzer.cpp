@@ -1,14 +1,18 @@
-// A proxy address as typed or stored: its parts lie in order inside it, the login ends at its last '@', and the port
-// is only ever put after the host, once: an address with the port put in names a port of its own.
+// A proxy address as typed or stored: its parts lie in order inside it and the login ends at its last '@'. The text
+// handed to libcurl is the address itself, with ':' and the port after it only when the address holds no ':', and
+// its login stays the one typed, so the verdict that leaves the login out names the address libcurl was given.
 #include "FuzzSupport.h"
 
+#include "web/HttpChecker.h"
 #include "web/ProxyAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     qvfuzz::Input input(data, size);
-    int const port = input.u16();
-    std::string const address = input.rest();
+    nimbral::web::internal::NetProxy<char> proxy;
+    proxy.port = static_cast<std::int16_t>(input.u16());
+    proxy.server = input.rest();
+    std::string const& address = proxy.server;
 
     nimbral::web::SProxyAddressParts const parts = nimbral::web::proxyAddressParts(address);
     QV_FUZZ_CHECK(parts.loginStart <= parts.hostStart && parts.hostStart <= parts.hostEnd);
@@ -22,16 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             ? parts.hostEnd == address.size()
             : parts.hostEnd == address.find_first_of("/?#", parts.hostStart));
 
-    std::string const withPort = nimbral::web::proxyAddressWithPort(address, port);
-    if (withPort != address) {
-        std::string const digits = std::to_string(port);
-        std::size_t const added = withPort.size() - address.size();
-        QV_FUZZ_CHECK(added == digits.size() || added == digits.size() + 1);
-        QV_FUZZ_CHECK(withPort.compare(0, parts.hostEnd, address, 0, parts.hostEnd) == 0);
-        QV_FUZZ_CHECK(withPort.compare(parts.hostEnd + added, std::string::npos, address, parts.hostEnd) == 0);
-        QV_FUZZ_CHECK(withPort.compare(parts.hostEnd + added - digits.size(), digits.size(), digits) == 0);
-        QV_FUZZ_CHECK(nimbral::web::proxyAddressWithPort(withPort, port + 1) == withPort);
-        QV_FUZZ_CHECK(nimbral::web::proxyAddressParts(withPort).hasLogin() == parts.hasLogin());
+    std::string const text = nimbral::curl::curlProxyText(proxy);
+    if (address.find(':') != std::string::npos) {
+        QV_FUZZ_CHECK(text == address);
+    } else {
+        std::string const port = std::to_string(proxy.port < 0 ? 80 : proxy.port);
+        QV_FUZZ_CHECK(text == address + ":" + port);
+    }
+    nimbral::web::SProxyAddressParts const textParts = nimbral::web::proxyAddressParts(text);
+    QV_FUZZ_CHECK(textParts.hasLogin() == parts.hasLogin());
+    if (parts.hasLogin()) {
+        QV_FUZZ_CHECK(textParts.loginStart == parts.loginStart && textParts.loginEnd == parts.loginEnd);
     }
     return 0;
 }

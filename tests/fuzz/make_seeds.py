@@ -143,7 +143,7 @@ def setting_seeds():
 
 def proxy_address_seeds():
     def case(port, address):
-        return struct.pack("<H", port) + address
+        return struct.pack("<h", port) + address
 
     write("fuzz_proxy_address", "host-only", case(3128, b"proxy.local"))
     write("fuzz_proxy_address", "login-no-port", case(18502, b"http://user:pw@127.0.0.1"))
@@ -152,6 +152,8 @@ def proxy_address_seeds():
     write("fuzz_proxy_address", "ipv6-open", case(1080, b"[::1"))
     write("fuzz_proxy_address", "empty-port", case(80, b"proxy.local:"))
     write("fuzz_proxy_address", "scheme-in-password", case(1, b"joe:x://y@host?q#f"))
+    write("fuzz_proxy_address", "negative-port", case(-5, b"proxy.local"))
+    write("fuzz_proxy_address", "login-without-password", case(3128, b"joe@proxy.local/x"))
 
 
 def name_seeds():

@@ -146,7 +146,7 @@ class BaseAppLocale : public testing::Test
 protected:
     void SetUp() override
     {
-        i18ntest::writeFile(m_bundle.language("quorvane.langs.xml"),
+        i18ntest::writeFile(m_bundle.listPath(),
             "<locales><locale language='de' country='DE' file='de.tr'/>"
             "<locale language='fr' country='FR' file='fr.tr'/>"
             "<locale language='it' country='IT' file='it.tr'/></locales>");
@@ -154,16 +154,11 @@ protected:
             "@begin @context * @src Open @tr \xC3\x96"
             "ffnen @end");
         i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context * @src Open @tr Ouvrir @end");
-        AppTrMgr::instance()->setAppBundleDir(m_bundle.appBundleDir());
-        AppTrMgr::instance()->setBundleName("Quorvane");
+        AppTrMgr::instance()->setBundleName(m_bundle.name());
         ASSERT_EQ(AppTrMgr::instance()->setLocale("en", "US", true), (nimbral::gen::Result{0, 0}));
         m_app.addCallback(&m_listener);
     }
-    void TearDown() override
-    {
-        m_app.removeCallback(&m_listener);
-        AppTrMgr::instance()->setAppBundleDir({});
-    }
+    void TearDown() override { m_app.removeCallback(&m_listener); }
 
     i18ntest::FakeBundle m_bundle{"Quorvane"};
     i18ntest::TempDir m_home;

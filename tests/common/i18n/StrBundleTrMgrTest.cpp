@@ -114,7 +114,7 @@ TEST(StrBundleTrMgrTest, FindLocaleFollowsTableOrder)
     EXPECT_EQ(row.lcid, 4u) << "a failed lookup leaves the row alone";
 }
 
-// A bundle named Quorvane in a temporary folder with German and French translations, an Italian entry whose
+// A bundle beside the test program's own bundle folder with German and French translations, an Italian entry whose
 // file is missing, and an entry for a locale the table does not know.
 class LanguageSwitch : public testing::Test
 {
@@ -135,13 +135,12 @@ protected:
             "ffnen @end\n");
         i18ntest::writeFile(m_bundle.language("common.tr"), "@begin @context * @src Cancel @tr Abbrechen @end\n");
         i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context CMainWindow @src Open @tr Ouvrir @end\n");
-        i18ntest::writeFile(m_bundle.dir() / "Quorvane.app/Contents/Resources/outside.tr",
+        i18ntest::writeFile(m_bundle.path() + "/Contents/Resources/outside.tr",
             "@begin @context CMainWindow @src Open @tr Outside @end\n");
-        m_manager->setAppBundleDir(m_bundle.appBundleDir());
-        m_manager->setBundleName("Quorvane");
+        m_manager->setBundleName(m_bundle.name());
     }
 
-    void writeList(const std::string& xml) { i18ntest::writeFile(m_bundle.language("quorvane.langs.xml"), xml); }
+    void writeList(const std::string& xml) { i18ntest::writeFile(m_bundle.listPath(), xml); }
 
     std::vector<std::string> listedLanguages()
     {
@@ -193,7 +192,7 @@ TEST_F(LanguageSwitch, AFailedSwitchKeepsTheCurrentLanguage)
     writeList("<locales><locale language='de'");
     EXPECT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 22112}));
     EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
-    std::filesystem::remove(m_bundle.language("quorvane.langs.xml"));
+    std::filesystem::remove(m_bundle.listPath());
     EXPECT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 41}));
     EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
     EXPECT_EQ(m_manager->translationCount(), 7) << "the list of the last good reading stays";
@@ -207,7 +206,7 @@ TEST_F(LanguageSwitch, EnglishNeedsNoFileAndStaysListed)
     EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Open");
     EXPECT_EQ(m_manager->language(), "en");
 
-    std::filesystem::remove(m_bundle.language("quorvane.langs.xml"));
+    std::filesystem::remove(m_bundle.listPath());
     ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 41}));
     ASSERT_EQ(m_manager->setLocale("en", "US", true), (Result{0, 0})) << "English works without a list";
     EXPECT_EQ(listedLanguages(), (std::vector<std::string>{"en-US"}));
@@ -239,14 +238,17 @@ TEST_F(LanguageSwitch, NotForcedSwitchReloadsOnlyWhenNeeded)
 TEST_F(LanguageSwitch, BundleNameChanges)
 {
     ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
-    EXPECT_EQ(m_manager->setBundleName("QUORVANE"), (Result{0, 0}));
+    std::string shouted = m_bundle.name();
+    for (char& c : shouted)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(m_manager->setBundleName(shouted), (Result{0, 0}));
     EXPECT_EQ(m_manager->bundleSize(), 1u) << "the same name in other case keeps the bundle";
-    EXPECT_EQ(m_manager->bundleName(), "Quorvane");
-    EXPECT_EQ(m_manager->setBundleName("Other"), (Result{0, 0}));
+    EXPECT_EQ(m_manager->bundleName(), m_bundle.name());
+    EXPECT_EQ(m_manager->setBundleName(m_bundle.name() + "-other"), (Result{0, 0}));
     EXPECT_EQ(m_manager->bundleSize(), 0u);
     EXPECT_EQ(m_manager->translationCount(), 0);
     EXPECT_EQ(m_manager->language(), "fr");
-    EXPECT_EQ(m_manager->setLocale("fr", "FR", true), (Result{5, 41})) << "Other.app has no languages";
+    EXPECT_EQ(m_manager->setLocale("fr", "FR", true), (Result{5, 41})) << "the other bundle has no languages";
 }
 
 // Readers on other threads see one language or the other while it switches, never an empty bundle.

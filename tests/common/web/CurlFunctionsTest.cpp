@@ -1,5 +1,7 @@
 #include "web/CurlFunctions.h"
 
+#include "file/ExecutablePath.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 using nimbral::curl::CurlFunctions;
 using nimbral::curl::curlLibraryCandidates;
 using nimbral::curl::curlLibraryPath;
+using nimbral::curl::curlLibraryPathOf;
 using nimbral::curl::loadCurlLibrary;
 using nimbral::gen::Result;
 
@@ -28,34 +31,23 @@ bool isFull(CurlFunctions const& t)
         && t.slistAppend != nullptr && t.slistFreeAll != nullptr;
 }
 
-constexpr char kMadeUpExecutable[] = "/opt/apps/Quorvane.app/Contents/MacOS/quorvane";
-constexpr char kCopiedOutOfTheBundle[] = "/tmp/shared/a/b/quorvane";
-
-TEST(CurlFunctionsTest, LibraryIsLookedForInTheBundleFirstThenByPlainName)
-{
-    EXPECT_EQ(curlLibraryPath(kMadeUpExecutable), "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4");
-    EXPECT_EQ(curlLibraryCandidates(kMadeUpExecutable),
-        (std::vector<std::string>{"/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4", "libcurl.so.4"}));
-}
-
-TEST(CurlFunctionsTest, OutsideABundleOnlyTheSystemsLibraryIsLoaded)
-{
-    EXPECT_EQ(curlLibraryPath(kCopiedOutOfTheBundle), "");
-    EXPECT_EQ(curlLibraryCandidates(kCopiedOutOfTheBundle), (std::vector<std::string>{"libcurl.so.4"}));
-}
-
-TEST(CurlFunctionsTest, BundleCopyOnlyForAnExecutableInNameAppContentsMacOS)
+// The copy in the bundle only for a program that runs from <folder>/<name>.app/Contents/MacOS/<name>.
+TEST(CurlFunctionsTest, BundleCopyOnlyForAProgramInItsOwnBundle)
 {
     struct Case
     {
         char const* executable;
         char const* expected;
     } const cases[] = {
+        {"/opt/apps/Quorvane.app/Contents/MacOS/Quorvane", "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4"},
+        // The bundle's name in another letter case, as the program is built here.
         {"/opt/apps/Quorvane.app/Contents/MacOS/quorvane", "/opt/apps/Quorvane.app/Contents/Frameworks/libcurl.so.4"},
-        {"/Other.app/Contents/MacOS/tool", "/Other.app/Contents/Frameworks/libcurl.so.4"},
+        {"/Tool.app/Contents/MacOS/tool", "/Tool.app/Contents/Frameworks/libcurl.so.4"},
+        // A bundle named after another program.
+        {"/Other.app/Contents/MacOS/tool", ""},
         // Three folders up from a copy of the program is anybody's folder.
         {"/tmp/shared/a/b/quorvane", ""},
-        {"/tmp/x/Contents/MacOS/quorvane", ""},
+        {"/tmp/quorvane/Contents/MacOS/quorvane", ""},
         {"/tmp/Quorvane.app/Contents/bin/quorvane", ""},
         {"/tmp/Quorvane.app/Other/MacOS/quorvane", ""},
         {"/tmp/.app/Contents/MacOS/quorvane", ""},
@@ -65,7 +57,19 @@ TEST(CurlFunctionsTest, BundleCopyOnlyForAnExecutableInNameAppContentsMacOS)
         {"", ""},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(curlLibraryPath(c.executable), c.expected) << c.executable;
+        EXPECT_EQ(curlLibraryPathOf(c.executable), c.expected) << c.executable;
+}
+
+// This test program runs from no bundle: under its own name or another, only the system's library is looked for.
+TEST(CurlFunctionsTest, TheRunningProgramOutsideABundleLoadsOnlyTheSystemsLibrary)
+{
+    std::string const name = nimbral::path::executableName();
+    ASSERT_FALSE(name.empty());
+    for (std::string const& asked : {name, std::string("quorvane"), std::string()}) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(curlLibraryPath(asked), "");
+        EXPECT_EQ(curlLibraryCandidates(asked), (std::vector<std::string>{"libcurl.so.4"}));
+    }
 }
 
 TEST(CurlFunctionsTest, MissingLibraryGives42AndNamesEveryFileTried)

@@ -99,8 +99,8 @@ TEST(HttpCheckerFixedTest, NoTableOrAnUnloadedOneIsRefused)
     EXPECT_EQ(checker.check(responseCode, &unloaded, {}), (Result3{{5, 90}, {}, {}}));
 }
 
-// The port field counts wherever the address names no port, whatever comes before the host or after it.
-TEST(HttpCheckerFixedTest, ProxyTextPutsThePortAfterAHostThatNamesNone)
+// The port field is added only to an address without a ':' anywhere; any other address is handed over as typed.
+TEST(HttpCheckerFixedTest, ProxyTextAddsThePortOnlyToAnAddressWithoutAColon)
 {
     struct Case
     {
@@ -109,23 +109,19 @@ TEST(HttpCheckerFixedTest, ProxyTextPutsThePortAfterAHostThatNamesNone)
         std::string expected;
     } const cases[] = {
         {"proxy.local", 3128, "proxy.local:3128"},
-        {"proxy.local:8080", 3128, "proxy.local:8080"},
-        {"proxy.local:", 3128, "proxy.local:3128"},
-        {"http://proxy.local", 3128, "http://proxy.local:3128"},
-        {"http://proxy.local:8080", 3128, "http://proxy.local:8080"},
-        {"http://proxy.local/", 3128, "http://proxy.local:3128/"},
-        {"http://user:pw@127.0.0.1", 18502, "http://user:pw@127.0.0.1:18502"},
-        {"http://user:pw@127.0.0.1:8080", 18502, "http://user:pw@127.0.0.1:8080"},
-        // The login runs to the last '@': its ':', '/' and '@' are no port and no path.
-        {"http://user:p@s:s/w@127.0.0.1", 18502, "http://user:p@s:s/w@127.0.0.1:18502"},
-        {"user:p/w@proxy.local", 3128, "user:p/w@proxy.local:3128"},
-        {"[::1]", 3128, "[::1]:3128"},
-        {"http://[::1]:8080", 3128, "http://[::1]:8080"},
-        {"socks5://user:pw@[::1]/", 1080, "socks5://user:pw@[::1]:1080/"},
-        // Hosts that cannot be read are left to libcurl as typed.
-        {"::1", 3128, "::1"},
-        {"[::1", 3128, "[::1"},
+        {"10.0.0.7", 8080, "10.0.0.7:8080"},
         {"proxy.local", -5, "proxy.local:80"},
+        // A login without a password holds no ':'.
+        {"user@proxy.local", 3128, "user@proxy.local:3128"},
+        {"proxy.local:8080", 3128, "proxy.local:8080"},
+        {"proxy.local:", 3128, "proxy.local:"},
+        {"http://proxy.local", 3128, "http://proxy.local"},
+        {"http://proxy.local:8080", 3128, "http://proxy.local:8080"},
+        {"[::1]", 3128, "[::1]"},
+        {"[::1]:8080", 3128, "[::1]:8080"},
+        {"user:pw@proxy.local", 3128, "user:pw@proxy.local"},
+        {"http://user:pw@127.0.0.1", 18502, "http://user:pw@127.0.0.1"},
+        {"::1", -5, "::1"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.server);
@@ -246,8 +242,9 @@ TEST_F(HttpCheckerTest, RequestGoesThroughTheProxyWithItsCredentials)
     }
 }
 
-// The port field is the proxy's port wherever the address names none; a port in the address wins over the field.
-TEST_F(HttpCheckerTest, ThePortFieldIsUsedWhereTheAddressNamesNoPort)
+// The port field is the proxy's port for an address without a ':'; an address with one names its own port, and the
+// field, here a closed port, is not used.
+TEST_F(HttpCheckerTest, ThePortFieldIsUsedOnlyForAnAddressWithoutAColon)
 {
     int const closed = webtest::closedPort();
     struct Case
@@ -256,11 +253,11 @@ TEST_F(HttpCheckerTest, ThePortFieldIsUsedWhereTheAddressNamesNoPort)
         bool fieldIsTheProxysPort;
     } const cases[] = {
         {"127.0.0.1", true},
-        {"http://127.0.0.1", true},
-        {"http://user:s3cret@127.0.0.1", true},
-        {"http://user:s3cret@127.0.0.1/", true},
+        {"user@127.0.0.1", true},
         {"127.0.0.1:%", false},
+        {"http://127.0.0.1:%", false},
         {"http://user:s3cret@127.0.0.1:%", false},
+        {"http://user:s3cret@127.0.0.1:%/", false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.address);

@@ -408,7 +408,7 @@ private slots:
         QVERIFY(window.messageLine().text().endsWith("(error: 5/4003)"));
         QCOMPARE(readAll(output), QByteArray("precious"));
         QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList({"b.dec", "b.enc", "b.txt"}));
-        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8 bytes"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 8B\n"));
     }
 
     void refusesWhileAJobRunsAndStops()
@@ -452,7 +452,7 @@ private slots:
         }
         waitForEnd(window);
         QCOMPARE(readAll(output), QByteArray("old"));
-        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3 bytes"));
+        QVERIFY(window.ui().textEditOutputFileDetails->toPlainText().startsWith("File size: 3B\n"));
     }
 
     void failedJobLeavesAFileItDidNotWrite()
@@ -851,7 +851,7 @@ private slots:
     {
         QTest::addColumn<bool>("outputExisted");
         QTest::addColumn<QString>("told");
-        QString const older = "%1 (1.5 kB, made %2) holds older contents than a job that finished has since written "
+        QString const older = "%1 (1KB 476B, made %2) holds older contents than a job that finished has since written "
                               "to the output file, and may be deleted.";
         QTest::newRow("beside the file") << true << older;
         QTest::newRow("beside a new output") << false << older;
@@ -909,7 +909,7 @@ private slots:
         QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
-        QString const told = backup + " (3 bytes, made " + madeAt(backup, "old")
+        QString const told = backup + " (3B, made " + madeAt(backup, "old")
             + ") holds what the output file held before a job that did not finish. Copy it back over the output "
               "file to restore those contents, or delete it.";
         CTestWindow window;
@@ -959,7 +959,7 @@ private slots:
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
         QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(path("other-link")).constData()), 0);
-        QString const told = backup + " (3 bytes, made " + madeAt(backup, "old")
+        QString const told = backup + " (3B, made " + madeAt(backup, "old")
             + ") holds what the output file held before a job that did not finish. Copy it back over the output "
               "file to restore those contents, or delete it.";
         int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -1260,7 +1260,7 @@ private slots:
         window.onDragDropFiles(1, urls);
         QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("one.txt.enc"));
-        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1 byte\n"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 1B\n"));
         window.onDragDropFiles(101, {QUrl::fromLocalFile(path("two.txt"))});
         QCOMPARE(window.ui().lineEditOutput->text(), path("two.txt"));
         QCOMPARE(window.ui().lineEditInput->text(), path("one.txt"));
@@ -1544,7 +1544,7 @@ private slots:
         window.show();
         QTRY_COMPARE(window.ui().lineEditInput->text(), path("abs.txt"));
         QCOMPARE(window.ui().lineEditOutput->text(), path("out/abs.bin"));
-        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10 bytes"));
+        QVERIFY(window.ui().textEditInputFileDetails->toPlainText().startsWith("File size: 10B\n"));
     }
 
     void foldersAndHomePageOpenTheRightAddress()

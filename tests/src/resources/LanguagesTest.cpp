@@ -10,6 +10,7 @@
 #include "thisapp/FileDetails.h"
 #include "widgets/FileDialogs.h"
 
+#include "FakeBundle.h"
 #include "LocalHttpServer.h"
 #include "ShippedLanguages.h"
 
@@ -531,15 +532,14 @@ private slots:
             char const* text;
         };
         SCase const cases[] = {
-            {kEnglish, "English", 1, "1 byte"},
-            {kEnglish, "English", 999, "999 bytes"},
-            {kEnglish, "English", 1000, "1.0 kB"},
-            {kEnglish, "English", 1100000000, "1.1 GB"},
-            {kGerman, "German", 999, "999 Bytes"},
-            {kGerman, "German", 1000, "1,0 kB"},
-            {kGerman, "German", 1100000000, "1,1 GB"},
-            {kFrench, "French", 999, "999 octets"},
-            {kFrench, "French", 1100000000, "1,1 Go"},
+            {kEnglish, "English", 1, "1B"},
+            {kEnglish, "English", 1536, "1KB 512B"},
+            {kEnglish, "English", 1100000000, "1GB 25MB 42KB 768B"},
+            {kGerman, "German", 1023, "1023B"},
+            {kGerman, "German", 1536, "1KB 512B"},
+            {kGerman, "German", 1100000000, "1GB 25MB 42KB 768B"},
+            {kFrench, "French", 1048576, "1MB 0KB 0B"},
+            {kFrench, "French", 1100000000, "1GB 25MB 42KB 768B"},
         };
         for (SCase const& c : cases)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.language)).arg(c.bytes)))
@@ -547,7 +547,7 @@ private slots:
     }
 
     // One file's size is written one way in the window: the file details and the notice of a backup copy give the
-    // same words for the same size, in the selected language's digits.
+    // same text for the same size, with the same digits and unit letters in every language.
     void oneSizeReadsTheSameInDetailsAndNotice()
     {
         QFETCH(qulonglong, lcid);
@@ -749,29 +749,36 @@ private slots:
 
     void unreadableTranslationKeepsTheLanguage_data()
     {
+        // An empty name stands for the translation list, which is named after the bundle.
         QTest::addColumn<QString>("damagedFile");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("translation file missing") << QStringLiteral("quorvane.fr-FR.tr") << QByteArray();
-        QTest::newRow("translation list broken")
-            << QStringLiteral("quorvane.langs.xml") << QByteArray("<locales><locale language='fr'");
+        QTest::newRow("translation list broken") << QString() << QByteArray("<locales><locale language='fr'");
     }
 
+    // A copy of the shipped languages in a bundle of its own beside the program's, so the damage stays there.
     void unreadableTranslationKeepsTheLanguage()
     {
         QFETCH(QString, damagedFile);
         QFETCH(QByteArray, content);
-        QTemporaryDir bundleHome;
-        QVERIFY(bundleHome.isValid());
-        QString const languages = bundleHome.path() + "/Quorvane.app/Contents/Resources/languages";
+        i18ntest::FakeBundle const copy(kBundleName);
+        QString const languages = QString::fromStdString(copy.languagesDir());
+        QString const list = QString::fromStdString(copy.listPath());
         QString const shipped
             = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
         QVERIFY(copyFolder(shipped, languages));
-        useBundleOf((bundleHome.path() + "/Quorvane.app/Contents/MacOS/quorvane").toStdString());
+        QVERIFY(QFile::rename(languages + "/quorvane.langs.xml", list));
+        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(copy.name());
+        // The program's own bundle again for the tests after this one, however this one ends.
+        struct SProgramBundleAgain
+        {
+            ~SProgramBundleAgain() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
+        } const restore;
         startInLanguage(kGerman);
         CMainWindow window;
         auto dialog = showOptions(window, kGerman);
 
-        QFile damaged(languages + "/" + damagedFile);
+        QFile damaged(damagedFile.isEmpty() ? list : languages + "/" + damagedFile);
         QVERIFY(damaged.remove());
         if (!content.isEmpty()) {
             QVERIFY(damaged.open(QIODevice::WriteOnly));
@@ -780,7 +787,6 @@ private slots:
         }
         applyLanguage(*dialog, kFrench);
 
-        useBundleOf(QV_BUNDLE_EXECUTABLE);
         QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QString::fromUtf8("Verschlüsseln"));
         QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QString::fromUtf8("Entschlüsseln"));
         QCOMPARE(storedLocaleId(), kGerman);

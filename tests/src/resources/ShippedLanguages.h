@@ -2,7 +2,9 @@
 
 // The program in its shipped languages, as the tests of this folder start it: per-user files in a home of the
 // test's own, the translations read from the built bundle's languages folder, the language chosen by the stored
-// locale id as start-up chooses it.
+// locale id as start-up chooses it. The test programs are laid out as bundles beside the program's own
+// (CMakeLists.txt), so the translation manager finds Quorvane.app where the program finds it: in the folder that holds
+// the running program's bundle.
 
 #include "file/BundlePath.h"
 #include "i18n/AppTranslator.h"
@@ -37,20 +39,12 @@ struct SLanguage
 
 constexpr SLanguage kLanguages[] = {{kEnglish, "en", "US"}, {kGerman, "de", "DE"}, {kFrench, "fr", "FR"}};
 
-// Gives the translation manager the bundle of executable, as start-up gives it the running program's: its bundle
-// holds the languages folder. A test may point it at another bundle for a while.
-inline void useBundleOf(std::string const& executable)
-{
-    nimbral::i18n::internal::AppTrMgr::instance()->setAppBundleDir(nimbral::path::appBundleDir(executable));
-}
-
 // The program's per-user files under home, and its languages in the built bundle.
 inline void useProgramFolders(QString const& home)
 {
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-    useBundleOf(QV_BUNDLE_EXECUTABLE);
     nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName);
 }
 
@@ -61,18 +55,17 @@ class CProgramInHome
 public:
     QTemporaryDir const& home() const { return m_home; }
 
-    // Points the program at the home and the bundle and installs the translator; false when Qt refuses it.
+    // Points the program at the home and the bundle and installs the translator; false when the built program's
+    // bundle is not beside the test program's, or Qt refuses the translator.
     bool start()
     {
+        if (nimbral::path::appBundleDir() + "/" + kBundleName + ".app/Contents/MacOS/quorvane" != QV_BUNDLE_EXECUTABLE)
+            return false;
         useProgramFolders(m_home.path());
         return QCoreApplication::installTranslator(&m_translator);
     }
 
-    void stop()
-    {
-        QCoreApplication::removeTranslator(&m_translator);
-        nimbral::i18n::internal::AppTrMgr::instance()->setAppBundleDir({});
-    }
+    void stop() { QCoreApplication::removeTranslator(&m_translator); }
 
 private:
     QTemporaryDir m_home;

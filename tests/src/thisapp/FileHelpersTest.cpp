@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -34,34 +33,6 @@ protected:
 
     QTemporaryDir m_dir;
 };
-
-struct SSizeCase
-{
-    std::uint64_t bytes;
-    const char* text;
-};
-
-void PrintTo(SSizeCase const& c, std::ostream* os)
-{
-    *os << c.bytes;
-}
-
-class SizeText : public ::testing::TestWithParam<SSizeCase>
-{
-};
-
-// Decimal units, as the notice of backup copies writes sizes: one decimal under 10, a figure that would round to
-// 1000 in the next unit.
-TEST_P(SizeText, WritesOneReadableUnit)
-{
-    EXPECT_EQ(thisapp::sizeText(GetParam().bytes).toStdString(), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SizeText,
-    ::testing::Values(SSizeCase{0, "0 bytes"}, SSizeCase{1, "1 byte"}, SSizeCase{999, "999 bytes"},
-        SSizeCase{1000, "1.0 kB"}, SSizeCase{2048, "2.0 kB"}, SSizeCase{9949, "9.9 kB"}, SSizeCase{9950, "10 kB"},
-        SSizeCase{999499, "999 kB"}, SSizeCase{999500, "1.0 MB"}, SSizeCase{1100000000, "1.1 GB"},
-        SSizeCase{std::uint64_t{1} << 42, "4.4 TB"}, SSizeCase{~std::uint64_t{0}, "18,446,744 TB"}));
 
 TEST_F(FileHelpers, UrlTextIsTheFixedLinkHtml)
 {
@@ -125,7 +96,7 @@ TEST_F(FileHelpers, InputDetailsOfAFile)
     const QString file = makeFile(QStringLiteral("in.bin"), 1536);
     const QStringList lines = thisapp::inputFileDetails(file).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines.first(), QStringLiteral("File size: 1.5 kB"));
+    EXPECT_EQ(lines.first(), QStringLiteral("File size: 1KB 512B"));
     EXPECT_EQ(lines.last(), QStringLiteral("File permissions: -rw-r--r--"));
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^Last modified: .+"))).size() == 1);
     EXPECT_FALSE(thisapp::inputFileDetails(file).endsWith(QLatin1Char('\n')));
@@ -134,7 +105,7 @@ TEST_F(FileHelpers, InputDetailsOfAFile)
 TEST_F(FileHelpers, InputDetailsOfAnEmptyFileAndOfAFolder)
 {
     const QString empty = makeFile(QStringLiteral("empty"), 0);
-    EXPECT_TRUE(thisapp::inputFileDetails(empty).startsWith(QStringLiteral("File size: 0 bytes\n")));
+    EXPECT_TRUE(thisapp::inputFileDetails(empty).startsWith(QStringLiteral("File size: 0B\n")));
 
     const QString folder = path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -190,7 +161,7 @@ TEST_F(FileHelpers, OutputDetails)
     EXPECT_EQ(thisapp::outputFileDetails(path(QStringLiteral("missing")), 5), QString());
 
     const QString empty = makeFile(QStringLiteral("out.enc"), 0);
-    EXPECT_TRUE(thisapp::outputFileDetails(empty, 40000).startsWith(QStringLiteral("Processed bytes: 40 kB\n")));
+    EXPECT_TRUE(thisapp::outputFileDetails(empty, 40000).startsWith(QStringLiteral("Processed bytes: 39KB 64B\n")));
     const QString noSize = thisapp::outputFileDetails(empty);
     EXPECT_FALSE(noSize.contains(QStringLiteral("bytes:")));
     EXPECT_FALSE(noSize.contains(QStringLiteral("size:")));
@@ -199,7 +170,7 @@ TEST_F(FileHelpers, OutputDetails)
     EXPECT_TRUE(noSize.endsWith(QStringLiteral("File permissions: -rw-r--r--")));
 
     const QString full = makeFile(QStringLiteral("full.enc"), 2048);
-    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2.0 kB\n")));
+    EXPECT_TRUE(thisapp::outputFileDetails(full, 40000).startsWith(QStringLiteral("File size: 2KB 0B\n")));
 }
 
 TEST(FixFilePath, KeepsTheRootOfAFileUrl)

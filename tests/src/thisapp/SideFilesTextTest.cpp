@@ -1,7 +1,8 @@
 // What the user is told of the backup copies and partial outputs beside an output, in the English the log and
-// qv-bench print, and the sizes written as a person reads them.
+// qv-bench print.
 
 #include "thisapp/SideFilesText.h"
+#include "thisapp/SizeText.h"
 
 #include "ScopedTimeZone.h"
 
@@ -45,20 +46,24 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     SSideFile const small{"/d/out.quorvane-backup-AAAAAAAA", 300000000, kMade};
     SSideFile const large{"/d/out.quorvane-backup-BBBBBBBB", 677000000, kMade + 3600};
     SSideFile const partial{"/d/out.quorvane-partial-CCCCCCCC", 5, kMade};
-    std::string const smallHeld = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what the "
-                                  "output file held before a job that did not finish.\n";
-    std::string const largeHeld = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what the "
-                                  "output file held before a job that did not finish.\n";
+    std::string const smallHeld
+        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what the "
+          "output file held before a job that did not finish.\n";
+    std::string const largeHeld
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46) holds what the "
+          "output file held before a job that did not finish.\n";
     SSideFile olderSmall = small;
     olderSmall.older = true;
     SSideFile olderLarge = large;
     olderLarge.older = true;
-    std::string const smallOlder = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds older "
-                                   "contents than a job that finished has since written to the output file, and may "
-                                   "be deleted.\n";
-    std::string const largeOlder = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds older "
-                                   "contents than a job that finished has since written to the output file, and may "
-                                   "be deleted.\n";
+    std::string const smallOlder
+        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds older "
+          "contents than a job that finished has since written to the output file, and may "
+          "be deleted.\n";
+    std::string const largeOlder
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46) holds older "
+          "contents than a job that finished has since written to the output file, and may "
+          "be deleted.\n";
     std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
                                     "output file: delete it once no job is writing it.\n";
     struct SCase
@@ -84,7 +89,8 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                 + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
                 + largeOlder},
         {"an older backup where no output is now", sideFiles(false, false, {olderLarge, small}, {partial}),
-            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what a file by the output "
+            "file's "
             "name held before a job that did not finish.\n"
             "Copy it to that name to restore the file, or delete it.\n"
                 + largeOlder + partialLeft},
@@ -95,13 +101,16 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         {"a backup and a partial output", sideFiles(true, false, {small}, {partial}),
             smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + partialLeft},
         {"one backup where no output existed", sideFiles(false, false, {small}),
-            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what a file by the output "
+            "file's "
             "name held before a job that did not finish.\n"
             "Copy it to that name to restore the file, or delete it.\n"},
         {"backups where no output existed", sideFiles(false, false, {small, large}),
-            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what a file by the output "
+            "file's "
             "name held before a job that did not finish.\n"
-            "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46) holds what a file by the output "
+            "file's "
             "name held before a job that did not finish.\n"
             "Copy the one you want to that name to restore the file, or delete them.\n"},
     };
@@ -109,41 +118,21 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         EXPECT_EQ(told(c.found), c.told) << c.what;
 }
 
-TEST(SideFilesText, SizesAreWrittenInAReadableUnit)
+// The log and qv-bench write a backup's size as the window does.
+TEST(SideFilesText, SizesAreWrittenAsEverywhereElse)
 {
-    struct SCase
-    {
-        std::uint64_t bytes;
-        char const* told;
-    };
-    SCase const cases[] = {
-        {0, "0 bytes"},
-        {1, "1 byte"},
-        {999, "999 bytes"},
-        {1000, "1.0 kB"},
-        {1549, "1.5 kB"},
-        {9949, "9.9 kB"},
-        {9950, "10 kB"},
-        {999499, "999 kB"},
-        {999500, "1.0 MB"},
-        {300000000, "300 MB"},
-        {677400000, "677 MB"},
-        {5400000000, "5.4 GB"},
-        {2000000000000, "2.0 TB"},
-        {999999999999999, "1000 TB"},
-    };
-    for (SCase const& c : cases) {
+    for (std::uint64_t const bytes : {std::uint64_t{0}, std::uint64_t{1536}, std::uint64_t{1} << 42}) {
         thisapp::SNoticeValue size;
         size.kind = thisapp::SNoticeValue::EKind::Size;
-        size.bytes = c.bytes;
-        EXPECT_EQ(thisapp::englishValue(size), c.told) << c.bytes;
+        size.bytes = bytes;
+        EXPECT_EQ(thisapp::englishValue(size), thisapp::sizeText(bytes)) << bytes;
     }
 }
 
 // A path may hold a percent sign and a digit: it is filled in as it is, never taken for a placeholder.
 TEST(SideFilesText, PlaceholdersAreFilledInOnePass)
 {
-    EXPECT_EQ(thisapp::fillPlaceholders("%1 (%2)", {"/d/100%2", "5 bytes"}), "/d/100%2 (5 bytes)");
+    EXPECT_EQ(thisapp::fillPlaceholders("%1 (%2)", {"/d/100%2", "5B"}), "/d/100%2 (5B)");
     EXPECT_EQ(thisapp::fillPlaceholders("100% of %1, %3", {"a"}), "100% of a, %3");
 }
 
