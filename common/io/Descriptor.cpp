@@ -23,9 +23,9 @@ namespace nimbral::io::internal {
 namespace {
 
 // open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
-gen::Result openAndStat(char const* path, int flags, unsigned mode, CUniqueFd& fd, struct stat& info)
+gen::Result openAndStat(char const* path, int flags, CUniqueFd& fd, struct stat& info)
 {
-    CUniqueFd opened(::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode)));
+    CUniqueFd opened(::open(path, flags | O_CLOEXEC, 0660));
     if (!opened)
         return codes::fromErrno(errno);
     if (::fstat(opened.get(), &info) != 0)
@@ -36,12 +36,12 @@ gen::Result openAndStat(char const* path, int flags, unsigned mode, CUniqueFd& f
 
 } // namespace
 
-gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size, unsigned mode)
+gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size)
 {
     struct stat info
     {
     };
-    gen::Result const opened = openAndStat(path, flags, mode, fd, info);
+    gen::Result const opened = openAndStat(path, flags, fd, info);
     if (opened.isSet())
         return opened;
     size = static_cast<std::int64_t>(info.st_size);
@@ -55,7 +55,7 @@ gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t&
     };
     CUniqueFd opened;
     // Without O_NONBLOCK, opening a FIFO waits for a writer, out of reach of any stop request.
-    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, 0, opened, info);
+    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, opened, info);
     if (result.isSet()) {
         // A socket cannot be opened at all; name it for what it is rather than by the system's refusal.
         if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
