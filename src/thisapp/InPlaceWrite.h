@@ -41,9 +41,10 @@ struct SInPlaceWatch
 //   1. the file is opened without following a link or creating anything (codes::OutputNotOpened + {3, errno} when it
 //      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); an
 //      exclusive lock on its open file description keeps a second job out, in this process too, until this one is
-//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop); where the file
-//      system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the same
-//      way, and watch.withoutFileLocks hears it;
+//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop; a read lock that
+//      another program holds is waited for the same way, a write under it changing what that program reads); where the
+//      file system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the
+//      same way, and watch.withoutFileLocks hears it;
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;

@@ -80,7 +80,7 @@ bool isBeingWritten(int folder, std::string const& name)
     };
     if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    switch (wholeFileLock(file.get())) {
+    switch (wholeFileLock(file.get(), ELocksAsked::Write)) {
     case EWholeFileLock::Held:
         return true;
     case EWholeFileLock::Free:

@@ -26,8 +26,9 @@ private:
     nimbral::io::CUniqueFd m_socket;
 };
 
-// Whether a job writes the regular file at name in folder in place now: another open file description holds a lock
-// on it, or, where its file system has no such locks, someone holds its write claim. Opens the file for reading only
+// Whether a job writes the regular file at name in folder in place now: another open file description (or another
+// process) holds a write lock on it, or, where its file system has no such locks, someone holds its write claim. A
+// read lock alone, as a reader or a backup tool may hold, means nobody writes it. Opens the file for reading only
 // (without following a link, without blocking on a FIFO) and takes nothing; false where it cannot be told (it cannot
 // be opened, or is no regular file).
 bool isBeingWritten(int folder, std::string const& name);

@@ -9,6 +9,7 @@
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -489,25 +490,110 @@ TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
     EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
 }
 
-// Another job writing the output in place holds its lock: the check before the secret refuses the job in words of
-// its own, and lets it through once the lock is gone.
-TEST_F(InPlaceWrite, AnOutputAnotherJobWritesIsRefusedBeforeTheSecret)
+// A lock another program holds on the output: a job's write lock, or a reader's read lock, either on the file's open
+// file description or a classic one of the process.
+struct SHeldLock
 {
-    std::string const in = write("plain", randomBytes(1000));
+    char const* name;
+    int command; // F_OFD_SETLK or F_SETLK
+    short type;
+    off_t start;
+    off_t length; // 0: to the end, however far
+    // What the check before the secret says while the lock is held.
+    char const* checked;
+};
+
+void PrintTo(SHeldLock const& lock, std::ostream* out)
+{
+    *out << lock.name;
+}
+
+class OutputLocked : public InPlaceWrite, public testing::WithParamInterface<SHeldLock>
+{
+};
+
+SHeldLock const kHeldLocks[] = {
+    {"a job's write lock", F_OFD_SETLK, F_WRLCK, 0, 0, "5/221"},
+    {"a write lock on a part", F_SETLK, F_WRLCK, 100, 50, "5/221"},
+    {"a reader's read lock", F_OFD_SETLK, F_RDLCK, 0, 0, "0/0"},
+    {"a backup tool's classic read lock", F_SETLK, F_RDLCK, 0, 0, "0/0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, OutputLocked, testing::ValuesIn(kHeldLocks), [](testing::TestParamInfo<SHeldLock> const& info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// A forked child that holds lock on file until it is killed; -1 where it could not take it.
+pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t const holder = qvtest::startChild([&] {
+        int const fd = ::open(file.c_str(), (lock.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        struct flock range
+        {
+        };
+        range.l_type = lock.type;
+        range.l_whence = SEEK_SET;
+        range.l_start = lock.start;
+        range.l_len = lock.length;
+        char const said = fd >= 0 && ::fcntl(fd, lock.command, &range) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1 || said != 'y')
+            return 1;
+        for (;;)
+            ::pause();
+    });
+    ::close(ready[1]);
+    char said = 0;
+    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+    if (!holds && holder > 0)
+        qvtest::killChild(holder);
+    return holds ? holder : -1;
+}
+
+std::function<void()> g_onceWaiting;
+
+void actOnceWaiting(EInPlaceStep step)
+{
+    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
+        std::exchange(g_onceWaiting, nullptr)();
+}
+
+// Only a write lock means that someone writes the output: the check before the secret refuses the job in words of its
+// own while one is held, and lets it through with a reader's lock. A job that has begun waits for either (a write
+// under a read lock would change what its holder reads), and writes once the holder is gone.
+TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
+{
+    SHeldLock const& lock = GetParam();
+    Bytes const plain = randomBytes(1000);
+    std::string const in = write("plain", plain);
     fs::create_directory(path("folder"));
     std::string const out = sparseOutput("folder/out");
-    int const held = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    struct flock whole
-    {
+    pid_t holder = holdLockInChild(out, lock);
+    ASSERT_GT(holder, 0) << std::strerror(errno);
+    bool waited = false;
+    g_onceWaiting = [&] {
+        waited = true;
+        qvtest::killChild(std::exchange(holder, -1));
     };
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
+    useHooks({false, nullptr, actOnceWaiting, nullptr});
 
-    EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), "5/221");
-    ::close(held);
+    EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), lock.checked);
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    if (holder > 0)
+        qvtest::killChild(holder);
+
+    EXPECT_TRUE(waited) << "the job did not wait for the lock";
     EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+    EXPECT_EQ(read(path("folder/other")), read(out));
+    ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
 }
 
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
