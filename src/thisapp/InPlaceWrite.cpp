@@ -171,8 +171,8 @@ private:
     void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
-    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0,
-    // EADDRINUSE while another job holds the claim, or an errno.
+    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0, or
+    // EADDRINUSE while another job holds the claim.
     int claim();
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
@@ -330,15 +330,19 @@ Result2 CInPlaceWrite::lock()
     return {};
 }
 
-// Told once, when the claim is taken, in words true of what it keeps out.
+// Told once, when the claim is taken, in words true of what it keeps out. A claim that cannot be made for any other
+// reason than another holder (a sandbox that refuses Unix sockets) is done without, as writes were before claims:
+// refusing here would fail a job that has already run, for the sake of a second job that is rarely there.
 int CInPlaceWrite::claim()
 {
     int const err = m_claim.take(m_target.file);
-    if (err != 0)
+    if (err == EADDRINUSE)
         return err;
-    logJobWarning(kLogTag, outputNoticeText(EOutputNotice::NoFileLocks));
+    EOutputNotice const notice = err == 0 ? EOutputNotice::NoFileLocks : EOutputNotice::NoFileLocksNorClaim;
+    std::string const cause = err == 0 ? std::string() : " Error: " + causeText({errnoResult(err), {}});
+    logJobWarning(kLogTag, outputNoticeText(notice) + cause);
     if (m_watch.withoutFileLocks)
-        m_watch.withoutFileLocks();
+        m_watch.withoutFileLocks(notice);
     return 0;
 }
 

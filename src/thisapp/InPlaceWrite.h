@@ -3,6 +3,7 @@
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceStep.h"
+#include "thisapp/OutputNotice.h"
 
 #include <functional>
 #include <string>
@@ -29,9 +30,9 @@ struct SInPlaceWatch
     // How much of the write is done, 0 to 100: 0 while it waits for the lock, then the backup copy and the new
     // contents in turn.
     std::function<void(float percent)> progress;
-    // Told once the file is claimed for this write where its file system has no file locks: only jobs on this
-    // computer are then kept from writing it at the same time (WriteClaim.h).
-    std::function<void()> withoutFileLocks;
+    // Told once, where the file's file system has no file locks, how far other jobs are kept from writing it at the
+    // same time: by its write claim, only those of this computer (WriteClaim.h); where no claim can be made, none.
+    std::function<void(EOutputNotice notice)> withoutFileLocks;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -44,7 +45,9 @@ struct SInPlaceWatch
 //      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop; a read lock that
 //      another program holds is waited for the same way, a write under it changing what that program reads); where the
 //      file system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the
-//      same way, and watch.withoutFileLocks hears it;
+//      same way, and watch.withoutFileLocks hears it; where no claim can be made for another reason than another
+//      holder (a sandbox that refuses Unix sockets), the write goes on without one, and watch.withoutFileLocks hears
+//      that;
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
