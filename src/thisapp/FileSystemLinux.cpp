@@ -334,6 +334,8 @@ int freeRoom(int fd, off_t& bytes)
     };
     if (::fstatvfs(fd, &info) != 0)
         return errno;
+    if (info.f_blocks == 0)
+        return EOPNOTSUPP;
     bytes = static_cast<off_t>(info.f_bavail) * static_cast<off_t>(info.f_frsize);
     return 0;
 }

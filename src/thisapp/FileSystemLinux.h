@@ -100,14 +100,15 @@ bool overwriteNeedsRoom(int fd);
 // out of room on file systems that write a file's blocks where they are (not on copy-on-write ones: see
 // overwriteNeedsRoom). keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room.
 // Where the file system cannot allocate ahead, only the free room it reports is compared with size, which promises
-// nothing.
+// nothing; where it reports none (freeRoom), nothing is refused.
 int reserveSpace(int fd, off_t offset, off_t size, bool keepSize);
 
 // Gives back the room of fd's file from offset on size bytes (a hole punched there, the file's size kept): room that
 // reserveSpace took in a hole or beyond the end. 0 or the errno; EOPNOTSUPP where holes cannot be punched.
 int releaseSpace(int fd, off_t offset, off_t size);
 
-// The room left for ordinary users on the file system of fd, in bytes.
+// The room left for ordinary users on the file system of fd, in bytes. EOPNOTSUPP where the file system gives no
+// figures at all (ramfs, a tmpfs without a size: every count 0), so that nothing is refused on them.
 int freeRoom(int fd, off_t& bytes);
 
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less

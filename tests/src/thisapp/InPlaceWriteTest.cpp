@@ -172,6 +172,30 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
     EXPECT_EQ(answer, end.expected + std::string(end.stop ? " stopped" : "") + " kept alone given back");
 }
 
+// ramfs gives no free-room figures (every count 0) and reserves nothing ahead: a hard-linked output there is written in
+// place, not refused as if the disk were full.
+TEST_F(InPlaceWrite, AnOutputOnRamfsIsWrittenInPlace)
+{
+    Bytes const plain = randomBytes(300 * 1024);
+    std::string const in = write("plain", plain);
+    std::string const folder = path("ramfs");
+    fs::create_directory(folder);
+    std::string refused;
+    std::string const answer = inPrivateMount(
+        folder, "ramfs", 0, nullptr,
+        [&] {
+            std::string const out = sparseOutput("ramfs/out");
+            std::string const written = text(encrypt(job(in, out)));
+            bool const linked = read(path("ramfs/other")) == read(out);
+            std::string const back = text(decrypt(job(out, path("back"))));
+            return written + (linked ? " linked " : " apart ") + back + (read(path("back")) == plain ? " same" : "");
+        },
+        &refused);
+    if (answer.empty())
+        GTEST_SKIP() << "ramfs cannot be mounted here (" << refused << ")";
+    EXPECT_EQ(answer, "0/0 linked 0/0 same");
+}
+
 // The steps of a write in place a case saw, in order.
 std::string g_stepsSeen;
 
