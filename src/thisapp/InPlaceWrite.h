@@ -56,12 +56,14 @@ struct SInPlaceWatch
 //      (never replacing anything) and the folder flushed;
 //   4. the new contents are written over the old, the file cut to their length and flushed;
 //   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
-// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. From the first byte overwritten to
-// the end of 4, any failure or Stop copies the backup back over the file (same inode, every name), cuts it to its old
-// length, gives back the room reserved, flushes it and only then removes the backup copy; where that fails too the
-// backup copy stays and the result is codes::OutputInBackup with the first failure's cause. An exception (from a
-// callback of watch, a hook, memory running out) goes on to the caller; from the first byte overwritten until the new
-// contents are on the disk it first puts the old contents back where it can, and the backup copy stays.
+// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. Before the first byte is
+// overwritten, whatever ends the write (an exception included) gives back the room reserved: the old holes, and what
+// lies beyond the old end, cut off at the old length. From the first byte overwritten to the end of 4, any failure or
+// Stop copies the backup back over the file (same inode, every name), cuts it to its old length, which gives back the
+// room reserved, flushes it and only then removes the backup copy; where that fails too the backup copy stays and the
+// result is codes::OutputInBackup with the first failure's cause. An exception (from a callback of watch, a hook,
+// memory running out) goes on to the caller; from the first byte overwritten until the new contents are on the disk
+// it first puts the old contents back where it can, and the backup copy stays.
 // hooks: the tests' moments (OutputHooks.h), null in the program.
 nimbral::gen::Result2 writeInPlace(
     SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks);

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -74,6 +76,15 @@ protected:
     }
 
     static std::string folderOf(std::string const& file) { return fs::path(file).parent_path().string(); }
+
+    static struct stat statOf(std::string const& file)
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info;
+    }
 
     static std::vector<std::string> namesIn(std::string const& folder)
     {
@@ -424,6 +435,111 @@ TEST_P(InPlaceException, NeverTakesTheOnlyWholeOldCopy)
         EXPECT_EQ(read(backups.front()), old);
     }
     EXPECT_EQ(namesIn(path("folder")).size(), at.backupStays ? 3u : 2u);
+}
+
+// How a case ends a write in place at a step: a fault of the work after it, a Stop, or an exception.
+enum class EEnd
+{
+    Fault,
+    Stop,
+    Throw,
+};
+
+struct SRoomCase
+{
+    char const* name;
+    EInPlaceStep at;
+    EEnd end;
+};
+
+void PrintTo(SRoomCase const& room, std::ostream* out)
+{
+    *out << room.name;
+}
+
+class InPlaceRoom : public InPlaceWrite, public testing::WithParamInterface<SRoomCase>
+{
+};
+
+SRoomCase const kRoomCases[] = {
+    {"fault while copying the old contents", EInPlaceStep::CopyingOld, EEnd::Fault},
+    {"stop once the old contents are kept", EInPlaceStep::OldKept, EEnd::Stop},
+    {"throw while copying the old contents", EInPlaceStep::CopyingOld, EEnd::Throw},
+    {"throw once the old contents are kept", EInPlaceStep::OldKept, EEnd::Throw},
+    {"fault while writing the new contents", EInPlaceStep::WritingNew, EEnd::Fault},
+    {"stop before the cut", EInPlaceStep::BeforeTruncate, EEnd::Stop},
+    {"throw while writing the new contents", EInPlaceStep::WritingNew, EEnd::Throw},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, InPlaceRoom, testing::ValuesIn(kRoomCases), [](testing::TestParamInfo<SRoomCase> const& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+void endAtStep(EInPlaceStep step)
+{
+    if (step != g_actAt)
+        return;
+    if (g_stop)
+        g_stopEngine();
+    if (g_fault < 0)
+        throw std::runtime_error("a hook failed");
+}
+
+std::string fileSystemOf(std::string const& file)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(file.c_str(), &info) != 0)
+        return "an unknown file system";
+    switch (info.f_type) {
+    case EXT4_SUPER_MAGIC:
+        return "ext4";
+    case TMPFS_MAGIC:
+        return "tmpfs";
+    default:
+        return "file system " + std::to_string(info.f_type);
+    }
+}
+
+// New contents far larger than the old (3 MiB over 400 KiB) take room beyond the old end, which the write reserves
+// before it copies anything. However the write ends before its new contents are in place, the file holds as many
+// blocks as before: the holes it filled and what it took beyond the end are given back, on the test's own file
+// system (ext4 ignores a hole punched beyond the end of a file; tmpfs does not, and counts reserved pages alike).
+TEST_P(InPlaceRoom, AWriteThatEndsGivesBackTheRoomItReserved)
+{
+    SRoomCase const& room = GetParam();
+    std::string const in = cipherOf(randomBytes(3u << 20), "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    SCOPED_TRACE("on " + fileSystemOf(out));
+    Bytes const old = read(out);
+    struct stat const before = statOf(out);
+    auto const decryptor = thisapp::getDecryptor(job(in, out).alg);
+    g_actAt = room.at;
+    g_fault = room.end == EEnd::Fault ? EIO : room.end == EEnd::Throw ? -1 : 0;
+    g_stop = room.end == EEnd::Stop;
+    g_stopEngine = [&decryptor] { decryptor->stop(); };
+    useHooks({false, nullptr, endAtStep, [](EInPlaceStep step) { return g_fault > 0 ? faultAtStep(step) : 0; }});
+
+    if (room.end == EEnd::Throw) {
+        EXPECT_THROW(decryptWith(job(in, out), decryptor, nullptr), std::runtime_error);
+    } else {
+        JobCallback callback;
+        Result2 const r = decryptWith(job(in, out), decryptor, &callback);
+        EXPECT_EQ(r.isSet(), room.end == EEnd::Fault) << text(r);
+        EXPECT_EQ(callback.stopped, room.end == EEnd::Stop);
+    }
+
+    useHooks({});
+    EXPECT_EQ(read(out), old);
+    struct stat const after = statOf(out);
+    EXPECT_EQ(after.st_size, before.st_size);
+    // ext4 may keep one block of its own: the index its list of extents outgrew while the holes were filled.
+    EXPECT_LE(after.st_blocks, before.st_blocks + before.st_blksize / 512) << "512-byte blocks";
 }
 
 TEST_F(InPlaceWrite, ACapabilityIsNotCarriedToTheNewContents)
