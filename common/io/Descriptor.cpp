@@ -34,6 +34,18 @@ gen::Result openAndStat(char const* path, int flags, CUniqueFd& fd, struct stat&
     return {};
 }
 
+// A regular file that says it is empty is read once at its start, still without blocking: a really empty one gives
+// nothing, one whose size the system does not know (under /proc and /sys) gives a byte, or would wait for one.
+gen::Result sizeKnown(int fd)
+{
+    char first = 0;
+    ssize_t got = 0;
+    while ((got = ::pread(fd, &first, 1, 0)) < 0 && errno == EINTR) { }
+    if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+        return codes::SizeUnknown;
+    return got < 0 ? codes::fromErrno(errno) : gen::Result{};
+}
+
 } // namespace
 
 gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size)
@@ -64,6 +76,11 @@ gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t&
     }
     if (!S_ISREG(info.st_mode))
         return codes::NotRegularFile;
+    if (info.st_size == 0) {
+        gen::Result const known = sizeKnown(opened.get());
+        if (known.isSet())
+            return known;
+    }
     // Reads of a regular file never wait anyway; the flag goes so that the descriptor behaves as a plain open's.
     if (!clearNonBlocking(opened.get()))
         return codes::fromErrno(errno);

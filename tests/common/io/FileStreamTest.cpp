@@ -135,6 +135,23 @@ TEST(IStreamFileTest, OpenRegularKeepsOnlyRegularFiles)
     EXPECT_EQ((Result{3, ENOENT}), missing.openRegular(dir.path("missing").c_str()));
 }
 
+// A file that says it is empty is kept only when it is: one under /proc says so of contents it has, and would read
+// as empty.
+TEST(IStreamFileTest, OpenRegularRefusesAFileThatSaysItIsEmptyButIsNot)
+{
+    TempDir dir;
+    IStreamFile empty;
+    ASSERT_EQ(Result{}, empty.openRegular(dir.write("empty", "").c_str()));
+    EXPECT_EQ(0, empty.size());
+    EXPECT_TRUE(empty.isEnd());
+
+    for (char const* path : {"/proc/cpuinfo", "/proc/self/status"}) {
+        IStreamFile proc;
+        EXPECT_EQ((Result{5, 222}), proc.openRegular(path)) << path;
+        EXPECT_TRUE(proc.isEnd());
+    }
+}
+
 TEST(IStreamFileTest, NeverReadsPastTheSizeTakenAtOpen)
 {
     TempDir dir;
