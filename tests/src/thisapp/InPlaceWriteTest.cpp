@@ -670,10 +670,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A forked child that holds lock on file until it is killed; -1 where it could not take it.
 pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
 {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    pid_t const holder = qvtest::startChild([&] {
+    return qvtest::startHolder([&] {
         int const fd = ::open(file.c_str(), (lock.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         struct flock range
         {
@@ -682,19 +679,8 @@ pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
         range.l_whence = SEEK_SET;
         range.l_start = lock.start;
         range.l_len = lock.length;
-        char const said = fd >= 0 && ::fcntl(fd, lock.command, &range) == 0 ? 'y' : 'n';
-        if (::write(ready[1], &said, 1) != 1 || said != 'y')
-            return 1;
-        for (;;)
-            ::pause();
+        return fd >= 0 && ::fcntl(fd, lock.command, &range) == 0;
     });
-    ::close(ready[1]);
-    char said = 0;
-    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
-    ::close(ready[0]);
-    if (!holds && holder > 0)
-        qvtest::killChild(holder);
-    return holds ? holder : -1;
 }
 
 std::function<void()> g_onceWaiting;

@@ -193,26 +193,15 @@ pid_t holdClaimInChild(std::string const& file)
     struct stat info
     {
     };
-    int ready[2];
-    if (::stat(file.c_str(), &info) != 0 || ::pipe(ready) != 0)
+    if (::stat(file.c_str(), &info) != 0)
         return -1;
-    pid_t const holder = qvtest::startChild([&] {
+    return qvtest::startHolder([&] {
         if (qvtest::canSwitchUser() && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
-            return 1;
-        thisapp::internal::CWriteClaim claim;
-        char const said = claim.take(thisapp::internal::SFileId::fromStat(info)) == 0 ? 'y' : 'n';
-        if (::write(ready[1], &said, 1) != 1 || said != 'y')
-            return 1;
-        for (;;)
-            ::pause();
+            return false;
+        // Held by the child until it is killed.
+        static thisapp::internal::CWriteClaim claim;
+        return claim.take(thisapp::internal::SFileId::fromStat(info)) == 0;
     });
-    ::close(ready[1]);
-    char said = 0;
-    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
-    ::close(ready[0]);
-    if (!holds && holder > 0)
-        qvtest::killChild(holder);
-    return holds ? holder : -1;
 }
 
 // The job killed while it holds the claim (here a child that took it for the output) blocks no later job: the check
