@@ -65,7 +65,7 @@ constexpr SCodeText CodeTexts[] = {
             "QObject", "Another job is writing the output file right now; start this one once it has finished")},
     {222,
         QT_TRANSLATE_NOOP("QObject",
-            "The input file says it is empty but has contents, as files under /proc and /sys do; copy it to an "
+            "The input file says it is empty but has contents, as files under /proc do; copy it to an "
             "ordinary file first")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

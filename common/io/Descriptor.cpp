@@ -35,7 +35,7 @@ gen::Result openAndStat(char const* path, int flags, CUniqueFd& fd, struct stat&
 }
 
 // A regular file that says it is empty is read once at its start, still without blocking: a really empty one gives
-// nothing, one whose size the system does not know (under /proc and /sys) gives a byte, or would wait for one.
+// nothing, one whose size the system does not know (under /proc) gives a byte, or would wait for one.
 gen::Result sizeKnown(int fd)
 {
     char first = 0;

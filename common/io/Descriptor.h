@@ -25,8 +25,8 @@ namespace nimbral::io::internal {
 gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size);
 
 // Opens path for reading and keeps it only when it is a regular file whose size the system knows: {5,207} for a
-// folder, FIFO, device or socket, {5,222} for a file that says it is empty but has contents (files under /proc and
-// /sys), {3,errno} when the system refuses it. A FIFO without a writer cannot block the open.
+// folder, FIFO, device or socket, {5,222} for a file that says it is empty but has contents (files under /proc),
+// {3,errno} when the system refuses it. A FIFO without a writer cannot block the open.
 gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size);
 
 // Opens path for reading as a C stream of plain bytes, or nullptr with errno set.

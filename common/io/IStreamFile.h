@@ -29,7 +29,7 @@ public:
     gen::Result open(char const* path);
     // As open, but only a regular file whose size the system knows is kept: {5,207} for a folder, FIFO, device or
     // socket, which are refused without waiting (a FIFO without a writer included), {5,222} for a file that says it
-    // is empty but has contents (files under /proc and /sys), which would otherwise read as empty.
+    // is empty but has contents (files under /proc), which would otherwise read as empty.
     gen::Result openRegular(char const* path);
 
     bool isBegin() override;
