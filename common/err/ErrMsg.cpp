@@ -42,7 +42,7 @@ constexpr SCodeText CodeTexts[] = {
     {213,
         QT_TRANSLATE_NOOP(
             "QObject", "The existing output file must be read and written in place and cannot be opened for both")},
-    {214, QT_TRANSLATE_NOOP("QObject", "Another operation is writing the output file")},
+    {214, QT_TRANSLATE_NOOP("QObject", "Another job or program kept the output file locked for more than a minute")},
     {215,
         QT_TRANSLATE_NOOP("QObject",
             "Writing the output file failed and its old contents could not be put back; they are in the backup copy "
@@ -63,6 +63,10 @@ constexpr SCodeText CodeTexts[] = {
     {221,
         QT_TRANSLATE_NOOP(
             "QObject", "Another job is writing the output file right now; start this one once it has finished")},
+    {222,
+        QT_TRANSLATE_NOOP("QObject",
+            "The input file says it is empty but has contents, as files under /proc do; copy it to an "
+            "ordinary file first")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

@@ -23,9 +23,9 @@ namespace nimbral::io::internal {
 namespace {
 
 // open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
-gen::Result openAndStat(char const* path, int flags, unsigned mode, CUniqueFd& fd, struct stat& info)
+gen::Result openAndStat(char const* path, int flags, CUniqueFd& fd, struct stat& info)
 {
-    CUniqueFd opened(::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode)));
+    CUniqueFd opened(::open(path, flags | O_CLOEXEC, 0660));
     if (!opened)
         return codes::fromErrno(errno);
     if (::fstat(opened.get(), &info) != 0)
@@ -34,14 +34,26 @@ gen::Result openAndStat(char const* path, int flags, unsigned mode, CUniqueFd& f
     return {};
 }
 
+// A regular file that says it is empty is read once at its start, still without blocking: a really empty one gives
+// nothing, one whose size the system does not know (under /proc) gives a byte, or would wait for one.
+gen::Result sizeKnown(int fd)
+{
+    char first = 0;
+    ssize_t got = 0;
+    while ((got = ::pread(fd, &first, 1, 0)) < 0 && errno == EINTR) { }
+    if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))
+        return codes::SizeUnknown;
+    return got < 0 ? codes::fromErrno(errno) : gen::Result{};
+}
+
 } // namespace
 
-gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size, unsigned mode)
+gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size)
 {
     struct stat info
     {
     };
-    gen::Result const opened = openAndStat(path, flags, mode, fd, info);
+    gen::Result const opened = openAndStat(path, flags, fd, info);
     if (opened.isSet())
         return opened;
     size = static_cast<std::int64_t>(info.st_size);
@@ -55,7 +67,7 @@ gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t&
     };
     CUniqueFd opened;
     // Without O_NONBLOCK, opening a FIFO waits for a writer, out of reach of any stop request.
-    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, 0, opened, info);
+    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, opened, info);
     if (result.isSet()) {
         // A socket cannot be opened at all; name it for what it is rather than by the system's refusal.
         if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
@@ -64,6 +76,11 @@ gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t&
     }
     if (!S_ISREG(info.st_mode))
         return codes::NotRegularFile;
+    if (info.st_size == 0) {
+        gen::Result const known = sizeKnown(opened.get());
+        if (known.isSet())
+            return known;
+    }
     // Reads of a regular file never wait anyway; the flag goes so that the descriptor behaves as a plain open's.
     if (!clearNonBlocking(opened.get()))
         return codes::fromErrno(errno);

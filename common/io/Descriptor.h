@@ -20,11 +20,12 @@ bool clearNonBlocking(int fd);
 // input or output, nor any other file the process has open.
 namespace nimbral::io::internal {
 
-// Opens path with the open(2) flags (a file it creates gets mode 0660 before the umask, or the mode given) and reads
-// its size with fstat; fd then holds the descriptor. {3,errno} when either fails, and then nothing stays open.
-gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size, unsigned mode = 0660);
+// Opens path with the open(2) flags (a file it creates gets mode 0660 before the umask) and reads its size with fstat;
+// fd then holds the descriptor. {3,errno} when either fails, and then nothing stays open.
+gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int64_t& size);
 
-// Opens path for reading and keeps it only when it is a regular file: {5,207} for a folder, FIFO, device or socket,
+// Opens path for reading and keeps it only when it is a regular file whose size the system knows: {5,207} for a
+// folder, FIFO, device or socket, {5,222} for a file that says it is empty but has contents (files under /proc),
 // {3,errno} when the system refuses it. A FIFO without a writer cannot block the open.
 gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size);
 

@@ -27,8 +27,9 @@ public:
 
     // {5,5} null or empty path, {5,7} already open, {3,errno} when open or fstat fails.
     gen::Result open(char const* path);
-    // As open, but only a regular file is kept: {5,207} for a folder, FIFO, device or socket, which are refused
-    // without waiting (a FIFO without a writer included).
+    // As open, but only a regular file whose size the system knows is kept: {5,207} for a folder, FIFO, device or
+    // socket, which are refused without waiting (a FIFO without a writer included), {5,222} for a file that says it
+    // is empty but has contents (files under /proc), which would otherwise read as empty.
     gen::Result openRegular(char const* path);
 
     bool isBegin() override;

@@ -14,6 +14,9 @@ constexpr gen::Result NotOpen{5, 104};
 constexpr gen::Result SeekFailed{5, 204};
 // A file to be read is a folder, FIFO, device or socket, where only a regular file will do.
 constexpr gen::Result NotRegularFile{5, 207};
+// A regular file to be read says it is empty but has contents, as files under /proc do: the system does not
+// know its size, where a reader needs it before the first byte.
+constexpr gen::Result SizeUnknown{5, 222};
 
 inline gen::Result fromErrno(int err)
 {

@@ -16,39 +16,30 @@ OStreamFile::~OStreamFile() = default;
 
 gen::Result OStreamFile::open(char const* path, bool truncate)
 {
-    return openWith(path, O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0), 0660);
-}
-
-gen::Result OStreamFile::create(char const* path)
-{
-    return openWith(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
-}
-
-gen::Result OStreamFile::adopt(int fd)
-{
-    if (fd < 0)
-        return codes::InvalidArgument;
-    if (descriptor() >= 0)
-        return codes::AlreadyOpen;
-    m_lastError.set({});
-    m_fd.with([fd](CUniqueFd& held) { held.reset(fd); });
-    return {};
-}
-
-gen::Result OStreamFile::openWith(char const* path, int flags, unsigned mode)
-{
     if (path == nullptr || *path == '\0')
         return codes::InvalidArgument;
-    // Descriptor 0 is a valid descriptor (it is handed out when standard input is closed).
+    // Asked before the open, which would empty the file. Descriptor 0 is a valid descriptor (it is handed out when
+    // standard input is closed).
     if (descriptor() >= 0)
         return codes::AlreadyOpen;
     m_lastError.set({});
 
     CUniqueFd fd;
     std::int64_t size = 0;
-    gen::Result opened = internal::openDescriptor(path, flags, fd, size, mode);
+    int const flags = O_WRONLY | O_CREAT | O_APPEND | (truncate ? O_TRUNC : 0);
+    gen::Result const opened = internal::openDescriptor(path, flags, fd, size);
     if (opened.isSet())
         return opened;
+    return adopt(std::move(fd));
+}
+
+gen::Result OStreamFile::adopt(CUniqueFd fd)
+{
+    if (!fd)
+        return codes::InvalidArgument;
+    if (descriptor() >= 0)
+        return codes::AlreadyOpen;
+    m_lastError.set({});
     m_fd.with([&fd](CUniqueFd& held) { held = std::move(fd); });
     return {};
 }

@@ -19,12 +19,9 @@ public:
     // Creates the file when missing (mode 0660 before the umask); truncate empties an existing one.
     // {5,5} null or empty path, {5,7} already open, {3,errno} when open or fstat fails.
     gen::Result open(char const* path, bool truncate);
-    // Creates a new file that must not exist yet (not even as a link), readable and writable by the owner alone.
-    // {3,EEXIST} when something is at path; otherwise as open.
-    gen::Result create(char const* path);
-    // Takes over a descriptor the caller opened for writing; the stream closes it. {5,5} for a negative
-    // descriptor, {5,7} when already open.
-    gen::Result adopt(int fd);
+    // Takes over a descriptor the caller opened for writing; the stream closes it. {5,5} for one that holds nothing,
+    // {5,7} when already open. A descriptor refused is closed all the same, so none is left open by mistake.
+    gen::Result adopt(CUniqueFd fd);
 
     // Waits until the written bytes are on the disk (fsync); {3,errno} on failure, {5,104} when not open.
     gen::Result sync();
@@ -37,7 +34,6 @@ public:
     gen::Result lastError() override;
 
 private:
-    gen::Result openWith(char const* path, int flags, unsigned mode);
     int descriptor() const;
     template <class Call>
     gen::Result onDescriptor(Call call);

@@ -204,12 +204,14 @@ int lockWholeFileShared(int fd)
     return lockWhole(fd, F_RDLCK);
 }
 
-EWholeFileLock wholeFileLock(int fd)
+EWholeFileLock wholeFileLock(int fd, ELocksAsked asked)
 {
+    // The system answers with a lock that the one asked about would meet: a write lock meets every other lock, a read
+    // lock only write locks.
     struct flock whole
     {
     };
-    whole.l_type = F_WRLCK;
+    whole.l_type = asked == ELocksAsked::Write ? F_RDLCK : F_WRLCK;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_GETLK, &whole) != 0)
         return EWholeFileLock::Unknown;
@@ -332,6 +334,8 @@ int freeRoom(int fd, off_t& bytes)
     };
     if (::fstatvfs(fd, &info) != 0)
         return errno;
+    if (info.f_blocks == 0)
+        return EOPNOTSUPP;
     bytes = static_cast<off_t>(info.f_bavail) * static_cast<off_t>(info.f_frsize);
     return 0;
 }

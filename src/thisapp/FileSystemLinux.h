@@ -52,18 +52,26 @@ bool hasNoLocks(int err);
 // living job), while a write lock asked for through any other description is refused as long as this one is held.
 int lockWholeFileShared(int fd);
 
-// What another open file description holds on fd's file, asked (F_OFD_GETLK) without taking anything, so fd may be
-// open for reading only.
+// What another open file description (or another process's classic lock) holds on fd's file, asked (F_OFD_GETLK)
+// without taking anything, so fd may be open for reading only.
 enum class EWholeFileLock
 {
-    // No other description holds a lock there.
+    // No other description holds a lock of the kind asked about there.
     Free,
-    // Another description holds a lock that a write lock through fd would meet.
+    // Another description holds one.
     Held,
     // The system cannot tell (a file system without such locks).
     Unknown,
 };
-EWholeFileLock wholeFileLock(int fd);
+// Which locks wholeFileLock asks about, anywhere in the file.
+enum class ELocksAsked
+{
+    // Any lock, read or write: someone holds the file (a living job its side file, or a job about to remove it).
+    Any,
+    // Write locks only: someone writes the file. A read lock, as a reader or a backup tool may take, writes nothing.
+    Write,
+};
+EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any);
 
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot
@@ -92,14 +100,15 @@ bool overwriteNeedsRoom(int fd);
 // out of room on file systems that write a file's blocks where they are (not on copy-on-write ones: see
 // overwriteNeedsRoom). keepSize: the file's size stays as it is (room beyond its end). ENOSPC when there is no room.
 // Where the file system cannot allocate ahead, only the free room it reports is compared with size, which promises
-// nothing.
+// nothing; where it reports none (freeRoom), nothing is refused.
 int reserveSpace(int fd, off_t offset, off_t size, bool keepSize);
 
 // Gives back the room of fd's file from offset on size bytes (a hole punched there, the file's size kept): room that
 // reserveSpace took in a hole or beyond the end. 0 or the errno; EOPNOTSUPP where holes cannot be punched.
 int releaseSpace(int fd, off_t offset, off_t size);
 
-// The room left for ordinary users on the file system of fd, in bytes.
+// The room left for ordinary users on the file system of fd, in bytes. EOPNOTSUPP where the file system gives no
+// figures at all (ramfs, a tmpfs without a size: every count 0), so that nothing is refused on them.
 int freeRoom(int fd, off_t& bytes);
 
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less

@@ -171,8 +171,8 @@ private:
     void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
-    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0,
-    // EADDRINUSE while another job holds the claim, or an errno.
+    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0, or
+    // EADDRINUSE while another job holds the claim.
     int claim();
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
@@ -238,12 +238,21 @@ Result2 CInPlaceWrite::run()
     }
 }
 
-// The old contents go back into the file as after a failure, but the backup copy stays even when they are back: the
-// write was cut short by something it did not foresee, and the copy is the one whole old copy it can vouch for.
+// What was reserved goes back as after a failure. The old contents go back into the file as after a failure too, but
+// the backup copy stays even when they are back: the write was cut short by something it did not foresee, and the
+// copy is the one whole old copy it can vouch for.
 void CInPlaceWrite::settleAfterException() noexcept
 {
-    if (m_phase < EInPlaceStep::WritingNew || m_phase >= EInPlaceStep::BeforeBackupRemoved)
+    if (m_phase < EInPlaceStep::Reserved || m_phase >= EInPlaceStep::BeforeBackupRemoved)
         return;
+    if (m_phase < EInPlaceStep::WritingNew) {
+        try {
+            giveBack();
+        } catch (...) {
+            // The room stays taken; the contents are the old ones all the same.
+        }
+        return;
+    }
     m_phase = EInPlaceStep::KeptInBackup;
     try {
         putBack();
@@ -330,15 +339,19 @@ Result2 CInPlaceWrite::lock()
     return {};
 }
 
-// Told once, when the claim is taken, in words true of what it keeps out.
+// Told once, when the claim is taken, in words true of what it keeps out. A claim that cannot be made for any other
+// reason than another holder (a sandbox that refuses Unix sockets) is done without, as writes were before claims:
+// refusing here would fail a job that has already run, for the sake of a second job that is rarely there.
 int CInPlaceWrite::claim()
 {
     int const err = m_claim.take(m_target.file);
-    if (err != 0)
+    if (err == EADDRINUSE)
         return err;
-    logJobWarning(kLogTag, outputNoticeText(EOutputNotice::NoFileLocks));
+    EOutputNotice const notice = err == 0 ? EOutputNotice::NoFileLocks : EOutputNotice::NoFileLocksNorClaim;
+    std::string const cause = err == 0 ? std::string() : " Error: " + causeText({errnoResult(err), {}});
+    logJobWarning(kLogTag, outputNoticeText(notice) + cause);
     if (m_watch.withoutFileLocks)
-        m_watch.withoutFileLocks();
+        m_watch.withoutFileLocks(notice);
     return 0;
 }
 
@@ -468,17 +481,23 @@ Result2 CInPlaceWrite::fail(int err)
 }
 
 // The old file's holes, filled by the reservation, and the room reserved beyond its end. Best effort: where the
-// file system cannot punch holes the room stays taken, and the contents are the same. Where nothing could be
-// reserved ahead (copy-on-write file systems) these stretches hold no blocks, and nothing changes.
+// file system cannot punch holes the holes stay filled, and the contents are the same. The room beyond the end goes
+// with a cut at the file's length, as on every file system that reserves ahead (ext4 ignores a hole punched there);
+// only while the file still has its old length, so that nothing another program added meanwhile is cut. Where
+// nothing could be reserved ahead (copy-on-write file systems) these stretches hold no blocks, and nothing changes.
 void CInPlaceWrite::giveBack()
 {
+    struct stat now
+    {
+    };
+    if (m_size > m_old.st_size && ::fstat(m_file.get(), &now) == 0 && now.st_size == m_old.st_size)
+        ::ftruncate(m_file.get(), m_old.st_size);
     for (SRange const& hole : holesBetween(m_oldData, m_old.st_size))
         releaseSpace(m_file.get(), hole.begin, hole.end - hole.begin);
-    if (m_size > m_old.st_size)
-        releaseSpace(m_file.get(), m_old.st_size, m_size - m_old.st_size);
 }
 
-// The backup copy back over the file, same inode and every name, cut to its old length and on the disk.
+// The backup copy back over the file, same inode and every name, cut to its old length (which gives back the room
+// reserved beyond it) and on the disk.
 int CInPlaceWrite::putBack()
 {
     for (SRange const& range : m_oldData) {
@@ -493,8 +512,6 @@ int CInPlaceWrite::putBack()
     }
     if (::ftruncate(m_file.get(), m_old.st_size) != 0)
         return errno;
-    if (m_size > m_old.st_size)
-        releaseSpace(m_file.get(), m_old.st_size, m_size - m_old.st_size);
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 

@@ -3,6 +3,7 @@
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceStep.h"
+#include "thisapp/OutputNotice.h"
 
 #include <functional>
 #include <string>
@@ -29,9 +30,9 @@ struct SInPlaceWatch
     // How much of the write is done, 0 to 100: 0 while it waits for the lock, then the backup copy and the new
     // contents in turn.
     std::function<void(float percent)> progress;
-    // Told once the file is claimed for this write where its file system has no file locks: only jobs on this
-    // computer are then kept from writing it at the same time (WriteClaim.h).
-    std::function<void()> withoutFileLocks;
+    // Told once, where the file's file system has no file locks, how far other jobs are kept from writing it at the
+    // same time: by its write claim, only those of this computer (WriteClaim.h); where no claim can be made, none.
+    std::function<void(EOutputNotice notice)> withoutFileLocks;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -41,9 +42,12 @@ struct SInPlaceWatch
 //   1. the file is opened without following a link or creating anything (codes::OutputNotOpened + {3, errno} when it
 //      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); an
 //      exclusive lock on its open file description keeps a second job out, in this process too, until this one is
-//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop); where the file
-//      system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the same
-//      way, and watch.withoutFileLocks hears it;
+//      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop; a read lock that
+//      another program holds is waited for the same way, a write under it changing what that program reads); where the
+//      file system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the
+//      same way, and watch.withoutFileLocks hears it; where no claim can be made for another reason than another
+//      holder (a sandbox that refuses Unix sockets), the write goes on without one, and watch.withoutFileLocks hears
+//      that;
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
@@ -52,12 +56,14 @@ struct SInPlaceWatch
 //      (never replacing anything) and the folder flushed;
 //   4. the new contents are written over the old, the file cut to their length and flushed;
 //   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
-// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. From the first byte overwritten to
-// the end of 4, any failure or Stop copies the backup back over the file (same inode, every name), cuts it to its old
-// length, gives back the room reserved, flushes it and only then removes the backup copy; where that fails too the
-// backup copy stays and the result is codes::OutputInBackup with the first failure's cause. An exception (from a
-// callback of watch, a hook, memory running out) goes on to the caller; from the first byte overwritten until the new
-// contents are on the disk it first puts the old contents back where it can, and the backup copy stays.
+// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. Before the first byte is
+// overwritten, whatever ends the write (an exception included) gives back the room reserved: the old holes, and what
+// lies beyond the old end, cut off at the old length. From the first byte overwritten to the end of 4, any failure or
+// Stop copies the backup back over the file (same inode, every name), cuts it to its old length, which gives back the
+// room reserved, flushes it and only then removes the backup copy; where that fails too the backup copy stays and the
+// result is codes::OutputInBackup with the first failure's cause. An exception (from a callback of watch, a hook,
+// memory running out) goes on to the caller; from the first byte overwritten until the new contents are on the disk
+// it first puts the old contents back where it can, and the backup copy stays.
 // hooks: the tests' moments (OutputHooks.h), null in the program.
 nimbral::gen::Result2 writeInPlace(
     SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks);

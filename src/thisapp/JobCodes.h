@@ -43,7 +43,8 @@ constexpr nimbral::gen::Result OutputChanged{5, 212};
 // backup copy of its old contents. Found by the check, and again when the job writes it (secondary: {3, errno}).
 constexpr nimbral::gen::Result OutputNotOpened{5, 213};
 // Another job kept the existing output locked for writing (or claimed, where its file system has no locks:
-// WriteClaim.h) longer than a job waits for it (a minute), while this job was to write it in place. No secondary.
+// WriteClaim.h), or another program kept it locked for reading, longer than a job waits for it (a minute), while this
+// job was to write it in place. No secondary.
 constexpr nimbral::gen::Result OutputBusy{5, 214};
 // A write in place failed and its old contents could not be put back into the file: they are in the backup copy
 // beside it, which stays (secondary: the first failure's {3, errno}; empty when that was a Stop).
@@ -82,9 +83,10 @@ constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
 // /dev/fd/N) that stands for such a folder, or the folder's path leads elsewhere by the time it is walked. Name the
 // output by a path from the root. No secondary.
 constexpr nimbral::gen::Result OutputStartUnknown{5, 220};
-// Another job is writing the existing output in place right now (it holds the file's lock, or, where the file system
-// has none, its write claim: WriteClaim.h). Found by checkJobFiles, so a window refuses the job before it asks for
-// the secret; a job that has begun waits for the other instead (codes::OutputBusy). No secondary.
+// Another job is writing the existing output in place right now (it holds a write lock on the file, or, where the
+// file system has no locks, its write claim: WriteClaim.h); a read lock alone does not count. Found by checkJobFiles,
+// so a window refuses the job before it asks for the secret; a job that has begun waits for the other instead
+// (codes::OutputBusy). No secondary.
 constexpr nimbral::gen::Result OutputBeingWritten{5, 221};
 
 } // namespace thisapp::codes

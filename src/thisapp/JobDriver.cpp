@@ -234,7 +234,7 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     if (result.isSet() || !relay.reportedSuccess())
         return result;
     Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); },
-        [&relay] { relay.outputNotice(EOutputNotice::NoFileLocks); }});
+        [&relay](EOutputNotice notice) { relay.outputNotice(notice); }});
     if (saved.primary == codes::Stopped) {
         stopped = true;
         return {};

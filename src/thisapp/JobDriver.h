@@ -26,7 +26,8 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 
 // Every check of a job that needs neither its secret nor its engine, so a job that cannot run is refused before the
 // user is asked for a password. Reads inputPath, outputPath and rewriteOutput. In order, the first refusal ending
-// them: the two paths are named; the input opens for reading as a regular file; the output is not the input; the
+// them: the two paths are named; the input opens for reading as a regular file whose size the system knows (not one
+// under /proc that says it is empty: IStreamFile::openRegular); the output is not the input; the
 // output path is walked as the job walks it (walkOutputPath, OutputPath.h), following the last link only with
 // rewriteOutput; something at its end is there only with rewriteOutput; and what the job would write can be written:
 // an existing entry as a shell redirect would write it (and neither append-only nor immutable), a file written in

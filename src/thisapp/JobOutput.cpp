@@ -49,7 +49,7 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
         if (!clearNonBlocking(end.opened.get()))
             return errnoResult(errno);
         m_direct = true;
-        return m_stream.adopt(end.opened.release());
+        return m_stream.adopt(std::move(end.opened));
     }
     if (!end.missing.empty())
         return errnoResult(ENOENT);
@@ -98,7 +98,7 @@ Result CJobOutput::openDirect(struct stat const& found)
     if (!clearNonBlocking(fd.get()))
         return errnoResult(errno);
     m_direct = true;
-    return m_stream.adopt(fd.release());
+    return m_stream.adopt(std::move(fd));
 }
 
 // Readable too: a file that must be written in place is copied from here.
@@ -110,7 +110,7 @@ Result CJobOutput::openTemporary()
     CUniqueFd streamed(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
     if (!streamed)
         return errnoResult(errno);
-    return m_stream.adopt(streamed.release());
+    return m_stream.adopt(std::move(streamed));
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()

@@ -9,6 +9,10 @@ char const* outputNoticeText(EOutputNotice notice)
     switch (notice) {
     case EOutputNotice::NoFileLocks:
         break;
+    case EOutputNotice::NoFileLocksNorClaim:
+        return QT_TRANSLATE_NOOP("OutputNotice",
+            "The output file's file system has no file locks, and nothing could stand in for them here: other jobs "
+            "were not kept from writing it at the same time.");
     }
     return QT_TRANSLATE_NOOP("OutputNotice",
         "The output file's file system has no file locks: only jobs on this computer were kept from writing it at the "

@@ -11,6 +11,9 @@ enum class EOutputNotice
     // The output was written in place on a file system without file locks: its write claim (WriteClaim.h) kept out
     // only the jobs of this computer, not those of other computers that reach the file over the network.
     NoFileLocks,
+    // The output was written in place on a file system without file locks, and no write claim could be made either
+    // (a sandbox that refuses Unix sockets): no other job was kept out.
+    NoFileLocksNorClaim,
 };
 
 // The notice's English source text, marked for translation in kOutputNoticeContext.

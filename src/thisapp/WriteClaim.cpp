@@ -42,26 +42,8 @@ CUniqueFd claimSocket()
     return CUniqueFd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
 }
 
-} // namespace
-
-int CWriteClaim::take(SFileId const& file)
-{
-    release();
-    CUniqueFd socket = claimSocket();
-    if (!socket)
-        return errno;
-    SClaimAddress const claim = claimAddress(file);
-    if (::bind(socket.get(), reinterpret_cast<sockaddr const*>(&claim.address), claim.length) != 0)
-        return errno;
-    m_socket = std::move(socket);
-    return 0;
-}
-
-void CWriteClaim::release()
-{
-    m_socket.reset();
-}
-
+// Whether someone holds the claim on file now, asked without taking it (a connect to its name, which nothing
+// receives): false where nobody does, or where it cannot be told.
 bool isWriteClaimed(SFileId const& file)
 {
     CUniqueFd const socket = claimSocket();
@@ -75,6 +57,21 @@ bool isWriteClaimed(SFileId const& file)
     return result == 0 || errno == EPROTOTYPE;
 }
 
+} // namespace
+
+int CWriteClaim::take(SFileId const& file)
+{
+    m_socket.reset();
+    CUniqueFd socket = claimSocket();
+    if (!socket)
+        return errno;
+    SClaimAddress const claim = claimAddress(file);
+    if (::bind(socket.get(), reinterpret_cast<sockaddr const*>(&claim.address), claim.length) != 0)
+        return errno;
+    m_socket = std::move(socket);
+    return 0;
+}
+
 bool isBeingWritten(int folder, std::string const& name)
 {
     CUniqueFd const file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -83,7 +80,7 @@ bool isBeingWritten(int folder, std::string const& name)
     };
     if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    switch (wholeFileLock(file.get())) {
+    switch (wholeFileLock(file.get(), ELocksAsked::Write)) {
     case EWholeFileLock::Held:
         return true;
     case EWholeFileLock::Free:

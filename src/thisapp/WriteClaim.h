@@ -19,22 +19,16 @@ class CWriteClaim
 {
 public:
     // Claims file for this holder: 0, EADDRINUSE while another holds the claim (in this process too), or the errno
-    // of the socket or the bind. A holder that holds a claim already lets it go first.
+    // of the socket or the bind. A holder that holds a claim already lets it go first. The destructor lets go.
     int take(SFileId const& file);
-    // Lets go of the claim, if one is held; the destructor does too.
-    void release();
-    bool held() const { return m_socket.valid(); }
 
 private:
     nimbral::io::CUniqueFd m_socket;
 };
 
-// Whether someone holds the claim on file now, asked without taking it (a connect to its name, which nothing
-// receives): false where nobody does, or where it cannot be told.
-bool isWriteClaimed(SFileId const& file);
-
-// Whether a job writes the regular file at name in folder in place now: another open file description holds a lock
-// on it, or, where its file system has no such locks, someone holds its write claim. Opens the file for reading only
+// Whether a job writes the regular file at name in folder in place now: another open file description (or another
+// process) holds a write lock on it, or, where its file system has no such locks, someone holds its write claim. A
+// read lock alone, as a reader or a backup tool may hold, means nobody writes it. Opens the file for reading only
 // (without following a link, without blocking on a FIFO) and takes nothing; false where it cannot be told (it cannot
 // be opened, or is no regular file).
 bool isBeingWritten(int folder, std::string const& name);

@@ -1,10 +1,13 @@
-// Links into a test program in place of the C library's renameat2, unlinkat and fsetxattr (FileSystemFaults.h).
+// Links into a test program in place of the C library's renameat2, unlinkat, fsetxattr, fallocate and fstatvfs
+// (FileSystemFaults.h).
 #include "FileSystemFaults.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 namespace {
@@ -14,6 +17,7 @@ std::string g_unlinkPart;
 int g_unlinkErr = 0;
 std::string g_attributePrefix;
 int g_attributeErr = 0;
+bool g_ramfs = false;
 
 template <class Function>
 Function real(char const* name)
@@ -37,6 +41,12 @@ void refuseAttributes(std::string const& prefix, int err)
     std::lock_guard<std::mutex> lock(g_mutex);
     g_attributePrefix = prefix;
     g_attributeErr = err;
+}
+
+void answerAsRamfs(bool on)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_ramfs = on;
 }
 
 } // namespace qvtest
@@ -80,4 +90,37 @@ extern "C" int fsetxattr(int fd, char const* name, void const* value, size_t siz
     using Fsetxattr = int (*)(int, char const*, void const*, size_t, int);
     static Fsetxattr const set = real<Fsetxattr>("fsetxattr");
     return set(fd, name, value, size, flags);
+}
+
+namespace {
+
+bool answeringAsRamfs()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_ramfs;
+}
+
+} // namespace
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
+{
+    if (answeringAsRamfs()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    using Fallocate = int (*)(int, int, off_t, off_t);
+    static Fallocate const allocate = real<Fallocate>("fallocate");
+    return allocate(fd, mode, offset, length);
+}
+
+extern "C" int fstatvfs(int fd, struct statvfs* info)
+{
+    using Fstatvfs = int (*)(int, struct statvfs*);
+    static Fstatvfs const ask = real<Fstatvfs>("fstatvfs");
+    int const result = ask(fd, info);
+    if (result == 0 && answeringAsRamfs()) {
+        info->f_blocks = info->f_bfree = info->f_bavail = 0;
+        info->f_files = info->f_ffree = info->f_favail = 0;
+    }
+    return result;
 }

@@ -3,7 +3,7 @@
 // A test program that links FileSystemFaults.cpp runs on a file system of its own making: renameat2 takes no flags
 // (EINVAL), as on file systems without RENAME_NOREPLACE, so a rename that must not replace is a hard link and an
 // unlink; and the calls below fail when a case asks them to, as a failing device or a file system without some
-// extended attributes would.
+// extended attributes would, or answer as ramfs does.
 
 #include <string>
 
@@ -14,5 +14,9 @@ void failNextUnlink(std::string const& part, int err);
 
 // Every fsetxattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
 void refuseAttributes(std::string const& prefix, int err);
+
+// While on, the file system answers as ramfs does: fallocate is refused (EOPNOTSUPP), so no room can be reserved
+// ahead, and fstatvfs gives no figures (every count 0), as a file system without a size of its own.
+void answerAsRamfs(bool on);
 
 } // namespace qvtest

@@ -104,6 +104,29 @@ inline void killChild(pid_t child)
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
 }
 
+// Starts a forked child that runs take and, where take says it holds what it took (a lock, a claim), keeps holding it
+// until killChild ends it. The child's id once it holds, or -1 where it could not take it (it has then ended).
+inline pid_t startHolder(std::function<bool()> const& take)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t const holder = startChild([&] {
+        char const said = take() ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1 || said != 'y')
+            return 1;
+        for (;;)
+            ::pause();
+    });
+    ::close(ready[1]);
+    char said = 0;
+    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+    if (!holds && holder > 0)
+        killChild(holder);
+    return holds ? holder : -1;
+}
+
 // Waits at most deadline for a child of startChild to end: true with its waitpid status, or false once it was
 // killed for its delay.
 inline bool awaitChild(pid_t child, std::chrono::milliseconds deadline, int& status)

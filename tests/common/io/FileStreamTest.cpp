@@ -135,6 +135,23 @@ TEST(IStreamFileTest, OpenRegularKeepsOnlyRegularFiles)
     EXPECT_EQ((Result{3, ENOENT}), missing.openRegular(dir.path("missing").c_str()));
 }
 
+// A file that says it is empty is kept only when it is: one under /proc says so of contents it has, and would read
+// as empty.
+TEST(IStreamFileTest, OpenRegularRefusesAFileThatSaysItIsEmptyButIsNot)
+{
+    TempDir dir;
+    IStreamFile empty;
+    ASSERT_EQ(Result{}, empty.openRegular(dir.write("empty", "").c_str()));
+    EXPECT_EQ(0, empty.size());
+    EXPECT_TRUE(empty.isEnd());
+
+    for (char const* path : {"/proc/cpuinfo", "/proc/self/status"}) {
+        IStreamFile proc;
+        EXPECT_EQ((Result{5, 222}), proc.openRegular(path)) << path;
+        EXPECT_TRUE(proc.isEnd());
+    }
+}
+
 TEST(IStreamFileTest, NeverReadsPastTheSizeTakenAtOpen)
 {
     TempDir dir;
@@ -215,36 +232,37 @@ TEST(OStreamFileTest, CreatedFileHasMode0660BeforeUmask)
     EXPECT_EQ(0660u, info.st_mode & 0777u);
 }
 
-// create never opens what is already there, not even through a link, and makes the file private to its owner.
-TEST(OStreamFileTest, CreateMakesANewOwnerOnlyFile)
+// An adopted descriptor is the stream's to write, flush, give its mode and close; one it refuses is closed at once,
+// never left open.
+TEST(OStreamFileTest, AdoptTakesOverADescriptorAndClosesOneItRefuses)
 {
     TempDir dir;
     std::string const path = dir.path("new");
+    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    int const refused = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(refused, 0);
     {
         OStreamFile out;
-        ASSERT_EQ(Result{}, out.create(path.c_str()));
+        ASSERT_EQ(Result{}, out.adopt(nimbral::io::CUniqueFd(fd)));
         EXPECT_EQ(3, out.write("abc", 3));
         EXPECT_EQ(Result{}, out.sync());
+        EXPECT_EQ(Result{}, out.setPermissions(0644));
         struct stat info
         {
         };
         ASSERT_EQ(0, ::stat(path.c_str(), &info));
-        EXPECT_EQ(0600u, info.st_mode & 0777u);
-        EXPECT_EQ(Result{}, out.setPermissions(0644));
-        ASSERT_EQ(0, ::stat(path.c_str(), &info));
         EXPECT_EQ(0644u, info.st_mode & 0777u);
-    }
-    EXPECT_EQ("abc", dir.read("new"));
 
-    ASSERT_EQ(0, ::symlink(dir.path("target").c_str(), dir.path("link").c_str()));
-    for (std::string const& taken : {path, dir.path("link")}) {
-        OStreamFile out;
-        EXPECT_EQ((Result{3, EEXIST}), out.create(taken.c_str())) << taken;
+        EXPECT_EQ((Result{5, 7}), out.adopt(nimbral::io::CUniqueFd(refused)));
+        EXPECT_EQ(-1, ::fcntl(refused, F_GETFD)) << "a refused descriptor stays open";
+        EXPECT_NE(-1, ::fcntl(fd, F_GETFD));
     }
+    EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "the stream closes what it adopted";
     EXPECT_EQ("abc", dir.read("new"));
-    EXPECT_NE(0, ::access(dir.path("target").c_str(), F_OK));
 
     OStreamFile closed;
+    EXPECT_EQ((Result{5, 5}), closed.adopt(nimbral::io::CUniqueFd()));
     EXPECT_EQ((Result{5, 104}), closed.sync());
     EXPECT_EQ((Result{5, 104}), closed.setPermissions(0600));
 }

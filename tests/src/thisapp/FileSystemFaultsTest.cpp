@@ -30,6 +30,7 @@ protected:
     {
         qvtest::failNextUnlink({}, 0);
         qvtest::refuseAttributes({}, 0);
+        qvtest::answerAsRamfs(false);
         JobDriver::TearDown();
     }
 
@@ -161,6 +162,26 @@ TEST_F(FileSystemFaults, ABackupAtItsNameWhosePartialNameStaysLetsTheJobGoOn)
     EXPECT_EQ(read(path("back")), plain);
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
+}
+
+// A file system that gives no free-room figures and reserves nothing ahead (ramfs) is not taken for a full one: an
+// output with a second link is written in place there, larger than before, where it was refused with ENOSPC.
+TEST_F(FileSystemFaults, AnOutputOnAFileSystemWithoutRoomFiguresIsWrittenInPlace)
+{
+    Bytes const plain = randomBytes(300000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(5000, 2));
+    fs::create_hard_link(out, path("other"));
+    qvtest::answerAsRamfs(true);
+
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+
+    qvtest::answerAsRamfs(false);
+    EXPECT_EQ(read(path("other")), read(out));
+    EXPECT_EQ(statOf(out).st_ino, statOf(path("other")).st_ino);
+    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
 }
 

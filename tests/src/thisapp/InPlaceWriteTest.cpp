@@ -9,16 +9,19 @@
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -73,6 +76,15 @@ protected:
     }
 
     static std::string folderOf(std::string const& file) { return fs::path(file).parent_path().string(); }
+
+    static struct stat statOf(std::string const& file)
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info;
+    }
 
     static std::vector<std::string> namesIn(std::string const& folder)
     {
@@ -169,6 +181,30 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
     if (answer.empty())
         GTEST_SKIP() << "no mount namespace with a small file system here";
     EXPECT_EQ(answer, end.expected + std::string(end.stop ? " stopped" : "") + " kept alone given back");
+}
+
+// ramfs gives no free-room figures (every count 0) and reserves nothing ahead: a hard-linked output there is written in
+// place, not refused as if the disk were full.
+TEST_F(InPlaceWrite, AnOutputOnRamfsIsWrittenInPlace)
+{
+    Bytes const plain = randomBytes(300 * 1024);
+    std::string const in = write("plain", plain);
+    std::string const folder = path("ramfs");
+    fs::create_directory(folder);
+    std::string refused;
+    std::string const answer = inPrivateMount(
+        folder, "ramfs", 0, nullptr,
+        [&] {
+            std::string const out = sparseOutput("ramfs/out");
+            std::string const written = text(encrypt(job(in, out)));
+            bool const linked = read(path("ramfs/other")) == read(out);
+            std::string const back = text(decrypt(job(out, path("back"))));
+            return written + (linked ? " linked " : " apart ") + back + (read(path("back")) == plain ? " same" : "");
+        },
+        &refused);
+    if (answer.empty())
+        GTEST_SKIP() << "ramfs cannot be mounted here (" << refused << ")";
+    EXPECT_EQ(answer, "0/0 linked 0/0 same");
 }
 
 // The steps of a write in place a case saw, in order.
@@ -401,6 +437,111 @@ TEST_P(InPlaceException, NeverTakesTheOnlyWholeOldCopy)
     EXPECT_EQ(namesIn(path("folder")).size(), at.backupStays ? 3u : 2u);
 }
 
+// How a case ends a write in place at a step: a fault of the work after it, a Stop, or an exception.
+enum class EEnd
+{
+    Fault,
+    Stop,
+    Throw,
+};
+
+struct SRoomCase
+{
+    char const* name;
+    EInPlaceStep at;
+    EEnd end;
+};
+
+void PrintTo(SRoomCase const& room, std::ostream* out)
+{
+    *out << room.name;
+}
+
+class InPlaceRoom : public InPlaceWrite, public testing::WithParamInterface<SRoomCase>
+{
+};
+
+SRoomCase const kRoomCases[] = {
+    {"fault while copying the old contents", EInPlaceStep::CopyingOld, EEnd::Fault},
+    {"stop once the old contents are kept", EInPlaceStep::OldKept, EEnd::Stop},
+    {"throw while copying the old contents", EInPlaceStep::CopyingOld, EEnd::Throw},
+    {"throw once the old contents are kept", EInPlaceStep::OldKept, EEnd::Throw},
+    {"fault while writing the new contents", EInPlaceStep::WritingNew, EEnd::Fault},
+    {"stop before the cut", EInPlaceStep::BeforeTruncate, EEnd::Stop},
+    {"throw while writing the new contents", EInPlaceStep::WritingNew, EEnd::Throw},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, InPlaceRoom, testing::ValuesIn(kRoomCases), [](testing::TestParamInfo<SRoomCase> const& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+void endAtStep(EInPlaceStep step)
+{
+    if (step != g_actAt)
+        return;
+    if (g_stop)
+        g_stopEngine();
+    if (g_fault < 0)
+        throw std::runtime_error("a hook failed");
+}
+
+std::string fileSystemOf(std::string const& file)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(file.c_str(), &info) != 0)
+        return "an unknown file system";
+    switch (info.f_type) {
+    case EXT4_SUPER_MAGIC:
+        return "ext4";
+    case TMPFS_MAGIC:
+        return "tmpfs";
+    default:
+        return "file system " + std::to_string(info.f_type);
+    }
+}
+
+// New contents far larger than the old (3 MiB over 400 KiB) take room beyond the old end, which the write reserves
+// before it copies anything. However the write ends before its new contents are in place, the file holds as many
+// blocks as before: the holes it filled and what it took beyond the end are given back, on the test's own file
+// system (ext4 ignores a hole punched beyond the end of a file; tmpfs does not, and counts reserved pages alike).
+TEST_P(InPlaceRoom, AWriteThatEndsGivesBackTheRoomItReserved)
+{
+    SRoomCase const& room = GetParam();
+    std::string const in = cipherOf(randomBytes(3u << 20), "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    SCOPED_TRACE("on " + fileSystemOf(out));
+    Bytes const old = read(out);
+    struct stat const before = statOf(out);
+    auto const decryptor = thisapp::getDecryptor(job(in, out).alg);
+    g_actAt = room.at;
+    g_fault = room.end == EEnd::Fault ? EIO : room.end == EEnd::Throw ? -1 : 0;
+    g_stop = room.end == EEnd::Stop;
+    g_stopEngine = [&decryptor] { decryptor->stop(); };
+    useHooks({false, nullptr, endAtStep, [](EInPlaceStep step) { return g_fault > 0 ? faultAtStep(step) : 0; }});
+
+    if (room.end == EEnd::Throw) {
+        EXPECT_THROW(decryptWith(job(in, out), decryptor, nullptr), std::runtime_error);
+    } else {
+        JobCallback callback;
+        Result2 const r = decryptWith(job(in, out), decryptor, &callback);
+        EXPECT_EQ(r.isSet(), room.end == EEnd::Fault) << text(r);
+        EXPECT_EQ(callback.stopped, room.end == EEnd::Stop);
+    }
+
+    useHooks({});
+    EXPECT_EQ(read(out), old);
+    struct stat const after = statOf(out);
+    EXPECT_EQ(after.st_size, before.st_size);
+    // ext4 may keep one block of its own: the index its list of extents outgrew while the holes were filled.
+    EXPECT_LE(after.st_blocks, before.st_blocks + before.st_blksize / 512) << "512-byte blocks";
+}
+
 TEST_F(InPlaceWrite, ACapabilityIsNotCarriedToTheNewContents)
 {
     if (::geteuid() != 0)
@@ -489,25 +630,96 @@ TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
     EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
 }
 
-// Another job writing the output in place holds its lock: the check before the secret refuses the job in words of
-// its own, and lets it through once the lock is gone.
-TEST_F(InPlaceWrite, AnOutputAnotherJobWritesIsRefusedBeforeTheSecret)
+// A lock another program holds on the output: a job's write lock, or a reader's read lock, either on the file's open
+// file description or a classic one of the process.
+struct SHeldLock
 {
-    std::string const in = write("plain", randomBytes(1000));
+    char const* name;
+    int command; // F_OFD_SETLK or F_SETLK
+    short type;
+    off_t start;
+    off_t length; // 0: to the end, however far
+    // What the check before the secret says while the lock is held.
+    char const* checked;
+};
+
+void PrintTo(SHeldLock const& lock, std::ostream* out)
+{
+    *out << lock.name;
+}
+
+class OutputLocked : public InPlaceWrite, public testing::WithParamInterface<SHeldLock>
+{
+};
+
+SHeldLock const kHeldLocks[] = {
+    {"a job's write lock", F_OFD_SETLK, F_WRLCK, 0, 0, "5/221"},
+    {"a write lock on a part", F_SETLK, F_WRLCK, 100, 50, "5/221"},
+    {"a reader's read lock", F_OFD_SETLK, F_RDLCK, 0, 0, "0/0"},
+    {"a backup tool's classic read lock", F_SETLK, F_RDLCK, 0, 0, "0/0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, OutputLocked, testing::ValuesIn(kHeldLocks), [](testing::TestParamInfo<SHeldLock> const& info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+// A forked child that holds lock on file until it is killed; -1 where it could not take it.
+pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
+{
+    return qvtest::startHolder([&] {
+        int const fd = ::open(file.c_str(), (lock.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        struct flock range
+        {
+        };
+        range.l_type = lock.type;
+        range.l_whence = SEEK_SET;
+        range.l_start = lock.start;
+        range.l_len = lock.length;
+        return fd >= 0 && ::fcntl(fd, lock.command, &range) == 0;
+    });
+}
+
+std::function<void()> g_onceWaiting;
+
+void actOnceWaiting(EInPlaceStep step)
+{
+    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
+        std::exchange(g_onceWaiting, nullptr)();
+}
+
+// Only a write lock means that someone writes the output: the check before the secret refuses the job in words of its
+// own while one is held, and lets it through with a reader's lock. A job that has begun waits for either (a write
+// under a read lock would change what its holder reads), and writes once the holder is gone.
+TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
+{
+    SHeldLock const& lock = GetParam();
+    Bytes const plain = randomBytes(1000);
+    std::string const in = write("plain", plain);
     fs::create_directory(path("folder"));
     std::string const out = sparseOutput("folder/out");
-    int const held = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    struct flock whole
-    {
+    pid_t holder = holdLockInChild(out, lock);
+    ASSERT_GT(holder, 0) << std::strerror(errno);
+    bool waited = false;
+    g_onceWaiting = [&] {
+        waited = true;
+        qvtest::killChild(std::exchange(holder, -1));
     };
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0) << std::strerror(errno);
+    useHooks({false, nullptr, actOnceWaiting, nullptr});
 
-    EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), "5/221");
-    ::close(held);
+    EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), lock.checked);
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    if (holder > 0)
+        qvtest::killChild(holder);
+
+    EXPECT_TRUE(waited) << "the job did not wait for the lock";
     EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+    EXPECT_EQ(read(path("folder/other")), read(out));
+    ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
 }
 
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)

@@ -153,6 +153,34 @@ TEST_F(JobDriver, AnInputWithoutReadPermissionIsNotOpened)
     EXPECT_EQ(answer, codes({{3, EACCES}, {}}));
 }
 
+// An input that says it is empty but has contents (/proc/cpuinfo) is refused before anything is made, rather than
+// "encrypted" to an empty file; a really empty input still gives an empty output, as always.
+TEST_F(JobDriver, AnInputIsEncryptedOnlyWhenItsSizeIsKnown)
+{
+    struct SInput
+    {
+        char const* name;
+        std::string path;
+        Result2 expected;
+    };
+    for (SInput const& input :
+        {SInput{"/proc", "/proc/cpuinfo", fail(222)}, SInput{"an empty file", write("empty", {}), Result2{}}}) {
+        SCOPED_TRACE(input.name);
+        fs::remove(path("out"));
+        JobCallback callback;
+
+        EXPECT_EQ(thisapp::checkJobFiles(job(input.path, path("out"))), input.expected);
+        EXPECT_EQ(encrypt(job(input.path, path("out")), &callback), input.expected);
+
+        EXPECT_EQ(callback.finished, input.expected.isSet() ? 0 : 1);
+        EXPECT_EQ(fs::exists(path("out")), !input.expected.isSet());
+        if (!input.expected.isSet()) {
+            EXPECT_TRUE(read(path("out")).empty());
+        }
+    }
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to open input file. Error: 5/222"));
+}
+
 TEST_F(JobDriver, AFullDeviceIsAWriteFailure)
 {
     if (!fs::exists("/dev/full"))

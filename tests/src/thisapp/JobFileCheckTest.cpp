@@ -95,6 +95,8 @@ SFileCase const kCases[] = {
         },
         true, fail(207), false},
     {"input a device", [](JobFileCheck& t) { return paths("/dev/zero", t.at("out")); }, true, fail(207), false},
+    {"input that says it is empty but is not", [](JobFileCheck& t) { return paths("/proc/cpuinfo", t.at("out")); },
+        true, fail(222), false},
     {"input without read permission",
         [](JobFileCheck& t) {
             std::string const in = t.file("in");

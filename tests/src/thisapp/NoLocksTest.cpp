@@ -1,6 +1,7 @@
 // This program's fcntl answers ENOLCK to every open-file-description lock (NoOfdLocks.cpp), as some network and FUSE
-// file systems do.
+// file systems do; its socket and bind refuse Unix sockets when a case asks (RefusedSockets.cpp), as a sandbox may.
 #include "JobDriverFixture.h"
+#include "RefusedSockets.h"
 
 #include "logger/LogLevel.h"
 #include "logger/LogSender.h"
@@ -22,6 +23,12 @@ using thisapp::internal::EInPlaceStep;
 class NoLocks : public JobDriver, public testing::WithParamInterface<bool>
 {
 protected:
+    void TearDown() override
+    {
+        qvtest::refuseUnixSockets(0, 0);
+        JobDriver::TearDown();
+    }
+
     std::vector<std::string> namesIn(std::string const& folder) const
     {
         std::vector<std::string> names;
@@ -59,6 +66,46 @@ TEST_P(NoLocks, AnOutputWithOtherLinksIsStillWrittenInPlace)
     EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
+}
+
+// Where the write claim cannot be made either (a sandbox that refuses Unix sockets), the job still writes the output
+// in place, as jobs did before the claim, rather than fail once it has run; its report and the log say that no other
+// job was kept out, and the check before the secret lets the job through.
+TEST_P(NoLocks, WithoutUnixSocketsTheOutputIsStillWrittenInPlace)
+{
+    nimbral::logger::internal::LogSender<char>::instance()->setLevel(nimbral::logger::ELogLevel::Warning);
+    useHooks({GetParam()});
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    struct SRefusal
+    {
+        char const* name;
+        int socketErr;
+        int bindErr;
+    };
+    for (SRefusal const refusal : {SRefusal{"no Unix sockets", EACCES, 0},
+             SRefusal{"no such address family", EAFNOSUPPORT, 0}, SRefusal{"bind refused", 0, EPERM}}) {
+        SCOPED_TRACE(refusal.name);
+        std::string const out = write("out", randomBytes(5000, 2));
+        fs::remove(path("other"));
+        fs::create_hard_link(out, path("other"));
+        qvtest::refuseUnixSockets(refusal.socketErr, refusal.bindErr);
+        JobCallback callback;
+
+        EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+        ASSERT_EQ(encrypt(job(in, out), &callback), Result2{});
+
+        qvtest::refuseUnixSockets(0, 0);
+        ASSERT_EQ(callback.notices, std::vector<thisapp::EOutputNotice>{thisapp::EOutputNotice::NoFileLocksNorClaim});
+        int const err = refusal.socketErr != 0 ? refusal.socketErr : refusal.bindErr;
+        EXPECT_TRUE(logged("3 writeInPlace: " + std::string(thisapp::outputNoticeText(callback.notices.front()))
+            + " Error: " + std::strerror(err) + " (3/" + std::to_string(err) + ")"));
+        EXPECT_EQ(read(path("other")), read(out));
+        EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+        EXPECT_EQ(read(path("back")), plain);
+        EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
+        fs::remove(path("back"));
+    }
 }
 
 // The two jobs of one process, told apart in the step hook by the thread that runs each.
@@ -146,26 +193,15 @@ pid_t holdClaimInChild(std::string const& file)
     struct stat info
     {
     };
-    int ready[2];
-    if (::stat(file.c_str(), &info) != 0 || ::pipe(ready) != 0)
+    if (::stat(file.c_str(), &info) != 0)
         return -1;
-    pid_t const holder = qvtest::startChild([&] {
+    return qvtest::startHolder([&] {
         if (qvtest::canSwitchUser() && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
-            return 1;
-        thisapp::internal::CWriteClaim claim;
-        char const said = claim.take(thisapp::internal::SFileId::fromStat(info)) == 0 ? 'y' : 'n';
-        if (::write(ready[1], &said, 1) != 1 || said != 'y')
-            return 1;
-        for (;;)
-            ::pause();
+            return false;
+        // Held by the child until it is killed.
+        static thisapp::internal::CWriteClaim claim;
+        return claim.take(thisapp::internal::SFileId::fromStat(info)) == 0;
     });
-    ::close(ready[1]);
-    char said = 0;
-    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
-    ::close(ready[0]);
-    if (!holds && holder > 0)
-        qvtest::killChild(holder);
-    return holds ? holder : -1;
 }
 
 // The job killed while it holds the claim (here a child that took it for the output) blocks no later job: the check

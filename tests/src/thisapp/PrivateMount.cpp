@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -23,32 +25,51 @@ bool writeFile(char const* name, std::string const& text)
 }
 
 // Runs in the child: a mount namespace of its own (and, for a user other than root, a user namespace in which it is
-// root, so it may mount there), with the tmpfs at folder.
-bool enterPrivateTmpfs(std::string const& folder, unsigned long flags, char const* data)
+// root, so it may mount there), with the file system at folder. Empty, or the step the system refused and why.
+std::string enterPrivateMount(std::string const& folder, char const* type, unsigned long flags, char const* data)
 {
     uid_t const uid = ::geteuid();
     gid_t const gid = ::getegid();
     if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
-        return false;
+        return std::string("unshare: ") + std::strerror(errno);
     if (uid != 0
         && !(writeFile("/proc/self/setgroups", "deny")
             && writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             && writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
-        return false;
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount("none", folder.c_str(), "tmpfs", flags, data) == 0;
+        return std::string("user namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("private mounts: ") + std::strerror(errno);
+    if (::mount("none", folder.c_str(), type, flags, data) != 0)
+        return std::string("mount -t ") + type + ": " + std::strerror(errno);
+    return {};
 }
 
 } // namespace
 
+std::string inPrivateMount(std::string const& folder, char const* type, unsigned long flags, char const* data,
+    std::function<std::string()> const& fn, std::string* refused)
+{
+    // The child's first byte says whether it mounted ('=') or what was refused ('!').
+    qvtest::SChildAnswer const answer = qvtest::runInChild([&]() -> std::string {
+        std::string const refusal = enterPrivateMount(folder, type, flags, data);
+        return refusal.empty() ? "=" + fn() : "!" + refusal;
+    });
+    if (!answer.finished)
+        ADD_FAILURE() << "the child with a private " << type << " at " << folder << " did not end within its deadline";
+    if (answer.text.empty())
+        return {};
+    if (answer.text[0] == '!') {
+        if (refused != nullptr)
+            *refused = answer.text.substr(1);
+        return {};
+    }
+    return answer.text.substr(1);
+}
+
 std::string inPrivateTmpfs(
     std::string const& folder, unsigned long flags, char const* data, std::function<std::string()> const& fn)
 {
-    qvtest::SChildAnswer const answer = qvtest::runInChild(
-        [&]() -> std::string { return enterPrivateTmpfs(folder, flags, data) ? fn() : std::string(); });
-    if (!answer.finished)
-        ADD_FAILURE() << "the child with a private tmpfs at " << folder << " did not end within its deadline";
-    return answer.text;
+    return inPrivateMount(folder, "tmpfs", flags, data, fn);
 }
 
 } // namespace jobtest
