@@ -45,20 +45,27 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     SSideFile const small{"/d/out.quorvane-backup-AAAAAAAA", 300000000, kMade};
     SSideFile const large{"/d/out.quorvane-backup-BBBBBBBB", 677000000, kMade + 3600};
     SSideFile const partial{"/d/out.quorvane-partial-CCCCCCCC", 5, kMade};
-    std::string const smallHeld = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what the "
+    std::string const smallHeld = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40) holds what the "
                                   "output file held before a job that did not finish.\n";
-    std::string const largeHeld = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what the "
+    std::string const largeHeld = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) holds what the "
                                   "output file held before a job that did not finish.\n";
     SSideFile olderSmall = small;
     olderSmall.older = true;
     SSideFile olderLarge = large;
     olderLarge.older = true;
-    std::string const smallOlder = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds older "
+    std::string const smallOlder = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40) holds older "
                                    "contents than a job that finished has since written to the output file, and may "
                                    "be deleted.\n";
-    std::string const largeOlder = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds older "
+    std::string const largeOlder = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) holds older "
                                    "contents than a job that finished has since written to the output file, and may "
                                    "be deleted.\n";
+    SSideFile ofIncomplete = small;
+    ofIncomplete.ofIncompleteOutput = true;
+    SSideFile copyOfIncomplete = large;
+    copyOfIncomplete.copyOfIncomplete = true;
+    std::string const copied = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) is a copy of the "
+                               "incomplete output file, made by a later job that did not finish either: it does not "
+                               "hold the old contents, and may be deleted.\n";
     std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
                                     "output file: delete it once no job is writing it.\n";
     struct SCase
@@ -84,10 +91,18 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                 + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
                 + largeOlder},
         {"an older backup where no output is now", sideFiles(false, false, {olderLarge, small}, {partial}),
-            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40) holds what a file by the output file's "
             "name held before a job that did not finish.\n"
             "Copy it to that name to restore the file, or delete it.\n"
                 + largeOlder + partialLeft},
+        // Two kills in a row: the first one's copy is the way back, the second one's a copy of the incomplete output.
+        {"a backup of an incomplete output and a copy of it", sideFiles(true, false, {ofIncomplete, copyOfIncomplete}),
+            "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40).\n"
+            "Copy it back over the output file to restore those contents, or delete it.\n"
+                + copied},
+        {"both once a job wrote the output whole", sideFiles(true, true, {ofIncomplete, copyOfIncomplete}),
+            smallOlder + largeOlder},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
@@ -95,13 +110,13 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         {"a backup and a partial output", sideFiles(true, false, {small}, {partial}),
             smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + partialLeft},
         {"one backup where no output existed", sideFiles(false, false, {small}),
-            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40) holds what a file by the output file's "
             "name held before a job that did not finish.\n"
             "Copy it to that name to restore the file, or delete it.\n"},
         {"backups where no output existed", sideFiles(false, false, {small, large}),
-            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40) holds what a file by the output file's "
             "name held before a job that did not finish.\n"
-            "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46) holds what a file by the output file's "
+            "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) holds what a file by the output file's "
             "name held before a job that did not finish.\n"
             "Copy the one you want to that name to restore the file, or delete them.\n"},
     };
