@@ -39,6 +39,13 @@ SSideFiles sideFiles(
     return found;
 }
 
+// file with one of its flags set.
+SSideFile flagged(SSideFile file, bool SSideFile::*flag)
+{
+    file.*flag = true;
+    return file;
+}
+
 TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollowedIt)
 {
     qvtest::ScopedTimeZone const utc("UTC0");
@@ -49,20 +56,16 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                                   "output file held before a job that did not finish.\n";
     std::string const largeHeld = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) holds what the "
                                   "output file held before a job that did not finish.\n";
-    SSideFile olderSmall = small;
-    olderSmall.older = true;
-    SSideFile olderLarge = large;
-    olderLarge.older = true;
+    SSideFile const olderSmall = flagged(small, &SSideFile::older);
+    SSideFile const olderLarge = flagged(large, &SSideFile::older);
     std::string const smallOlder = "/d/out.quorvane-backup-AAAAAAAA (300 MB, made 2001-09-09 01:46:40) holds older "
                                    "contents than a job that finished has since written to the output file, and may "
                                    "be deleted.\n";
     std::string const largeOlder = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) holds older "
                                    "contents than a job that finished has since written to the output file, and may "
                                    "be deleted.\n";
-    SSideFile ofIncomplete = small;
-    ofIncomplete.ofIncompleteOutput = true;
-    SSideFile copyOfIncomplete = large;
-    copyOfIncomplete.copyOfIncomplete = true;
+    SSideFile const ofIncomplete = flagged(small, &SSideFile::ofIncompleteOutput);
+    SSideFile const copyOfIncomplete = flagged(large, &SSideFile::copyOfIncomplete);
     std::string const copied = "/d/out.quorvane-backup-BBBBBBBB (677 MB, made 2001-09-09 02:46:40) is a copy of the "
                                "incomplete output file, made by a later job that did not finish either: it does not "
                                "hold the old contents, and may be deleted.\n";
