@@ -107,6 +107,12 @@ int restoreMark(int fd, char const* name, bool had, std::string const& value)
     return ::fremovexattr(fd, name) == 0 || errno == ENODATA ? 0 : errno;
 }
 
+void setContentsMark(int fd, std::string const& contents)
+{
+    if (setMark(fd, kContentsMark, contents) != 0)
+        (void)restoreMark(fd, kContentsMark, false, {});
+}
+
 std::string SBackupOrigin::text() const
 {
     return std::to_string(file.device) + " " + std::to_string(file.inode) + " " + token + " " + before;

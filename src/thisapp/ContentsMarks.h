@@ -41,6 +41,11 @@ int setMark(int fd, char const* name, std::string const& value);
 // Puts the attribute name of fd's file back as it was: value where it had, none where it had not.
 int restoreMark(int fd, char const* name, bool had, std::string const& value);
 
+// Gives fd's file the contents mark contents. Best effort: a mark that cannot be set is taken off rather than left
+// saying something no longer true (one copied from an older file, say); where neither can be done (a file system
+// without user attributes) the file carries none.
+void setContentsMark(int fd, std::string const& contents);
+
 // What a backup copy records of where it came from.
 struct SBackupOrigin
 {

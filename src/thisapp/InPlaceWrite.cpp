@@ -185,7 +185,6 @@ private:
     // says whether it is yet to come), each later one only asks for Stop.
     int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
     void recordOrigin();
-    void markContents(std::string const& contents);
     void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
@@ -423,7 +422,7 @@ int CInPlaceWrite::overwrite()
     m_phase = EInPlaceStep::WritingNew;
     // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's.
     if (!m_incompleteBefore)
-        markContents(rewritingContents(m_token, sideFilesFolderPath(m_target.folder) + m_backupName));
+        setContentsMark(m_file.get(), rewritingContents(m_token, sideFilesFolderPath(m_target.folder) + m_backupName));
     bool first = true;
     int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
@@ -432,7 +431,7 @@ int CInPlaceWrite::overwrite()
         return err;
     if (::ftruncate(m_file.get(), m_size) != 0)
         return errno;
-    markContents(wholeContents(newToken()));
+    setContentsMark(m_file.get(), wholeContents(newToken()));
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 
@@ -445,14 +444,6 @@ void CInPlaceWrite::recordOrigin()
     std::string const before = isRewriting(m_contentsBefore) && !m_incompleteBefore ? std::string() : m_contentsBefore;
     m_token = newToken();
     (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, m_token, before}.text());
-}
-
-// A mark that cannot be set is taken off rather than left saying something no longer true; where neither can be
-// done (a file system without user attributes) the file carries none.
-void CInPlaceWrite::markContents(std::string const& contents)
-{
-    if (setMark(m_file.get(), kContentsMark, contents) != 0)
-        (void)restoreMark(m_file.get(), kContentsMark, false, {});
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)

@@ -259,12 +259,10 @@ Result2 CJobOutput::renameOverExisting()
 }
 
 // A new token for every write whole, so that a backup copy made of the old file is known as older contents by any
-// later look (ContentsMarks.h). Best effort: a mark that cannot be set is taken off, so that none copied from the old
-// file stays.
+// later look (ContentsMarks.h).
 void CJobOutput::markWrittenWhole()
 {
-    if (setMark(m_file.get(), kContentsMark, wholeContents(newToken())) != 0)
-        (void)restoreMark(m_file.get(), kContentsMark, false, {});
+    setContentsMark(m_file.get(), wholeContents(newToken()));
 }
 
 // The output is in place and no longer a partial output that root's next job should remove.

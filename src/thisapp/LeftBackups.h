@@ -44,7 +44,8 @@ struct SSideFiles
     bool outputExisted = false;
     // Backup copies, sorted by path: the old contents of a file whose write in place was killed, or could not put
     // them back, or could not remove its copy once it had finished. They are the user's to copy back over the file
-    // (which keeps its other links) or to delete; an older one (SSideFile::older) only to delete.
+    // (which keeps its other links) or to delete; an older one (SSideFile::older) and a copy of an incomplete output
+    // (SSideFile::copyOfIncomplete) only to delete.
     std::vector<SSideFile> backups;
     // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
     // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.
