@@ -56,8 +56,9 @@ struct SInPlaceWatch
 //      (kBackupOriginMark, ContentsMarks.h), flushed, and only then given the backup name (never replacing anything)
 //      and the folder flushed;
 //   4. the file's contents mark (kContentsMark) says that it is being written over, naming this copy (unless an
-//      earlier job left it so: the copy that holds what it held before is that job's); the new contents are written
-//      over the old, the file cut to their length, marked as written whole with a new token, and flushed;
+//      earlier killed job left it so and that job's copy stands: that copy holds what the file held before, this one
+//      a copy of the incomplete file); the new contents are written over the old, the file cut to their length,
+//      marked as written whole with a new token, and flushed;
 //   5. the backup copy is removed (with a partial name it kept, where the file system's rename left one) and the
 //      folder flushed; failures here are logged, the job having succeeded, and the copy then keeps its backup name.
 //      watch.writtenWhole hears the end, while the file is still held.
@@ -65,9 +66,9 @@ struct SInPlaceWatch
 // the end of 4, any failure or Stop copies the backup back over the file (same inode, every name), cuts it to its old
 // length, gives back the room reserved, flushes it and only then removes the backup copy; where that fails too the
 // backup copy stays and the result is codes::OutputInBackup with the first failure's cause. The contents mark goes
-// back with the old contents. An exception (from a
-// callback of watch, a hook, memory running out) goes on to the caller; from the first byte overwritten until the new
-// contents are on the disk it first puts the old contents back where it can, and the backup copy stays.
+// back with the old contents. An exception (from a callback of watch, a hook, memory running out) goes on to the
+// caller; from the first byte overwritten until the new contents are on the disk it first puts the old contents back
+// where it can, and the backup copy stays.
 // hooks: the tests' moments (OutputHooks.h), null in the program.
 nimbral::gen::Result2 writeInPlace(
     SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks);
