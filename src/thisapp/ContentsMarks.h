@@ -12,7 +12,8 @@
 //   is incomplete, as long as that copy stands (it is gone once the user copied it back and deleted it).
 // - on each backup copy, its origin (kBackupOriginMark): the device and inode of the file it was made of, its own
 //   token, and that file's contents mark when the copy was made.
-// Where the file system keeps no such attributes, nothing is recorded and the copies are told as before (README).
+// Where the file system keeps no such attributes, nothing is recorded and the copies are told by what lies beside the
+// output alone (README).
 namespace thisapp::internal {
 
 constexpr char kContentsMark[] = "user.quorvane.contents";

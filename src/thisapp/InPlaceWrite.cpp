@@ -436,7 +436,7 @@ int CInPlaceWrite::overwrite()
 }
 
 // What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then.
-// Best effort: where the file system keeps no user attributes, the copy is told as before.
+// Best effort: where the file system keeps no user attributes, the copy is told without it.
 void CInPlaceWrite::recordOrigin()
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
