@@ -42,6 +42,16 @@ QString sideFilesTranslated(char const* source)
     return QCoreApplication::translate(thisapp::kSideFilesContext, source);
 }
 
+// The locale's short date and time with the seconds added, so that backups made within one minute are told apart.
+QString timeToTheSecond(QLocale const& locale, std::time_t time)
+{
+    QString clock = locale.timeFormat(QLocale::ShortFormat);
+    if (!clock.contains(QLatin1String("ss")))
+        clock.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(time)),
+        locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + clock);
+}
+
 QString sideFileValue(QLocale const& locale, thisapp::SNoticeValue const& value)
 {
     switch (value.kind) {
@@ -49,7 +59,7 @@ QString sideFileValue(QLocale const& locale, thisapp::SNoticeValue const& value)
         // As the file details write it, so one file's size reads the same in both.
         return QString::fromStdString(thisapp::sizeText(value.bytes));
     case thisapp::SNoticeValue::EKind::Time:
-        return locale.toString(QDateTime::fromSecsSinceEpoch(qint64(value.time)), QLocale::ShortFormat);
+        return timeToTheSecond(locale, value.time);
     case thisapp::SNoticeValue::EKind::Text:
         break;
     }

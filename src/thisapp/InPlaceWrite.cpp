@@ -1,8 +1,10 @@
 #include "thisapp/InPlaceWrite.h"
 
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
+#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputNotice.h"
 #include "thisapp/OutputPath.h"
@@ -182,6 +184,7 @@ private:
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
     int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
+    void recordOrigin();
     void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
@@ -210,6 +213,15 @@ private:
     // The backup copy's name while it has one: under the partial mark while it is filled (where it is not unnamed),
     // under the backup mark once it is complete.
     std::string m_backupName;
+    // Its partial name, where the rename to the backup name left it as a second link (a link and an unlink whose
+    // unlink failed).
+    std::string m_leftoverName;
+    // The file's contents mark as this write found it (ContentsMarks.h), and the backup copy's token.
+    bool m_hadContents = false;
+    std::string m_contentsBefore;
+    std::string m_token;
+    // An earlier job left the file incomplete, and its copy of what the file held before still stands.
+    bool m_incompleteBefore = false;
     off_t m_done = 0;
     off_t m_total = 0;
     int m_shownPercent = -1;
@@ -222,8 +234,12 @@ CInPlaceWrite::~CInPlaceWrite()
     // overwritten, or the new ones. From the first byte overwritten until the new contents are flushed, whatever
     // ends the write (an exception included) leaves it.
     bool const fileWhole = m_phase < EInPlaceStep::WritingNew || m_phase == EInPlaceStep::BeforeBackupRemoved;
-    if (!m_backupName.empty() && fileWhole)
-        ::unlinkat(m_target.folder, m_backupName.c_str(), 0);
+    if (!fileWhole)
+        return;
+    for (std::string const* name : {&m_leftoverName, &m_backupName}) {
+        if (!name->empty())
+            ::unlinkat(m_target.folder, name->c_str(), 0);
+    }
 }
 
 // A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
@@ -395,9 +411,15 @@ int CInPlaceWrite::keepOld()
         if (err != 0)
             return err;
     }
-    if (::ftruncate(m_backup.get(), m_old.st_size) != 0 || ::fsync(m_backup.get()) != 0)
+    if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
+    recordOrigin();
+    if (::fsync(m_backup.get()) != 0)
+        return errno;
+    std::string const partialName = m_backupName;
     err = nameSideFile(m_backup.get(), m_target.folder, m_target.name, kBackupMark, m_backupName);
+    if (err == 0 && !partialName.empty() && isAtName(m_backup.get(), m_target.folder, partialName))
+        m_leftoverName = partialName;
     if (err == 0)
         err = syncFolder(m_target.folder);
     if (err != 0)
@@ -411,6 +433,9 @@ int CInPlaceWrite::keepOld()
 int CInPlaceWrite::overwrite()
 {
     m_phase = EInPlaceStep::WritingNew;
+    // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's.
+    if (!m_incompleteBefore)
+        setContentsMark(m_file.get(), rewritingContents(m_token, sideFilesFolderPath(m_target.folder) + m_backupName));
     bool first = true;
     int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
@@ -419,7 +444,19 @@ int CInPlaceWrite::overwrite()
         return err;
     if (::ftruncate(m_file.get(), m_size) != 0)
         return errno;
+    setContentsMark(m_file.get(), wholeContents(newToken()));
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
+}
+
+// What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then.
+// Best effort: where the file system keeps no user attributes, the copy is told without it.
+void CInPlaceWrite::recordOrigin()
+{
+    m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
+    m_incompleteBefore = isRewriting(m_contentsBefore) && earlierCopyStands(m_contentsBefore, m_target.file);
+    std::string const before = isRewriting(m_contentsBefore) && !m_incompleteBefore ? std::string() : m_contentsBefore;
+    m_token = newToken();
+    (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, m_token, before}.text());
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
@@ -430,25 +467,41 @@ int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, b
     });
 }
 
+// A backup copy kept because it could not be removed is complete and named: this job's hold on it goes before the
+// copies beside the file are judged, which never count a copy that a living job holds.
 void CInPlaceWrite::finish()
 {
     m_phase = EInPlaceStep::BeforeBackupRemoved;
     if (m_hooks.atInPlaceStep != nullptr)
         m_hooks.atInPlaceStep(EInPlaceStep::BeforeBackupRemoved);
     removeBackup(m_hooks.inPlaceFault != nullptr ? m_hooks.inPlaceFault(EInPlaceStep::BeforeBackupRemoved) : 0);
+    m_backup.reset();
+    if (m_watch.writtenWhole)
+        m_watch.writtenWhole();
 }
 
 // The old contents are safe in the file again, or the new ones are in place: what fails from here on is told in
-// the log, and the backup copy then stays.
+// the log, and the backup copy then stays. A partial name it kept goes first: left alone, it would name a lone copy
+// of old contents as a partial output of a job that did not finish; where it cannot go, the copy keeps its backup
+// name too, and is told as the backup copy it is (the partial name is then a second link, which the next job removes).
 void CInPlaceWrite::removeBackup(int injected)
 {
-    int err = injected;
-    if (err == 0 && ::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
+    std::string failedName;
+    int err = 0;
+    if (!m_leftoverName.empty() && ::unlinkat(m_target.folder, m_leftoverName.c_str(), 0) != 0) {
         err = errno;
+        failedName = "its partial name " + m_leftoverName;
+    } else {
+        m_leftoverName.clear();
+        err = injected;
+        if (err == 0 && ::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
+            err = errno;
+    }
     if (err != 0) {
         m_phase = EInPlaceStep::KeptInBackup;
         logJobWarning(kLogTag,
-            "Failed to remove the backup copy " + m_backupName + ". Error: " + causeText({errnoResult(err), {}}));
+            "Failed to remove the backup copy " + m_backupName + (failedName.empty() ? "" : " (" + failedName + ")")
+                + ". Error: " + causeText({errnoResult(err), {}}));
         return;
     }
     m_backupName.clear();
@@ -512,6 +565,7 @@ int CInPlaceWrite::putBack()
     }
     if (::ftruncate(m_file.get(), m_old.st_size) != 0)
         return errno;
+    (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 

@@ -33,6 +33,10 @@ struct SInPlaceWatch
     // Told once, where the file's file system has no file locks, how far other jobs are kept from writing it at the
     // same time: by its write claim, only those of this computer (WriteClaim.h); where no claim can be made, none.
     std::function<void(EOutputNotice notice)> withoutFileLocks;
+    // Told once the file holds the new contents on the disk and its backup copy is gone (or kept, where it could not
+    // be removed), while this write still holds the file (its lock or claim): what stands beside it can be judged
+    // against this write before another job may make a copy of the new contents.
+    std::function<void()> writtenWhole;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -52,18 +56,25 @@ struct SInPlaceWatch
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
 //   3. the old contents are copied, holes kept, into a new side file of this process's user, readable by that user
-//      alone (unnamed, else under the partial mark: see SideFileName.h), flushed, and only then given the backup name
-//      (never replacing anything) and the folder flushed;
-//   4. the new contents are written over the old, the file cut to their length and flushed;
-//   5. the backup copy is removed and the folder flushed; failures here are logged, the job having succeeded.
+//      alone (unnamed, else under the partial mark: see SideFileName.h), which records where it came from
+//      (kBackupOriginMark, ContentsMarks.h), flushed, and only then given the backup name (never replacing anything)
+//      and the folder flushed;
+//   4. the file's contents mark (kContentsMark) says that it is being written over, naming this copy (unless an
+//      earlier killed job left it so and that job's copy stands: that copy holds what the file held before, this one
+//      a copy of the incomplete file); the new contents are written over the old, the file cut to their length,
+//      marked as written whole with a new token, and flushed;
+//   5. the backup copy is removed (with a partial name it kept, where the file system's rename left one) and the
+//      folder flushed; failures here are logged, the job having succeeded, and the copy then keeps its backup name.
+//      watch.writtenWhole hears the end, while the file is still held.
 // A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. Before the first byte is
 // overwritten, whatever ends the write (an exception included) gives back the room reserved: the old holes, and what
 // lies beyond the old end, cut off at the old length. From the first byte overwritten to the end of 4, any failure or
 // Stop copies the backup back over the file (same inode, every name), cuts it to its old length, which gives back the
 // room reserved, flushes it and only then removes the backup copy; where that fails too the backup copy stays and the
-// result is codes::OutputInBackup with the first failure's cause. An exception (from a callback of watch, a hook,
-// memory running out) goes on to the caller; from the first byte overwritten until the new contents are on the disk
-// it first puts the old contents back where it can, and the backup copy stays.
+// result is codes::OutputInBackup with the first failure's cause. The contents mark goes back with the old contents.
+// An exception (from a callback of watch, a hook, memory running out) goes on to the caller; from the first byte
+// overwritten until the new contents are on the disk it first puts the old contents back where it can, and the
+// backup copy stays.
 // hooks: the tests' moments (OutputHooks.h), null in the program.
 nimbral::gen::Result2 writeInPlace(
     SInPlaceTarget const& target, int from, off_t size, SInPlaceWatch const& watch, SOutputHooks const* hooks);

@@ -14,14 +14,15 @@
 #include "thisapp/SideFilesText.h"
 #include "thisapp/WriteClaim.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace thisapp {
 
@@ -223,18 +224,35 @@ Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
     return failure;
 }
 
+// Once the job has written the output whole, and while it still holds it, the backup copies this user's earlier jobs
+// made of that file hold older contents: marked so for every later look, and told so in this job's own report even
+// where they cannot be marked. The paths of those copies.
+std::vector<std::string> markOlder(char const* tag, internal::CJobOutput const& out)
+{
+    int err = 0;
+    std::vector<std::string> older = internal::markBackupsOlder(out.folder(), out.name(), out.replaced(), err);
+    if (err != 0) {
+        internal::logJobWarning(tag,
+            "Failed to mark the backup copies beside the output file as older contents; later jobs cannot tell "
+            "them so. Error: "
+                + internal::causeText({errnoResult(err), {}}));
+    }
+    return older;
+}
+
 // Runs the job over the open files through the relay and puts the output in place when the job succeeded, stopping
-// that when stopRequested says so (stopped is then set); the folders made for the output stay only then.
+// that when stopRequested says so (stopped is then set); the folders made for the output stay only then. older: the
+// backup copies known as older contents once the output was written whole, judged while the job held it.
 template <class Run>
 Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::CJobOutput& out,
     internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run,
-    internal::CMadeFolders& folders, bool& stopped)
+    internal::CMadeFolders& folders, bool& stopped, std::vector<std::string>& older)
 {
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
         return result;
     Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); },
-        [&relay](EOutputNotice notice) { relay.outputNotice(notice); }});
+        [&relay](EOutputNotice notice) { relay.outputNotice(notice); }, [&] { older = markOlder(tag, out); }});
     if (saved.primary == codes::Stopped) {
         stopped = true;
         return {};
@@ -243,19 +261,6 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
         return logFailure(tag, "Failed to save output file. Error: ", saved);
     folders.keep();
     return {};
-}
-
-// Once the job has written the output whole, the backup copies this user's earlier jobs left beside it hold older
-// contents: marked so for every later look, and told so in this job's own report even where they cannot be marked.
-void markOlder(char const* tag, int folder, std::string const& name, timespec const& settled)
-{
-    int const err = internal::markBackupsOlder(folder, name, settled);
-    if (err != 0) {
-        internal::logJobWarning(tag,
-            "Failed to mark the backup copies beside the output file as older contents; later jobs cannot tell "
-            "them so. Error: "
-                + internal::causeText({errnoResult(err), {}}));
-    }
 }
 
 // Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
@@ -281,22 +286,21 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     internal::removeAbandonedPartials(end.folder.get(), end.name);
     internal::CJobOutput out(hooks);
     r = out.open(std::move(end), data.rewriteOutput);
+    std::vector<std::string> older;
     Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
-                                     : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped);
-    bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
-    // A backup copy written after this moment (by another job, since) may hold this job's result.
-    timespec settled{};
-    ::clock_gettime(CLOCK_REALTIME, &settled);
-    // Read through the output's own folder descriptor, once this job's own files are gone.
+                                     : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped, older);
+    // Read through the output's own folder descriptor, once this job's own files are gone. A copy another job made
+    // since this one let go of the output may hold this job's result: only the ones judged older while the output
+    // was held are told so beyond what their marks say.
     out.removeTemporary();
     if (out.folder() >= 0) {
-        if (writtenWhole)
-            markOlder(tag, out.folder(), out.name(), settled);
         bool const existed = found.outputExisted;
         found = internal::sideFilesLeft(out.folder(), out.name());
         found.outputExisted = existed;
-        for (SSideFile& backup : found.backups)
-            backup.older = backup.older || writtenWhole;
+        for (SSideFile& backup : found.backups) {
+            if (std::find(older.begin(), older.end(), backup.path) != older.end())
+                backup.older = true;
+        }
     }
     return result;
 }

@@ -57,12 +57,12 @@ SSideFiles sideFilesOfOutput(std::string const& outputPath);
 // the output is kept), partial outputs that this user's killed jobs left beside it are removed, and the output is
 // written as CJobOutput (JobOutput.h) writes it: a failed or stopped job leaves the output path as it was. The
 // callback hears the job's end only once the output is settled, with the same result as returned; a Stop while the
-// output is written in place ends as a stopped job with an empty result, the output as it was. Once the output is
-// settled, a job that wrote it whole marks the backup copies beside it as older (markBackupsOlder, LeftBackups.h);
-// then what earlier jobs left beside it, with a partial output the job could not remove (sideFilesLeft), is logged at
-// the Warning level and told to outputCallback's onSideFilesFound before the finished report, and left alone; how the
-// output was put in place, where the user is to know it (a file system without file locks), is told to its
-// onOutputNotice. outputCallback may be null.
+// output is written in place ends as a stopped job with an empty result, the output as it was. A job that wrote the
+// output whole marks the backup copies beside it that were made of the file it wrote over as older, while it still
+// holds the output (markBackupsOlder, LeftBackups.h); once the output is settled, what earlier jobs left beside it,
+// with a partial output the job could not remove (sideFilesLeft), is logged at the Warning level and told to
+// outputCallback's onSideFilesFound before the finished report, and left alone; how the output was put in place, where
+// the user is to know it (a file system without file locks), is told to its onOutputNotice. outputCallback may be null.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback,
     IJobOutputCallback* outputCallback = nullptr);

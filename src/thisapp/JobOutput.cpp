@@ -1,6 +1,7 @@
 #include "thisapp/JobOutput.h"
 
 #include "io/Descriptor.h"
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/JobCodes.h"
@@ -124,9 +125,16 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
         return {};
     if (m_hooks.beforeCommit != nullptr)
         m_hooks.beforeCommit();
-    Result2 const put = m_found ? commitReplacing(watch) : commitNew();
+    bool inPlace = false;
+    Result2 const put = m_found ? commitReplacing(watch, inPlace) : commitNew();
     if (put.isSet())
         return put;
+    // The new file is this job's, and held by it (its lock) until the job ends; a write in place tells this itself,
+    // while it holds the file.
+    if (!inPlace && watch.writtenWhole)
+        watch.writtenWhole();
+    if (m_hooks.afterCommit != nullptr)
+        m_hooks.afterCommit();
     // The output is in place under its name; only a power cut could still lose the name.
     int const err = syncFolder(m_folder.get());
     if (err != 0)
@@ -141,6 +149,7 @@ Result2 CJobOutput::commitNew()
     // A new file gets the permissions the output streams give a file they create. File systems without Unix
     // permissions (FAT) refuse this; the output is no less complete for it.
     m_stream.setPermissions(newFileMode());
+    markWrittenWhole();
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
@@ -163,7 +172,7 @@ Result2 CJobOutput::commitNew()
     return {};
 }
 
-Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
+Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch, bool& inPlace)
 {
     // Looked at, not opened for reading or writing: O_PATH opens anything without side effects.
     CUniqueFd const existingPath(::openat(m_folder.get(), m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -184,6 +193,7 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
     };
     if (::fstat(m_file.get(), &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
+    inPlace = true;
     return writeInPlace({m_folder.get(), m_name, m_existing}, m_file.get(), ours.st_size, watch, &m_hooks);
 }
 
@@ -200,6 +210,8 @@ bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPa
         return false;
     if (copyExtendedAttributes(existingPath, m_file.get()) != 0)
         return false;
+    // The contents mark the old file carried is no trait of these contents.
+    markWrittenWhole();
     if (ours.st_uid != existing.st_uid) {
         // Only root gives a file away. Where the file system cannot keep the mark, a partial left by a kill would be
         // another user's file that root's next job could not tell from a planted one: none is handed over.
@@ -244,6 +256,13 @@ Result2 CJobOutput::renameOverExisting()
     m_temporary.clear();
     takeHandOverMarkOff();
     return {};
+}
+
+// A new token for every write whole, so that a backup copy made of the old file is known as older contents by any
+// later look (ContentsMarks.h).
+void CJobOutput::markWrittenWhole()
+{
+    setContentsMark(m_file.get(), wholeContents(newToken()));
 }
 
 // The output is in place and no longer a partial output that root's next job should remove.

@@ -75,19 +75,25 @@ public:
     // {3, errno} when the existing file cannot be opened to be written in place,
     // and from a write in place codes::OutputBusy, codes::OutputInBackup, and codes::Stopped when watch asked it to
     // stop (the file as it was). Only a write in place hears watch: it waits and copies, where naming a file is a
-    // moment. Once the output is in place, a folder that cannot be flushed is logged and the output stands.
+    // moment. Once the output is in place, a folder that cannot be flushed is logged and the output stands. The
+    // output carries a new contents mark (ContentsMarks.h), and watch.writtenWhole hears that it is in place while
+    // the job still holds it.
     nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
     // The folder that holds the output (by descriptor, where the walk of its path ended) and the output's name in it,
     // once open has begun: where to look for what earlier jobs left beside the output without walking its path again.
     int folder() const { return m_folder.get(); }
     std::string const& name() const { return m_name; }
+    // The regular file that stood at the output when open looked (the one a commit writes in place or replaces), or
+    // null where there was none.
+    SFileId const* replaced() const { return m_found ? &m_existing : nullptr; }
 
 private:
     nimbral::gen::Result openDirect(struct stat const& found);
     nimbral::gen::Result openTemporary();
     nimbral::gen::Result2 commitNew();
-    nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
+    nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch, bool& inPlace);
+    void markWrittenWhole();
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
     void takeHandOverMarkOff();

@@ -1,5 +1,6 @@
 #include "thisapp/LeftBackups.h"
 
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/OutputPath.h"
@@ -51,7 +52,22 @@ struct SFound
     bool extraLink = false;
     ESideFile state = ESideFile::Foreign;
     // A backup copy that carries the older mark.
-    bool older = false;
+    bool olderMark = false;
+    // A backup copy that records the file it was made of (kBackupOriginMark), and what it holds judged by that.
+    bool hasOrigin = false;
+    internal::SBackupOrigin origin;
+    internal::EBackupState holds = internal::EBackupState::Restorable;
+};
+
+// The regular file at the output's name, as far as a look can tell without opening it: its identity and contents
+// mark (ContentsMarks.h).
+struct SOutputSeen
+{
+    bool exists = false;
+    SFileId id;
+    std::string contents;
+
+    SFileId const* at() const { return exists ? &id : nullptr; }
 };
 
 // Opened for reading only, so that looking is not taken for a write by anyone watching (sync and backup tools), and
@@ -101,11 +117,23 @@ bool ours(SFound const& found, int fd)
     return ::geteuid() == 0 && !found.backup && carries(fd, internal::kHandedOverMark);
 }
 
-// Judges the entry found under a side name (examined already), setting its state, and for a backup copy whether it
-// carries the older mark; output: the identity of the output at its name, if any. Only this user's own files are a
-// job's: no other user's, not even those of the output's owner, nor root's; but for root, a partial it handed over.
-void judge(int folder, SFound& found, std::vector<SFound> const& all, SFileId const* output)
+// What a backup copy open as fd says of itself: the older mark, and where it came from.
+void readBackupMarks(int fd, SFound& found, SOutputSeen const& output)
 {
+    found.olderMark = carries(fd, internal::kOlderMark);
+    std::string text;
+    found.hasOrigin = internal::readMark(fd, internal::kBackupOriginMark, text)
+        && internal::SBackupOrigin::parse(text, found.origin);
+    if (found.hasOrigin)
+        found.holds = internal::backupState(found.origin, output.at(), output.contents);
+}
+
+// Judges the entry found under a side name (examined already), setting its state, and for a backup copy what its
+// marks say; output: the regular file at the output's name, if any. Only this user's own files are a job's: no other
+// user's, not even those of the output's owner, nor root's; but for root, a partial it handed over.
+void judge(int folder, SFound& found, std::vector<SFound> const& all, SOutputSeen const& seen)
+{
+    SFileId const* const output = seen.at();
     found.state = ESideFile::Foreign;
     struct stat const& info = found.info;
     bool const mayBeHandedOver = ::geteuid() == 0 && !found.backup;
@@ -130,7 +158,8 @@ void judge(int folder, SFound& found, std::vector<SFound> const& all, SFileId co
     if (::fstat(fd.get(), &opened) != 0 || SFileId::fromStat(opened) != SFileId::fromStat(info)
         || !ours(found, fd.get()))
         return;
-    found.older = found.backup && carries(fd.get(), internal::kOlderMark);
+    if (found.backup)
+        readBackupMarks(fd.get(), found, seen);
     switch (internal::wholeFileLock(fd.get())) {
     case internal::EWholeFileLock::Free:
         found.state = ESideFile::Abandoned;
@@ -144,17 +173,34 @@ void judge(int folder, SFound& found, std::vector<SFound> const& all, SFileId co
     found.state = ESideFile::Unsure;
 }
 
+// The regular file at name in folder, and its contents mark, read through a descriptor that opens nothing of it
+// (O_PATH): a look neither reads nor writes the output.
+SOutputSeen seeOutput(int folder, std::string const& name)
+{
+    SOutputSeen seen;
+    struct stat info
+    {
+    };
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return seen;
+    seen.exists = true;
+    seen.id = SFileId::fromStat(info);
+    CUniqueFd const fd(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened
+    {
+    };
+    if (fd && ::fstat(fd.get(), &opened) == 0 && SFileId::fromStat(opened) == seen.id)
+        internal::readMark(fd.get(), internal::kContentsMark, seen.contents);
+    return seen;
+}
+
 // Every entry of folder under a side name of name, judged, sorted by name. Empty where the folder cannot be listed.
 std::vector<SFound> scan(int folder, std::string const& name, bool& outputExisted)
 {
     std::vector<SFound> all;
-    struct stat output
-    {
-    };
-    bool const exists = ::fstatat(folder, name.c_str(), &output, AT_SYMLINK_NOFOLLOW) == 0;
-    outputExisted = exists && S_ISREG(output.st_mode);
-    SFileId const outputId = SFileId::fromStat(output);
-    SFileId const* const outputAt = outputExisted ? &outputId : nullptr;
+    SOutputSeen const seen = seeOutput(folder, name);
+    outputExisted = seen.exists;
+    SFileId const* const outputAt = seen.at();
     {
         // The walk holds the folder with O_PATH, which cannot be listed: it is opened again for reading.
         CUniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -178,7 +224,7 @@ std::vector<SFound> scan(int folder, std::string const& name, bool& outputExiste
         found.extraLink
             = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, outputAt);
     for (SFound& found : all)
-        judge(folder, found, all, outputAt);
+        judge(folder, found, all, seen);
     std::sort(all.begin(), all.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
     return all;
 }
@@ -238,7 +284,9 @@ SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
         if (removable(found) && (!leftAfterRemoval || found.extraLink))
             continue;
         SSideFile file{prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime};
-        file.older = found.older;
+        file.older = found.olderMark || found.holds == internal::EBackupState::Older;
+        file.ofIncompleteOutput = !file.older && found.holds == internal::EBackupState::RestorableOfIncomplete;
+        file.copyOfIncomplete = !file.older && found.holds == internal::EBackupState::CopyOfIncomplete;
         (found.backup ? side.backups : side.partials).push_back(std::move(file));
     }
     return side;
@@ -267,31 +315,42 @@ SSideFiles sideFilesLeft(int folder, std::string const& name)
     return told(folder, name, true);
 }
 
-int markBackupsOlder(int folder, std::string const& name, timespec const& settled)
+std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err)
 {
+    err = 0;
     bool outputExisted = false;
-    int first = 0;
-    for (SFound const& found : scan(folder, name, outputExisted)) {
-        if (!found.backup || found.older || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
+    std::vector<SFound> const all = scan(folder, name, outputExisted);
+    std::string const prefix = all.empty() ? std::string() : folderPrefix(folder);
+    std::vector<std::string> older;
+    for (SFound const& found : all) {
+        if (!found.backup || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
             continue;
-        timespec const& written = found.info.st_mtim;
-        if (written.tv_sec > settled.tv_sec || (written.tv_sec == settled.tv_sec && written.tv_nsec > settled.tv_nsec))
+        bool const madeOfWritten = written != nullptr && found.origin.file == *written;
+        if (found.hasOrigin && !madeOfWritten && !found.olderMark)
+            continue;
+        older.push_back(prefix + found.name);
+        if (found.olderMark)
             continue;
         CUniqueFd const fd = openToLook(folder, found.name);
         struct stat opened
         {
         };
-        int err = 0;
+        int failed = 0;
         if (!fd || ::fstat(fd.get(), &opened) != 0)
-            err = errno;
+            failed = errno;
         else if (SFileId::fromStat(opened) != SFileId::fromStat(found.info))
-            continue;
-        else if (::fsetxattr(fd.get(), kOlderMark, "1", 1, 0) != 0)
-            err = errno;
-        if (first == 0)
-            first = err;
+            older.pop_back();
+        else
+            failed = setMark(fd.get(), kOlderMark, "1");
+        if (err == 0)
+            err = failed;
     }
-    return first;
+    return older;
+}
+
+std::string sideFilesFolderPath(int folder)
+{
+    return folderPrefix(folder);
 }
 
 } // namespace internal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thisapp/FileIdentity.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -25,8 +27,15 @@ struct SSideFile
     std::time_t modified = 0;
     // A backup copy only: a job of this user's has written the output whole since the copy was made, so it holds
     // contents older than the output's, and copying it back would undo that job. Known across jobs by the mark the
-    // finishing job puts on it (kOlderMark), or, in that job's own report, by the job itself.
+    // finishing job puts on it (kOlderMark), by the contents mark of the file it was made of, written whole through
+    // whatever name (ContentsMarks.h), or, in that job's own report, by the job itself.
     bool older = false;
+    // A backup copy only: the output is the file it was made of, and is incomplete: the job that made this copy was
+    // overwriting it when it ended, and this copy holds what the output held before.
+    bool ofIncompleteOutput = false;
+    // A backup copy only: a copy of the output that a later job made while an earlier one had left it incomplete. It
+    // does not hold what the output held before, and is never offered back.
+    bool copyOfIncomplete = false;
 };
 
 struct SSideFiles
@@ -35,7 +44,8 @@ struct SSideFiles
     bool outputExisted = false;
     // Backup copies, sorted by path: the old contents of a file whose write in place was killed, or could not put
     // them back, or could not remove its copy once it had finished. They are the user's to copy back over the file
-    // (which keeps its other links) or to delete; an older one (SSideFile::older) only to delete.
+    // (which keeps its other links) or to delete; an older one (SSideFile::older) and a copy of an incomplete output
+    // (SSideFile::copyOfIncomplete) only to delete.
     std::vector<SSideFile> backups;
     // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
     // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.
@@ -77,13 +87,20 @@ void removeAbandonedPartials(int folder, std::string const& name);
 // that are a second link of a file: the file keeps its other name, and the next job removes that one.
 SSideFiles sideFilesLeft(int folder, std::string const& name);
 
-// Once a job has written the output whole: marks with kOlderMark each backup copy beside it that sideFilesBeside
-// names and that was last written no later than settled (when the output was in place, CLOCK_REALTIME: a copy that
-// another job made after that may hold this job's own result), opened for reading only (the mark needs no more than
-// the owner's right to write the file, and changes nothing else of it). 0, or the errno of the first that could not
-// be marked (ENOTSUP where the file system keeps no such attributes: later looks then cannot tell these copies as
-// older).
-int markBackupsOlder(int folder, std::string const& name, timespec const& settled);
+// Once a job has written the output whole, while it still holds the file it wrote (its lock or claim), so that no
+// other job can have made a copy of its result yet: marks with kOlderMark each backup copy beside it that
+// sideFilesBeside names and that was made of the file the job wrote over (written: the file written in place, or the
+// one a rename replaced; null for a new output), or whose origin is not recorded (a file system without user
+// attributes), opened for reading only (the mark needs no more than the owner's right to write the file, and changes
+// nothing else of it). A copy made of another file that stood at this name is not older than anything this job
+// wrote. Gives the paths, as sideFilesBeside names them, of every copy that is older contents now, also those that
+// could not be marked, for the job's own report; err: 0, or the errno of the first that could not be marked (ENOTSUP
+// where the file system keeps no such attributes: later looks then cannot tell these copies as older).
+std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err);
+
+// The whole path of folder (a descriptor) followed by a slash, as side files beside an output are named to the user;
+// empty where the system names no path for it.
+std::string sideFilesFolderPath(int folder);
 
 } // namespace internal
 

@@ -26,6 +26,8 @@ struct SOutputHooks
     // Called when a finished output that replaces a file has its traits and a name of its own, and is about to be
     // renamed over that file.
     void (*beforeRename)() = nullptr;
+    // Called once a finished output is in place (a write in place has let go of the file's lock by then).
+    void (*afterCommit)() = nullptr;
 };
 
 } // namespace thisapp::internal

@@ -47,16 +47,36 @@ SNoticeValue timeValue(std::time_t time)
     return value;
 }
 
+std::vector<SNoticeValue> backupValues(SSideFile const& backup)
+{
+    return {textValue(backup.path), sizeValue(backup.bytes), timeValue(backup.modified)};
+}
+
 // Old contents of the output are spoken of only where a file stood at it: a copy beside a name that holds no file
-// is what a file by that name held.
+// is what a file by that name held. Where the output is known to be incomplete (a job was overwriting it when it
+// ended), that is said first: the copy is then the way back to whole contents.
 SNoticeSentence backupSentence(SSideFile const& backup, bool outputExisted)
 {
-    char const* const source = outputExisted
+    char const* const source = backup.ofIncompleteOutput
+        ? QT_TRANSLATE_NOOP("SideFilesText",
+            "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
+            "%1 (%2, made %3).")
+        : outputExisted
         ? QT_TRANSLATE_NOOP(
             "SideFilesText", "%1 (%2, made %3) holds what the output file held before a job that did not finish.")
         : QT_TRANSLATE_NOOP("SideFilesText",
             "%1 (%2, made %3) holds what a file by the output file's name held before a job that did not finish.");
-    return {source, {textValue(backup.path), sizeValue(backup.bytes), timeValue(backup.modified)}};
+    return {source, backupValues(backup)};
+}
+
+// A later job copied the output while it was incomplete, and did not finish either: its copy is never offered back
+// as the old contents.
+SNoticeSentence copyOfIncompleteSentence(SSideFile const& backup)
+{
+    return {QT_TRANSLATE_NOOP("SideFilesText",
+                "%1 (%2, made %3) is a copy of the incomplete output file, made by a later job that did not finish "
+                "either: it does not hold the old contents, and may be deleted."),
+        backupValues(backup)};
 }
 
 // A copy back over an output that a job has since written whole would undo that job's result: such a backup is told
@@ -66,7 +86,7 @@ SNoticeSentence olderBackupSentence(SSideFile const& backup)
     return {QT_TRANSLATE_NOOP("SideFilesText",
                 "%1 (%2, made %3) holds older contents than a job that finished has since written to the output "
                 "file, and may be deleted."),
-        {textValue(backup.path), sizeValue(backup.bytes), timeValue(backup.modified)}};
+        backupValues(backup)};
 }
 
 std::string joinedPaths(std::vector<SSideFile> const& files)
@@ -82,10 +102,11 @@ std::string joinedPaths(std::vector<SSideFile> const& files)
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
 {
     std::vector<SNoticeSentence> sentences;
-    // The ones that may be copied back first, with what may be done with them; then each older one.
+    // The ones that may be copied back first, with what may be done with them; then the copies of an incomplete
+    // output; then each older one.
     std::size_t restorable = 0;
     for (SSideFile const& backup : found.backups) {
-        if (!backup.older) {
+        if (!backup.older && !backup.copyOfIncomplete) {
             sentences.push_back(backupSentence(backup, found.outputExisted));
             ++restorable;
         }
@@ -93,6 +114,10 @@ std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
     if (restorable > 0) {
         SAdvice const& advice = found.outputExisted ? kRestoreOutput : kRestoreName;
         sentences.push_back({restorable == 1 ? advice.one : advice.many, {}});
+    }
+    for (SSideFile const& backup : found.backups) {
+        if (!backup.older && backup.copyOfIncomplete)
+            sentences.push_back(copyOfIncompleteSentence(backup));
     }
     for (SSideFile const& backup : found.backups) {
         if (backup.older)
@@ -132,7 +157,7 @@ std::string englishValue(SNoticeValue const& value)
         std::tm local{};
         char text[32] = "";
         if (::localtime_r(&value.time, &local) != nullptr)
-            std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+            std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
         return text;
     }
     case SNoticeValue::EKind::Text:

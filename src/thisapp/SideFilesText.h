@@ -20,7 +20,7 @@ struct SNoticeValue
     {
         Text, // paths, shown as they are
         Size, // bytes, as sizeText (SizeText.h) writes them
-        Time, // local date and time, to the minute
+        Time, // local date and time, to the second, so that backups made within one minute are told apart
     };
 
     EKind kind = EKind::Text;
@@ -38,15 +38,16 @@ struct SNoticeSentence
 };
 
 // What the user is told of found, in order: for each backup copy that may still be copied back what it holds, with
-// its size and the time it was made, then what may be done with them; then each older backup copy (a job has written
-// the output whole since it was made: SSideFile::older) in a sentence of its own, as older contents that may be
-// deleted, never offered as a restore; then the partial outputs. Empty where found names nothing.
+// its size and the time it was made (and, where the output is known to be incomplete, that it is), then what may be
+// done with them; then each copy of an incomplete output (SSideFile::copyOfIncomplete) and each older backup copy (a
+// job has written the output whole since it was made: SSideFile::older) in a sentence of its own, as copies that may
+// be deleted, never offered as a restore; then the partial outputs. Empty where found names nothing.
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 
 // text with %1..%9 replaced by values in one pass, so that a value holding "%2" stays as it is.
 std::string fillPlaceholders(std::string const& text, std::vector<std::string> const& values);
 
-// The value in English: a size such as "1MB 0KB 0B", a time such as "2024-05-03 14:07".
+// The value in English: a size such as "1MB 0KB 0B", a time such as "2024-05-03 14:07:09".
 std::string englishValue(SNoticeValue const& value);
 
 // The sentence in English with its values filled in.

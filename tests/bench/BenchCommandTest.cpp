@@ -203,9 +203,10 @@ TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 0);
     std::string const held = "qv-bench: " + backup
-        + " (1KB 476B, made 2001-09-09 01:46) holds what the output file held before a job that did not finish.\n";
+        + " (1KB 476B, made 2001-09-09 01:46:40) holds what the output file held before a job that did not finish.\n";
     std::string const older = "qv-bench: " + backup
-        + " (1KB 476B, made 2001-09-09 01:46) holds older contents than a job that finished has since written to the "
+        + " (1KB 476B, made 2001-09-09 01:46:40) holds older contents than a job that finished has since written to "
+          "the "
           "output file, and may be deleted.\n";
     std::string const restore
         = "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n";
@@ -221,14 +222,16 @@ TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
     timespec const laterMade[2] = {{1000003600, 0}, {1000003600, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, later.c_str(), laterMade, 0), 0);
     std::string const laterOlder = "qv-bench: " + later
-        + " (2KB 452B, made 2001-09-09 02:46) holds older contents than a job that finished has since written to the "
+        + " (2KB 452B, made 2001-09-09 02:46:40) holds older contents than a job that finished has since written to "
+          "the "
           "output file, and may be deleted.\n";
     SRun const third = run(job);
     ASSERT_TRUE(third.finished);
     EXPECT_EQ(third.status, 0);
     EXPECT_EQ(third.err,
         "qv-bench: " + later
-            + " (2KB 452B, made 2001-09-09 02:46) holds what the output file held before a job that did not finish.\n"
+            + " (2KB 452B, made 2001-09-09 02:46:40) holds what the output file held before a job that did not "
+              "finish.\n"
             + restore + older + older + laterOlder);
     EXPECT_EQ(m_dir.read("out.quorvane-backup-ijklMNOP"), std::string(2500, 'l'));
 }

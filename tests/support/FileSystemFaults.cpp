@@ -15,6 +15,7 @@ namespace {
 std::mutex g_mutex;
 std::string g_unlinkPart;
 int g_unlinkErr = 0;
+int g_unlinkTimes = 0;
 std::string g_attributePrefix;
 int g_attributeErr = 0;
 bool g_ramfs = false;
@@ -29,11 +30,12 @@ Function real(char const* name)
 
 namespace qvtest {
 
-void failNextUnlink(std::string const& part, int err)
+void failNextUnlink(std::string const& part, int err, int times)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_unlinkPart = part;
     g_unlinkErr = err;
+    g_unlinkTimes = times;
 }
 
 void refuseAttributes(std::string const& prefix, int err)
@@ -66,9 +68,9 @@ extern "C" int unlinkat(int folder, char const* name, int flags)
 {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_unlinkErr != 0 && std::strstr(name, g_unlinkPart.c_str()) != nullptr) {
+        if (g_unlinkErr != 0 && g_unlinkTimes > 0 && std::strstr(name, g_unlinkPart.c_str()) != nullptr) {
             errno = g_unlinkErr;
-            g_unlinkErr = 0;
+            --g_unlinkTimes;
             return -1;
         }
     }

@@ -9,8 +9,8 @@
 
 namespace qvtest {
 
-// The next unlinkat of a name that contains part fails with err (0: none does).
-void failNextUnlink(std::string const& part, int err);
+// The next times unlinkat calls of a name that contains part fail with err (0: none does).
+void failNextUnlink(std::string const& part, int err, int times = 1);
 
 // Every fsetxattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
 void refuseAttributes(std::string const& prefix, int err);

@@ -70,7 +70,7 @@ void writeAll(QString const& path, QByteArray const& bytes)
 }
 
 // Writes bytes to path as made at a fixed moment, and gives that moment as the English window writes it: the
-// locale's short date and time, in local time.
+// locale's short date and time with the seconds, in local time.
 QString madeAt(QString const& path, QByteArray const& bytes)
 {
     constexpr qint64 kMade = 1000000000;
@@ -79,7 +79,7 @@ QString madeAt(QString const& path, QByteArray const& bytes)
     if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
         return QStringLiteral("(time not set)");
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(QDateTime::fromSecsSinceEpoch(kMade), QLocale::ShortFormat);
+        .toString(QDateTime::fromSecsSinceEpoch(kMade), QStringLiteral("M/d/yy h:mm:ss AP"));
 }
 
 QByteArray sampleBytes(int size)

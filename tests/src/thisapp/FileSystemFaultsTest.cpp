@@ -185,4 +185,35 @@ TEST_F(FileSystemFaults, AnOutputOnAFileSystemWithoutRoomFiguresIsWrittenInPlace
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
 }
 
+// Where the partial name a backup copy kept cannot be removed either once the job has finished, the copy keeps its
+// backup name: the job's report tells it as the older contents it is, never as a partial output of a job that did not
+// finish, and the next job removes the partial name.
+TEST_F(FileSystemFaults, AFinishedJobsCopyWhosePartialNameStaysIsToldAsOlderContents)
+{
+    useHooks({true});
+    std::string const in = write("plain", randomBytes(50000, 1));
+    Bytes const old = randomBytes(3000, 2);
+    std::string const out = write("out", old);
+    fs::create_hard_link(out, path("other"));
+    qvtest::failNextUnlink(".quorvane-partial-", EIO, 2);
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+    useHooks({});
+    std::vector<std::string> names = listing();
+    ASSERT_EQ(names.size(), 5u);
+    std::string const backup = names.at(2);
+    EXPECT_EQ(backup.rfind("out.quorvane-backup-", 0), 0u) << backup;
+    EXPECT_EQ(names.at(3).rfind("out.quorvane-partial-", 0), 0u) << names.at(3);
+    EXPECT_EQ(read(path(backup)), old);
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    std::string const told = this->told(callback.sideFiles.front());
+    EXPECT_EQ(told.find("did not finish"), std::string::npos) << told;
+    EXPECT_NE(told.find(backup + " ("), std::string::npos) << told;
+    EXPECT_NE(told.find("holds older contents"), std::string::npos) << told;
+
+    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    EXPECT_EQ(listing(), (std::vector<std::string>{"other", "out", backup, "plain"}));
+}
+
 } // namespace

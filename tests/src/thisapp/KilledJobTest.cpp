@@ -280,8 +280,10 @@ protected:
     // Starts a child that decrypts in onto the output; it exits 0 on success. Its reports arrive on the returned
     // descriptor; go lets a child that holds at a step go on. asUser: the child runs as qvtest::kUnprivilegedUid
     // where this process may switch to it.
-    int startChild(std::string const& in, bool named, int& go, bool asUser = false)
+    int startChild(std::string const& in, bool named, int& go, bool asUser = false, std::string out = {})
     {
+        if (out.empty())
+            out = m_out;
         int reports[2];
         int words[2];
         EXPECT_EQ(::pipe(reports), 0);
@@ -293,7 +295,7 @@ protected:
             g_reportFd = reports[1];
             g_goFd = words[0];
             useHooks({named, nullptr, atStep});
-            return decrypt(job(in, m_out)).isOk() ? 0 : 1;
+            return decrypt(job(in, out)).isOk() ? 0 : 1;
         });
         EXPECT_GE(child, 0);
         ::close(reports[1]);
@@ -576,6 +578,226 @@ TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
     }
     EXPECT_EQ(look(first),
         ok + backupLines + "held before a job that did not finish\nrestore advice\nolder, may be deleted\n");
+}
+
+// One job of a case: through which name of the output it writes ("result", its second link "other" in the same
+// folder, or "far", a third link in another folder), and whether it is killed while writing in place or finishes.
+// Or what the user does between two jobs: "~aside" moves the file at result aside (it keeps its other names) and puts
+// a new file with a second link at result; "~alone" removes result's other names, so a job replaces it by a rename;
+// "~restore" copies the backup copy beside result back over it, as the words advise, and deletes that copy.
+struct SBackupStep
+{
+    char const* through;
+    bool killed;
+};
+
+struct SBackupCase
+{
+    char const* what;
+    std::vector<SBackupStep> steps;
+    // What a new look tells of each backup copy beside "result" and beside "far", by the step that made it.
+    char const* told;
+};
+
+std::ostream& operator<<(std::ostream& out, SBackupCase const& c)
+{
+    return out << c.what;
+}
+
+// Which file a backup copy was made of is known by the file, not by its name: a copy is older once that file has
+// been written whole through any of its names, in any folder; and a copy made while an earlier kill had left the
+// file incomplete is a copy of the incomplete file, never the old contents, which stay told as such.
+class BackupsByTheFile : public InPlaceJob, public testing::WithParamInterface<SBackupCase>
+{
+protected:
+    std::string nameOf(std::string const& through) const
+    {
+        return through == "far" ? path("far/link") : path("out/" + through);
+    }
+
+    // Each backup copy beside the output named through, by the step that made it, and what a new look tells of it.
+    std::string look(std::string const& through, std::map<std::string, std::string> const& madeBy) const
+    {
+        std::vector<std::string> told;
+        for (thisapp::SSideFile const& backup : thisapp::sideFilesOfOutput(nameOf(through)).backups) {
+            std::string const kind = backup.older ? "older"
+                : backup.copyOfIncomplete         ? "copy of the incomplete file"
+                : backup.ofIncompleteOutput       ? "old contents of the incomplete file"
+                                                  : "old contents";
+            auto const step = madeBy.find(backup.path);
+            told.push_back(" " + (step != madeBy.end() ? step->second : backup.path) + ": " + kind + ";");
+        }
+        std::sort(told.begin(), told.end());
+        std::string text = through + ":";
+        for (std::string const& line : told)
+            text += line;
+        return text;
+    }
+
+    std::vector<std::string> backupsIn(std::string const& folder) const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(path(folder))) {
+            if (entry.path().filename().string().find(".quorvane-backup-") != std::string::npos)
+                names.push_back(entry.path().string());
+        }
+        return names;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
+    testing::Values(SBackupCase{"killed at result, then written whole through its other name",
+                        {{"result", true}, {"other", false}}, "result: #1: older; | far:"},
+        SBackupCase{"killed at result, then written whole through a link in another folder",
+            {{"result", true}, {"far", false}}, "result: #1: older; | far:"},
+        SBackupCase{"killed through the far link, then written whole at result", {{"far", true}, {"result", false}},
+            "result: | far: #1: older;"},
+        SBackupCase{"two kills at result", {{"result", true}, {"result", true}},
+            "result: #1: old contents of the incomplete file; #2: copy of the incomplete file; | far:"},
+        SBackupCase{"two kills, the second through the far link", {{"result", true}, {"far", true}},
+            "result: #1: old contents of the incomplete file; | far: #2: copy of the incomplete file;"},
+        SBackupCase{"two kills, then written whole through the other name",
+            {{"result", true}, {"result", true}, {"other", false}}, "result: #1: older; #2: older; | far:"},
+        SBackupCase{"killed at result, moved aside, a new file at result written whole",
+            {{"result", true}, {"~aside", false}, {"result", false}}, "result: #1: old contents; | far:"},
+        SBackupCase{"killed at result, then replaced whole by a rename",
+            {{"result", true}, {"~alone", false}, {"result", false}}, "result: #1: older; | far:"},
+        SBackupCase{"killed at result, restored by hand, killed again",
+            {{"result", true}, {"~restore", false}, {"result", true}},
+            "result: #3: old contents of the incomplete file; | far:"},
+        SBackupCase{"written whole, then killed", {{"result", false}, {"result", true}},
+            "result: #2: old contents of the incomplete file; | far:"}),
+    [](testing::TestParamInfo<SBackupCase> const& info) { return "Case" + std::to_string(info.index); });
+
+TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
+{
+    SBackupCase const& c = GetParam();
+    fs::create_directory(path("far"));
+    fs::create_hard_link(m_out, path("far/link"));
+    std::map<std::string, std::string> madeBy;
+    for (std::size_t made = 1; made <= c.steps.size(); ++made) {
+        SBackupStep const& step = c.steps[made - 1];
+        if (step.through == std::string("~aside")) {
+            fs::rename(m_out, path("out/aside"));
+            write("out/result", randomBytes(5000, 8));
+            fs::create_hard_link(m_out, path("out/second"));
+            continue;
+        }
+        if (step.through == std::string("~restore")) {
+            std::vector<std::string> const kept = backups();
+            ASSERT_EQ(kept.size(), 1u);
+            Bytes const old = read(kept.front());
+            std::ofstream(m_out, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<char const*>(old.data()), static_cast<std::streamsize>(old.size()));
+            fs::remove(kept.front());
+            continue;
+        }
+        if (step.through == std::string("~alone")) {
+            fs::remove(path("out/other"));
+            fs::remove(path("far/link"));
+            continue;
+        }
+        std::string const in = cipherOf(randomBytes(1u << 20, static_cast<unsigned>(10 + made)), "cipher");
+        g_stopAt = EInPlaceStep::WritingNew;
+        g_stopping = step.killed;
+        std::size_t const index = m_children.size();
+        int go = -1;
+        int const reports = startChild(in, false, go, false, nameOf(step.through));
+        if (step.killed) {
+            ASSERT_TRUE(awaitReport(reports)) << "the job never began to write in place";
+            ::kill(m_children.at(index), SIGKILL);
+        }
+        EXPECT_EQ(finish(index), step.killed ? -1 : 0);
+        for (char const* folder : {"out", "far"}) {
+            for (std::string const& backup : backupsIn(folder))
+                madeBy.emplace(backup, "#" + std::to_string(made));
+        }
+    }
+    g_stopping = false;
+    EXPECT_EQ(look("result", madeBy) + " | " + look("far", madeBy), c.told);
+}
+
+void holdAfterCommit()
+{
+    report();
+    char go = 0;
+    (void)::read(g_goFd, &go, 1);
+}
+
+// Backup copies that are older are judged while the job that wrote the output whole still holds it. Here a second
+// job writes in place once the first has let go of the file, before the first tells what it found beside it, and is
+// killed: its copy holds the newest old contents, and neither the first job's report nor a later look calls it older.
+TEST_F(InPlaceJob, ACopyMadeOnceTheFinishedJobLetGoIsNotToldOlder)
+{
+    std::string const first = cipherOf(randomBytes(1u << 20, 5), "first");
+    std::string const second = cipherOf(randomBytes(1u << 20, 6), "second");
+    g_stopAt = EInPlaceStep::WritingNew;
+    g_stopping = true;
+    int go = -1;
+    ASSERT_TRUE(awaitReport(startChild(first, false, go))) << "the first job never began to write in place";
+    ::kill(m_children.front(), SIGKILL);
+    EXPECT_EQ(finish(0), -1);
+    std::vector<std::string> const killed = backups();
+    ASSERT_EQ(killed.size(), 1u);
+    g_stopping = false;
+
+    // The finishing job, held once its output is in place; it writes what it told of the backups to a file.
+    int reports[2];
+    int words[2];
+    ASSERT_EQ(::pipe(reports), 0);
+    ASSERT_EQ(::pipe(words), 0);
+    std::string const told = path("told");
+    m_children.push_back(qvtest::startChild([&] {
+        g_reportFd = reports[1];
+        g_goFd = words[0];
+        thisapp::internal::SOutputHooks hooks;
+        hooks.afterCommit = holdAfterCommit;
+        useHooks(hooks);
+        JobCallback callback;
+        Result2 const result = decrypt(job(second, m_out), &callback);
+        std::string text;
+        for (thisapp::SSideFile const& backup :
+            callback.sideFiles.empty() ? std::vector<thisapp::SSideFile>{} : callback.sideFiles.front().backups)
+            text += fs::path(backup.path).filename().string() + (backup.older ? " older\n" : " to restore\n");
+        std::ofstream(told) << text;
+        return result.isOk() ? 0 : 1;
+    }));
+    ::close(reports[1]);
+    ::close(words[0]);
+    m_fds.push_back(reports[0]);
+    m_fds.push_back(words[1]);
+    ASSERT_TRUE(awaitReport(reports[0])) << "the finishing job never put its output in place";
+
+    g_stopping = true;
+    ASSERT_TRUE(awaitReport(startChild(first, false, go))) << "the second job never began to write in place";
+    ::kill(m_children.at(2), SIGKILL);
+    EXPECT_EQ(finish(2), -1);
+    g_stopping = false;
+    std::vector<std::string> now = backups();
+    ASSERT_EQ(now.size(), 2u);
+    std::string const newest = fs::path(now.front() == killed.front() ? now.back() : now.front()).filename().string();
+    std::string const oldest = fs::path(killed.front()).filename().string();
+
+    char const word = 'g';
+    ASSERT_EQ(::write(words[1], &word, 1), 1);
+    EXPECT_EQ(finish(1), 0);
+    std::ifstream report(told);
+    std::string const reported((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    std::string const expected = oldest < newest ? oldest + " older\n" + newest + " to restore\n"
+                                                 : newest + " to restore\n" + oldest + " older\n";
+    EXPECT_EQ(reported, expected);
+
+    thisapp::SSideFiles const later = thisapp::sideFilesOfOutput(m_out);
+    std::string seen;
+    for (thisapp::SSideFile const& backup : later.backups) {
+        seen += fs::path(backup.path).filename().string()
+            + (backup.older                     ? " older\n"
+                    : backup.ofIncompleteOutput ? " to restore, the output incomplete\n"
+                                                : "\n");
+    }
+    EXPECT_EQ(seen,
+        oldest < newest ? oldest + " older\n" + newest + " to restore, the output incomplete\n"
+                        : newest + " to restore, the output incomplete\n" + oldest + " older\n");
 }
 
 // Sets or clears the immutable flag of file (chattr +i / -i): no name of it can be removed, not even by root.

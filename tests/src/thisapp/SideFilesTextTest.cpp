@@ -40,6 +40,13 @@ SSideFiles sideFiles(
     return found;
 }
 
+// file with one of its flags set.
+SSideFile flagged(SSideFile file, bool SSideFile::*flag)
+{
+    file.*flag = true;
+    return file;
+}
+
 TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollowedIt)
 {
     qvtest::ScopedTimeZone const utc("UTC0");
@@ -47,23 +54,27 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     SSideFile const large{"/d/out.quorvane-backup-BBBBBBBB", 677000000, kMade + 3600};
     SSideFile const partial{"/d/out.quorvane-partial-CCCCCCCC", 5, kMade};
     std::string const smallHeld
-        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what the "
+        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what the "
           "output file held before a job that did not finish.\n";
     std::string const largeHeld
-        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46) holds what the "
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what the "
           "output file held before a job that did not finish.\n";
-    SSideFile olderSmall = small;
-    olderSmall.older = true;
-    SSideFile olderLarge = large;
-    olderLarge.older = true;
+    SSideFile const olderSmall = flagged(small, &SSideFile::older);
+    SSideFile const olderLarge = flagged(large, &SSideFile::older);
     std::string const smallOlder
-        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds older "
+        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds older "
           "contents than a job that finished has since written to the output file, and may "
           "be deleted.\n";
     std::string const largeOlder
-        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46) holds older "
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds older "
           "contents than a job that finished has since written to the output file, and may "
           "be deleted.\n";
+    SSideFile const ofIncomplete = flagged(small, &SSideFile::ofIncompleteOutput);
+    SSideFile const copyOfIncomplete = flagged(large, &SSideFile::copyOfIncomplete);
+    std::string const copied
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) is a copy of the "
+          "incomplete output file, made by a later job that did not finish either: it does not "
+          "hold the old contents, and may be deleted.\n";
     std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
                                     "output file: delete it once no job is writing it.\n";
     struct SCase
@@ -89,11 +100,19 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                 + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
                 + largeOlder},
         {"an older backup where no output is now", sideFiles(false, false, {olderLarge, small}, {partial}),
-            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what a file by the output "
-            "file's "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what a file by the "
+            "output file's "
             "name held before a job that did not finish.\n"
             "Copy it to that name to restore the file, or delete it.\n"
                 + largeOlder + partialLeft},
+        // Two kills in a row: the first one's copy is the way back, the second one's a copy of the incomplete output.
+        {"a backup of an incomplete output and a copy of it", sideFiles(true, false, {ofIncomplete, copyOfIncomplete}),
+            "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
+            "Copy it back over the output file to restore those contents, or delete it.\n"
+                + copied},
+        {"both once a job wrote the output whole", sideFiles(true, true, {ofIncomplete, copyOfIncomplete}),
+            smallOlder + largeOlder},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
@@ -101,16 +120,16 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         {"a backup and a partial output", sideFiles(true, false, {small}, {partial}),
             smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + partialLeft},
         {"one backup where no output existed", sideFiles(false, false, {small}),
-            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what a file by the output "
-            "file's "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what a file by the "
+            "output file's "
             "name held before a job that did not finish.\n"
             "Copy it to that name to restore the file, or delete it.\n"},
         {"backups where no output existed", sideFiles(false, false, {small, large}),
-            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46) holds what a file by the output "
-            "file's "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what a file by the "
+            "output file's "
             "name held before a job that did not finish.\n"
-            "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46) holds what a file by the output "
-            "file's "
+            "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what a file by the "
+            "output file's "
             "name held before a job that did not finish.\n"
             "Copy the one you want to that name to restore the file, or delete them.\n"},
     };
