@@ -84,7 +84,9 @@ bool earlierCopyStands(std::string const& contents, SFileId const& file)
     std::string path;
     if (!parseRewriting(contents, token, path) || path.empty() || path[0] != '/')
         return false;
-    nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // The path comes from a mark on the file, which its owner can write: it is only looked at (O_PATH), so naming a
+    // device or a pipe there opens nothing.
+    nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info
     {
     };
