@@ -9,10 +9,18 @@
 
 namespace qvtest {
 
-// The next unlinkat of a name that contains part fails with err (0: none does).
-void failNextUnlink(std::string const& part, int err);
+// The next unlinkat of a name that contains part, once skip such ones have gone through, fails with err (0: none
+// does).
+void failNextUnlink(std::string const& part, int err, int skip = 0);
+
+// The next openat of a name that contains part fails with err (0: none does), as where the process has no descriptor
+// left.
+void failNextOpen(std::string const& part, int err);
 
 // Every fsetxattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
 void refuseAttributes(std::string const& prefix, int err);
+
+// Every fremovexattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
+void refuseAttributeRemoval(std::string const& prefix, int err);
 
 } // namespace qvtest
