@@ -1,5 +1,6 @@
 #include "thisapp/OutputPath.h"
 
+#include "io/FolderListing.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
@@ -8,12 +9,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/vfs.h>
@@ -113,19 +111,13 @@ int readLink(int fd, std::string& text)
 // meanwhile) or cannot be listed.
 bool nameIn(int folder, struct stat const& here, std::string& name)
 {
-    CUniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* const listing = readable ? ::fdopendir(readable.get()) : nullptr;
-    if (listing == nullptr)
+    nimbral::io::CFolderListing listing(folder);
+    if (!listing)
         return false;
-    readable.release();
-    bool found = false;
     // The entry's own inode first; a mount point lists the inode beneath the mount, so every folder is asked after.
     for (bool const byInode : {true, false}) {
-        ::rewinddir(listing);
-        while (!found) {
-            dirent const* const entry = ::readdir(listing);
-            if (entry == nullptr)
-                break;
+        listing.rewind();
+        while (dirent const* const entry = listing.next()) {
             std::string const candidate = entry->d_name;
             if (candidate == "." || candidate == ".." || (byInode && entry->d_ino != here.st_ino)
                 || (!byInode && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
@@ -133,22 +125,33 @@ bool nameIn(int folder, struct stat const& here, std::string& name)
             struct stat info
             {
             };
-            found = ::fstatat(folder, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)
-                && SFileId::fromStat(info) == SFileId::fromStat(here);
-            if (found)
+            if (::fstatat(folder, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)
+                && SFileId::fromStat(info) == SFileId::fromStat(here)) {
                 name = candidate;
+                return true;
+            }
         }
-        if (found)
-            break;
     }
-    ::closedir(listing);
-    return found;
+    return false;
+}
+
+// What the kernel says the path of the folder held by fd is (its link on /proc): only a path from the root counts.
+// The kernel gives none for a folder whose path is longer than a page (ENAMETOOLONG), nor where /proc is missing.
+bool kernelPath(int fd, std::string& path)
+{
+    char buffer[PATH_MAX];
+    ssize_t const length = ::readlink(descriptorPath(fd).c_str(), buffer, sizeof buffer);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer) || buffer[0] != '/')
+        return false;
+    path.assign(buffer, static_cast<std::size_t>(length));
+    return true;
 }
 
 } // namespace
 
-// Each folder above is looked through for the entry that leads to the one below. The walk from the root checks that
-// the path leads to the folder.
+// Going up stops at the first folder the kernel gives the path of, so only the folders deeper than a page are looked
+// through for the entry that leads to the one below: those above it (a folder of root's that others may search but not
+// list, 0711) need not be listed. The walk from the root checks that the path leads to the folder.
 bool pathThroughParents(int fd, std::string& path)
 {
     CUniqueFd current(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -158,7 +161,8 @@ bool pathThroughParents(int fd, std::string& path)
     if (!current || ::fstat(current.get(), &here) != 0)
         return false;
     std::vector<std::string> names;
-    for (;;) {
+    std::string top;
+    while (!kernelPath(current.get(), top)) {
         // Folders moved about while the walk goes up could keep it going.
         if (names.size() > kMaxFolderDepth)
             return false;
@@ -169,8 +173,10 @@ bool pathThroughParents(int fd, std::string& path)
         if (!above || ::fstat(above.get(), &info) != 0)
             return false;
         // The root is its own "..".
-        if (SFileId::fromStat(info) == SFileId::fromStat(here))
+        if (SFileId::fromStat(info) == SFileId::fromStat(here)) {
+            top = "/";
             break;
+        }
         std::string name;
         if (!nameIn(above.get(), here, name))
             return false;
@@ -178,30 +184,13 @@ bool pathThroughParents(int fd, std::string& path)
         current = std::move(above);
         here = info;
     }
-    path.clear();
+    path = top;
     for (auto name = names.rbegin(); name != names.rend(); ++name)
-        path += "/" + *name;
-    if (path.empty())
-        path = "/";
+        path += (path.back() == '/' ? "" : "/") + *name;
     return true;
 }
 
 namespace {
-
-// The start folder's path from the root, as the system knows it: none where it was deleted or lies outside this
-// process's root. start: the start folder, opened.
-bool startFolderPath(int start, std::string& path)
-{
-    // Without a buffer, getcwd makes one as long as the path needs; the system's own answer ends at a page.
-    std::unique_ptr<char, decltype(&std::free)> const cwd(::getcwd(nullptr, 0), &std::free);
-    if (cwd != nullptr) {
-        if (cwd.get()[0] != '/')
-            return false;
-        path = cwd.get();
-        return true;
-    }
-    return errno == ENAMETOOLONG && pathThroughParents(start, path);
-}
 
 // A link on /proc that names a place as any link does ("self" is "1234", "thread-self" "1234/task/1234"), rather
 // than standing for an open file (an absolute path, or "pipe:[123]").
@@ -273,8 +262,10 @@ private:
         };
         if (!start || ::fstat(start.get(), &info) != 0)
             return errnoResult(errno);
+        // The path of a start folder that was deleted, or lies outside this process's root, leads nowhere or elsewhere:
+        // the walk refuses it when it does not arrive there.
         std::string path;
-        if (!startFolderPath(start.get(), path))
+        if (!pathThroughParents(start.get(), path))
             return codes::OutputStartUnknown;
         goThrough(path, SFileId::fromStat(info));
         return fromRoot();
@@ -359,14 +350,11 @@ private:
             return errnoResult(ELOOP);
         std::string text;
         int const err = readLink(fd, text);
-        bool const kernels = onProcFs(m_end.folder.get());
         // A kernel link that stands for a folder deeper than a page has no text to give.
-        if (err == ENAMETOOLONG && kernels)
-            return throughKernel(name, std::nullopt, last);
+        if (onProcFs(m_end.folder.get()) && (err == ENAMETOOLONG || (err == 0 && !namesAPlace(text))))
+            return throughKernel(name, last);
         if (err != 0)
             return errnoResult(err);
-        if (kernels && !namesAPlace(text))
-            return throughKernel(name, text, last);
         std::deque<SStep> const steps = stepsOf(text, EOrigin::Link);
         m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
         // An empty link text is read as a relative one.
@@ -382,8 +370,7 @@ private:
     // What a link of the kernel's stands for: a folder on the way, judged from the root down by its path, or the
     // output at the end, opened for writing here as a shell redirect opens it, without creating or emptying
     // anything.
-    // text: the link's text, none where it was too long to be read.
-    std::optional<Result> throughKernel(std::string const& name, std::optional<std::string> const& text, bool last)
+    std::optional<Result> throughKernel(std::string const& name, bool last)
     {
         CUniqueFd const fd(::openat(m_end.folder.get(), name.c_str(), O_PATH | (last ? 0 : O_DIRECTORY) | O_CLOEXEC));
         if (!fd)
@@ -395,10 +382,8 @@ private:
             return errnoResult(errno);
         if (!last) {
             // A folder without a path ("/a/b (deleted)" leads nowhere, or elsewhere) cannot be judged.
-            std::string path = text.value_or(std::string());
-            if (!text && !pathThroughParents(fd.get(), path))
-                return codes::OutputStartUnknown;
-            if (path.empty() || path.front() != '/')
+            std::string path;
+            if (!pathThroughParents(fd.get(), path))
                 return codes::OutputStartUnknown;
             goThrough(path, SFileId::fromStat(info));
             Result const root = fromRoot();

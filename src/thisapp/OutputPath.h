@@ -81,9 +81,13 @@ nimbral::gen::Result walkOutputPath(
 // a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
-// The path from the root of the folder held by fd (opened in any way, O_PATH included), found by going up through ".."
-// by descriptor, so that no limit holds on its length: the system's own answers (getcwd, the links on /proc) end at a
-// page. False where a folder on the way is no longer listed in the one above (deleted) or cannot be listed.
+// The path from the root of the folder held by fd (opened in any way, O_PATH included), of any length: the kernel's
+// own answer (the folder's link on /proc) where it has one, which it gives up to a page. For a deeper folder, found
+// by going up through ".." by descriptor until the kernel gives the path of a folder above, and looking through each
+// folder below that one for the entry that leads to the next (a mount point's included). False where such a folder
+// cannot be listed, or no longer lists the one below (deleted). Where /proc is missing, every folder up to the root
+// is looked through. The path of a folder deleted since is not checked here ("/a/b (deleted)"): a walk along it
+// finds out.
 bool pathThroughParents(int fd, std::string& path);
 
 // Makes and drops a new file in folder, as a job would make its output there (openSideFile), a named one removed at

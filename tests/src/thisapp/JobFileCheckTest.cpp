@@ -498,26 +498,32 @@ void emptyByDescriptor(int folder)
 }
 
 // A chain of folders below base whose path is longer than the system's path limit, made by descriptor (no call that
-// takes a path reaches that deep): the deepest one, opened, or -1.
-int deepFolderBelow(std::string const& base)
+// takes a path reaches that deep): the deepest one, opened, or -1. deepPath, if given: its path.
+int deepFolderBelow(std::string const& base, std::string* deepPath = nullptr)
 {
     std::string const component(200, 'd');
+    std::string path = base;
     int folder = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (std::size_t length = base.size(); folder >= 0 && length <= 4096 + 500; length += 1 + component.size()) {
+    while (folder >= 0 && path.size() <= 4096 + 500) {
         int const below = ::mkdirat(folder, component.c_str(), 0755) == 0
             ? ::openat(folder, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
             : -1;
         ::close(folder);
         folder = below;
+        path += "/" + component;
     }
+    if (deepPath != nullptr)
+        *deepPath = path;
     return folder;
 }
 
 // A start folder whose path from the root is longer than the system's path limit (4,096 bytes) is judged and used as
 // any other, by a relative path and through /proc/self/cwd: written in the user's own folder, refused below another
-// user's folder in a shared one. One that has no path any more (deleted) is still refused.
+// user's folder in a shared one. One that has no path any more (deleted) is still refused. A folder of root's above
+// it that others may search but not list (0711) does not stand in the way.
 TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
 {
+    fs::permissions(m_holder, fs::perms(0711));
     std::string const in = file("in", 1000);
     std::string const home = folder("home");
     bool const twoWays = qvtest::canSwitchUser();
@@ -597,6 +603,39 @@ TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
             ::close(fd);
         }
     }
+}
+
+// A start folder deeper than the path limit on a file system mounted there: the mount point is listed in the folder
+// above under the inode beneath the mount, and its name is found all the same.
+TEST_F(JobFileCheck, ADeepStartFolderOnAMountOfItsOwnIsUsed)
+{
+    std::string const in = file("in", 1000);
+    std::string deepPath;
+    int const deepest = deepFolderBelow(folder("home"), &deepPath);
+    ASSERT_GE(deepest, 0);
+    std::string const answer = inPrivateTmpfs(deepPath, 0, nullptr, [&] {
+        // Entered from the folder above, through the mount point's name, as a process in the namespace would.
+        int const mounted = openFolderByComponents(deepPath);
+        if (mounted < 0 || ::fchdir(mounted) != 0)
+            return std::string("cannot enter the mount");
+        SEncryptData const data = job(in, "out");
+        std::string text = codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data));
+        struct stat info
+        {
+        };
+        text += " " + std::to_string(::fstatat(mounted, "out", &info, 0) == 0 ? info.st_size : -1);
+        ::close(mounted);
+        return text;
+    });
+    ::close(deepest);
+    int const home = ::open(path("home").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(home, 0);
+    emptyByDescriptor(home);
+    ::close(home);
+    if (answer.empty())
+        GTEST_SKIP() << "no mount namespace here";
+
+    EXPECT_EQ(answer, codes(Result2{}) + " " + codes(Result2{}) + " " + std::to_string(56 + 1000));
 }
 
 // The job walks its output path again: a folder that another user made in the shared folder after the check, while

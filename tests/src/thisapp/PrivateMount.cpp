@@ -2,8 +2,11 @@
 
 #include "ForkedChild.h"
 
+#include "io/UniqueFd.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -35,11 +38,31 @@ bool enterPrivateTmpfs(std::string const& folder, unsigned long flags, char cons
             && writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             && writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
         return false;
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount("none", folder.c_str(), "tmpfs", flags, data) == 0;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    // Opened only now, in the new namespace: a descriptor from before leads to the mounts of the old one, where
+    // nothing may be mounted from here.
+    nimbral::io::CUniqueFd const at(openFolderByComponents(folder));
+    return at && ::mount("none", ("/proc/self/fd/" + std::to_string(at.get())).c_str(), "tmpfs", flags, data) == 0;
 }
 
 } // namespace
+
+int openFolderByComponents(std::string const& path)
+{
+    int folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t start = 1; folder >= 0 && start < path.size();) {
+        std::size_t const slash = std::min(path.find('/', start), path.size());
+        std::string const name = path.substr(start, slash - start);
+        start = slash + 1;
+        if (name.empty())
+            continue;
+        int const below = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = below;
+    }
+    return folder;
+}
 
 std::string inPrivateTmpfs(
     std::string const& folder, unsigned long flags, char const* data, std::function<std::string()> const& fn)
