@@ -66,7 +66,9 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
     // leads nowhere.
     if (!mayReplace)
         return codes::OutputExists;
-    Result const judged = judgeSharedFolderEntry(m_folder.get(), info);
+    Result judged = judgeSharedFolderEntry(m_folder.get(), info);
+    if (judged.isOk())
+        judged = judgeReachedThroughLink(end.linkOwner, info);
     if (judged.isSet())
         return judged;
     // A link where the links ended a moment ago.

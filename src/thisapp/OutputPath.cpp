@@ -241,9 +241,9 @@ public:
             if (last && step.name.empty())
                 return codes::OutputNoName;
             if (std::optional<Result> const ended = take(step, last))
-                return *ended;
+                return ended->isSet() ? *ended : judgeReach();
         }
-        return {};
+        return judgeReach();
     }
 
 private:
@@ -339,11 +339,41 @@ private:
         return judgeSharedFolderEntry(parent.get(), info);
     }
 
+    // A link that another user made (not root) binds where the walk ends to that user's own (judgeReachedThroughLink);
+    // links of two other users could only lead to what is both of theirs, which nothing is.
+    Result noteLinkOwner(uid_t owner)
+    {
+        if (owner == ::geteuid() || owner == 0)
+            return {};
+        if (m_end.linkOwner && *m_end.linkOwner != owner)
+            return codes::OutputThroughOthersEntry;
+        m_end.linkOwner = owner;
+        return {};
+    }
+
+    // Where the walk ended, judged against the links it followed: what stands at the output's name, or the folder
+    // that takes a new output (the deepest that exists, where folders are missing).
+    Result judgeReach() const
+    {
+        if (!m_end.linkOwner)
+            return {};
+        if (m_end.exists)
+            return judgeReachedThroughLink(m_end.linkOwner, m_end.entry);
+        struct stat folder
+        {
+        };
+        if (::fstat(m_end.folder.get(), &folder) != 0)
+            return errnoResult(errno);
+        return judgeReachedThroughLink(m_end.linkOwner, folder);
+    }
+
     // The link's text takes its place among the steps left; an absolute one starts again at the root. A link of the
     // kernel's that stands for an open file is opened instead.
     std::optional<Result> follow(int fd, std::string const& name, bool last, struct stat const& info)
     {
-        Result const judged = judgeSharedFolderEntry(m_end.folder.get(), info);
+        Result judged = judgeSharedFolderEntry(m_end.folder.get(), info);
+        if (judged.isOk())
+            judged = noteLinkOwner(info.st_uid);
         if (judged.isSet())
             return judged;
         if (++m_hops > kMaxLinkHops)
@@ -471,6 +501,11 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
     if (!othersMayWrite(info) || entry.st_uid == info.st_uid)
         return {};
     return codes::OutputThroughOthersEntry;
+}
+
+Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached)
+{
+    return !linkOwner || reached.st_uid == *linkOwner ? Result{} : codes::OutputThroughOthersEntry;
 }
 
 int tryMakeFile(int folder, std::string const& name)

@@ -4,8 +4,10 @@
 #include "io/UniqueFd.h"
 #include "thisapp/FileIdentity.h"
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct SOutputEnd
     // A pipe, terminal or device that a link of the kernel's (/dev/stdout, /dev/fd/N, /proc/PID/fd/N) stands for,
     // opened for writing through that link as a shell redirect opens it: the output is written to it directly.
     nimbral::io::CUniqueFd opened;
+    // The other user (not root) whose link the walk followed, if any: what stands at the output's name, or the folder
+    // that takes a new output, must be theirs (judgeReachedThroughLink).
+    std::optional<uid_t> linkOwner;
 };
 
 // Walks path from the root, each component opened from the folder before it (openat with O_PATH and O_NOFOLLOW), so
@@ -63,6 +68,12 @@ struct SOutputEnd
 // to (judged in its own parent). Otherwise another user could plant a link there that sends the output into a file
 // of this user's or a folder of theirs, or a folder, file or FIFO that receives the output.
 //
+// A link that another user made (anyone but this process's user and root), wherever it stands (a team folder, a
+// shared one, the middle of the path), takes the job only to what is that user's own: their file, or their folder
+// for a new output. Otherwise a member of a team folder (group-writable, not sticky, which the shared-folder rule
+// leaves open on purpose) could send a teammate's or root's output into a file of a third user's, or of root's,
+// with a link at the output's name; {5,219}, as the shared-folder rule refuses.
+//
 // {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
@@ -80,6 +91,11 @@ nimbral::gen::Result walkOutputPath(
 // root's, a group folder without the sticky bit (whose members write each other's files on purpose) and the folders
 // a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
+
+// What a link of another user's (SOutputEnd::linkOwner) may lead to: only what is that user's own. reached: what
+// stands at the output's name, or the folder that takes a new output. {5,219} (codes::OutputThroughOthersEntry)
+// otherwise; {} where the walk followed no other user's link.
+nimbral::gen::Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached);
 
 // The path from the root of the folder held by fd (opened in any way, O_PATH included), of any length: the kernel's
 // own answer (the folder's link on /proc) where it has one, which it gives up to a page. For a deeper folder, found

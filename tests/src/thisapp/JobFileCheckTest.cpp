@@ -418,6 +418,155 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
     }
 }
 
+// A link that another user made takes a job only to what is that user's own, wherever the link stands: at the output's
+// name in a team folder (group-writable, not sticky, where members write each other's files on purpose), in the
+// middle of the path, or in their own sticky folder. Their file, and a new file in their folder, are written, which is
+// what a team folder shares; root's file, another member's, the job user's own, and a new file in root's folder are
+// refused with the shared-folder words, as root and as a member alike.
+TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    // The team: the member who runs the job and the member who made the links share a group; a third user made a
+    // link too.
+    gid_t const team = qvtest::kOtherGid;
+    uid_t const linker = qvtest::kOtherUid;
+    uid_t const third = 65532;
+    auto const own = [](std::string const& at, uid_t uid, gid_t gid, mode_t mode) {
+        EXPECT_EQ(::lchown(at.c_str(), uid, gid), 0) << at;
+        if (mode != 0)
+            EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
+        return at;
+    };
+    struct SRow
+    {
+        std::string output;
+        Result2 expected;
+    };
+
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as a member" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        gid_t const myGroup = ordinary ? team : 0;
+        EXPECT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        folder("home");
+        std::string const in = file("home/in");
+        std::string const mine = own(file("home/mine"), me, me, 0600);
+        own(path("home"), me, me, 0755);
+        own(in, me, me, 0600);
+        std::string const roots = own(file("roots"), 0, 0, 0600);
+        own(folder("team"), 0, team, 02775);
+        std::string const theirs = own(folder("theirs"), linker, team, 02775);
+        std::string const theirFile = own(file("theirs/file"), linker, team, 0660);
+        std::string const rootTeam = own(folder("rootteam"), 0, team, 02775);
+        std::string const rootTeamFile = own(file("rootteam/file"), 0, team, 0660);
+        own(folder("bsticky"), linker, linker, 01777);
+        auto const linkBy = [&](uid_t owner, std::string const& target, std::string const& name) {
+            return own(link(target, name), owner, team, 0);
+        };
+        linkBy(0, theirFile, "rootteam/roots-link");
+        linkBy(third, theirFile, "rootteam/thirds-link");
+        SRow const rows[] = {
+            // Root's file only root may write, outside the team folder.
+            {linkBy(linker, roots, "team/out"), othersEntry()},
+            // A file of root's that the team may write, and the job user's own file.
+            {linkBy(linker, rootTeamFile, "team/roots-team-file"), othersEntry()},
+            {linkBy(linker, mine, "team/mine"), othersEntry()},
+            // The link's maker's own file, and a new file in their folder: the sharing a team folder is for.
+            {linkBy(linker, theirFile, "team/share"), Result2{}},
+            {linkBy(linker, theirs + "/new", "team/new-in-theirs"), Result2{}},
+            // A new file in root's folder.
+            {linkBy(linker, rootTeam + "/new", "team/new-in-roots"), othersEntry()},
+            // A link in the middle of the path, to their folder and to root's.
+            {linkBy(linker, theirs, "team/their-folder") + "/middle", Result2{}},
+            {linkBy(linker, rootTeam, "team/roots-folder") + "/middle", othersEntry()},
+            // Through root's link to their file; through a third user's link to it.
+            {linkBy(linker, rootTeam + "/roots-link", "team/via-root"), Result2{}},
+            {linkBy(linker, rootTeam + "/thirds-link", "team/via-third"), othersEntry()},
+            // Their link in their own sticky folder, to root's file.
+            {linkBy(linker, roots, "bsticky/link"), othersEntry()},
+        };
+        std::string expected;
+        for (SRow const& row : rows)
+            expected += row.output + ": " + codes(row.expected) + " " + codes(row.expected) + "\n";
+        Bytes const rootsBefore = read(roots);
+        Bytes const rootTeamBefore = read(rootTeamFile);
+        Bytes const mineBefore = read(mine);
+
+        std::string const answer = qvtest::runAsUser(me, myGroup, [&] {
+            std::string text;
+            for (SRow const& row : rows) {
+                SEncryptData const data = job(in, row.output);
+                Result2 const checked = thisapp::checkJobFiles(data);
+                text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
+            }
+            return text;
+        }).text;
+
+        EXPECT_EQ(answer, expected);
+        EXPECT_EQ(read(roots), rootsBefore);
+        EXPECT_EQ(read(rootTeamFile), rootTeamBefore);
+        EXPECT_EQ(read(mine), mineBefore);
+        EXPECT_FALSE(fs::exists(rootTeam + "/new"));
+        EXPECT_FALSE(fs::exists(rootTeam + "/middle"));
+        // The input of 10 bytes, padded to the cipher's block of 8, after the header.
+        for (std::string const& written : {theirFile, theirs + "/new", theirs + "/middle"})
+            EXPECT_EQ(fs::file_size(written), 56u + 16u) << written;
+        // Their file stays theirs.
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(theirFile.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, linker);
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
+
+// What the job's open finds at the end of another user's link is judged again: their file, put in place of a hard link
+// to root's file once the walk has passed (where the system lets users link others' files), is refused.
+TEST_F(JobFileCheck, AFileSwappedInBehindAnotherUsersLinkIsRefused)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    static std::string g_theirFile;
+    static std::string g_roots;
+    gid_t const team = qvtest::kOtherGid;
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as a member" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        EXPECT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        std::string const in = file("in");
+        EXPECT_EQ(::chown(in.c_str(), me, me), 0);
+        // A file of root's that the team may write, so that only the link's rule stops a member.
+        g_roots = file("roots");
+        EXPECT_EQ(::chown(g_roots.c_str(), 0, team), 0);
+        EXPECT_EQ(::chmod(g_roots.c_str(), 0660), 0);
+        std::string const theirs = folder("theirs", 0777);
+        EXPECT_EQ(::chmod(theirs.c_str(), 02777), 0);
+        g_theirFile = file("theirs/file");
+        EXPECT_EQ(::chmod(g_theirFile.c_str(), 0660), 0);
+        std::string const out = link(g_theirFile, "out");
+        giveTo(theirs, qvtest::kOtherUid, team);
+        giveTo(out, qvtest::kOtherUid, team);
+        Bytes const rootsBefore = read(g_roots);
+        thisapp::internal::SOutputHooks hooks;
+        hooks.atFolderOpened = [] {
+            ::unlink(g_theirFile.c_str());
+            ::link(g_roots.c_str(), g_theirFile.c_str());
+        };
+        useHooks(hooks);
+
+        std::string const answer = qvtest::runAsUser(me, team, [&] { return codes(encrypt(job(in, out))); }).text;
+
+        useHooks({});
+        EXPECT_EQ(answer, codes(othersEntry()));
+        EXPECT_EQ(read(g_roots), rootsBefore);
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
+
 // A relative output path is judged from the root, through the start folder's own path, as the same place named in
 // full would be; so is a folder reached through a kernel link (/proc/self/cwd, /dev/fd/N of an open folder). A start
 // folder that has no path any more (deleted) is refused in words of its own.
