@@ -537,6 +537,10 @@ Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
         std::string const name = end.missing.front();
         end.missing.erase(end.missing.begin());
         int const folder = end.folder.get();
+        // Held before the folder is made, so that a folder the job made can always be removed again.
+        CUniqueFd parent(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        if (!parent)
+            return errnoResult(errno);
         bool const made = ::mkdirat(folder, name.c_str(), 0777) == 0;
         // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
         if (!made && errno != EEXIST)
@@ -545,25 +549,29 @@ Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
             hooks->afterFolderMade();
         // Opened at once, and used from here on by this descriptor alone: what the job goes on in is what it held.
         CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next)
-            return errnoResult(errno);
         struct stat opened
         {
         };
-        if (::fstat(next.get(), &opened) != 0)
-            return errnoResult(errno);
+        int const failed = next && ::fstat(next.get(), &opened) == 0 ? 0 : errno;
+        // A new folder that cannot be opened (no descriptor left, an error of the file system) is looked at by its
+        // name: where it is the job's, it goes again with the others when the job ends.
+        if (failed != 0 && (!made || ::fstatat(folder, name.c_str(), &opened, AT_SYMLINK_NOFOLLOW) != 0))
+            opened = {};
         // In a folder that others may write without the sticky bit, another user may remove the new, empty folder and
         // put one of theirs in its place before it is opened. So what was opened is the job's own only where it
         // belongs to this user; anything else is judged as a folder that another process made meanwhile: in a shared
         // folder, one that another user made would take the output into their hands (their folder, their group,
         // their default access list), as a planted link would.
-        bool const ours = made && opened.st_uid == ::geteuid();
+        bool const ours = made && S_ISDIR(opened.st_mode) && opened.st_uid == ::geteuid();
+        if (ours)
+            m_made.push_back({std::move(parent), name, SFileId::fromStat(opened)});
+        if (failed != 0)
+            return errnoResult(failed);
         if (!ours) {
             Result const judged = judgeSharedFolderEntry(folder, opened);
             if (judged.isSet())
                 return judged;
         } else {
-            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, SFileId::fromStat(opened)});
             int const err = syncFolder(folder);
             if (err != 0)
                 return errnoResult(err);

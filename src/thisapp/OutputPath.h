@@ -128,7 +128,9 @@ public:
     // (where the folder above lets them), and such a folder is judged by the shared-folder rule as any folder
     // another process made meanwhile ({5,219} in a shared folder). Each new folder's parent is flushed to the disk,
     // so the new entry survives a power cut. {3, errno} of the step that failed; the folders made until then are
-    // recorded all the same. hooks: the tests' moments (OutputHooks.h), null in the program.
+    // recorded all the same, and so is one just made that cannot be opened (looked at by its name instead, and
+    // counted as made where it is a folder of this user's). hooks: the tests' moments (OutputHooks.h), null in the
+    // program.
     nimbral::gen::Result makeFor(SOutputEnd& end, SOutputHooks const* hooks = nullptr);
 
     // The job's output is in place: the folders stay.
@@ -139,7 +141,7 @@ private:
     {
         nimbral::io::CUniqueFd parent;
         std::string name;
-        // The folder made, as opened right after it was made.
+        // The folder made, as opened (or looked at by name) right after it was made.
         SFileId id;
     };
     std::vector<SMade> m_made;

@@ -29,7 +29,9 @@ protected:
     void TearDown() override
     {
         qvtest::failNextUnlink({}, 0);
+        qvtest::failNextOpen({}, 0);
         qvtest::refuseAttributes({}, 0);
+        qvtest::refuseAttributeRemoval({}, 0);
         JobDriver::TearDown();
     }
 
@@ -162,6 +164,25 @@ TEST_F(FileSystemFaults, ABackupAtItsNameWhosePartialNameStaysLetsTheJobGoOn)
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
+}
+
+// A folder the job has just made and cannot open (no descriptor left) goes again when the job fails there, as every
+// folder the job made does, with the folders made before it.
+TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    for (char const* output : {"made/out", "made/made2/out"}) {
+        SCOPED_TRACE(output);
+        thisapp::internal::SOutputHooks hooks;
+        // At the last folder made, its open fails.
+        hooks.afterFolderMade = [] { qvtest::failNextOpen("made", EMFILE); };
+        useHooks(hooks);
+
+        EXPECT_EQ(encrypt(job(in, path(output))), fail(216, {3, EMFILE}));
+
+        EXPECT_EQ(listing(), std::vector<std::string>{"plain"});
+        qvtest::failNextOpen({}, 0);
+    }
 }
 
 } // namespace
