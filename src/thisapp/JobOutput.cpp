@@ -35,8 +35,14 @@ CJobOutput::~CJobOutput()
 
 void CJobOutput::removeTemporary()
 {
-    if (!m_temporary.empty())
-        ::unlinkat(m_folder.get(), m_temporary.c_str(), 0);
+    if (m_temporary.empty())
+        return;
+    if (::unlinkat(m_folder.get(), m_temporary.c_str(), 0) != 0) {
+        logJobWarning("saveOutput",
+            "Failed to remove the temporary output file " + m_temporary
+                + ". Error: " + causeText({errnoResult(errno), {}}));
+        m_leftTemporary = m_temporary;
+    }
     m_temporary.clear();
 }
 

@@ -65,8 +65,14 @@ public:
     nimbral::io::internal::IOStream<char>& stream();
 
     // Removes the named temporary file, unless it was put in place, so that what stands beside the output afterwards
-    // is only what other jobs left. The destructor does it too.
+    // is only what other jobs left. The destructor does it too. Where it cannot be removed, that is logged, and
+    // leftTemporary names it.
     void removeTemporary();
+
+    // The named temporary file that removeTemporary could not remove (its name in folder()), or empty. It holds what
+    // the job wrote: the whole output, once the job has written the output in place. The job's hold on it (its lock)
+    // lasts as long as this object.
+    std::string const& leftTemporary() const { return m_leftTemporary; }
 
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
@@ -104,6 +110,7 @@ private:
     std::string m_name;
     // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;
+    std::string m_leftTemporary;
     bool m_direct = false;
     // What open found at the output: a regular file, and which.
     bool m_found = false;

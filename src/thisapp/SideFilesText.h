@@ -52,7 +52,8 @@ SReadableSize readableSize(std::uint64_t bytes);
 // What the user is told of found, in order: for each backup copy that may still be copied back what it holds, with
 // its size and the time it was made, then what may be done with them; then each older backup copy (a job has written
 // the output whole since it was made: SSideFile::older) in a sentence of its own, as older contents that may be
-// deleted, never offered as a restore; then the partial outputs. Empty where found names nothing.
+// deleted, never offered as a restore; then each copy of the output that the job reporting could not remove; then
+// the partial outputs. Empty where found names nothing.
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 
 // text with %1..%9 replaced by values in one pass, so that a value holding "%2" stays as it is.

@@ -166,6 +166,75 @@ TEST_F(FileSystemFaults, ABackupAtItsNameWhosePartialNameStaysLetsTheJobGoOn)
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
 }
 
+// A job whose own temporary output cannot be removed (where the file system has no unnamed files) names it in its
+// report, in words that say what it holds, and lets go of it when it ends: the next job removes it as abandoned.
+struct SLeftTemporaryCase
+{
+    char const* name;
+    // The output's old contents stay: the password is wrong, and the job fails before anything is written.
+    bool fails;
+    // Unlinks of partial names that go through before the job's own temporary one: a backup copy written in place
+    // takes its backup name by a link and an unlink here.
+    int unlinksBefore;
+    // The words of the report.
+    char const* told;
+};
+
+SLeftTemporaryCase const kLeftTemporaryCases[] = {
+    {"written_in_place", false, 1, " holds a second copy of what this job wrote to the output file"},
+    {"failed", true, 0, "A job that did not finish left "},
+};
+
+void PrintTo(SLeftTemporaryCase const& leftCase, std::ostream* out)
+{
+    *out << leftCase.name;
+}
+
+class LeftTemporary : public FileSystemFaults, public testing::WithParamInterface<SLeftTemporaryCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Jobs, LeftTemporary, testing::ValuesIn(kLeftTemporaryCases),
+    [](testing::TestParamInfo<SLeftTemporaryCase> const& info) { return std::string(info.param.name); });
+
+TEST_P(LeftTemporary, IsNamedInTheJobsReport)
+{
+    SLeftTemporaryCase const& leftCase = GetParam();
+    Bytes const plain = randomBytes(50000, 1);
+    std::string const enc = path("enc");
+    ASSERT_EQ(encrypt(job(write("plain", plain), enc)), Result2{});
+    // A second link makes the output one that is written in place.
+    Bytes const old = randomBytes(3000, 2);
+    std::string const out = write("out", old);
+    fs::create_hard_link(out, path("other"));
+    useHooks({true});
+    qvtest::failNextUnlink(".quorvane-partial-", EIO, leftCase.unlinksBefore);
+
+    JobCallback callback;
+    Result2 const result = decrypt(job(enc, out, leftCase.fails ? "wrong" : "secret"), &callback);
+
+    EXPECT_EQ(result, leftCase.fails ? fail(4003) : Result2{});
+    EXPECT_EQ(read(out), leftCase.fails ? old : plain);
+    std::vector<std::string> const left = listing();
+    auto const partial = std::find_if(
+        left.begin(), left.end(), [](std::string const& name) { return name.rfind("out.quorvane-partial-", 0) == 0; });
+    ASSERT_NE(partial, left.end());
+    std::string const leftPath = path(*partial);
+    EXPECT_EQ(read(leftPath), leftCase.fails ? Bytes{} : plain);
+    EXPECT_EQ(statOf(leftPath).st_mode & 0777, 0600u);
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    std::string const report = told(callback.sideFiles.front());
+    EXPECT_NE(report.find(leftPath), std::string::npos) << report;
+    EXPECT_NE(report.find(leftCase.told), std::string::npos) << report;
+    EXPECT_TRUE(logged("3 saveOutput: Failed to remove the temporary output file " + *partial
+        + ". Error: " + std::strerror(EIO) + " (3/5)"));
+
+    // The job has ended and holds it no more: the next job takes it for abandoned and removes it.
+    useHooks({});
+    EXPECT_EQ(decrypt(job(enc, out)), Result2{});
+    EXPECT_EQ(listing(), (std::vector<std::string>{"enc", "other", "out", "plain"}));
+}
+
 // A folder the job has just made and cannot open (no descriptor left) goes again when the job fails there, as every
 // folder the job made does, with the folders made before it.
 TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
