@@ -243,6 +243,8 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     }
     if (saved.isSet())
         return logFailure(tag, "Failed to save output file. Error: ", saved);
+    if (out.handOverMarkLeft())
+        relay.outputNotice(EOutputNotice::HandOverMarkLeft);
     folders.keep();
     return {};
 }

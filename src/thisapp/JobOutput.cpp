@@ -259,6 +259,7 @@ void CJobOutput::takeHandOverMarkOff()
 {
     if (!m_marked || ::fremovexattr(m_file.get(), kHandedOverMark) == 0)
         return;
+    m_markLeft = true;
     logJobWarning("saveOutput",
         "Failed to take the hand-over mark off the output file; it stays, seen by root alone. Error: "
             + causeText({errnoResult(errno), {}}));

@@ -74,6 +74,11 @@ public:
     // lasts as long as this object.
     std::string const& leftTemporary() const { return m_leftTemporary; }
 
+    // Whether the output, in place, still carries the hand-over mark (kHandedOverMark, LeftBackups.h), which could not
+    // be taken off once the rename was done. Only root sees it, and it says of a partial output left beside an
+    // output that root's next job may remove it: on an output it does no harm, but it is not the output's own.
+    bool handOverMarkLeft() const { return m_markLeft; }
+
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
     // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
@@ -111,6 +116,8 @@ private:
     // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;
     std::string m_leftTemporary;
+    // kHandedOverMark could not be taken off the output.
+    bool m_markLeft = false;
     bool m_direct = false;
     // What open found at the output: a regular file, and which.
     bool m_found = false;

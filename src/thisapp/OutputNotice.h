@@ -11,6 +11,9 @@ enum class EOutputNotice
     // The output was written in place on a file system without file locks: its write claim (WriteClaim.h) kept out
     // only the jobs of this computer, not those of other computers that reach the file over the network.
     NoFileLocks,
+    // A job of root's gave the output to its owner and renamed it into place, but could not take its hand-over mark
+    // off it again (kHandedOverMark, LeftBackups.h): an attribute that only root sees stays on the output.
+    HandOverMarkLeft,
 };
 
 // The notice's English source text, marked for translation in kOutputNoticeContext.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -252,6 +253,35 @@ TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
         EXPECT_EQ(listing(), std::vector<std::string>{"plain"});
         qvtest::failNextOpen({}, 0);
     }
+}
+
+// Where the hand-over mark cannot be taken off the output once root's job has renamed it into place, the job still
+// succeeds, and says so: only root sees the mark, and it stays.
+TEST_F(FileSystemFaults, AHandOverMarkLeftOnTheOutputIsTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    struct stat const before = statOf(out);
+    qvtest::refuseAttributeRemoval("trusted.", EIO);
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+
+    EXPECT_EQ(callback.result, Result2{});
+    EXPECT_EQ(callback.notices, std::vector<thisapp::EOutputNotice>{thisapp::EOutputNotice::HandOverMarkLeft});
+    struct stat const after = statOf(out);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(after.st_uid, qvtest::kUnprivilegedUid);
+    EXPECT_GE(::getxattr(out.c_str(), thisapp::internal::kHandedOverMark, nullptr, 0), 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+    qvtest::refuseAttributeRemoval({}, 0);
+    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
 }
 
 } // namespace
