@@ -87,32 +87,6 @@ TEST_F(FileSystemFaults, AnOutputAtItsNameWhoseTemporaryNameStaysIsPutInPlace)
     EXPECT_EQ(statOf(out).st_nlink, 1u);
 }
 
-// Where the file system keeps no hand-over mark, a job of root's never gives an unmarked partial output to another
-// user, which a kill could leave as that user's file: it writes the existing file in place instead.
-TEST_F(FileSystemFaults, WithoutTheHandOverMarkRootWritesAnotherUsersFileInPlace)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives a file to another user";
-    Bytes const plain = randomBytes(100000, 1);
-    std::string const in = write("plain", plain);
-    std::string const out = write("out", randomBytes(3000, 2));
-    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
-    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
-    struct stat const before = statOf(out);
-    qvtest::refuseAttributes("trusted.", ENOTSUP);
-
-    EXPECT_EQ(encrypt(job(in, out)), Result2{});
-
-    struct stat const after = statOf(out);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a rename";
-    EXPECT_EQ(after.st_uid, qvtest::kUnprivilegedUid);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
-    qvtest::refuseAttributes({}, 0);
-    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
-    EXPECT_EQ(read(path("back")), plain);
-}
-
 int failRemovingTheBackup(EInPlaceStep step)
 {
     return step == EInPlaceStep::BeforeBackupRemoved ? EIO : 0;
@@ -255,31 +229,62 @@ TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
     }
 }
 
-// Where the hand-over mark cannot be taken off the output once root's job has renamed it into place, the job still
-// succeeds, and says so: only root sees the mark, and it stays.
-TEST_F(FileSystemFaults, AHandOverMarkLeftOnTheOutputIsTold)
+// Root's job gives the new file of another user's output to that user, marked (the hand-over mark) while it is still
+// root's. Where the file system keeps no such mark, no unmarked partial output is handed over, which a kill could
+// leave as that user's file: the file is written in place instead. Where the mark cannot be taken off once the output
+// is renamed into place, the job still succeeds, and says so: only root sees the mark, and it stays.
+struct SHandOverCase
+{
+    char const* name;
+    // What the file system refuses: setting attributes (fsetxattr) or taking them off (fremovexattr).
+    void (*refuse)(std::string const& prefix, int err);
+    int err;
+    bool renamed;
+    std::vector<thisapp::EOutputNotice> notices;
+};
+
+SHandOverCase const kHandOverCases[] = {
+    {"no_mark_kept", qvtest::refuseAttributes, ENOTSUP, false, {}},
+    {"mark_not_taken_off", qvtest::refuseAttributeRemoval, EIO, true, {thisapp::EOutputNotice::HandOverMarkLeft}},
+};
+
+void PrintTo(SHandOverCase const& handOver, std::ostream* out)
+{
+    *out << handOver.name;
+}
+
+class HandOver : public FileSystemFaults, public testing::WithParamInterface<SHandOverCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Marks, HandOver, testing::ValuesIn(kHandOverCases),
+    [](testing::TestParamInfo<SHandOverCase> const& info) { return std::string(info.param.name); });
+
+TEST_P(HandOver, ToAnotherUserIsWhatTheJobSays)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a file to another user";
+    SHandOverCase const& handOver = GetParam();
     Bytes const plain = randomBytes(100000, 1);
     std::string const in = write("plain", plain);
     std::string const out = write("out", randomBytes(3000, 2));
     ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
     ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
     struct stat const before = statOf(out);
-    qvtest::refuseAttributeRemoval("trusted.", EIO);
+    handOver.refuse("trusted.", handOver.err);
 
     JobCallback callback;
     EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
 
     EXPECT_EQ(callback.result, Result2{});
-    EXPECT_EQ(callback.notices, std::vector<thisapp::EOutputNotice>{thisapp::EOutputNotice::HandOverMarkLeft});
+    EXPECT_EQ(callback.notices, handOver.notices);
     struct stat const after = statOf(out);
-    EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(after.st_ino != before.st_ino, handOver.renamed);
     EXPECT_EQ(after.st_uid, qvtest::kUnprivilegedUid);
-    EXPECT_GE(::getxattr(out.c_str(), thisapp::internal::kHandedOverMark, nullptr, 0), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(::getxattr(out.c_str(), thisapp::internal::kHandedOverMark, nullptr, 0) >= 0, handOver.renamed);
     EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
-    qvtest::refuseAttributeRemoval({}, 0);
+    handOver.refuse({}, 0);
     EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
 }

@@ -4,6 +4,7 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
+#include "io/FolderListing.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -209,6 +210,23 @@ SFileCase const kCases[] = {
         outputFailure(ENOTDIR), false},
 };
 
+// An output path and the answer expected for it.
+struct SOutputRow
+{
+    std::string output;
+    Result2 expected;
+};
+
+// The lines a case of output rows expects, one per row: its path, then its answer twice (the check's and the job's).
+template <std::size_t N>
+std::string answeredTwice(SOutputRow const (&rows)[N])
+{
+    std::string text;
+    for (SOutputRow const& row : rows)
+        text += row.output + ": " + codes(row.expected) + " " + codes(row.expected) + "\n";
+    return text;
+}
+
 // What the check and both jobs answer, and whether the test's folder changed meanwhile.
 std::string outcome(JobFileCheck& t, SEncryptData const& data)
 {
@@ -317,12 +335,6 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
             EXPECT_EQ(::chmod(at.c_str(), mode), 0);
         };
     };
-    struct SEntry
-    {
-        std::string output;
-        Result2 expected;
-    };
-
     for (bool const ordinary : {false, true}) {
         SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
         uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
@@ -344,7 +356,7 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         EXPECT_EQ(::chmod(path("team").c_str(), 02775), 0);
         // Another user's sticky folder outside the shared one: its owner's entries, and root's, are trusted there.
         make("bsticky", other, folderOf(01777));
-        SEntry const entries[] = {
+        SOutputRow const entries[] = {
             {make("shared/theirs", other, regular), othersEntry()},
             {make("shared/theirs.fifo", other, fifo), othersEntry()},
             {make("shared/theirs.device", other, device), othersEntry()},
@@ -381,16 +393,14 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
             {make("team/teammates", other, regular), Result2{}},
             {make("p777/mine", me, folderOf(0755)) + "/out", Result2{}},
         };
-        std::string expected;
-        for (SEntry const& entry : entries)
-            expected += entry.output + ": " + codes(entry.expected) + " " + codes(entry.expected) + "\n";
+        std::string const expected = answeredTwice(entries);
         Bytes const theirs = read(path("shared/theirs"));
         Bytes const theirsInBs = read(path("shared/bs/out"));
         Bytes const own = read(mine);
 
         std::string const answer = qvtest::runAsUser(me, me, [&] {
             std::string text;
-            for (SEntry const& entry : entries) {
+            for (SOutputRow const& entry : entries) {
                 SEncryptData const data = job(in, entry.output);
                 // A job is run only where the check refuses: what a replaced file becomes is the output's part.
                 Result2 const checked = thisapp::checkJobFiles(data);
@@ -438,12 +448,6 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
             EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
         return at;
     };
-    struct SRow
-    {
-        std::string output;
-        Result2 expected;
-    };
-
     for (bool const ordinary : {false, true}) {
         SCOPED_TRACE(ordinary ? "as a member" : "as root");
         uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
@@ -466,7 +470,7 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
         };
         linkBy(0, theirFile, "rootteam/roots-link");
         linkBy(third, theirFile, "rootteam/thirds-link");
-        SRow const rows[] = {
+        SOutputRow const rows[] = {
             // Root's file only root may write, outside the team folder.
             {linkBy(linker, roots, "team/out"), othersEntry()},
             // A file of root's that the team may write, and the job user's own file.
@@ -486,16 +490,14 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
             // Their link in their own sticky folder, to root's file.
             {linkBy(linker, roots, "bsticky/link"), othersEntry()},
         };
-        std::string expected;
-        for (SRow const& row : rows)
-            expected += row.output + ": " + codes(row.expected) + " " + codes(row.expected) + "\n";
+        std::string const expected = answeredTwice(rows);
         Bytes const rootsBefore = read(roots);
         Bytes const rootTeamBefore = read(rootTeamFile);
         Bytes const mineBefore = read(mine);
 
         std::string const answer = qvtest::runAsUser(me, myGroup, [&] {
             std::string text;
-            for (SRow const& row : rows) {
+            for (SOutputRow const& row : rows) {
                 SEncryptData const data = job(in, row.output);
                 Result2 const checked = thisapp::checkJobFiles(data);
                 text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
@@ -625,16 +627,16 @@ TEST_F(JobFileCheck, TheStartFolderIsJudgedFromTheRoot)
 // refused by every call that takes a path.
 void emptyByDescriptor(int folder)
 {
-    int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* const listing = readable >= 0 ? ::fdopendir(readable) : nullptr;
-    ASSERT_NE(listing, nullptr);
     std::vector<std::pair<std::string, bool>> entries;
-    while (dirent const* entry = ::readdir(listing)) {
-        std::string const name = entry->d_name;
-        if (name != "." && name != "..")
-            entries.emplace_back(name, entry->d_type == DT_DIR);
+    {
+        nimbral::io::CFolderListing listing(folder);
+        ASSERT_TRUE(listing);
+        while (dirent const* entry = listing.next()) {
+            std::string const name = entry->d_name;
+            if (name != "." && name != "..")
+                entries.emplace_back(name, entry->d_type == DT_DIR);
+        }
     }
-    ::closedir(listing);
     for (auto const& [name, isFolder] : entries) {
         if (isFolder) {
             int const below = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
