@@ -343,7 +343,7 @@ private:
     // links of two other users could only lead to what is both of theirs, which nothing is.
     Result noteLinkOwner(uid_t owner)
     {
-        if (owner == ::geteuid() || owner == 0)
+        if (owner == ::geteuid() || owner == 0 || ownerOutsideNamespace(owner))
             return {};
         if (m_end.linkOwner && *m_end.linkOwner != owner)
             return codes::OutputThroughOthersEntry;
@@ -371,8 +371,10 @@ private:
     // kernel's that stands for an open file is opened instead.
     std::optional<Result> follow(int fd, std::string const& name, bool last, struct stat const& info)
     {
+        // The kernel's own links are no user's making, whoever it shows as their owner.
+        bool const kernels = onProcFs(m_end.folder.get());
         Result judged = judgeSharedFolderEntry(m_end.folder.get(), info);
-        if (judged.isOk())
+        if (judged.isOk() && !kernels)
             judged = noteLinkOwner(info.st_uid);
         if (judged.isSet())
             return judged;
@@ -381,7 +383,7 @@ private:
         std::string text;
         int const err = readLink(fd, text);
         // A kernel link that stands for a folder deeper than a page has no text to give.
-        if (onProcFs(m_end.folder.get()) && (err == ENAMETOOLONG || (err == 0 && !namesAPlace(text))))
+        if (kernels && (err == ENAMETOOLONG || (err == 0 && !namesAPlace(text))))
             return throughKernel(name, last);
         if (err != 0)
             return errnoResult(err);

@@ -68,11 +68,13 @@ struct SOutputEnd
 // to (judged in its own parent). Otherwise another user could plant a link there that sends the output into a file
 // of this user's or a folder of theirs, or a folder, file or FIFO that receives the output.
 //
-// A link that another user made (anyone but this process's user and root), wherever it stands (a team folder, a
-// shared one, the middle of the path), takes the job only to what is that user's own: their file, or their folder
-// for a new output. Otherwise a member of a team folder (group-writable, not sticky, which the shared-folder rule
-// leaves open on purpose) could send a teammate's or root's output into a file of a third user's, or of root's,
-// with a link at the output's name; {5,219}, as the shared-folder rule refuses.
+// A link that another user made, wherever it stands (a team folder, a shared one, the middle of the path), takes the
+// job only to what is that user's own: their file, or their folder for a new output. Otherwise a member of a team
+// folder (group-writable, not sticky, which the shared-folder rule leaves open on purpose) could send a teammate's or
+// root's output into a file of a third user's, or of root's, with a link at the output's name; {5,219}, as the
+// shared-folder rule refuses. Links of this process's user and of root are followed anywhere, and so are those no
+// user of this system made: the kernel's links on /proc, and links made outside this process's user namespace (such
+// as /dev/stdout in a sandbox), whose owner it cannot see (ownerOutsideNamespace).
 //
 // {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
