@@ -444,8 +444,9 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
     uid_t const third = 65532;
     auto const own = [](std::string const& at, uid_t uid, gid_t gid, mode_t mode) {
         EXPECT_EQ(::lchown(at.c_str(), uid, gid), 0) << at;
-        if (mode != 0)
+        if (mode != 0) {
             EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
+        }
         return at;
     };
     for (bool const ordinary : {false, true}) {
