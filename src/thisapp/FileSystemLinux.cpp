@@ -340,6 +340,46 @@ int freeRoom(int fd, off_t& bytes)
     return 0;
 }
 
+namespace {
+
+// The first number on the first line of a text file of the kernel's, or fallback where there is none.
+unsigned long firstNumberOf(char const* path, unsigned long fallback)
+{
+    std::FILE* const file = nimbral::io::internal::openFileForReading(path);
+    if (file == nullptr)
+        return fallback;
+    unsigned long number = fallback;
+    if (std::fscanf(file, "%lu", &number) != 1)
+        number = fallback;
+    std::fclose(file);
+    return number;
+}
+
+// Whether this process's user namespace maps uid to a user outside it: each line of uid_map is the first uid inside,
+// the first outside and the count of a range.
+bool mappedHere(uid_t uid)
+{
+    std::FILE* const map = nimbral::io::internal::openFileForReading("/proc/self/uid_map");
+    if (map == nullptr)
+        return true;
+    bool mapped = false;
+    unsigned long inside = 0;
+    unsigned long outside = 0;
+    unsigned long count = 0;
+    while (!mapped && std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3)
+        mapped = uid >= inside && uid - inside < count;
+    std::fclose(map);
+    return mapped;
+}
+
+} // namespace
+
+bool ownerOutsideNamespace(uid_t uid)
+{
+    constexpr unsigned long kUsualOverflowUid = 65534;
+    return uid == firstNumberOf("/proc/sys/kernel/overflowuid", kUsualOverflowUid) && !mappedHere(uid);
+}
+
 unsigned newFileMode()
 {
     // Reading the mask with umask(2) would set it for every thread for a moment; the kernel also reports it here.

@@ -76,7 +76,10 @@ constexpr nimbral::gen::Result OutputThroughDescriptor{5, 218};
 // ".." leads to) or at the end, in a folder that everyone may write, or a sticky one its group may write, owned by
 // neither this user, nor the folder's owner, nor root. The
 // shared-folder rule refuses it wherever the job meets such an entry: in the check's walk, among the folders the job
-// makes, and at the output's name when the job opens it. Shown with the system's word for it, {3, EACCES}.
+// makes, and at the output's name when the job opens it. Also, wherever it stands (a team folder included), a link
+// that another user made (not root) and that leads to what is not that user's own: a file, or the folder that would
+// take a new output, of a third user's or of root's (judgeReachedThroughLink, OutputPath.h). Shown with the system's
+// word for it, {3, EACCES}.
 constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
 // The output path cannot be judged from the root down: it is relative and the start folder has no path from the root
 // any more (it was deleted, or lies outside this process's root), or it passes through a kernel link (/proc/self/cwd,

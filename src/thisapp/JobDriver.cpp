@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,15 +260,38 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     }
     if (saved.isSet())
         return logFailure(tag, "Failed to save output file. Error: ", saved);
+    if (out.handOverMarkLeft())
+        relay.outputNotice(EOutputNotice::HandOverMarkLeft);
     folders.keep();
     return {};
+}
+
+// Whether path (as the side files are named: the folder's path and the name, or the name alone) names name.
+bool namesFile(std::string const& path, std::string const& name)
+{
+    if (path.size() < name.size() || path.compare(path.size() - name.size(), name.size(), name) != 0)
+        return false;
+    return path.size() == name.size() || path[path.size() - name.size() - 1] == '/';
+}
+
+// The job's own temporary file, which it could not remove, is among the partial outputs it finds once it has let go of
+// it. Where the job wrote the output whole from it, it is no partial output but a second copy of the output.
+void tellOwnCopy(SSideFiles& found, std::string const& temporary)
+{
+    auto const own = std::find_if(found.partials.begin(), found.partials.end(),
+        [&temporary](SSideFile const& partial) { return namesFile(partial.path, temporary); });
+    if (own == found.partials.end())
+        return;
+    found.outputCopies.push_back(*own);
+    found.partials.erase(own);
 }
 
 // Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
 // refused or cancelled job leaves none), removes the partial outputs killed jobs left, opens the output where the
 // check's walk ended and runs the job (writeAndCommit). The files are closed, and a temporary output and the folders
 // made for an output that was not kept are removed, before the result is returned. found: what is left beside the
-// output once it is settled, as far as the output's folder was reached.
+// output once it is settled, as far as the output's folder was reached, the job's own temporary file included where
+// it could not be removed.
 template <class Run>
 Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
     internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped,
@@ -284,24 +308,34 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
         return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
     // Partial outputs that killed jobs left beside this one would otherwise stay for good.
     internal::removeAbandonedPartials(end.folder.get(), end.name);
-    internal::CJobOutput out(hooks);
-    r = out.open(std::move(end), data.rewriteOutput);
+    std::optional<internal::CJobOutput> out(std::in_place, hooks);
+    r = out->open(std::move(end), data.rewriteOutput);
     std::vector<std::string> older;
-    Result2 const result = r.isSet() ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
-                                     : writeAndCommit(tag, in, out, relay, stopRequested, run, folders, stopped, older);
-    // Read through the output's own folder descriptor, once this job's own files are gone. A copy another job made
-    // since this one let go of the output may hold this job's result: only the ones judged older while the output
-    // was held are told so beyond what their marks say.
-    out.removeTemporary();
-    if (out.folder() >= 0) {
-        bool const existed = found.outputExisted;
-        found = internal::sideFilesLeft(out.folder(), out.name());
-        found.outputExisted = existed;
-        for (SSideFile& backup : found.backups) {
-            if (std::find(older.begin(), older.end(), backup.path) != older.end())
-                backup.older = true;
-        }
+    Result2 const result = r.isSet()
+        ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
+        : writeAndCommit(tag, in, *out, relay, stopRequested, run, folders, stopped, older);
+    bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
+    // Read through the output's own folder descriptor, once this job's own files are gone.
+    out->removeTemporary();
+    if (out->folder() < 0)
+        return result;
+    nimbral::io::CUniqueFd const folder(::fcntl(out->folder(), F_DUPFD_CLOEXEC, 0));
+    std::string const name = out->name();
+    std::string const left = out->leftTemporary();
+    // The job lets go of its own files (their locks) before it looks: a temporary file it could not remove is then
+    // one it left behind, named as such, not one that a running job holds.
+    out.reset();
+    bool const existed = found.outputExisted;
+    found = internal::sideFilesLeft(folder.get(), name);
+    found.outputExisted = existed;
+    // A copy another job made since this one let go of the output may hold this job's result: only the ones judged
+    // older while the output was held are told so beyond what their marks say.
+    for (SSideFile& backup : found.backups) {
+        if (std::find(older.begin(), older.end(), backup.path) != older.end())
+            backup.older = true;
     }
+    if (writtenWhole && !left.empty())
+        tellOwnCopy(found, left);
     return result;
 }
 

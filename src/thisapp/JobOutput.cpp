@@ -36,8 +36,14 @@ CJobOutput::~CJobOutput()
 
 void CJobOutput::removeTemporary()
 {
-    if (!m_temporary.empty())
-        ::unlinkat(m_folder.get(), m_temporary.c_str(), 0);
+    if (m_temporary.empty())
+        return;
+    if (::unlinkat(m_folder.get(), m_temporary.c_str(), 0) != 0) {
+        logJobWarning("saveOutput",
+            "Failed to remove the temporary output file " + m_temporary
+                + ". Error: " + causeText({errnoResult(errno), {}}));
+        m_leftTemporary = m_temporary;
+    }
     m_temporary.clear();
 }
 
@@ -67,7 +73,9 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
     // leads nowhere.
     if (!mayReplace)
         return codes::OutputExists;
-    Result const judged = judgeSharedFolderEntry(m_folder.get(), info);
+    Result judged = judgeSharedFolderEntry(m_folder.get(), info);
+    if (judged.isOk())
+        judged = judgeReachedThroughLink(end.linkOwner, info);
     if (judged.isSet())
         return judged;
     // A link where the links ended a moment ago.
@@ -270,6 +278,7 @@ void CJobOutput::takeHandOverMarkOff()
 {
     if (!m_marked || ::fremovexattr(m_file.get(), kHandedOverMark) == 0)
         return;
+    m_markLeft = true;
     logJobWarning("saveOutput",
         "Failed to take the hand-over mark off the output file; it stays, seen by root alone. Error: "
             + causeText({errnoResult(errno), {}}));

@@ -65,8 +65,19 @@ public:
     nimbral::io::internal::IOStream<char>& stream();
 
     // Removes the named temporary file, unless it was put in place, so that what stands beside the output afterwards
-    // is only what other jobs left. The destructor does it too.
+    // is only what other jobs left. The destructor does it too. Where it cannot be removed, that is logged, and
+    // leftTemporary names it.
     void removeTemporary();
+
+    // The named temporary file that removeTemporary could not remove (its name in folder()), or empty. It holds what
+    // the job wrote: the whole output, once the job has written the output in place. The job's hold on it (its lock)
+    // lasts as long as this object.
+    std::string const& leftTemporary() const { return m_leftTemporary; }
+
+    // Whether the output, in place, still carries the hand-over mark (kHandedOverMark, LeftBackups.h), which could not
+    // be taken off once the rename was done. Only root sees it, and it says of a partial output left beside an
+    // output that root's next job may remove it: on an output it does no harm, but it is not the output's own.
+    bool handOverMarkLeft() const { return m_markLeft; }
 
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
@@ -110,6 +121,9 @@ private:
     std::string m_name;
     // The named temporary file in m_folder, where no unnamed one could be made.
     std::string m_temporary;
+    std::string m_leftTemporary;
+    // kHandedOverMark could not be taken off the output.
+    bool m_markLeft = false;
     bool m_direct = false;
     // What open found at the output: a regular file, and which.
     bool m_found = false;

@@ -1,5 +1,6 @@
 #include "thisapp/LeftBackups.h"
 
+#include "io/FolderListing.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -202,20 +201,16 @@ std::vector<SFound> scan(int folder, std::string const& name, bool& outputExiste
     outputExisted = seen.exists;
     SFileId const* const outputAt = seen.at();
     {
-        // The walk holds the folder with O_PATH, which cannot be listed: it is opened again for reading.
-        CUniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        DIR* const listing = readable ? ::fdopendir(readable.get()) : nullptr;
-        if (listing == nullptr)
+        nimbral::io::CFolderListing listing(folder);
+        if (!listing)
             return all;
-        readable.release();
-        while (dirent const* entry = ::readdir(listing)) {
+        while (dirent const* entry = listing.next()) {
             SFound found;
             found.name = entry->d_name;
             found.backup = internal::isSideFileName(found.name, name, internal::kBackupMark);
             if (found.backup || internal::isSideFileName(found.name, name, internal::kPartialMark))
                 all.push_back(std::move(found));
         }
-        ::closedir(listing);
     }
     // Asked of the file system afresh: the link counts judged below may have changed a moment ago.
     for (SFound& found : all)
@@ -253,20 +248,12 @@ void removeName(int folder, SFound const& found)
         ::unlinkat(folder, found.name.c_str(), 0);
 }
 
-// The path of the folder held by fd, for naming its side files to the user: what the system says the descriptor is
-// (through /proc). Without /proc the names alone are given; the sentences that name them say they are beside the
-// output.
+// The path of the folder held by fd, for naming its side files to the user. Where it has none, the names alone are
+// given; the sentences that name them say they are beside the output.
 std::string folderPrefix(int fd)
 {
-    char buffer[PATH_MAX];
-    ssize_t const length = ::readlink(internal::descriptorPath(fd).c_str(), buffer, sizeof buffer);
     std::string folder;
-    if (length > 0 && length < static_cast<ssize_t>(sizeof buffer))
-        folder.assign(buffer, static_cast<std::size_t>(length));
-    // The system names no folder deeper than a page.
-    else if (!internal::pathThroughParents(fd, folder))
-        return {};
-    if (folder.empty() || folder[0] != '/')
+    if (!internal::pathThroughParents(fd, folder))
         return {};
     return folder == "/" ? folder : folder + "/";
 }

@@ -50,8 +50,11 @@ struct SSideFiles
     // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
     // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.
     std::vector<SSideFile> partials;
+    // In a job's own report only: the job's temporary file, which it could not remove once it had written the output
+    // whole (in place) from it. It holds a second copy of the output's new contents (for a decryption, plaintext).
+    std::vector<SSideFile> outputCopies;
 
-    bool empty() const { return backups.empty() && partials.empty(); }
+    bool empty() const { return backups.empty() && partials.empty() && outputCopies.empty(); }
 };
 
 // The side files beside the output name in folder (a descriptor, such as the one the walk of the output path ends

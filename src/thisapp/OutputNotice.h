@@ -14,6 +14,9 @@ enum class EOutputNotice
     // The output was written in place on a file system without file locks, and no write claim could be made either
     // (a sandbox that refuses Unix sockets): no other job was kept out.
     NoFileLocksNorClaim,
+    // A job of root's gave the output to its owner and renamed it into place, but could not take its hand-over mark
+    // off it again (kHandedOverMark, LeftBackups.h): an attribute that only root sees stays on the output.
+    HandOverMarkLeft,
 };
 
 // The notice's English source text, marked for translation in kOutputNoticeContext.

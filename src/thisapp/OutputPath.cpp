@@ -1,5 +1,6 @@
 #include "thisapp/OutputPath.h"
 
+#include "io/FolderListing.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
@@ -8,12 +9,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/vfs.h>
@@ -113,19 +111,13 @@ int readLink(int fd, std::string& text)
 // meanwhile) or cannot be listed.
 bool nameIn(int folder, struct stat const& here, std::string& name)
 {
-    CUniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* const listing = readable ? ::fdopendir(readable.get()) : nullptr;
-    if (listing == nullptr)
+    nimbral::io::CFolderListing listing(folder);
+    if (!listing)
         return false;
-    readable.release();
-    bool found = false;
     // The entry's own inode first; a mount point lists the inode beneath the mount, so every folder is asked after.
     for (bool const byInode : {true, false}) {
-        ::rewinddir(listing);
-        while (!found) {
-            dirent const* const entry = ::readdir(listing);
-            if (entry == nullptr)
-                break;
+        listing.rewind();
+        while (dirent const* const entry = listing.next()) {
             std::string const candidate = entry->d_name;
             if (candidate == "." || candidate == ".." || (byInode && entry->d_ino != here.st_ino)
                 || (!byInode && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
@@ -133,22 +125,33 @@ bool nameIn(int folder, struct stat const& here, std::string& name)
             struct stat info
             {
             };
-            found = ::fstatat(folder, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)
-                && SFileId::fromStat(info) == SFileId::fromStat(here);
-            if (found)
+            if (::fstatat(folder, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)
+                && SFileId::fromStat(info) == SFileId::fromStat(here)) {
                 name = candidate;
+                return true;
+            }
         }
-        if (found)
-            break;
     }
-    ::closedir(listing);
-    return found;
+    return false;
+}
+
+// What the kernel says the path of the folder held by fd is (its link on /proc): only a path from the root counts.
+// The kernel gives none for a folder whose path is longer than a page (ENAMETOOLONG), nor where /proc is missing.
+bool kernelPath(int fd, std::string& path)
+{
+    char buffer[PATH_MAX];
+    ssize_t const length = ::readlink(descriptorPath(fd).c_str(), buffer, sizeof buffer);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer) || buffer[0] != '/')
+        return false;
+    path.assign(buffer, static_cast<std::size_t>(length));
+    return true;
 }
 
 } // namespace
 
-// Each folder above is looked through for the entry that leads to the one below. The walk from the root checks that
-// the path leads to the folder.
+// Going up stops at the first folder the kernel gives the path of, so only the folders deeper than a page are looked
+// through for the entry that leads to the one below: those above it (a folder of root's that others may search but not
+// list, 0711) need not be listed. The walk from the root checks that the path leads to the folder.
 bool pathThroughParents(int fd, std::string& path)
 {
     CUniqueFd current(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -158,7 +161,8 @@ bool pathThroughParents(int fd, std::string& path)
     if (!current || ::fstat(current.get(), &here) != 0)
         return false;
     std::vector<std::string> names;
-    for (;;) {
+    std::string top;
+    while (!kernelPath(current.get(), top)) {
         // Folders moved about while the walk goes up could keep it going.
         if (names.size() > kMaxFolderDepth)
             return false;
@@ -169,8 +173,10 @@ bool pathThroughParents(int fd, std::string& path)
         if (!above || ::fstat(above.get(), &info) != 0)
             return false;
         // The root is its own "..".
-        if (SFileId::fromStat(info) == SFileId::fromStat(here))
+        if (SFileId::fromStat(info) == SFileId::fromStat(here)) {
+            top = "/";
             break;
+        }
         std::string name;
         if (!nameIn(above.get(), here, name))
             return false;
@@ -178,30 +184,13 @@ bool pathThroughParents(int fd, std::string& path)
         current = std::move(above);
         here = info;
     }
-    path.clear();
+    path = top;
     for (auto name = names.rbegin(); name != names.rend(); ++name)
-        path += "/" + *name;
-    if (path.empty())
-        path = "/";
+        path += (path.back() == '/' ? "" : "/") + *name;
     return true;
 }
 
 namespace {
-
-// The start folder's path from the root, as the system knows it: none where it was deleted or lies outside this
-// process's root. start: the start folder, opened.
-bool startFolderPath(int start, std::string& path)
-{
-    // Without a buffer, getcwd makes one as long as the path needs; the system's own answer ends at a page.
-    std::unique_ptr<char, decltype(&std::free)> const cwd(::getcwd(nullptr, 0), &std::free);
-    if (cwd != nullptr) {
-        if (cwd.get()[0] != '/')
-            return false;
-        path = cwd.get();
-        return true;
-    }
-    return errno == ENAMETOOLONG && pathThroughParents(start, path);
-}
 
 // A link on /proc that names a place as any link does ("self" is "1234", "thread-self" "1234/task/1234"), rather
 // than standing for an open file (an absolute path, or "pipe:[123]").
@@ -252,9 +241,9 @@ public:
             if (last && step.name.empty())
                 return codes::OutputNoName;
             if (std::optional<Result> const ended = take(step, last))
-                return *ended;
+                return ended->isSet() ? *ended : judgeReach();
         }
-        return {};
+        return judgeReach();
     }
 
 private:
@@ -273,8 +262,10 @@ private:
         };
         if (!start || ::fstat(start.get(), &info) != 0)
             return errnoResult(errno);
+        // The path of a start folder that was deleted, or lies outside this process's root, leads nowhere or elsewhere:
+        // the walk refuses it when it does not arrive there.
         std::string path;
-        if (!startFolderPath(start.get(), path))
+        if (!pathThroughParents(start.get(), path))
             return codes::OutputStartUnknown;
         goThrough(path, SFileId::fromStat(info));
         return fromRoot();
@@ -348,25 +339,54 @@ private:
         return judgeSharedFolderEntry(parent.get(), info);
     }
 
+    // A link that another user made (not root) binds where the walk ends to that user's own (judgeReachedThroughLink);
+    // links of two other users could only lead to what is both of theirs, which nothing is.
+    Result noteLinkOwner(uid_t owner)
+    {
+        if (owner == ::geteuid() || owner == 0 || ownerOutsideNamespace(owner))
+            return {};
+        if (m_end.linkOwner && *m_end.linkOwner != owner)
+            return codes::OutputThroughOthersEntry;
+        m_end.linkOwner = owner;
+        return {};
+    }
+
+    // Where the walk ended, judged against the links it followed: what stands at the output's name, or the folder
+    // that takes a new output (the deepest that exists, where folders are missing).
+    Result judgeReach() const
+    {
+        if (!m_end.linkOwner)
+            return {};
+        if (m_end.exists)
+            return judgeReachedThroughLink(m_end.linkOwner, m_end.entry);
+        struct stat folder
+        {
+        };
+        if (::fstat(m_end.folder.get(), &folder) != 0)
+            return errnoResult(errno);
+        return judgeReachedThroughLink(m_end.linkOwner, folder);
+    }
+
     // The link's text takes its place among the steps left; an absolute one starts again at the root. A link of the
     // kernel's that stands for an open file is opened instead.
     std::optional<Result> follow(int fd, std::string const& name, bool last, struct stat const& info)
     {
-        Result const judged = judgeSharedFolderEntry(m_end.folder.get(), info);
+        // The kernel's own links are no user's making, whoever it shows as their owner.
+        bool const kernels = onProcFs(m_end.folder.get());
+        Result judged = judgeSharedFolderEntry(m_end.folder.get(), info);
+        if (judged.isOk() && !kernels)
+            judged = noteLinkOwner(info.st_uid);
         if (judged.isSet())
             return judged;
         if (++m_hops > kMaxLinkHops)
             return errnoResult(ELOOP);
         std::string text;
         int const err = readLink(fd, text);
-        bool const kernels = onProcFs(m_end.folder.get());
         // A kernel link that stands for a folder deeper than a page has no text to give.
-        if (err == ENAMETOOLONG && kernels)
-            return throughKernel(name, std::nullopt, last);
+        if (kernels && (err == ENAMETOOLONG || (err == 0 && !namesAPlace(text))))
+            return throughKernel(name, last);
         if (err != 0)
             return errnoResult(err);
-        if (kernels && !namesAPlace(text))
-            return throughKernel(name, text, last);
         std::deque<SStep> const steps = stepsOf(text, EOrigin::Link);
         m_steps.insert(m_steps.begin(), steps.begin(), steps.end());
         // An empty link text is read as a relative one.
@@ -382,8 +402,7 @@ private:
     // What a link of the kernel's stands for: a folder on the way, judged from the root down by its path, or the
     // output at the end, opened for writing here as a shell redirect opens it, without creating or emptying
     // anything.
-    // text: the link's text, none where it was too long to be read.
-    std::optional<Result> throughKernel(std::string const& name, std::optional<std::string> const& text, bool last)
+    std::optional<Result> throughKernel(std::string const& name, bool last)
     {
         CUniqueFd const fd(::openat(m_end.folder.get(), name.c_str(), O_PATH | (last ? 0 : O_DIRECTORY) | O_CLOEXEC));
         if (!fd)
@@ -395,10 +414,8 @@ private:
             return errnoResult(errno);
         if (!last) {
             // A folder without a path ("/a/b (deleted)" leads nowhere, or elsewhere) cannot be judged.
-            std::string path = text.value_or(std::string());
-            if (!text && !pathThroughParents(fd.get(), path))
-                return codes::OutputStartUnknown;
-            if (path.empty() || path.front() != '/')
+            std::string path;
+            if (!pathThroughParents(fd.get(), path))
                 return codes::OutputStartUnknown;
             goThrough(path, SFileId::fromStat(info));
             Result const root = fromRoot();
@@ -488,6 +505,11 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
     return codes::OutputThroughOthersEntry;
 }
 
+Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached)
+{
+    return !linkOwner || reached.st_uid == *linkOwner ? Result{} : codes::OutputThroughOthersEntry;
+}
+
 int tryMakeFile(int folder, std::string const& name)
 {
     CUniqueFd fd;
@@ -517,6 +539,10 @@ Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
         std::string const name = end.missing.front();
         end.missing.erase(end.missing.begin());
         int const folder = end.folder.get();
+        // Held before the folder is made, so that a folder the job made can always be removed again.
+        CUniqueFd parent(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        if (!parent)
+            return errnoResult(errno);
         bool const made = ::mkdirat(folder, name.c_str(), 0777) == 0;
         // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
         if (!made && errno != EEXIST)
@@ -525,25 +551,29 @@ Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
             hooks->afterFolderMade();
         // Opened at once, and used from here on by this descriptor alone: what the job goes on in is what it held.
         CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next)
-            return errnoResult(errno);
         struct stat opened
         {
         };
-        if (::fstat(next.get(), &opened) != 0)
-            return errnoResult(errno);
+        int const failed = next && ::fstat(next.get(), &opened) == 0 ? 0 : errno;
+        // A new folder that cannot be opened (no descriptor left, an error of the file system) is looked at by its
+        // name: where it is the job's, it goes again with the others when the job ends.
+        if (failed != 0 && (!made || ::fstatat(folder, name.c_str(), &opened, AT_SYMLINK_NOFOLLOW) != 0))
+            opened = {};
         // In a folder that others may write without the sticky bit, another user may remove the new, empty folder and
         // put one of theirs in its place before it is opened. So what was opened is the job's own only where it
         // belongs to this user; anything else is judged as a folder that another process made meanwhile: in a shared
         // folder, one that another user made would take the output into their hands (their folder, their group,
         // their default access list), as a planted link would.
-        bool const ours = made && opened.st_uid == ::geteuid();
+        bool const ours = made && S_ISDIR(opened.st_mode) && opened.st_uid == ::geteuid();
+        if (ours)
+            m_made.push_back({std::move(parent), name, SFileId::fromStat(opened)});
+        if (failed != 0)
+            return errnoResult(failed);
         if (!ours) {
             Result const judged = judgeSharedFolderEntry(folder, opened);
             if (judged.isSet())
                 return judged;
         } else {
-            m_made.push_back({CUniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name, SFileId::fromStat(opened)});
             int const err = syncFolder(folder);
             if (err != 0)
                 return errnoResult(err);

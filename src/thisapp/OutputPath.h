@@ -4,8 +4,10 @@
 #include "io/UniqueFd.h"
 #include "thisapp/FileIdentity.h"
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct SOutputEnd
     // A pipe, terminal or device that a link of the kernel's (/dev/stdout, /dev/fd/N, /proc/PID/fd/N) stands for,
     // opened for writing through that link as a shell redirect opens it: the output is written to it directly.
     nimbral::io::CUniqueFd opened;
+    // The other user (not root) whose link the walk followed, if any: what stands at the output's name, or the folder
+    // that takes a new output, must be theirs (judgeReachedThroughLink).
+    std::optional<uid_t> linkOwner;
 };
 
 // Walks path from the root, each component opened from the folder before it (openat with O_PATH and O_NOFOLLOW), so
@@ -63,6 +68,14 @@ struct SOutputEnd
 // to (judged in its own parent). Otherwise another user could plant a link there that sends the output into a file
 // of this user's or a folder of theirs, or a folder, file or FIFO that receives the output.
 //
+// A link that another user made, wherever it stands (a team folder, a shared one, the middle of the path), takes the
+// job only to what is that user's own: their file, or their folder for a new output. Otherwise a member of a team
+// folder (group-writable, not sticky, which the shared-folder rule leaves open on purpose) could send a teammate's or
+// root's output into a file of a third user's, or of root's, with a link at the output's name; {5,219}, as the
+// shared-folder rule refuses. Links of this process's user and of root are followed anywhere, and so are those no
+// user of this system made: the kernel's links on /proc, and links made outside this process's user namespace (such
+// as /dev/stdout in a sandbox), whose owner it cannot see (ownerOutsideNamespace).
+//
 // {5,217} when the path (or the last link's text) ends in "/" and names no file, {3, ELOOP} for links that lead in
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
@@ -81,9 +94,18 @@ nimbral::gen::Result walkOutputPath(
 // a job makes pass.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
-// The path from the root of the folder held by fd (opened in any way, O_PATH included), found by going up through ".."
-// by descriptor, so that no limit holds on its length: the system's own answers (getcwd, the links on /proc) end at a
-// page. False where a folder on the way is no longer listed in the one above (deleted) or cannot be listed.
+// What a link of another user's (SOutputEnd::linkOwner) may lead to: only what is that user's own. reached: what
+// stands at the output's name, or the folder that takes a new output. {5,219} (codes::OutputThroughOthersEntry)
+// otherwise; {} where the walk followed no other user's link.
+nimbral::gen::Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached);
+
+// The path from the root of the folder held by fd (opened in any way, O_PATH included), of any length: the kernel's
+// own answer (the folder's link on /proc) where it has one, which it gives up to a page. For a deeper folder, found
+// by going up through ".." by descriptor until the kernel gives the path of a folder above, and looking through each
+// folder below that one for the entry that leads to the next (a mount point's included). False where such a folder
+// cannot be listed, or no longer lists the one below (deleted). Where /proc is missing, every folder up to the root
+// is looked through. The path of a folder deleted since is not checked here ("/a/b (deleted)"): a walk along it
+// finds out.
 bool pathThroughParents(int fd, std::string& path);
 
 // Makes and drops a new file in folder, as a job would make its output there (openSideFile), a named one removed at
@@ -108,7 +130,9 @@ public:
     // (where the folder above lets them), and such a folder is judged by the shared-folder rule as any folder
     // another process made meanwhile ({5,219} in a shared folder). Each new folder's parent is flushed to the disk,
     // so the new entry survives a power cut. {3, errno} of the step that failed; the folders made until then are
-    // recorded all the same. hooks: the tests' moments (OutputHooks.h), null in the program.
+    // recorded all the same, and so is one just made that cannot be opened (looked at by its name instead, and
+    // counted as made where it is a folder of this user's). hooks: the tests' moments (OutputHooks.h), null in the
+    // program.
     nimbral::gen::Result makeFor(SOutputEnd& end, SOutputHooks const* hooks = nullptr);
 
     // The job's output is in place: the folders stay.
@@ -119,7 +143,7 @@ private:
     {
         nimbral::io::CUniqueFd parent;
         std::string name;
-        // The folder made, as opened right after it was made.
+        // The folder made, as opened (or looked at by name) right after it was made.
         SFileId id;
     };
     std::vector<SMade> m_made;

@@ -123,6 +123,12 @@ std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
         if (backup.older)
             sentences.push_back(olderBackupSentence(backup));
     }
+    for (SSideFile const& copy : found.outputCopies) {
+        sentences.push_back({QT_TRANSLATE_NOOP("SideFilesText",
+                                 "%1 holds a second copy of what this job wrote to the output file, and could not be "
+                                 "removed: delete it."),
+            {textValue(copy.path)}});
+    }
     if (!found.partials.empty()) {
         sentences.push_back({QT_TRANSLATE_NOOP("SideFilesText",
                                  "A job that did not finish left %1 beside the output file: delete it once no job is "

@@ -1,8 +1,9 @@
-// Links into a test program in place of the C library's renameat2, unlinkat, fsetxattr, fallocate and fstatvfs
-// (FileSystemFaults.h).
+// Links into a test program in place of the C library's renameat2, unlinkat, openat, fsetxattr, fremovexattr,
+// fallocate and fstatvfs (FileSystemFaults.h).
 #include "FileSystemFaults.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,12 +13,24 @@
 
 namespace {
 
+// A call that fails for names (of files or attributes) that match, as a case asks.
+struct SFault
+{
+    std::string match;
+    int err = 0;
+    // Matching calls still let through before the first that fails.
+    int skip = 0;
+    // How many matching calls fail after those; kEvery: all of them.
+    int times = 1;
+};
+
+constexpr int kEvery = -1;
+
 std::mutex g_mutex;
-std::string g_unlinkPart;
-int g_unlinkErr = 0;
-int g_unlinkTimes = 0;
-std::string g_attributePrefix;
-int g_attributeErr = 0;
+SFault g_unlink;
+SFault g_open;
+SFault g_setAttribute;
+SFault g_removeAttribute;
 bool g_ramfs = false;
 
 template <class Function>
@@ -26,23 +39,55 @@ Function real(char const* name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+void arm(SFault& fault, std::string const& match, int err, int skip, int times)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    fault = {err != 0 ? match : std::string(), err, skip, times};
+}
+
+// The errno the call on name fails with, or 0 where it goes through. byPrefix: name must begin with the match, else
+// contain it.
+int injected(SFault& fault, char const* name, bool byPrefix)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (fault.err == 0 || fault.match.empty() || name == nullptr)
+        return 0;
+    bool const matches = byPrefix ? std::strncmp(name, fault.match.c_str(), fault.match.size()) == 0
+                                  : std::strstr(name, fault.match.c_str()) != nullptr;
+    if (!matches)
+        return 0;
+    if (fault.skip > 0) {
+        --fault.skip;
+        return 0;
+    }
+    int const err = fault.err;
+    if (fault.times != kEvery && --fault.times <= 0)
+        fault.err = 0;
+    return err;
+}
+
 } // namespace
 
 namespace qvtest {
 
-void failNextUnlink(std::string const& part, int err, int times)
+void failNextUnlink(std::string const& part, int err, int times, int skip)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_unlinkPart = part;
-    g_unlinkErr = err;
-    g_unlinkTimes = times;
+    arm(g_unlink, part, err, skip, times);
+}
+
+void failNextOpen(std::string const& part, int err)
+{
+    arm(g_open, part, err, 0, 1);
 }
 
 void refuseAttributes(std::string const& prefix, int err)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_attributePrefix = prefix;
-    g_attributeErr = err;
+    arm(g_setAttribute, prefix, err, 0, kEvery);
+}
+
+void refuseAttributeRemoval(std::string const& prefix, int err)
+{
+    arm(g_removeAttribute, prefix, err, 0, kEvery);
 }
 
 void answerAsRamfs(bool on)
@@ -66,32 +111,54 @@ extern "C" int renameat2(int oldFolder, char const* oldName, int newFolder, char
 
 extern "C" int unlinkat(int folder, char const* name, int flags)
 {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_unlinkErr != 0 && g_unlinkTimes > 0 && std::strstr(name, g_unlinkPart.c_str()) != nullptr) {
-            errno = g_unlinkErr;
-            --g_unlinkTimes;
-            return -1;
-        }
+    if (int const err = injected(g_unlink, name, false)) {
+        errno = err;
+        return -1;
     }
     using Unlinkat = int (*)(int, char const*, int);
     static Unlinkat const unlink = real<Unlinkat>("unlinkat");
     return unlink(folder, name, flags);
 }
 
+extern "C" int openat(int folder, char const* name, int flags, ...)
+{
+    // The mode is there only where the call may make a file.
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (int const err = injected(g_open, name, false)) {
+        errno = err;
+        return -1;
+    }
+    using Openat = int (*)(int, char const*, int, ...);
+    static Openat const open = real<Openat>("openat");
+    return open(folder, name, flags, mode);
+}
+
 extern "C" int fsetxattr(int fd, char const* name, void const* value, size_t size, int flags)
 {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_attributePrefix.empty()
-            && std::strncmp(name, g_attributePrefix.c_str(), g_attributePrefix.size()) == 0) {
-            errno = g_attributeErr;
-            return -1;
-        }
+    if (int const err = injected(g_setAttribute, name, true)) {
+        errno = err;
+        return -1;
     }
     using Fsetxattr = int (*)(int, char const*, void const*, size_t, int);
     static Fsetxattr const set = real<Fsetxattr>("fsetxattr");
     return set(fd, name, value, size, flags);
+}
+
+extern "C" int fremovexattr(int fd, char const* name)
+{
+    if (int const err = injected(g_removeAttribute, name, true)) {
+        errno = err;
+        return -1;
+    }
+    using Fremovexattr = int (*)(int, char const*);
+    static Fremovexattr const remove = real<Fremovexattr>("fremovexattr");
+    return remove(fd, name);
 }
 
 namespace {

@@ -9,11 +9,19 @@
 
 namespace qvtest {
 
-// The next times unlinkat calls of a name that contains part fail with err (0: none does).
-void failNextUnlink(std::string const& part, int err, int times = 1);
+// The next times unlinkat calls of a name that contains part, once skip such ones have gone through, fail with err
+// (0: none does).
+void failNextUnlink(std::string const& part, int err, int times = 1, int skip = 0);
+
+// The next openat of a name that contains part fails with err (0: none does), as where the process has no descriptor
+// left.
+void failNextOpen(std::string const& part, int err);
 
 // Every fsetxattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
 void refuseAttributes(std::string const& prefix, int err);
+
+// Every fremovexattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
+void refuseAttributeRemoval(std::string const& prefix, int err);
 
 // While on, the file system answers as ramfs does: fallocate is refused (EOPNOTSUPP), so no room can be reserved
 // ahead, and fstatvfs gives no figures (every count 0), as a file system without a size of its own.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -29,8 +30,10 @@ protected:
     void TearDown() override
     {
         qvtest::failNextUnlink({}, 0);
+        qvtest::failNextOpen({}, 0);
         qvtest::refuseAttributes({}, 0);
         qvtest::answerAsRamfs(false);
+        qvtest::refuseAttributeRemoval({}, 0);
         JobDriver::TearDown();
     }
 
@@ -83,32 +86,6 @@ TEST_F(FileSystemFaults, AnOutputAtItsNameWhoseTemporaryNameStaysIsPutInPlace)
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
     EXPECT_EQ(listing(), (std::vector<std::string>{"back", "out", "plain"}));
     EXPECT_EQ(statOf(out).st_nlink, 1u);
-}
-
-// Where the file system keeps no hand-over mark, a job of root's never gives an unmarked partial output to another
-// user, which a kill could leave as that user's file: it writes the existing file in place instead.
-TEST_F(FileSystemFaults, WithoutTheHandOverMarkRootWritesAnotherUsersFileInPlace)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives a file to another user";
-    Bytes const plain = randomBytes(100000, 1);
-    std::string const in = write("plain", plain);
-    std::string const out = write("out", randomBytes(3000, 2));
-    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
-    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
-    struct stat const before = statOf(out);
-    qvtest::refuseAttributes("trusted.", ENOTSUP);
-
-    EXPECT_EQ(encrypt(job(in, out)), Result2{});
-
-    struct stat const after = statOf(out);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a rename";
-    EXPECT_EQ(after.st_uid, qvtest::kUnprivilegedUid);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
-    qvtest::refuseAttributes({}, 0);
-    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
-    EXPECT_EQ(read(path("back")), plain);
 }
 
 int failRemovingTheBackup(EInPlaceStep step)
@@ -214,6 +191,154 @@ TEST_F(FileSystemFaults, AFinishedJobsCopyWhosePartialNameStaysIsToldAsOlderCont
 
     EXPECT_EQ(encrypt(job(in, out)), Result2{});
     EXPECT_EQ(listing(), (std::vector<std::string>{"other", "out", backup, "plain"}));
+}
+
+// A job whose own temporary output cannot be removed (where the file system has no unnamed files) names it in its
+// report, in words that say what it holds, and lets go of it when it ends: the next job removes it as abandoned.
+struct SLeftTemporaryCase
+{
+    char const* name;
+    // The output's old contents stay: the password is wrong, and the job fails before anything is written.
+    bool fails;
+    // Unlinks of partial names that go through before the job's own temporary one: a backup copy written in place
+    // takes its backup name by a link and an unlink here.
+    int unlinksBefore;
+    // The words of the report.
+    char const* told;
+};
+
+SLeftTemporaryCase const kLeftTemporaryCases[] = {
+    {"written_in_place", false, 1, " holds a second copy of what this job wrote to the output file"},
+    {"failed", true, 0, "A job that did not finish left "},
+};
+
+void PrintTo(SLeftTemporaryCase const& leftCase, std::ostream* out)
+{
+    *out << leftCase.name;
+}
+
+class LeftTemporary : public FileSystemFaults, public testing::WithParamInterface<SLeftTemporaryCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Jobs, LeftTemporary, testing::ValuesIn(kLeftTemporaryCases),
+    [](testing::TestParamInfo<SLeftTemporaryCase> const& info) { return std::string(info.param.name); });
+
+TEST_P(LeftTemporary, IsNamedInTheJobsReport)
+{
+    SLeftTemporaryCase const& leftCase = GetParam();
+    Bytes const plain = randomBytes(50000, 1);
+    std::string const enc = path("enc");
+    ASSERT_EQ(encrypt(job(write("plain", plain), enc)), Result2{});
+    // A second link makes the output one that is written in place.
+    Bytes const old = randomBytes(3000, 2);
+    std::string const out = write("out", old);
+    fs::create_hard_link(out, path("other"));
+    useHooks({true});
+    qvtest::failNextUnlink(".quorvane-partial-", EIO, 1, leftCase.unlinksBefore);
+
+    JobCallback callback;
+    Result2 const result = decrypt(job(enc, out, leftCase.fails ? "wrong" : "secret"), &callback);
+
+    EXPECT_EQ(result, leftCase.fails ? fail(4003) : Result2{});
+    EXPECT_EQ(read(out), leftCase.fails ? old : plain);
+    std::vector<std::string> const left = listing();
+    auto const partial = std::find_if(
+        left.begin(), left.end(), [](std::string const& name) { return name.rfind("out.quorvane-partial-", 0) == 0; });
+    ASSERT_NE(partial, left.end());
+    std::string const leftPath = path(*partial);
+    EXPECT_EQ(read(leftPath), leftCase.fails ? Bytes{} : plain);
+    EXPECT_EQ(statOf(leftPath).st_mode & 0777, 0600u);
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    std::string const report = told(callback.sideFiles.front());
+    EXPECT_NE(report.find(leftPath), std::string::npos) << report;
+    EXPECT_NE(report.find(leftCase.told), std::string::npos) << report;
+    EXPECT_TRUE(logged("3 saveOutput: Failed to remove the temporary output file " + *partial
+        + ". Error: " + std::strerror(EIO) + " (3/5)"));
+
+    // The job has ended and holds it no more: the next job takes it for abandoned and removes it.
+    useHooks({});
+    EXPECT_EQ(decrypt(job(enc, out)), Result2{});
+    EXPECT_EQ(listing(), (std::vector<std::string>{"enc", "other", "out", "plain"}));
+}
+
+// A folder the job has just made and cannot open (no descriptor left) goes again when the job fails there, as every
+// folder the job made does, with the folders made before it.
+TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    for (char const* output : {"made/out", "made/made2/out"}) {
+        SCOPED_TRACE(output);
+        thisapp::internal::SOutputHooks hooks;
+        // At the last folder made, its open fails.
+        hooks.afterFolderMade = [] { qvtest::failNextOpen("made", EMFILE); };
+        useHooks(hooks);
+
+        EXPECT_EQ(encrypt(job(in, path(output))), fail(216, {3, EMFILE}));
+
+        EXPECT_EQ(listing(), std::vector<std::string>{"plain"});
+        qvtest::failNextOpen({}, 0);
+    }
+}
+
+// Root's job gives the new file of another user's output to that user, marked (the hand-over mark) while it is still
+// root's. Where the file system keeps no such mark, no unmarked partial output is handed over, which a kill could
+// leave as that user's file: the file is written in place instead. Where the mark cannot be taken off once the output
+// is renamed into place, the job still succeeds, and says so: only root sees the mark, and it stays.
+struct SHandOverCase
+{
+    char const* name;
+    // What the file system refuses: setting attributes (fsetxattr) or taking them off (fremovexattr).
+    void (*refuse)(std::string const& prefix, int err);
+    int err;
+    bool renamed;
+    std::vector<thisapp::EOutputNotice> notices;
+};
+
+SHandOverCase const kHandOverCases[] = {
+    {"no_mark_kept", qvtest::refuseAttributes, ENOTSUP, false, {}},
+    {"mark_not_taken_off", qvtest::refuseAttributeRemoval, EIO, true, {thisapp::EOutputNotice::HandOverMarkLeft}},
+};
+
+void PrintTo(SHandOverCase const& handOver, std::ostream* out)
+{
+    *out << handOver.name;
+}
+
+class HandOver : public FileSystemFaults, public testing::WithParamInterface<SHandOverCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Marks, HandOver, testing::ValuesIn(kHandOverCases),
+    [](testing::TestParamInfo<SHandOverCase> const& info) { return std::string(info.param.name); });
+
+TEST_P(HandOver, ToAnotherUserIsWhatTheJobSays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    SHandOverCase const& handOver = GetParam();
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    std::string const out = write("out", randomBytes(3000, 2));
+    ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    struct stat const before = statOf(out);
+    handOver.refuse("trusted.", handOver.err);
+
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
+
+    EXPECT_EQ(callback.result, Result2{});
+    EXPECT_EQ(callback.notices, handOver.notices);
+    struct stat const after = statOf(out);
+    EXPECT_EQ(after.st_ino != before.st_ino, handOver.renamed);
+    EXPECT_EQ(after.st_uid, qvtest::kUnprivilegedUid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(::getxattr(out.c_str(), thisapp::internal::kHandedOverMark, nullptr, 0) >= 0, handOver.renamed);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"out", "plain"}));
+    handOver.refuse({}, 0);
+    EXPECT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
 }
 
 } // namespace

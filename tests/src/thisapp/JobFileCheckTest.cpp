@@ -4,6 +4,7 @@
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
 
+#include "io/FolderListing.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -211,6 +212,23 @@ SFileCase const kCases[] = {
         outputFailure(ENOTDIR), false},
 };
 
+// An output path and the answer expected for it.
+struct SOutputRow
+{
+    std::string output;
+    Result2 expected;
+};
+
+// The lines a case of output rows expects, one per row: its path, then its answer twice (the check's and the job's).
+template <std::size_t N>
+std::string answeredTwice(SOutputRow const (&rows)[N])
+{
+    std::string text;
+    for (SOutputRow const& row : rows)
+        text += row.output + ": " + codes(row.expected) + " " + codes(row.expected) + "\n";
+    return text;
+}
+
 // What the check and both jobs answer, and whether the test's folder changed meanwhile.
 std::string outcome(JobFileCheck& t, SEncryptData const& data)
 {
@@ -319,12 +337,6 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
             EXPECT_EQ(::chmod(at.c_str(), mode), 0);
         };
     };
-    struct SEntry
-    {
-        std::string output;
-        Result2 expected;
-    };
-
     for (bool const ordinary : {false, true}) {
         SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
         uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
@@ -346,7 +358,7 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
         EXPECT_EQ(::chmod(path("team").c_str(), 02775), 0);
         // Another user's sticky folder outside the shared one: its owner's entries, and root's, are trusted there.
         make("bsticky", other, folderOf(01777));
-        SEntry const entries[] = {
+        SOutputRow const entries[] = {
             {make("shared/theirs", other, regular), othersEntry()},
             {make("shared/theirs.fifo", other, fifo), othersEntry()},
             {make("shared/theirs.device", other, device), othersEntry()},
@@ -383,16 +395,14 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
             {make("team/teammates", other, regular), Result2{}},
             {make("p777/mine", me, folderOf(0755)) + "/out", Result2{}},
         };
-        std::string expected;
-        for (SEntry const& entry : entries)
-            expected += entry.output + ": " + codes(entry.expected) + " " + codes(entry.expected) + "\n";
+        std::string const expected = answeredTwice(entries);
         Bytes const theirs = read(path("shared/theirs"));
         Bytes const theirsInBs = read(path("shared/bs/out"));
         Bytes const own = read(mine);
 
         std::string const answer = qvtest::runAsUser(me, me, [&] {
             std::string text;
-            for (SEntry const& entry : entries) {
+            for (SOutputRow const& entry : entries) {
                 SEncryptData const data = job(in, entry.output);
                 // A job is run only where the check refuses: what a replaced file becomes is the output's part.
                 Result2 const checked = thisapp::checkJobFiles(data);
@@ -415,6 +425,148 @@ TEST_F(JobFileCheck, AnotherUsersEntryInASharedStickyFolderIsRefused)
                                "shared folder. Error: "
                 + std::string(std::strerror(EACCES)) + " (5/219,3/13)"));
         }
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
+
+// A link that another user made takes a job only to what is that user's own, wherever the link stands: at the output's
+// name in a team folder (group-writable, not sticky, where members write each other's files on purpose), in the
+// middle of the path, or in their own sticky folder. Their file, and a new file in their folder, are written, which is
+// what a team folder shares; root's file, another member's, the job user's own, and a new file in root's folder are
+// refused with the shared-folder words, as root and as a member alike.
+TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    // The team: the member who runs the job and the member who made the links share a group; a third user made a
+    // link too.
+    gid_t const team = qvtest::kOtherGid;
+    uid_t const linker = qvtest::kOtherUid;
+    uid_t const third = 65532;
+    auto const own = [](std::string const& at, uid_t uid, gid_t gid, mode_t mode) {
+        EXPECT_EQ(::lchown(at.c_str(), uid, gid), 0) << at;
+        if (mode != 0) {
+            EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
+        }
+        return at;
+    };
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as a member" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        gid_t const myGroup = ordinary ? team : 0;
+        EXPECT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        folder("home");
+        std::string const in = file("home/in");
+        std::string const mine = own(file("home/mine"), me, me, 0600);
+        own(path("home"), me, me, 0755);
+        own(in, me, me, 0600);
+        std::string const roots = own(file("roots"), 0, 0, 0600);
+        own(folder("team"), 0, team, 02775);
+        std::string const theirs = own(folder("theirs"), linker, team, 02775);
+        std::string const theirFile = own(file("theirs/file"), linker, team, 0660);
+        std::string const rootTeam = own(folder("rootteam"), 0, team, 02775);
+        std::string const rootTeamFile = own(file("rootteam/file"), 0, team, 0660);
+        own(folder("bsticky"), linker, linker, 01777);
+        auto const linkBy = [&](uid_t owner, std::string const& target, std::string const& name) {
+            return own(link(target, name), owner, team, 0);
+        };
+        linkBy(0, theirFile, "rootteam/roots-link");
+        linkBy(third, theirFile, "rootteam/thirds-link");
+        SOutputRow const rows[] = {
+            // Root's file only root may write, outside the team folder.
+            {linkBy(linker, roots, "team/out"), othersEntry()},
+            // A file of root's that the team may write, and the job user's own file.
+            {linkBy(linker, rootTeamFile, "team/roots-team-file"), othersEntry()},
+            {linkBy(linker, mine, "team/mine"), othersEntry()},
+            // The link's maker's own file, and a new file in their folder: the sharing a team folder is for.
+            {linkBy(linker, theirFile, "team/share"), Result2{}},
+            {linkBy(linker, theirs + "/new", "team/new-in-theirs"), Result2{}},
+            // A new file in root's folder.
+            {linkBy(linker, rootTeam + "/new", "team/new-in-roots"), othersEntry()},
+            // A link in the middle of the path, to their folder and to root's.
+            {linkBy(linker, theirs, "team/their-folder") + "/middle", Result2{}},
+            {linkBy(linker, rootTeam, "team/roots-folder") + "/middle", othersEntry()},
+            // Through root's link to their file; through a third user's link to it.
+            {linkBy(linker, rootTeam + "/roots-link", "team/via-root"), Result2{}},
+            {linkBy(linker, rootTeam + "/thirds-link", "team/via-third"), othersEntry()},
+            // Their link in their own sticky folder, to root's file.
+            {linkBy(linker, roots, "bsticky/link"), othersEntry()},
+        };
+        std::string const expected = answeredTwice(rows);
+        Bytes const rootsBefore = read(roots);
+        Bytes const rootTeamBefore = read(rootTeamFile);
+        Bytes const mineBefore = read(mine);
+
+        std::string const answer = qvtest::runAsUser(me, myGroup, [&] {
+            std::string text;
+            for (SOutputRow const& row : rows) {
+                SEncryptData const data = job(in, row.output);
+                Result2 const checked = thisapp::checkJobFiles(data);
+                text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
+            }
+            return text;
+        }).text;
+
+        EXPECT_EQ(answer, expected);
+        EXPECT_EQ(read(roots), rootsBefore);
+        EXPECT_EQ(read(rootTeamFile), rootTeamBefore);
+        EXPECT_EQ(read(mine), mineBefore);
+        EXPECT_FALSE(fs::exists(rootTeam + "/new"));
+        EXPECT_FALSE(fs::exists(rootTeam + "/middle"));
+        // The input of 10 bytes, padded to the cipher's block of 8, after the header.
+        for (std::string const& written : {theirFile, theirs + "/new", theirs + "/middle"})
+            EXPECT_EQ(fs::file_size(written), 56u + 16u) << written;
+        // Their file stays theirs.
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(theirFile.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, linker);
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
+
+// What the job's open finds at the end of another user's link is judged again: their file, put in place of a hard link
+// to root's file once the walk has passed (where the system lets users link others' files), is refused.
+TEST_F(JobFileCheck, AFileSwappedInBehindAnotherUsersLinkIsRefused)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    static std::string g_theirFile;
+    static std::string g_roots;
+    gid_t const team = qvtest::kOtherGid;
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as a member" : "as root");
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        EXPECT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        std::string const in = file("in");
+        EXPECT_EQ(::chown(in.c_str(), me, me), 0);
+        // A file of root's that the team may write, so that only the link's rule stops a member.
+        g_roots = file("roots");
+        EXPECT_EQ(::chown(g_roots.c_str(), 0, team), 0);
+        EXPECT_EQ(::chmod(g_roots.c_str(), 0660), 0);
+        std::string const theirs = folder("theirs", 0777);
+        EXPECT_EQ(::chmod(theirs.c_str(), 02777), 0);
+        g_theirFile = file("theirs/file");
+        EXPECT_EQ(::chmod(g_theirFile.c_str(), 0660), 0);
+        std::string const out = link(g_theirFile, "out");
+        giveTo(theirs, qvtest::kOtherUid, team);
+        giveTo(out, qvtest::kOtherUid, team);
+        Bytes const rootsBefore = read(g_roots);
+        thisapp::internal::SOutputHooks hooks;
+        hooks.atFolderOpened = [] {
+            ::unlink(g_theirFile.c_str());
+            ::link(g_roots.c_str(), g_theirFile.c_str());
+        };
+        useHooks(hooks);
+
+        std::string const answer = qvtest::runAsUser(me, team, [&] { return codes(encrypt(job(in, out))); }).text;
+
+        useHooks({});
+        EXPECT_EQ(answer, codes(othersEntry()));
+        EXPECT_EQ(read(g_roots), rootsBefore);
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());
     }
@@ -478,16 +630,16 @@ TEST_F(JobFileCheck, TheStartFolderIsJudgedFromTheRoot)
 // refused by every call that takes a path.
 void emptyByDescriptor(int folder)
 {
-    int const readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* const listing = readable >= 0 ? ::fdopendir(readable) : nullptr;
-    ASSERT_NE(listing, nullptr);
     std::vector<std::pair<std::string, bool>> entries;
-    while (dirent const* entry = ::readdir(listing)) {
-        std::string const name = entry->d_name;
-        if (name != "." && name != "..")
-            entries.emplace_back(name, entry->d_type == DT_DIR);
+    {
+        nimbral::io::CFolderListing listing(folder);
+        ASSERT_TRUE(listing);
+        while (dirent const* entry = listing.next()) {
+            std::string const name = entry->d_name;
+            if (name != "." && name != "..")
+                entries.emplace_back(name, entry->d_type == DT_DIR);
+        }
     }
-    ::closedir(listing);
     for (auto const& [name, isFolder] : entries) {
         if (isFolder) {
             int const below = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -500,26 +652,32 @@ void emptyByDescriptor(int folder)
 }
 
 // A chain of folders below base whose path is longer than the system's path limit, made by descriptor (no call that
-// takes a path reaches that deep): the deepest one, opened, or -1.
-int deepFolderBelow(std::string const& base)
+// takes a path reaches that deep): the deepest one, opened, or -1. deepPath, if given: its path.
+int deepFolderBelow(std::string const& base, std::string* deepPath = nullptr)
 {
     std::string const component(200, 'd');
+    std::string path = base;
     int folder = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (std::size_t length = base.size(); folder >= 0 && length <= 4096 + 500; length += 1 + component.size()) {
+    while (folder >= 0 && path.size() <= 4096 + 500) {
         int const below = ::mkdirat(folder, component.c_str(), 0755) == 0
             ? ::openat(folder, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
             : -1;
         ::close(folder);
         folder = below;
+        path += "/" + component;
     }
+    if (deepPath != nullptr)
+        *deepPath = path;
     return folder;
 }
 
 // A start folder whose path from the root is longer than the system's path limit (4,096 bytes) is judged and used as
 // any other, by a relative path and through /proc/self/cwd: written in the user's own folder, refused below another
-// user's folder in a shared one. One that has no path any more (deleted) is still refused.
+// user's folder in a shared one. One that has no path any more (deleted) is still refused. A folder of root's above
+// it that others may search but not list (0711) does not stand in the way.
 TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
 {
+    fs::permissions(m_holder, fs::perms(0711));
     std::string const in = file("in", 1000);
     std::string const home = folder("home");
     bool const twoWays = qvtest::canSwitchUser();
@@ -599,6 +757,38 @@ TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
             ::close(fd);
         }
     }
+}
+
+// A start folder deeper than the path limit on a file system mounted there: the mount point is listed in the folder
+// above under the inode beneath the mount, and its name is found all the same.
+TEST_F(JobFileCheck, ADeepStartFolderOnAMountOfItsOwnIsUsed)
+{
+    std::string const in = file("in", 1000);
+    std::string deepPath;
+    int const deepest = deepFolderBelow(folder("home"), &deepPath);
+    ASSERT_GE(deepest, 0);
+    std::string const answer = inPrivateTmpfs(deepPath, 0, nullptr, [&] {
+        // Entered from the folder above, through the mount point's name, as a process in the namespace would.
+        nimbral::io::CUniqueFd const mounted = openFolderByComponents(deepPath);
+        if (!mounted || ::fchdir(mounted.get()) != 0)
+            return std::string("cannot enter the mount");
+        SEncryptData const data = job(in, "out");
+        std::string text = codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data));
+        struct stat info
+        {
+        };
+        text += " " + std::to_string(::fstatat(mounted.get(), "out", &info, 0) == 0 ? info.st_size : -1);
+        return text;
+    });
+    ::close(deepest);
+    int const home = ::open(path("home").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(home, 0);
+    emptyByDescriptor(home);
+    ::close(home);
+    if (answer.empty())
+        GTEST_SKIP() << "no mount namespace here";
+
+    EXPECT_EQ(answer, codes(Result2{}) + " " + codes(Result2{}) + " " + std::to_string(56 + 1000));
 }
 
 // The job walks its output path again: a folder that another user made in the shared folder after the check, while

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -554,6 +557,69 @@ TEST_F(OutputWalk, KernelLinksLeadWhereTheyStandFor)
         EXPECT_EQ(read(kept), old);
         EXPECT_EQ(listing(), (std::vector<std::string>{"kept", "plain"}));
     }
+}
+
+// Writes text to a file of the kernel's (/proc/self/uid_map ...); false where it refuses.
+bool writeKernelFile(char const* name, std::string const& text)
+{
+    int const fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    bool const written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+// In a user namespace that maps only the user's own uid (a sandbox, a rootless container), the system's links
+// (/dev/stdout, /dev/fd) show an owner that the process cannot name, the overflow uid: no other user of this system
+// made them, and they lead where they stand for, as outside.
+TEST_F(OutputWalk, SystemLinksInAUserNamespaceLeadWhereTheyStandFor)
+{
+    std::string const in = write("plain", randomBytes(1000));
+    bool const dropping = qvtest::canSwitchUser();
+    if (dropping)
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::permissions(m_dir, fs::perms(0755));
+    thisapp::ignoreWriteSignals();
+
+    std::string const answer = runAs(dropping, [&]() -> std::string {
+        uid_t const uid = ::geteuid();
+        gid_t const gid = ::getegid();
+        // A process that changed its user is not dumpable, and its own files on /proc are root's until it is again.
+        if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::unshare(CLONE_NEWUSER) != 0
+            || !writeKernelFile("/proc/self/setgroups", "deny")
+            || !writeKernelFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeKernelFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return "no user namespace: " + std::string(std::strerror(errno));
+        struct stat link
+        {
+        };
+        if (::lstat("/dev/stdout", &link) != 0 || link.st_uid == 0)
+            return "/dev/stdout is no system link seen from outside here";
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0 || ::dup2(pipeEnds[1], STDOUT_FILENO) < 0)
+            return "no pipe";
+        std::size_t received = 0;
+        std::thread reading([&] {
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+                received += static_cast<std::size_t>(got);
+        });
+        std::string text;
+        for (std::string const& out : {std::string("/dev/stdout"), "/dev/fd/" + std::to_string(pipeEnds[1])}) {
+            SEncryptData const data = job(in, out);
+            Result2 const checked = thisapp::checkJobFiles(data);
+            text += codes(checked) + " " + codes(encrypt(data)) + ";";
+        }
+        ::close(pipeEnds[1]);
+        ::close(STDOUT_FILENO);
+        reading.join();
+        return text + std::to_string(received);
+    });
+    if (answer.rfind("no user namespace", 0) == 0 || answer.rfind("/dev/stdout is", 0) == 0)
+        GTEST_SKIP() << answer;
+
+    std::string const written = codes(Result2{}) + " " + codes(Result2{}) + ";";
+    EXPECT_EQ(answer, written + written + std::to_string(2 * (56 + 1000)));
 }
 
 // Without /proc (some containers) the attributes of the file found cannot be read through its descriptor, and they

@@ -2,8 +2,11 @@
 
 #include "ForkedChild.h"
 
+#include "io/UniqueFd.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,12 +42,30 @@ std::string enterPrivateMount(std::string const& folder, char const* type, unsig
         return std::string("user namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("private mounts: ") + std::strerror(errno);
-    if (::mount("none", folder.c_str(), type, flags, data) != 0)
+    // Opened only now, in the new namespace: a descriptor from before leads to the mounts of the old one, where
+    // nothing may be mounted from here.
+    nimbral::io::CUniqueFd const at = openFolderByComponents(folder);
+    if (!at)
+        return std::string("open ") + folder + ": " + std::strerror(errno);
+    if (::mount("none", ("/proc/self/fd/" + std::to_string(at.get())).c_str(), type, flags, data) != 0)
         return std::string("mount -t ") + type + ": " + std::strerror(errno);
     return {};
 }
 
 } // namespace
+
+nimbral::io::CUniqueFd openFolderByComponents(std::string const& path)
+{
+    nimbral::io::CUniqueFd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t start = 1; folder && start < path.size();) {
+        std::size_t const slash = std::min(path.find('/', start), path.size());
+        std::string const name = path.substr(start, slash - start);
+        start = slash + 1;
+        if (!name.empty())
+            folder = nimbral::io::CUniqueFd(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return folder;
+}
 
 std::string inPrivateMount(std::string const& folder, char const* type, unsigned long flags, char const* data,
     std::function<std::string()> const& fn, std::string* refused)
