@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -32,6 +33,8 @@ SFault g_open;
 SFault g_setAttribute;
 SFault g_removeAttribute;
 bool g_ramfs = false;
+SFault g_beforeOpen;
+std::function<void()> g_openAct;
 
 template <class Function>
 Function real(char const* name)
@@ -78,6 +81,14 @@ void failNextUnlink(std::string const& part, int err, int times, int skip)
 void failNextOpen(std::string const& part, int err)
 {
     arm(g_open, part, err, 0, 1);
+}
+
+void actBeforeOpen(std::string const& part, int skip, std::function<void()> act)
+{
+    // Any errno marks the action armed: injected gives it back once, when the action is due.
+    arm(g_beforeOpen, part, act ? EINTR : 0, skip, 1);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_openAct = std::move(act);
 }
 
 void refuseAttributes(std::string const& prefix, int err)
@@ -129,6 +140,16 @@ extern "C" int openat(int folder, char const* name, int flags, ...)
         va_start(arguments, flags);
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
+    }
+    if (injected(g_beforeOpen, name, false) != 0) {
+        std::function<void()> act;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            act = std::move(g_openAct);
+            g_openAct = nullptr;
+        }
+        if (act)
+            act();
     }
     if (int const err = injected(g_open, name, false)) {
         errno = err;

@@ -5,6 +5,7 @@
 // unlink; and the calls below fail when a case asks them to, as a failing device or a file system without some
 // extended attributes would, or answer as ramfs does.
 
+#include <functional>
 #include <string>
 
 namespace qvtest {
@@ -16,6 +17,10 @@ void failNextUnlink(std::string const& part, int err, int times = 1, int skip = 
 // The next openat of a name that contains part fails with err (0: none does), as where the process has no descriptor
 // left.
 void failNextOpen(std::string const& part, int err);
+
+// Once skip openat calls of a name that contains part have gone through, the next one first runs act (once), as
+// another process acting in that moment would; an empty act: none.
+void actBeforeOpen(std::string const& part, int skip, std::function<void()> act);
 
 // Every fsetxattr of an attribute whose name begins with prefix fails with err (an empty prefix: none does).
 void refuseAttributes(std::string const& prefix, int err);

@@ -3,6 +3,7 @@
 #include "FileSystemFaults.h"
 #include "JobDriverFixture.h"
 
+#include "io/UniqueFd.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -34,6 +36,7 @@ protected:
         qvtest::refuseAttributes({}, 0);
         qvtest::answerAsRamfs(false);
         qvtest::refuseAttributeRemoval({}, 0);
+        qvtest::actBeforeOpen({}, 0, {});
         JobDriver::TearDown();
     }
 
@@ -116,6 +119,31 @@ TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsO
     ASSERT_EQ(later.backups.size(), 1u);
     EXPECT_FALSE(later.backups.front().older);
     EXPECT_NE(told(later).find("Copy it back"), std::string::npos);
+}
+
+// A backup copy is marked as older through a descriptor opened by its name once more, after it was judged: a file
+// put under that name in the meantime (here another of the user's own) is neither marked nor told as older, while
+// the next marking, which judges it, marks it.
+TEST_F(FileSystemFaults, AFilePutUnderABackupsNameBeforeItIsMarkedIsNotMarkedOlder)
+{
+    write("out", randomBytes(3000, 2));
+    std::string const backup = write("out.quorvane-backup-AbCd1234", randomBytes(3000, 3));
+    Bytes const put = randomBytes(3000, 4);
+    std::string const other = write("other", put);
+    nimbral::io::CUniqueFd const folder(::open(m_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    // The first open of the name is the look that judges the copy; the second, the one that marks it.
+    qvtest::actBeforeOpen(".quorvane-backup-", 1, [&] { fs::rename(other, backup); });
+
+    int err = -1;
+    EXPECT_EQ(thisapp::internal::markBackupsOlder(folder.get(), "out", nullptr, err), std::vector<std::string>{});
+    EXPECT_EQ(err, 0);
+    EXPECT_LT(::getxattr(backup.c_str(), thisapp::internal::kOlderMark, nullptr, 0), 0);
+    EXPECT_EQ(read(backup), put);
+
+    EXPECT_EQ(thisapp::internal::markBackupsOlder(folder.get(), "out", nullptr, err).size(), 1u);
+    EXPECT_EQ(err, 0);
+    EXPECT_GE(::getxattr(backup.c_str(), thisapp::internal::kOlderMark, nullptr, 0), 0);
 }
 
 // The backup copy of a write in place takes its backup name by a link and an unlink here. Once the link has given it

@@ -581,7 +581,8 @@ TEST_F(OutputWalk, SystemLinksInAUserNamespaceLeadWhereTheyStandFor)
     fs::permissions(m_dir, fs::perms(0755));
     thisapp::ignoreWriteSignals();
 
-    std::string const answer = runAs(dropping, [&]() -> std::string {
+    // Always in a child: the namespace, and the pipe put over standard output, must not outlast the case.
+    auto const inNamespace = [&]() -> std::string {
         uid_t const uid = ::geteuid();
         gid_t const gid = ::getegid();
         // A process that changed its user is not dumpable, and its own files on /proc are root's until it is again.
@@ -614,7 +615,8 @@ TEST_F(OutputWalk, SystemLinksInAUserNamespaceLeadWhereTheyStandFor)
         ::close(STDOUT_FILENO);
         reading.join();
         return text + std::to_string(received);
-    });
+    };
+    std::string const answer = dropping ? runAs(true, inNamespace) : qvtest::runInChild(inNamespace).text;
     if (answer.rfind("no user namespace", 0) == 0 || answer.rfind("/dev/stdout is", 0) == 0)
         GTEST_SKIP() << answer;
 
