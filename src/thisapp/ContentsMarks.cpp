@@ -136,8 +136,10 @@ bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
 
 EBackupState backupState(SBackupOrigin const& origin, SFileId const* output, std::string const& contents)
 {
-    if (output == nullptr || *output != origin.file)
+    if (output == nullptr)
         return EBackupState::Restorable;
+    if (*output != origin.file)
+        return EBackupState::OfAnotherFile;
     std::string token;
     std::string path;
     if (parseRewriting(contents, token, path) && token == origin.token)

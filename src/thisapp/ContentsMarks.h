@@ -62,8 +62,12 @@ struct SBackupOrigin
 // What a backup copy holds, judged by its origin against the file now at the output's name.
 enum class EBackupState
 {
-    // What the file held before a job that did not finish (or the file is not the one it was made of).
+    // What the file held before a job that did not finish (or no file stands at the output's name).
     Restorable,
+    // What another file held before a job that did not finish: the file now at the output's name is not the one the
+    // copy was made of (that one was moved away, or another program replaced it), so copying it back over the output
+    // would put it over other contents.
+    OfAnotherFile,
     // The same, and the file is incomplete: the job was overwriting it when it ended.
     RestorableOfIncomplete,
     // A copy of a file that an earlier job had left incomplete: not what the file held before.

@@ -274,6 +274,7 @@ SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
         file.older = found.olderMark || found.holds == internal::EBackupState::Older;
         file.ofIncompleteOutput = !file.older && found.holds == internal::EBackupState::RestorableOfIncomplete;
         file.copyOfIncomplete = !file.older && found.holds == internal::EBackupState::CopyOfIncomplete;
+        file.ofAnotherFile = !file.older && found.holds == internal::EBackupState::OfAnotherFile;
         (found.backup ? side.backups : side.partials).push_back(std::move(file));
     }
     return side;

@@ -36,6 +36,9 @@ struct SSideFile
     // A backup copy only: a copy of the output that a later job made while an earlier one had left it incomplete. It
     // does not hold what the output held before, and is never offered back.
     bool copyOfIncomplete = false;
+    // A backup copy only: made of another file than the one now at the output's name (moved away, or replaced by
+    // another program). It holds what that file held before, and is never offered back over the output.
+    bool ofAnotherFile = false;
 };
 
 struct SSideFiles
@@ -45,7 +48,8 @@ struct SSideFiles
     // Backup copies, sorted by path: the old contents of a file whose write in place was killed, or could not put
     // them back, or could not remove its copy once it had finished. They are the user's to copy back over the file
     // (which keeps its other links) or to delete; an older one (SSideFile::older) and a copy of an incomplete output
-    // (SSideFile::copyOfIncomplete) only to delete.
+    // (SSideFile::copyOfIncomplete) only to delete, and one of another file (SSideFile::ofAnotherFile) only to copy
+    // back over that file.
     std::vector<SSideFile> backups;
     // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
     // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.

@@ -79,6 +79,15 @@ SNoticeSentence copyOfIncompleteSentence(SSideFile const& backup)
         backupValues(backup)};
 }
 
+// The file the copy was made of no longer stands at the output's name: the copy is its way back, not the output's.
+SNoticeSentence ofAnotherFileSentence(SSideFile const& backup)
+{
+    return {QT_TRANSLATE_NOOP("SideFilesText",
+                "%1 (%2, made %3) holds what another file, then at the output file's name, held before a job that did "
+                "not finish: copy it back over that file, not over the output file now at that name, or delete it."),
+        backupValues(backup)};
+}
+
 // A copy back over an output that a job has since written whole would undo that job's result: such a backup is told
 // as older contents, in a sentence of its own, never with the restore advice.
 SNoticeSentence olderBackupSentence(SSideFile const& backup)
@@ -103,10 +112,10 @@ std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
 {
     std::vector<SNoticeSentence> sentences;
     // The ones that may be copied back first, with what may be done with them; then the copies of an incomplete
-    // output; then each older one.
+    // output; then the copies of another file; then each older one.
     std::size_t restorable = 0;
     for (SSideFile const& backup : found.backups) {
-        if (!backup.older && !backup.copyOfIncomplete) {
+        if (!backup.older && !backup.copyOfIncomplete && !backup.ofAnotherFile) {
             sentences.push_back(backupSentence(backup, found.outputExisted));
             ++restorable;
         }
@@ -118,6 +127,10 @@ std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
     for (SSideFile const& backup : found.backups) {
         if (!backup.older && backup.copyOfIncomplete)
             sentences.push_back(copyOfIncompleteSentence(backup));
+    }
+    for (SSideFile const& backup : found.backups) {
+        if (!backup.older && backup.ofAnotherFile)
+            sentences.push_back(ofAnotherFileSentence(backup));
     }
     for (SSideFile const& backup : found.backups) {
         if (backup.older)

@@ -41,8 +41,9 @@ struct SNoticeSentence
 // its size and the time it was made (and, where the output is known to be incomplete, that it is), then what may be
 // done with them; then each copy of an incomplete output (SSideFile::copyOfIncomplete) and each older backup copy (a
 // job has written the output whole since it was made: SSideFile::older) in a sentence of its own, as copies that may
-// be deleted, never offered as a restore; then each copy of the output that the job reporting could not remove; then
-// the partial outputs. Empty where found names nothing.
+// be deleted, never offered as a restore; then each copy of another file than the one now at the output's name
+// (SSideFile::ofAnotherFile), offered back only over that file; then each copy of the output that the job reporting
+// could not remove; then the partial outputs. Empty where found names nothing.
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 
 // text with %1..%9 replaced by values in one pass, so that a value holding "%2" stays as it is.

@@ -623,6 +623,7 @@ protected:
             std::string const kind = backup.older ? "older"
                 : backup.copyOfIncomplete         ? "copy of the incomplete file"
                 : backup.ofIncompleteOutput       ? "old contents of the incomplete file"
+                : backup.ofAnotherFile            ? "old contents of another file"
                                                   : "old contents";
             auto const step = madeBy.find(backup.path);
             told.push_back(" " + (step != madeBy.end() ? step->second : backup.path) + ": " + kind + ";");
@@ -659,7 +660,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         SBackupCase{"two kills, then written whole through the other name",
             {{"result", true}, {"result", true}, {"other", false}}, "result: #1: older; #2: older; | far:"},
         SBackupCase{"killed at result, moved aside, a new file at result written whole",
-            {{"result", true}, {"~aside", false}, {"result", false}}, "result: #1: old contents; | far:"},
+            {{"result", true}, {"~aside", false}, {"result", false}},
+            "result: #1: old contents of another file; | far:"},
         SBackupCase{"killed at result, then replaced whole by a rename",
             {{"result", true}, {"~alone", false}, {"result", false}}, "result: #1: older; | far:"},
         SBackupCase{"killed at result, restored by hand, killed again",

@@ -113,6 +113,13 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                 + copied},
         {"both once a job wrote the output whole", sideFiles(true, true, {ofIncomplete, copyOfIncomplete}),
             smallOlder + largeOlder},
+        // The file it was made of was moved away and another one stands at the name: never offered back over it.
+        {"a backup of another file beside one to restore",
+            sideFiles(true, false, {flagged(large, &SSideFile::ofAnotherFile), small}),
+            smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"
+                + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
+                  "file, then at the output file's name, held before a job that did not finish: copy it back over "
+                  "that file, not over the output file now at that name, or delete it.\n"},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
