@@ -1,6 +1,7 @@
 #include "mainwindow/TypeAhead.h"
 
 #include "dialogs/SecretWipe.h"
+#include "widgets/ServerTime.h"
 #include "widgets/TypingGuard.h"
 
 #include <QApplication>
@@ -67,15 +68,6 @@ void CTypeAhead::stopHolding()
 }
 
 namespace {
-
-// The later of two key times (0: not known). The display server's clock wraps: the later of two is the one a short
-// way ahead.
-ulong later(ulong a, ulong b)
-{
-    if (a == 0 || b == 0)
-        return a == 0 ? b : a;
-    return qint32(quint32(b) - quint32(a)) > 0 ? b : a;
-}
 
 bool isUserInput(QEvent::Type type)
 {
@@ -174,7 +166,7 @@ bool CTypeAhead::holds(QWidget* top, QEvent* event)
         } else {
             // Meant for a dialog not yet active (a file chooser): never its own, nor a secret dialog's.
             m_droppedEarly = true;
-            m_droppedEarlyAt = later(m_droppedEarlyAt, static_cast<QKeyEvent*>(event)->timestamp());
+            m_droppedEarlyAt = thisapp::laterServerTime(m_droppedEarlyAt, static_cast<QKeyEvent*>(event)->timestamp());
         }
         break;
     default:
@@ -225,9 +217,9 @@ void CTypeAhead::replayInto(QWidget* dialog)
 
 ulong CTypeAhead::lastKeyTime() const
 {
-    ulong last = later(m_droppedEarlyAt, m_x11.lastHeldKeyTime());
+    ulong last = thisapp::laterServerTime(m_droppedEarlyAt, m_x11.lastHeldKeyTime());
     for (SKey const& key : m_keys)
-        last = later(last, key.timestamp);
+        last = thisapp::laterServerTime(last, key.timestamp);
     return last;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/SecretWipe.h"
 #include "mainwindow/MainWindowLog.h"
+#include "widgets/ServerTime.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -98,9 +99,7 @@ ulong CX11KeyRelay::lastHeldKeyTime() const
         auto const* key = reinterpret_cast<xcb_key_press_event_t const*>(event.data());
         if ((key->response_type & ~kSentFlag) != XCB_KEY_PRESS)
             continue;
-        // The server's clock wraps: the later of two is the one a short way ahead.
-        if (last == 0 || qint32(key->time - xcb_timestamp_t(last)) > 0)
-            last = key->time;
+        last = thisapp::laterServerTime(last, key->time);
     }
     return last;
 }

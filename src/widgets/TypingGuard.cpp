@@ -1,5 +1,7 @@
 #include "widgets/TypingGuard.h"
 
+#include "widgets/ServerTime.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -185,7 +187,7 @@ qint64 CTypingGuard::typedAt(QEvent* event) const
 
 qint64 CTypingGuard::onClock(ulong timestamp) const
 {
-    return m_start + qint32(quint32(timestamp) - quint32(m_start));
+    return m_start + serverTimeSince(quint32(m_start), quint32(timestamp));
 }
 
 void CTypingGuard::tellDropped(QWidget* dialog)
