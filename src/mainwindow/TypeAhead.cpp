@@ -102,6 +102,10 @@ bool CTypeAhead::eventFilter(QObject* watched, QEvent* event)
         onActivated(top);
         return false;
     }
+    if (event->type() == QEvent::Hide && watched == top && top == m_expected) {
+        onAnswered();
+        return false;
+    }
     if (!isUserInput(event->type()))
         return false;
     return holds(top, event);
@@ -143,6 +147,16 @@ void CTypeAhead::onActivated(QWidget* top)
         this, [this, dialog = QPointer<QWidget>(top)] { replayInto(dialog); }, Qt::QueuedConnection);
 }
 
+void CTypeAhead::onAnswered()
+{
+    // What is typed from now on (after a link that leads to another dialog, say) is not this dialog's: it is held for
+    // a secret dialog that follows, and dropped with the rest when none does.
+    m_expected = nullptr;
+    m_replay = EReplay::Waiting;
+    if (CX11KeyRelay::isAvailable())
+        m_x11.hold(m_window->winId());
+}
+
 bool CTypeAhead::holds(QWidget* top, QEvent* event)
 {
     if (top == m_expected && m_replay != EReplay::Waiting) {
@@ -151,6 +165,10 @@ bool CTypeAhead::holds(QWidget* top, QEvent* event)
             replayInto(top);
         return false;
     }
+    // A key that reaches a dialog after it has left the screen (one passed on to it before) was meant for it, and is
+    // dropped with it.
+    if (top != m_window && !top->isVisible())
+        return true;
     // Once the dialog has its keys, only the main window's are held (for a dialog that may follow); until then a
     // window that is not yet active gets nothing either, so no key reaches a file chooser before it is dropped.
     if (top != m_window && m_replay == EReplay::Done)

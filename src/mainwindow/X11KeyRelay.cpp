@@ -126,9 +126,11 @@ bool CX11KeyRelay::nativeEventFilter(QByteArray const& eventType, void* message,
     }
     bool const toWindow = key->event == xcb_window_t(m_window);
     bool const toDialog = m_dialog != 0 && key->event == xcb_window_t(m_dialog);
-    if (toDialog && (generic->response_type & kSentFlag) != 0 && m_inFlight > 0) {
-        // One of ours, back from the server: Qt takes it as typed.
-        --m_inFlight;
+    if ((generic->response_type & kSentFlag) != 0) {
+        // Not typed on the keyboard. One of ours, back from the server: Qt takes it as typed, and a dialog that has
+        // gone meanwhile drops it with the rest of its keys; one that another program sent is not held for a dialog.
+        if (toDialog && m_inFlight > 0)
+            --m_inFlight;
         return false;
     }
     // Until the dialog is active every key is taken: one that reaches the dialog as soon as it has the focus must not

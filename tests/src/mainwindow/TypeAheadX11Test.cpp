@@ -89,6 +89,18 @@ public:
         m_process->start(QStringLiteral("xdotool"), arguments);
     }
     bool started() const { return m_process != nullptr; }
+    // Until xdotool has sent every key and the server has made its events, without handling any of them here: the
+    // program meets them only at its next look at its events.
+    bool typeUnseen()
+    {
+        if (!m_process || !m_process->waitForFinished(kDeadlineMs))
+            return false;
+        if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
+            return false;
+        // A reply to a request sent after the keys: they are on their way to the program.
+        syncWithServer();
+        return true;
+    }
     // Until xdotool has sent every key and the events the server made of them have been handled here.
     bool settle()
     {
@@ -630,16 +642,20 @@ private slots:
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
-    // replaces.
+    // replaces: typed while the one goes and the other comes, or met by the program only after it has handled the
+    // link, while the server still sends them to the password dialog (a busy machine gets to the link late).
     void keysAfterTheLinkReachTheKeyDialog_data()
     {
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("confirmation off") << false;
-        QTest::newRow("confirmation on") << true;
+        QTest::addColumn<bool>("metAfterTheLink");
+        QTest::newRow("confirmation off") << false << false;
+        QTest::newRow("confirmation on") << true << false;
+        QTest::newRow("met after the link, still sent to the password dialog") << false << true;
     }
     void keysAfterTheLinkReachTheKeyDialog()
     {
         QFETCH(bool, confirm);
+        QFETCH(bool, metAfterTheLink);
         CRecordingWindow& window = openWindow(confirm, path("key.enc"));
         QVERIFY(window.isActiveWindow());
         QString const keyHex(64, 'a');
@@ -652,10 +668,19 @@ private slots:
         CDialogWatch watch([&](QDialog& dialog) {
             if (isPasswordDialog(dialog)) {
                 QVERIFY(f5.settle());
+                QStringList const typed = pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex));
+                if (metAfterTheLink) {
+                    keys.start(typed);
+                    QVERIFY(keys.typeUnseen());
+                }
                 emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated("#");
-                // Typed while the password dialog goes and the key dialog comes.
-                QTimer::singleShot(
-                    0, [&] { keys.start(pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex))); });
+                if (metAfterTheLink) {
+                    // Met now, before the program makes the key dialog.
+                    QVERIFY(keys.settle());
+                } else {
+                    // Typed while the password dialog goes and the key dialog comes.
+                    QTimer::singleShot(0, [&keys, typed] { keys.start(typed); });
+                }
             } else if (isKeyDialog(dialog)) {
                 auto* key = child<QPlainTextEdit>(dialog, "plainTextEditKey");
                 auto* iv = child<QPlainTextEdit>(dialog, "plainTextEditIv");
