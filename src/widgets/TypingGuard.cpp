@@ -79,8 +79,10 @@ void CTypingGuard::continueBurst(QWidget* dialog, ulong typedAt)
 
 QLabel* CTypingGuard::newNotice(QWidget* dialog)
 {
-    auto* notice = new QLabel(
-        QCoreApplication::translate("CTypingGuard", "Keys typed before this window appeared were ignored"), dialog);
+    auto* notice = new QLabel(QCoreApplication::translate("CTypingGuard",
+                                  "Keys typed before this window appeared or in its first second were ignored, and so "
+                                  "was typing that ran on from them without a pause"),
+        dialog);
     notice->setObjectName(kNoticeName);
     notice->setWordWrap(true);
     notice->hide();

@@ -226,7 +226,8 @@ bool isKeyDialog(QDialog& dialog)
 // Whether the dialog shows the line that says keys typed before it were dropped.
 bool tellsOfDroppedKeys(QDialog& dialog)
 {
-    QString const notice = QStringLiteral("Keys typed before this window appeared were ignored");
+    QString const notice = QStringLiteral("Keys typed before this window appeared or in its first second were ignored, "
+                                          "and so was typing that ran on from them without a pause");
     for (QLabel const* label : dialog.findChildren<QLabel*>()) {
         if (label->text() == notice && !label->isHidden())
             return true;
