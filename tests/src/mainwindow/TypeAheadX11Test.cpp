@@ -846,20 +846,11 @@ private:
         QVERIFY(keys.settle());
 
         QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
-        // The keys after F5, as the server took them.
-        STyped typed{m_keyRecorder.takePresses()};
-        QVERIFY(!typed.presses.empty());
-        typed.presses.erase(typed.presses.begin());
-        quint32 const chooserShownAt = watch.shownAt.value(0);
         bool const allDropped = inNameField.isEmpty() && toldOfDroppedKeys && inPasswordField.isEmpty()
             && window.passwords.empty() && window.ui().lineEditOutput->text() == path("chosen.enc");
-        if (!allDropped && !typed.isBlindBurstFor(chooserShownAt) && mayTryAgain) {
-            qInfo("Not typed as a blind burst (%s): typed again.", qPrintable(typed.describe(chooserShownAt)));
-            again = true;
+        again = !allDropped && burstToTypeAgain(watch.shownAt.value(0), mayTryAgain);
+        if (again)
             return;
-        }
-        if (!allDropped)
-            qInfo("Typed: %s.", qPrintable(typed.describe(chooserShownAt)));
         QCOMPARE(inNameField, QString());
         QVERIFY(toldOfDroppedKeys);
         QCOMPARE(inPasswordField, QString());
@@ -960,25 +951,31 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(
             !watch.seen.isEmpty() && !still && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
         QVERIFY(keys.settle());
-        STyped typed{m_keyRecorder.takePresses()};
-        QVERIFY(!typed.presses.empty());
-        typed.presses.erase(typed.presses.begin());
-        quint32 const chooserShownAt = watch.shownAt.value(0);
         bool const allDropped
             = inNameField.isEmpty() && toldOfDroppedKeys && window.ui().lineEditOutput->text().isEmpty();
-        if (!allDropped && !typed.isBlindBurstFor(chooserShownAt) && mayTryAgain) {
-            qInfo("Not typed as a blind burst (%s): typed again.", qPrintable(typed.describe(chooserShownAt)));
-            again = true;
+        again = !allDropped && burstToTypeAgain(watch.shownAt.value(0), mayTryAgain);
+        if (again)
             return;
-        }
-        if (!allDropped)
-            qInfo("Typed: %s.", qPrintable(typed.describe(chooserShownAt)));
 
         QCOMPARE(watch.seen, QStringList{"QFileDialog"});
         QCOMPARE(inNameField, QString());
         QVERIFY(toldOfDroppedKeys);
         QCOMPARE(window.ui().lineEditOutput->text(), QString());
         QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+    }
+
+    // Where the keys typed since F5 were not all dropped: whether that is because they were not typed as a blind burst
+    // (the server's times of the keys after F5 say so) and the attempt is to be made again. What was typed is told
+    // either way.
+    bool burstToTypeAgain(quint32 chooserShownAt, bool mayTryAgain)
+    {
+        STyped typed{m_keyRecorder.takePresses()};
+        if (!typed.presses.empty())
+            typed.presses.erase(typed.presses.begin());
+        bool const typeAgain = mayTryAgain && !typed.isBlindBurstFor(chooserShownAt);
+        qInfo("Typed: %s.%s", qPrintable(typed.describe(chooserShownAt)),
+            typeAgain ? " Not a blind burst: typed again." : "");
+        return typeAgain;
     }
 
     QString path(QString const& name) const { return m_dir->filePath(name); }
