@@ -11,6 +11,10 @@ set(QV_TEST_ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "QT_QPA_PLATFORM=offscreen")
 
+# Every test program runs in a home of its own, through this launcher: HOME and the XDG folders of a fresh temporary
+# folder, for the program and whatever it starts, so a test run leaves the files of the user who runs it as they were.
+set(QV_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/tests/support/own-home.sh)
+
 # Seconds after which a test is ended and counted as failed: one that hangs must not hold up the run for good.
 set(QV_TEST_TIMEOUT 1500)
 

@@ -1,6 +1,7 @@
 #include "mainwindow/TypeAhead.h"
 
 #include "dialogs/SecretWipe.h"
+#include "widgets/ServerTime.h"
 #include "widgets/TypingGuard.h"
 
 #include <QApplication>
@@ -68,15 +69,6 @@ void CTypeAhead::stopHolding()
 
 namespace {
 
-// The later of two key times (0: not known). The display server's clock wraps: the later of two is the one a short
-// way ahead.
-ulong later(ulong a, ulong b)
-{
-    if (a == 0 || b == 0)
-        return a == 0 ? b : a;
-    return qint32(quint32(b) - quint32(a)) > 0 ? b : a;
-}
-
 bool isUserInput(QEvent::Type type)
 {
     switch (type) {
@@ -108,6 +100,10 @@ bool CTypeAhead::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::WindowActivate) {
         onActivated(top);
+        return false;
+    }
+    if (event->type() == QEvent::Hide && watched == top && top == m_expected) {
+        onAnswered();
         return false;
     }
     if (!isUserInput(event->type()))
@@ -151,6 +147,16 @@ void CTypeAhead::onActivated(QWidget* top)
         this, [this, dialog = QPointer<QWidget>(top)] { replayInto(dialog); }, Qt::QueuedConnection);
 }
 
+void CTypeAhead::onAnswered()
+{
+    // What is typed from now on (after a link that leads to another dialog, say) is not this dialog's: it is held for
+    // a secret dialog that follows, and dropped with the rest when none does.
+    m_expected = nullptr;
+    m_replay = EReplay::Waiting;
+    if (CX11KeyRelay::isAvailable())
+        m_x11.hold(m_window->winId());
+}
+
 bool CTypeAhead::holds(QWidget* top, QEvent* event)
 {
     if (top == m_expected && m_replay != EReplay::Waiting) {
@@ -159,6 +165,10 @@ bool CTypeAhead::holds(QWidget* top, QEvent* event)
             replayInto(top);
         return false;
     }
+    // A key that reaches a dialog after it has left the screen (one passed on to it before) was meant for it, and is
+    // dropped with it.
+    if (top != m_window && !top->isVisible())
+        return true;
     // Once the dialog has its keys, only the main window's are held (for a dialog that may follow); until then a
     // window that is not yet active gets nothing either, so no key reaches a file chooser before it is dropped.
     if (top != m_window && m_replay == EReplay::Done)
@@ -174,7 +184,7 @@ bool CTypeAhead::holds(QWidget* top, QEvent* event)
         } else {
             // Meant for a dialog not yet active (a file chooser): never its own, nor a secret dialog's.
             m_droppedEarly = true;
-            m_droppedEarlyAt = later(m_droppedEarlyAt, static_cast<QKeyEvent*>(event)->timestamp());
+            m_droppedEarlyAt = thisapp::laterServerTime(m_droppedEarlyAt, static_cast<QKeyEvent*>(event)->timestamp());
         }
         break;
     default:
@@ -225,9 +235,9 @@ void CTypeAhead::replayInto(QWidget* dialog)
 
 ulong CTypeAhead::lastKeyTime() const
 {
-    ulong last = later(m_droppedEarlyAt, m_x11.lastHeldKeyTime());
+    ulong last = thisapp::laterServerTime(m_droppedEarlyAt, m_x11.lastHeldKeyTime());
     for (SKey const& key : m_keys)
-        last = later(last, key.timestamp);
+        last = thisapp::laterServerTime(last, key.timestamp);
     return last;
 }
 

@@ -20,10 +20,11 @@ class QWidget;
 // key meant for the password as a key of its own. So from the action on, the keys are held: as events of the window
 // while it prepares the job (what the system has queued is collected just before a secret dialog is shown), and on
 // X11 also straight from the server. When the secret dialog named by expect() is active, the held keys are typed
-// into its focus field, in order. When any other window activates first (a file chooser, a question), the held keys
-// are wiped and dropped: they may be a password, and must never become a file name. Such a dialog is also guarded
-// from the keys that follow at once (CTypingGuard): the user may still be typing blind, and a burst whose keys went to
-// the window before it took the keyboard runs on into it. A job that opens no dialog drops what was held.
+// into its focus field, in order, and what follows goes to it until it leaves the screen; from then on the keys are
+// held again, for a secret dialog that may follow. When any other window activates first (a file chooser, a question),
+// the held keys are wiped and dropped: they may be a password, and must never become a file name. Such a dialog is also
+// guarded from the keys that follow at once (CTypingGuard): the user may still be typing blind, and a burst whose keys
+// went to the window before it took the keyboard runs on into it. A job that opens no dialog drops what was held.
 //
 // Keys are held and handed on in the order they were typed, each with the time it was typed (the display server's,
 // where it gives one): the dialog they reach sees them as they were typed, however late the program gets to them.
@@ -65,6 +66,8 @@ private:
     void startHolding();
     void onShown(QWidget* top);
     void onActivated(QWidget* top);
+    // The secret dialog the keys were for has gone from the screen.
+    void onAnswered();
     // Keys not yet handed to a dialog are wiped, and no more are held until hold(); dialogs are still guarded.
     void stopHolding();
     void keep(QKeyEvent const& event);

@@ -2,6 +2,7 @@
 
 #include "dialogs/SecretWipe.h"
 #include "mainwindow/MainWindowLog.h"
+#include "widgets/ServerTime.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -98,9 +99,7 @@ ulong CX11KeyRelay::lastHeldKeyTime() const
         auto const* key = reinterpret_cast<xcb_key_press_event_t const*>(event.data());
         if ((key->response_type & ~kSentFlag) != XCB_KEY_PRESS)
             continue;
-        // The server's clock wraps: the later of two is the one a short way ahead.
-        if (last == 0 || qint32(key->time - xcb_timestamp_t(last)) > 0)
-            last = key->time;
+        last = thisapp::laterServerTime(last, key->time);
     }
     return last;
 }
@@ -127,9 +126,11 @@ bool CX11KeyRelay::nativeEventFilter(QByteArray const& eventType, void* message,
     }
     bool const toWindow = key->event == xcb_window_t(m_window);
     bool const toDialog = m_dialog != 0 && key->event == xcb_window_t(m_dialog);
-    if (toDialog && (generic->response_type & kSentFlag) != 0 && m_inFlight > 0) {
-        // One of ours, back from the server: Qt takes it as typed.
-        --m_inFlight;
+    if ((generic->response_type & kSentFlag) != 0) {
+        // Not typed on the keyboard. One of ours, back from the server: Qt takes it as typed, and a dialog that has
+        // gone meanwhile drops it with the rest of its keys; one that another program sent is not held for a dialog.
+        if (toDialog && m_inFlight > 0)
+            --m_inFlight;
         return false;
     }
     // Until the dialog is active every key is taken: one that reaches the dialog as soon as it has the focus must not

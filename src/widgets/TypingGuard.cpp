@@ -1,5 +1,7 @@
 #include "widgets/TypingGuard.h"
 
+#include "widgets/ServerTime.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -77,8 +79,10 @@ void CTypingGuard::continueBurst(QWidget* dialog, ulong typedAt)
 
 QLabel* CTypingGuard::newNotice(QWidget* dialog)
 {
-    auto* notice = new QLabel(
-        QCoreApplication::translate("CTypingGuard", "Keys typed before this window appeared were ignored"), dialog);
+    auto* notice = new QLabel(QCoreApplication::translate("CTypingGuard",
+                                  "Keys typed before this window appeared or in its first second were ignored, and so "
+                                  "was typing that ran on from them without a pause"),
+        dialog);
     notice->setObjectName(kNoticeName);
     notice->setWordWrap(true);
     notice->hide();
@@ -185,7 +189,7 @@ qint64 CTypingGuard::typedAt(QEvent* event) const
 
 qint64 CTypingGuard::onClock(ulong timestamp) const
 {
-    return m_start + qint32(quint32(timestamp) - quint32(m_start));
+    return m_start + serverTimeSince(quint32(m_start), quint32(timestamp));
 }
 
 void CTypingGuard::tellDropped(QWidget* dialog)

@@ -54,7 +54,7 @@ public:
     // The line that tells the user that keys were dropped: a child of dialog, hidden until its guard drops one. The
     // caller places it in the dialog's layout.
     static QLabel* newNotice(QWidget* dialog);
-    // Shows the dialog's notice, if it has one: keys typed before it appeared were dropped.
+    // Shows the dialog's notice, if it has one: keys typed before it appeared or in its first second were dropped.
     static void tellDropped(QWidget* dialog);
 
     ~CTypingGuard() override;

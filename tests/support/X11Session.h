@@ -87,10 +87,51 @@ private:
         if (number.empty())
             return fail("Xvfb did not report a display (is the xvfb package installed?)");
         m_display = ":" + number;
-        return true;
+        return waitForTheDisplay();
     }
 
+    // Xvfb reports its number once it listens, but on a busy machine it may end right after, or lose its socket to
+    // another server that took the same number: the display counts only once it has taken a connection of ours.
+    bool waitForTheDisplay()
+    {
+        auto const deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (displayTakesConnections())
+                return true;
+            if (waitpid(m_server, nullptr, WNOHANG) == m_server) {
+                m_server = -1;
+                return fail("Xvfb ended right after it reported its display");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return fail("Xvfb's display took no connection");
+    }
+
+    bool displayTakesConnections() const
+    {
+        xcb_connection_t* connection = xcb_connect(m_display.c_str(), nullptr);
+        bool const takes = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        return takes;
+    }
+
+    // openbox that ends at once, though the display took a connection just before, is started again: a window
+    // manager that could not connect in a busy moment is no reason to give up the display.
     bool startWindowManager()
+    {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (attempt > 0 && !waitForTheDisplay())
+                return false;
+            if (startWindowManagerOnce())
+                return true;
+            if (m_windowManager > 0)
+                return false;
+        }
+        return false;
+    }
+
+    // False with the manager's process still set when it runs on without taking the display.
+    bool startWindowManagerOnce()
     {
         m_windowManager = fork();
         if (m_windowManager == 0) {
@@ -105,9 +146,12 @@ private:
         while (std::chrono::steady_clock::now() < deadline) {
             if (windowManagerRuns())
                 return true;
-            if (waitpid(m_windowManager, nullptr, WNOHANG) == m_windowManager) {
+            int status = 0;
+            if (waitpid(m_windowManager, &status, WNOHANG) == m_windowManager) {
                 m_windowManager = -1;
-                return fail("openbox ended at once (is the openbox package installed?)");
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                    return fail("openbox could not be started (is the openbox package installed?)");
+                return fail("openbox ended at once");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

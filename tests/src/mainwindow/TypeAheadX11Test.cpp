@@ -5,9 +5,13 @@
 #include "tables/SettingsKeys.h"
 #include "widgets/SelectAlgFrame.h"
 
+#include "widgets/ServerTime.h"
+#include "widgets/TypingGuard.h"
+
 #include "ui_MainWindow.h"
 
 #include "DialogTestSupport.h"
+#include "X11KeyRecorder.h"
 #include "X11Session.h"
 
 #include <QApplication>
@@ -89,6 +93,18 @@ public:
         m_process->start(QStringLiteral("xdotool"), arguments);
     }
     bool started() const { return m_process != nullptr; }
+    // Until xdotool has sent every key and the server has made its events, without handling any of them here: the
+    // program meets them only at its next look at its events.
+    bool typeUnseen()
+    {
+        if (!m_process || !m_process->waitForFinished(kDeadlineMs))
+            return false;
+        if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
+            return false;
+        // A reply to a request sent after the keys: they are on their way to the program.
+        syncWithServer();
+        return true;
+    }
     // Until xdotool has sent every key and the events the server made of them have been handled here.
     bool settle()
     {
@@ -148,6 +164,64 @@ QStringList passwordKeys(bool confirm)
     return names << "Return";
 }
 
+xcb_connection_t* qtConnection()
+{
+    return static_cast<xcb_connection_t*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+}
+
+// The X server's time now, in its milliseconds (a round trip).
+quint32 serverTime()
+{
+    return quint32(quintptr(
+        QGuiApplication::platformNativeInterface()->nativeResourceForScreen("gettimestamp", qApp->primaryScreen())));
+}
+
+// How a typing went by the X server's own times of its key presses (modifiers included), against the typing guard's
+// rules: a burst is dropped only where every key came less than the burst gap after the one before and the first came
+// within the chooser's first second; a name typed slowly passes only where every key came at least that gap after the
+// one before. xdotool on a busy machine may not keep the pace asked of it, and then the rule that applies is another.
+struct STyped
+{
+    std::vector<std::uint32_t> presses;
+
+    bool isBlindBurstFor(quint32 chooserShownAt) const
+    {
+        if (presses.empty() || thisapp::serverTimeSince(chooserShownAt, presses.front()) >= kGuard)
+            return false;
+        for (std::size_t k = 1; k < presses.size(); ++k) {
+            if (thisapp::serverTimeSince(presses[k - 1], presses[k]) >= kBurstGap)
+                return false;
+        }
+        return true;
+    }
+    bool isPacedApart() const
+    {
+        for (std::size_t k = 1; k < presses.size(); ++k) {
+            if (thisapp::serverTimeSince(presses[k - 1], presses[k]) < kBurstGap)
+                return false;
+        }
+        return true;
+    }
+    // The first key's time from the chooser's start, then every key's from the one before, in milliseconds.
+    QString describe(quint32 chooserShownAt) const
+    {
+        QStringList gaps;
+        for (std::size_t k = 0; k < presses.size(); ++k)
+            gaps << QString::number(thisapp::serverTimeSince(k == 0 ? chooserShownAt : presses[k - 1], presses[k]));
+        return QStringLiteral("first key %1 ms after the chooser's start, then %2")
+            .arg(gaps.value(0), gaps.mid(1).join(QStringLiteral(" ")));
+    }
+
+private:
+    static constexpr qint32 kGuard = qint32(thisapp::CTypingGuard::kGuardMs);
+    static constexpr qint32 kBurstGap = qint32(thisapp::CTypingGuard::kBurstGapMs);
+};
+
+// Tries a typing whose outcome depends on the pace kept a few times: an attempt whose recorded times put it under
+// another rule tells nothing, and is made again.
+constexpr int kPaceAttempts = 5;
+
 // Notes every dialog that is shown, and runs a step on each once it is active (one the held keys close at once may
 // never get there); a dialog its step leaves open is rejected, so the window's exec() always returns.
 class CDialogWatch : public QObject
@@ -163,6 +237,8 @@ public:
     ~CDialogWatch() override { qApp->removeEventFilter(this); }
 
     QStringList seen;
+    // The X server's time as each was shown, in the order of seen.
+    QList<quint32> shownAt;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -170,8 +246,10 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow())
             return false;
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             seen << QString::fromLatin1(dialog->metaObject()->className());
+            shownAt << serverTime();
+        }
         if (event->type() == QEvent::WindowActivate && !m_stepped.contains(dialog)) {
             m_stepped << dialog;
             // Run from the dialog's own event loop, not from inside its activation.
@@ -214,25 +292,13 @@ bool isKeyDialog(QDialog& dialog)
 // Whether the dialog shows the line that says keys typed before it were dropped.
 bool tellsOfDroppedKeys(QDialog& dialog)
 {
-    QString const notice = QStringLiteral("Keys typed before this window appeared were ignored");
+    QString const notice = QStringLiteral("Keys typed before this window appeared or in its first second were ignored, "
+                                          "and so was typing that ran on from them without a pause");
     for (QLabel const* label : dialog.findChildren<QLabel*>()) {
         if (label->text() == notice && !label->isHidden())
             return true;
     }
     return false;
-}
-
-xcb_connection_t* qtConnection()
-{
-    return static_cast<xcb_connection_t*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
-}
-
-// The X server's time now, in its milliseconds (a round trip).
-quint32 serverTime()
-{
-    return quint32(quintptr(
-        QGuiApplication::platformNativeInterface()->nativeResourceForScreen("gettimestamp", qApp->primaryScreen())));
 }
 
 // Until every event the server has for this program is in, and handled.
@@ -483,8 +549,9 @@ class TypeAheadX11Test : public QObject
     Q_OBJECT
 
 public:
-    explicit TypeAheadX11Test(pid_t windowManager)
+    TypeAheadX11Test(pid_t windowManager, x11test::CX11KeyRecorder& keyRecorder)
         : m_windowManager(windowManager)
+        , m_keyRecorder(keyRecorder)
     { }
 
 private slots:
@@ -550,36 +617,9 @@ private slots:
         QFETCH(bool, confirm);
         QFETCH(int, firstKeyMs);
         QFETCH(int, keyGapMs);
-        CRecordingWindow& window = openWindow(confirm, QString());
-        QVERIFY(window.isActiveWindow());
-
-        CTyping keys;
-        QString inNameField = QStringLiteral("(not seen)");
-        QString inPasswordField = QStringLiteral("(not seen)");
-        bool toldOfDroppedKeys = false;
-        CDialogWatch watch([&](QDialog& dialog) {
-            QVERIFY(keys.settle());
-            if (isFileChooser(dialog)) {
-                inNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
-                toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
-                child<QLineEdit>(dialog, "fileNameEdit")->setText(path("chosen.enc"));
-                dialog.accept();
-            } else if (isPasswordDialog(dialog)) {
-                inPasswordField = child<QLineEdit>(dialog, "lineEditPassword")->text();
-            }
-        });
-        keys.start(pressKeys({"F5"}) + QStringList{"sleep", QString::number(firstKeyMs / 1000.0)}
-            + QStringList{"key", "--delay", QString::number(keyGapMs)} + passwordKeys(confirm));
-        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
-
-        QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
-        QCOMPARE(inNameField, QString());
-        QVERIFY(toldOfDroppedKeys);
-        QCOMPARE(inPasswordField, QString());
-        QVERIFY(window.passwords.empty());
-        QCOMPARE(window.ui().lineEditOutput->text(), path("chosen.enc"));
-        QCOMPARE(window.ui().lineEditInput->text(), path("in.txt"));
-        QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+        bool again = true;
+        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
+            typeBeforeAFileChooser(confirm, firstKeyMs, keyGapMs, attempt < kPaceAttempts, again);
     }
 
     // A user who reads the file chooser and then types a name is not held up: the name and its Return reach it. One
@@ -600,46 +640,26 @@ private slots:
         QFETCH(QString, firstKeyAfter);
         QFETCH(int, keyGapMs);
         QFETCH(QStringList, names);
-        CRecordingWindow& window = openWindow(false, QString());
-        QVERIFY(window.isActiveWindow());
-
-        CTyping f5;
-        CTyping name;
-        QString leftInNameField;
-        bool toldOfDroppedKeys = false;
-        CDialogWatch watch([&](QDialog& dialog) {
-            if (!isFileChooser(dialog))
-                return;
-            name.start(
-                QStringList{"sleep", firstKeyAfter, "key", "--delay", QString::number(keyGapMs)} + keyNames("named.enc")
-                << "Return");
-            QVERIFY(name.settle());
-            toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
-            if (dialog.isVisible())
-                leftInNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
-        });
-        f5.start(pressKeys({"F5"}));
-        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
-
-        QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
-        QCOMPARE(leftInNameField, QString());
-        // The chooser opens in the folder it was last left in.
-        QString const taken = QFileInfo(window.ui().lineEditOutput->text()).fileName();
-        QVERIFY2(names.contains(taken), qPrintable(taken));
-        QCOMPARE(toldOfDroppedKeys, taken != QStringLiteral("named.enc"));
+        bool again = true;
+        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
+            typeANameOnPurpose(firstKeyAfter, keyGapMs, names, attempt < kPaceAttempts, again);
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
-    // replaces.
+    // replaces: typed while the one goes and the other comes, or met by the program only after it has handled the
+    // link, while the server still sends them to the password dialog (a busy machine gets to the link late).
     void keysAfterTheLinkReachTheKeyDialog_data()
     {
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("confirmation off") << false;
-        QTest::newRow("confirmation on") << true;
+        QTest::addColumn<bool>("metAfterTheLink");
+        QTest::newRow("confirmation off") << false << false;
+        QTest::newRow("confirmation on") << true << false;
+        QTest::newRow("met after the link, still sent to the password dialog") << false << true;
     }
     void keysAfterTheLinkReachTheKeyDialog()
     {
         QFETCH(bool, confirm);
+        QFETCH(bool, metAfterTheLink);
         CRecordingWindow& window = openWindow(confirm, path("key.enc"));
         QVERIFY(window.isActiveWindow());
         QString const keyHex(64, 'a');
@@ -652,10 +672,19 @@ private slots:
         CDialogWatch watch([&](QDialog& dialog) {
             if (isPasswordDialog(dialog)) {
                 QVERIFY(f5.settle());
+                QStringList const typed = pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex));
+                if (metAfterTheLink) {
+                    keys.start(typed);
+                    QVERIFY(keys.typeUnseen());
+                }
                 emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated("#");
-                // Typed while the password dialog goes and the key dialog comes.
-                QTimer::singleShot(
-                    0, [&] { keys.start(pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex))); });
+                if (metAfterTheLink) {
+                    // Met now, before the program makes the key dialog.
+                    QVERIFY(keys.settle());
+                } else {
+                    // Typed while the password dialog goes and the key dialog comes.
+                    QTimer::singleShot(0, [&keys, typed] { keys.start(typed); });
+                }
             } else if (isKeyDialog(dialog)) {
                 auto* key = child<QPlainTextEdit>(dialog, "plainTextEditKey");
                 auto* iv = child<QPlainTextEdit>(dialog, "plainTextEditIv");
@@ -739,8 +768,9 @@ private slots:
                 keys.start(pressKeys(passwordKeys(false)));
                 QVERIFY(keys.settle());
                 quint32 const typedBy = serverTime();
-                if (qint32(typedBy - shownAt) >= 900 && attempt < kAttempts) {
-                    qInfo("The burst took %d ms from the chooser's start; typed again.", qint32(typedBy - shownAt));
+                qint32 const took = thisapp::serverTimeSince(shownAt, typedBy);
+                if (took >= 900 && attempt < kAttempts) {
+                    qInfo("The burst took %d ms from the chooser's start; typed again.", took);
                     continue;
                 }
                 // Stalled on for a while after the burst, as in the reports.
@@ -778,6 +808,109 @@ private slots:
     // the keyboard, then the chooser: they are one burst, and none of it reaches the chooser.
     void burstRunningOnIntoALateChooserIsDropped()
     {
+        bool again = true;
+        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
+            typeIntoALateChooser(attempt < kPaceAttempts, again);
+    }
+
+    void cleanup() { m_window.reset(); }
+
+private:
+    // One attempt of keysTypedBeforeAFileChooserAreDropped; again is set where the keys were not typed as a blind
+    // burst, the product let some through by its rule for that, and another attempt may be made.
+    void typeBeforeAFileChooser(bool confirm, int firstKeyMs, int keyGapMs, bool mayTryAgain, bool& again)
+    {
+        again = false;
+        CRecordingWindow& window = openWindow(confirm, QString());
+        QVERIFY(window.isActiveWindow());
+
+        CTyping keys;
+        QString inNameField = QStringLiteral("(not seen)");
+        QString inPasswordField = QStringLiteral("(not seen)");
+        bool toldOfDroppedKeys = false;
+        CDialogWatch watch([&](QDialog& dialog) {
+            QVERIFY(keys.settle());
+            if (isFileChooser(dialog)) {
+                inNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+                toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
+                child<QLineEdit>(dialog, "fileNameEdit")->setText(path("chosen.enc"));
+                dialog.accept();
+            } else if (isPasswordDialog(dialog)) {
+                inPasswordField = child<QLineEdit>(dialog, "lineEditPassword")->text();
+            }
+        });
+        (void)m_keyRecorder.takePresses();
+        keys.start(pressKeys({"F5"}) + QStringList{"sleep", QString::number(firstKeyMs / 1000.0)}
+            + QStringList{"key", "--delay", QString::number(keyGapMs)} + passwordKeys(confirm));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+        QVERIFY(keys.settle());
+
+        QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
+        bool const allDropped = inNameField.isEmpty() && toldOfDroppedKeys && inPasswordField.isEmpty()
+            && window.passwords.empty() && window.ui().lineEditOutput->text() == path("chosen.enc");
+        again = !allDropped && burstToTypeAgain(watch.shownAt.value(0), mayTryAgain);
+        if (again)
+            return;
+        QCOMPARE(inNameField, QString());
+        QVERIFY(toldOfDroppedKeys);
+        QCOMPARE(inPasswordField, QString());
+        QVERIFY(window.passwords.empty());
+        QCOMPARE(window.ui().lineEditOutput->text(), path("chosen.enc"));
+        QCOMPARE(window.ui().lineEditInput->text(), path("in.txt"));
+        QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+    }
+
+    // One attempt of nameTypedOnPurposeReachesTheFileChooser; again is set where a name meant to be typed slowly
+    // came with keys closer together than a burst's gap (the rule for a burst applies to them then), the chooser took
+    // another name by that rule, and another attempt may be made.
+    void typeANameOnPurpose(
+        QString const& firstKeyAfter, int keyGapMs, QStringList const& names, bool mayTryAgain, bool& again)
+    {
+        again = false;
+        CRecordingWindow& window = openWindow(false, QString());
+        QVERIFY(window.isActiveWindow());
+
+        CTyping f5;
+        CTyping name;
+        QString leftInNameField;
+        bool toldOfDroppedKeys = false;
+        STyped typed;
+        CDialogWatch watch([&](QDialog& dialog) {
+            if (!isFileChooser(dialog))
+                return;
+            (void)m_keyRecorder.takePresses();
+            name.start(
+                QStringList{"sleep", firstKeyAfter, "key", "--delay", QString::number(keyGapMs)} + keyNames("named.enc")
+                << "Return");
+            QVERIFY(name.settle());
+            typed.presses = m_keyRecorder.takePresses();
+            toldOfDroppedKeys = tellsOfDroppedKeys(dialog);
+            if (dialog.isVisible())
+                leftInNameField = child<QLineEdit>(dialog, "fileNameEdit")->text();
+        });
+        f5.start(pressKeys({"F5"}));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.seen.size() == 2 && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+
+        QCOMPARE(watch.seen, (QStringList{"QFileDialog", "CSetPasswordDialog"}));
+        QCOMPARE(leftInNameField, QString());
+        // The chooser opens in the folder it was last left in.
+        QString const taken = QFileInfo(window.ui().lineEditOutput->text()).fileName();
+        bool const slowly = keyGapMs >= thisapp::CTypingGuard::kBurstGapMs;
+        if (!names.contains(taken) && slowly && !typed.isPacedApart() && mayTryAgain) {
+            qInfo("Not typed slowly (%s): typed again.", qPrintable(typed.describe(watch.shownAt.value(0))));
+            again = true;
+            return;
+        }
+        if (!names.contains(taken))
+            qInfo("Typed: %s.", qPrintable(typed.describe(watch.shownAt.value(0))));
+        QVERIFY2(names.contains(taken), qPrintable(taken));
+        QCOMPARE(toldOfDroppedKeys, taken != QStringLiteral("named.enc"));
+    }
+
+    // One attempt of burstRunningOnIntoALateChooserIsDropped; again as for typeBeforeAFileChooser.
+    void typeIntoALateChooser(bool mayTryAgain, bool& again)
+    {
+        again = false;
         CRecordingWindow& window = openWindow(false, QString());
         QVERIFY(window.isActiveWindow());
         struct SWindowManagerStill
@@ -813,9 +946,16 @@ private slots:
             QTimer::singleShot(1300, [&] { still.reset(); });
         });
         shown.start(20);
+        (void)m_keyRecorder.takePresses();
         keys.start(pressKeys({"F5"}) + QStringList{"key", "--delay", "30"} + keyNames(text) << "Return");
         QTRY_VERIFY_WITH_TIMEOUT(
             !watch.seen.isEmpty() && !still && QApplication::activeModalWidget() == nullptr, kDeadlineMs);
+        QVERIFY(keys.settle());
+        bool const allDropped
+            = inNameField.isEmpty() && toldOfDroppedKeys && window.ui().lineEditOutput->text().isEmpty();
+        again = !allDropped && burstToTypeAgain(watch.shownAt.value(0), mayTryAgain);
+        if (again)
+            return;
 
         QCOMPARE(watch.seen, QStringList{"QFileDialog"});
         QCOMPARE(inNameField, QString());
@@ -824,9 +964,20 @@ private slots:
         QCOMPARE(filesInFolder(), QStringList{"in.txt"});
     }
 
-    void cleanup() { m_window.reset(); }
+    // Where the keys typed since F5 were not all dropped: whether that is because they were not typed as a blind burst
+    // (the server's times of the keys after F5 say so) and the attempt is to be made again. What was typed is told
+    // either way.
+    bool burstToTypeAgain(quint32 chooserShownAt, bool mayTryAgain)
+    {
+        STyped typed{m_keyRecorder.takePresses()};
+        if (!typed.presses.empty())
+            typed.presses.erase(typed.presses.begin());
+        bool const typeAgain = mayTryAgain && !typed.isBlindBurstFor(chooserShownAt);
+        qInfo("Typed: %s.%s", qPrintable(typed.describe(chooserShownAt)),
+            typeAgain ? " Not a blind burst: typed again." : "");
+        return typeAgain;
+    }
 
-private:
     QString path(QString const& name) const { return m_dir->filePath(name); }
 
     QStringList filesInFolder() const
@@ -861,6 +1012,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CRecordingWindow> m_window;
     pid_t const m_windowManager;
+    x11test::CX11KeyRecorder& m_keyRecorder;
 };
 
 int main(int argc, char** argv)
@@ -874,10 +1026,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "FAIL: no X display for the test: %s\n", session.error().c_str());
         return 1;
     }
+    x11test::CX11KeyRecorder keyRecorder(session.display());
+    if (!keyRecorder.isRecording()) {
+        std::fprintf(stderr, "FAIL: the X display of the test reports no raw key presses (XInput 2)\n");
+        return 1;
+    }
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
-    TypeAheadX11Test test(session.windowManager());
+    TypeAheadX11Test test(session.windowManager(), keyRecorder);
     int const result = QTest::qExec(&test, argc, argv);
     x11test::keepGraphicsDriversLoaded();
     return result;
