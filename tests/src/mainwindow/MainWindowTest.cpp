@@ -2,6 +2,7 @@
 #include "dialogs/AboutInfo.h"
 #include "dialogs/SetAlgDialog.h"
 #include "err/ErrMsg.h"
+#include "io/UniqueFd.h"
 #include "logger/LogSender.h"
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppOptions.h"
@@ -962,9 +963,9 @@ private slots:
         QString const told = backup + " (3B, made " + madeAt(backup, "old")
             + ") holds what the output file held before a job that did not finish. Copy it back over the output "
               "file to restore those contents, or delete it.";
-        int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watch >= 0);
-        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path("watched")).constData(),
+        nimbral::io::CUniqueFd const watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        QVERIFY(watch.valid());
+        QVERIFY(::inotify_add_watch(watch.get(), QFile::encodeName(path("watched")).constData(),
                     IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MODIFY)
             >= 0);
 
@@ -977,14 +978,13 @@ private slots:
 
         QStringList seen;
         alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t got; (got = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + got;) {
                 auto const* event = reinterpret_cast<inotify_event const*>(at);
                 seen << QStringLiteral("%1 %2").arg(event->mask, 0, 16).arg(event->len > 0 ? event->name : "");
                 at += sizeof(inotify_event) + event->len;
             }
         }
-        ::close(watch);
         QCOMPARE(seen, QStringList());
     }
 
