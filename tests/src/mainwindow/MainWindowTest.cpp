@@ -83,6 +83,15 @@ QString madeAt(QString const& path, QByteArray const& bytes)
         .toString(QDateTime::fromSecsSinceEpoch(kMade), QStringLiteral("M/d/yy h:mm:ss AP"));
 }
 
+// Writes backup as a job that did not finish leaves it beside an output that was there before, and gives what the
+// window tells of it.
+QString unfinishedJobsBackup(QString const& backup)
+{
+    return backup + " (3B, made " + madeAt(backup, "old")
+        + ") holds what the output file held before a job that did not finish. Copy it back over the output file to "
+          "restore those contents, or delete it.";
+}
+
 QByteArray sampleBytes(int size)
 {
     QByteArray bytes(size, '\0');
@@ -910,9 +919,7 @@ private slots:
         QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
-        QString const told = backup + " (3B, made " + madeAt(backup, "old")
-            + ") holds what the output file held before a job that did not finish. Copy it back over the output "
-              "file to restore those contents, or delete it.";
+        QString const told = unfinishedJobsBackup(backup);
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         window.ui().lineEditInput->setText(input);
@@ -960,9 +967,7 @@ private slots:
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
         QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(path("other-link")).constData()), 0);
-        QString const told = backup + " (3B, made " + madeAt(backup, "old")
-            + ") holds what the output file held before a job that did not finish. Copy it back over the output "
-              "file to restore those contents, or delete it.";
+        QString const told = unfinishedJobsBackup(backup);
         nimbral::io::CUniqueFd const watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         QVERIFY(watch.valid());
         QVERIFY(::inotify_add_watch(watch.get(), QFile::encodeName(path("watched")).constData(),
