@@ -82,6 +82,29 @@ protected:
     }
 };
 
+xcb_connection_t* qtConnection()
+{
+    return static_cast<xcb_connection_t*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+}
+
+// A request to the server and its reply, on the program's own connection: events come in order, so once the reply is
+// in, so is every event the server had made for the program before.
+void roundTrip()
+{
+    std::free(xcb_get_input_focus_reply(qtConnection(), xcb_get_input_focus(qtConnection()), nullptr));
+}
+
+// Until every event the server has for this program is in, and handled: a round more covers what the program itself
+// sent on in between (keys passed on to a dialog).
+void syncWithServer()
+{
+    for (int round = 0; round < 3; ++round) {
+        roundTrip();
+        QTest::qWait(50);
+    }
+}
+
 // xdotool on the test's display, typing into whatever has the keyboard focus.
 class CTyping
 {
@@ -102,7 +125,7 @@ public:
         if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
             return false;
         // A reply to a request sent after the keys: they are on their way to the program.
-        syncWithServer();
+        roundTrip();
         return true;
     }
     // Until xdotool has sent every key and the events the server made of them have been handled here.
@@ -113,23 +136,11 @@ public:
             return false;
         if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
             return false;
-        // Events come in order: once a reply to a request sent after the keys is in, so are the keys, and a round
-        // more covers what the program itself sent on in between (the keys passed on to a dialog).
-        for (int round = 0; round < 3; ++round) {
-            syncWithServer();
-            QTest::qWait(50);
-        }
+        syncWithServer();
         return true;
     }
 
 private:
-    static void syncWithServer()
-    {
-        auto* connection = static_cast<xcb_connection_t*>(
-            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-
     std::unique_ptr<QProcess> m_process;
 };
 
@@ -162,12 +173,6 @@ QStringList passwordKeys(bool confirm)
     if (confirm)
         names += QStringList{"Tab"} + keyNames(kPassword);
     return names << "Return";
-}
-
-xcb_connection_t* qtConnection()
-{
-    return static_cast<xcb_connection_t*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
 }
 
 // The X server's time now, in its milliseconds (a round trip).
@@ -299,15 +304,6 @@ bool tellsOfDroppedKeys(QDialog& dialog)
             return true;
     }
     return false;
-}
-
-// Until every event the server has for this program is in, and handled.
-void syncWithServer()
-{
-    for (int round = 0; round < 3; ++round) {
-        std::free(xcb_get_input_focus_reply(qtConnection(), xcb_get_input_focus(qtConnection()), nullptr));
-        QTest::qWait(50);
-    }
 }
 
 // The window in a program of its own, so that the test can stop it as a busy machine does: the child side. It says
