@@ -227,6 +227,15 @@ private:
 // another rule tells nothing, and is made again.
 constexpr int kPaceAttempts = 5;
 
+// Makes attempts until one sets again to false, the test has failed, or kPaceAttempts were made; mayTryAgain is false
+// for the last.
+void attemptAtPace(std::function<void(bool mayTryAgain, bool& again)> const& attempt)
+{
+    bool again = true;
+    for (int made = 1; again && made <= kPaceAttempts && !QTest::currentTestFailed(); ++made)
+        attempt(made < kPaceAttempts, again);
+}
+
 // Notes every dialog that is shown, and runs a step on each once it is active (one the held keys close at once may
 // never get there); a dialog its step leaves open is rejected, so the window's exec() always returns.
 class CDialogWatch : public QObject
@@ -613,9 +622,9 @@ private slots:
         QFETCH(bool, confirm);
         QFETCH(int, firstKeyMs);
         QFETCH(int, keyGapMs);
-        bool again = true;
-        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
-            typeBeforeAFileChooser(confirm, firstKeyMs, keyGapMs, attempt < kPaceAttempts, again);
+        attemptAtPace([&](bool mayTryAgain, bool& again) {
+            typeBeforeAFileChooser(confirm, firstKeyMs, keyGapMs, mayTryAgain, again);
+        });
     }
 
     // A user who reads the file chooser and then types a name is not held up: the name and its Return reach it. One
@@ -636,9 +645,9 @@ private slots:
         QFETCH(QString, firstKeyAfter);
         QFETCH(int, keyGapMs);
         QFETCH(QStringList, names);
-        bool again = true;
-        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
-            typeANameOnPurpose(firstKeyAfter, keyGapMs, names, attempt < kPaceAttempts, again);
+        attemptAtPace([&](bool mayTryAgain, bool& again) {
+            typeANameOnPurpose(firstKeyAfter, keyGapMs, names, mayTryAgain, again);
+        });
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
@@ -804,9 +813,7 @@ private slots:
     // the keyboard, then the chooser: they are one burst, and none of it reaches the chooser.
     void burstRunningOnIntoALateChooserIsDropped()
     {
-        bool again = true;
-        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
-            typeIntoALateChooser(attempt < kPaceAttempts, again);
+        attemptAtPace([this](bool mayTryAgain, bool& again) { typeIntoALateChooser(mayTryAgain, again); });
     }
 
     void cleanup() { m_window.reset(); }
