@@ -103,7 +103,10 @@ bool CTypeAhead::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::Hide && watched == top && top == m_expected) {
-        onAnswered();
+        // The secret dialog the keys were for has gone from the screen. What is typed from now on (after a link that
+        // leads to another dialog, say) is not its own: it is held for a secret dialog that follows, and dropped with
+        // the rest when none does.
+        startHolding();
         return false;
     }
     if (!isUserInput(event->type()))
@@ -145,16 +148,6 @@ void CTypeAhead::onActivated(QWidget* top)
     m_replay = EReplay::Queued;
     QMetaObject::invokeMethod(
         this, [this, dialog = QPointer<QWidget>(top)] { replayInto(dialog); }, Qt::QueuedConnection);
-}
-
-void CTypeAhead::onAnswered()
-{
-    // What is typed from now on (after a link that leads to another dialog, say) is not this dialog's: it is held for
-    // a secret dialog that follows, and dropped with the rest when none does.
-    m_expected = nullptr;
-    m_replay = EReplay::Waiting;
-    if (CX11KeyRelay::isAvailable())
-        m_x11.hold(m_window->winId());
 }
 
 bool CTypeAhead::holds(QWidget* top, QEvent* event)

@@ -66,8 +66,6 @@ private:
     void startHolding();
     void onShown(QWidget* top);
     void onActivated(QWidget* top);
-    // The secret dialog the keys were for has gone from the screen.
-    void onAnswered();
     // Keys not yet handed to a dialog are wiped, and no more are held until hold(); dialogs are still guarded.
     void stopHolding();
     void keep(QKeyEvent const& event);

@@ -32,6 +32,12 @@ xcb_connection_t* qtConnection()
     return static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection"));
 }
 
+// Whether a held key event is a press (the rest are releases), sent or typed.
+bool isKeyPress(std::vector<unsigned char> const& event)
+{
+    return (event[0] & ~kSentFlag) == XCB_KEY_PRESS;
+}
+
 } // namespace
 
 CX11KeyRelay::~CX11KeyRelay()
@@ -88,18 +94,15 @@ void CX11KeyRelay::stop()
 
 bool CX11KeyRelay::holdsKeyPress() const
 {
-    return std::any_of(
-        m_held.begin(), m_held.end(), [](Event const& event) { return (event[0] & ~kSentFlag) == XCB_KEY_PRESS; });
+    return std::any_of(m_held.begin(), m_held.end(), isKeyPress);
 }
 
 ulong CX11KeyRelay::lastHeldKeyTime() const
 {
     ulong last = 0;
     for (Event const& event : m_held) {
-        auto const* key = reinterpret_cast<xcb_key_press_event_t const*>(event.data());
-        if ((key->response_type & ~kSentFlag) != XCB_KEY_PRESS)
-            continue;
-        last = thisapp::laterServerTime(last, key->time);
+        if (isKeyPress(event))
+            last = thisapp::laterServerTime(last, reinterpret_cast<xcb_key_press_event_t const*>(event.data())->time);
     }
     return last;
 }
@@ -155,8 +158,8 @@ void CX11KeyRelay::send(std::vector<Event>& events)
     std::vector<xcb_void_cookie_t> cookies;
     cookies.reserve(events.size());
     for (Event& event : events) {
+        bool const press = isKeyPress(event);
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event.data());
-        bool const press = (key->response_type & ~kSentFlag) == XCB_KEY_PRESS;
         key->event = xcb_window_t(m_dialog);
         key->child = XCB_NONE;
         cookies.push_back(xcb_send_event_checked(m_connection, 0, key->event,

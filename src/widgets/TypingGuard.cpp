@@ -50,6 +50,12 @@ CTypingGuard::Clock serverClock()
     return now;
 }
 
+// Moves last on to at, unless it holds a later time already.
+void keepLater(std::optional<qint64>& last, qint64 at)
+{
+    last = last ? std::max(*last, at) : at;
+}
+
 } // namespace
 
 void CTypingGuard::guard(QWidget* dialog, Clock clock, EKeyTimes keyTimes)
@@ -74,7 +80,7 @@ void CTypingGuard::continueBurst(QWidget* dialog, ulong typedAt)
     if (guard == nullptr || !guard->m_keysCarryTime)
         return;
     qint64 const at = guard->onClock(typedAt);
-    guard->m_burstBefore = guard->m_burstBefore ? std::max(*guard->m_burstBefore, at) : at;
+    keepLater(guard->m_burstBefore, at);
 }
 
 QLabel* CTypingGuard::newNotice(QWidget* dialog)
@@ -163,7 +169,7 @@ bool CTypingGuard::drops(QEvent* event)
         // Taken as typing, so no shortcut of the dialog fires either.
         event->accept();
     } else {
-        m_lastDropped = m_lastDropped ? std::max(*m_lastDropped, at) : at;
+        keepLater(m_lastDropped, at);
         tellDropped(m_dialog);
     }
     return true;

@@ -2,6 +2,7 @@
 #include "dialogs/AboutInfo.h"
 #include "dialogs/SetAlgDialog.h"
 #include "err/ErrMsg.h"
+#include "io/UniqueFd.h"
 #include "logger/LogSender.h"
 #include "mainwindow/MsgDispatcher.h"
 #include "options/AppOptions.h"
@@ -80,6 +81,15 @@ QString madeAt(QString const& path, QByteArray const& bytes)
         return QStringLiteral("(time not set)");
     return QLocale(QLocale::English, QLocale::UnitedStates)
         .toString(QDateTime::fromSecsSinceEpoch(kMade), QStringLiteral("M/d/yy h:mm:ss AP"));
+}
+
+// Writes backup as a job that did not finish leaves it beside an output that was there before, and gives what the
+// window tells of it.
+QString unfinishedJobsBackup(QString const& backup)
+{
+    return backup + " (3B, made " + madeAt(backup, "old")
+        + ") holds what the output file held before a job that did not finish. Copy it back over the output file to "
+          "restore those contents, or delete it.";
 }
 
 QByteArray sampleBytes(int size)
@@ -909,9 +919,7 @@ private slots:
         QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
-        QString const told = backup + " (3B, made " + madeAt(backup, "old")
-            + ") holds what the output file held before a job that did not finish. Copy it back over the output "
-              "file to restore those contents, or delete it.";
+        QString const told = unfinishedJobsBackup(backup);
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         window.ui().lineEditInput->setText(input);
@@ -959,12 +967,10 @@ private slots:
         writeAll(input, sampleBytes(1000));
         writeAll(output, "older");
         QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(path("other-link")).constData()), 0);
-        QString const told = backup + " (3B, made " + madeAt(backup, "old")
-            + ") holds what the output file held before a job that did not finish. Copy it back over the output "
-              "file to restore those contents, or delete it.";
-        int const watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watch >= 0);
-        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path("watched")).constData(),
+        QString const told = unfinishedJobsBackup(backup);
+        nimbral::io::CUniqueFd const watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        QVERIFY(watch.valid());
+        QVERIFY(::inotify_add_watch(watch.get(), QFile::encodeName(path("watched")).constData(),
                     IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MODIFY)
             >= 0);
 
@@ -977,14 +983,13 @@ private slots:
 
         QStringList seen;
         alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t got; (got = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + got;) {
                 auto const* event = reinterpret_cast<inotify_event const*>(at);
                 seen << QStringLiteral("%1 %2").arg(event->mask, 0, 16).arg(event->len > 0 ? event->name : "");
                 at += sizeof(inotify_event) + event->len;
             }
         }
-        ::close(watch);
         QCOMPARE(seen, QStringList());
     }
 

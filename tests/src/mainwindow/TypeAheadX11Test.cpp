@@ -82,6 +82,29 @@ protected:
     }
 };
 
+xcb_connection_t* qtConnection()
+{
+    return static_cast<xcb_connection_t*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+}
+
+// A request to the server and its reply, on the program's own connection: events come in order, so once the reply is
+// in, so is every event the server had made for the program before.
+void roundTrip()
+{
+    std::free(xcb_get_input_focus_reply(qtConnection(), xcb_get_input_focus(qtConnection()), nullptr));
+}
+
+// Until every event the server has for this program is in, and handled: a round more covers what the program itself
+// sent on in between (keys passed on to a dialog).
+void syncWithServer()
+{
+    for (int round = 0; round < 3; ++round) {
+        roundTrip();
+        QTest::qWait(50);
+    }
+}
+
 // xdotool on the test's display, typing into whatever has the keyboard focus.
 class CTyping
 {
@@ -102,7 +125,7 @@ public:
         if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
             return false;
         // A reply to a request sent after the keys: they are on their way to the program.
-        syncWithServer();
+        roundTrip();
         return true;
     }
     // Until xdotool has sent every key and the events the server made of them have been handled here.
@@ -113,23 +136,11 @@ public:
             return false;
         if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0)
             return false;
-        // Events come in order: once a reply to a request sent after the keys is in, so are the keys, and a round
-        // more covers what the program itself sent on in between (the keys passed on to a dialog).
-        for (int round = 0; round < 3; ++round) {
-            syncWithServer();
-            QTest::qWait(50);
-        }
+        syncWithServer();
         return true;
     }
 
 private:
-    static void syncWithServer()
-    {
-        auto* connection = static_cast<xcb_connection_t*>(
-            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-
     std::unique_ptr<QProcess> m_process;
 };
 
@@ -162,12 +173,6 @@ QStringList passwordKeys(bool confirm)
     if (confirm)
         names += QStringList{"Tab"} + keyNames(kPassword);
     return names << "Return";
-}
-
-xcb_connection_t* qtConnection()
-{
-    return static_cast<xcb_connection_t*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
 }
 
 // The X server's time now, in its milliseconds (a round trip).
@@ -221,6 +226,15 @@ private:
 // Tries a typing whose outcome depends on the pace kept a few times: an attempt whose recorded times put it under
 // another rule tells nothing, and is made again.
 constexpr int kPaceAttempts = 5;
+
+// Makes attempts until one sets again to false, the test has failed, or kPaceAttempts were made; mayTryAgain is false
+// for the last.
+void attemptAtPace(std::function<void(bool mayTryAgain, bool& again)> const& attempt)
+{
+    bool again = true;
+    for (int made = 1; again && made <= kPaceAttempts && !QTest::currentTestFailed(); ++made)
+        attempt(made < kPaceAttempts, again);
+}
 
 // Notes every dialog that is shown, and runs a step on each once it is active (one the held keys close at once may
 // never get there); a dialog its step leaves open is rejected, so the window's exec() always returns.
@@ -299,15 +313,6 @@ bool tellsOfDroppedKeys(QDialog& dialog)
             return true;
     }
     return false;
-}
-
-// Until every event the server has for this program is in, and handled.
-void syncWithServer()
-{
-    for (int round = 0; round < 3; ++round) {
-        std::free(xcb_get_input_focus_reply(qtConnection(), xcb_get_input_focus(qtConnection()), nullptr));
-        QTest::qWait(50);
-    }
 }
 
 // The window in a program of its own, so that the test can stop it as a busy machine does: the child side. It says
@@ -617,9 +622,9 @@ private slots:
         QFETCH(bool, confirm);
         QFETCH(int, firstKeyMs);
         QFETCH(int, keyGapMs);
-        bool again = true;
-        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
-            typeBeforeAFileChooser(confirm, firstKeyMs, keyGapMs, attempt < kPaceAttempts, again);
+        attemptAtPace([&](bool mayTryAgain, bool& again) {
+            typeBeforeAFileChooser(confirm, firstKeyMs, keyGapMs, mayTryAgain, again);
+        });
     }
 
     // A user who reads the file chooser and then types a name is not held up: the name and its Return reach it. One
@@ -640,9 +645,9 @@ private slots:
         QFETCH(QString, firstKeyAfter);
         QFETCH(int, keyGapMs);
         QFETCH(QStringList, names);
-        bool again = true;
-        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
-            typeANameOnPurpose(firstKeyAfter, keyGapMs, names, attempt < kPaceAttempts, again);
+        attemptAtPace([&](bool mayTryAgain, bool& again) {
+            typeANameOnPurpose(firstKeyAfter, keyGapMs, names, mayTryAgain, again);
+        });
     }
 
     // Keys typed at once after "Show advanced options" go to the key and IV dialog, not to the password dialog it
@@ -808,9 +813,7 @@ private slots:
     // the keyboard, then the chooser: they are one burst, and none of it reaches the chooser.
     void burstRunningOnIntoALateChooserIsDropped()
     {
-        bool again = true;
-        for (int attempt = 1; again && attempt <= kPaceAttempts && !QTest::currentTestFailed(); ++attempt)
-            typeIntoALateChooser(attempt < kPaceAttempts, again);
+        attemptAtPace([this](bool mayTryAgain, bool& again) { typeIntoALateChooser(mayTryAgain, again); });
     }
 
     void cleanup() { m_window.reset(); }
