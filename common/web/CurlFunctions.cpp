@@ -37,12 +37,6 @@ std::string curlCodeText(int code)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// The text after the last '/', or the whole path when there is none.
-std::string lastComponent(std::string const& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
 void offerCodeTexts(void* library)
 {
     char const* (*describe)(CURLcode) = nullptr;
@@ -63,7 +57,7 @@ std::string bundledCurlPath(std::string const& executable, std::string const& na
     std::string const bundle = path::appBundlePathOf(executable);
     bool const inBundle = !bundle.empty() && bundle.front() == '/' && !name.empty()
         && executable == bundle + "/Contents/MacOS/" + name
-        && ::strcasecmp(lastComponent(bundle).c_str(), (name + kBundleSuffix).c_str()) == 0;
+        && ::strcasecmp(path::lastComponent(bundle).c_str(), (name + kBundleSuffix).c_str()) == 0;
     if (!inBundle)
         return {};
     std::string path = bundle;
@@ -82,7 +76,7 @@ std::string curlLibraryPath(std::string const& executableName)
 
 std::string curlLibraryPathOf(std::string const& executable)
 {
-    return bundledCurlPath(executable, lastComponent(executable));
+    return bundledCurlPath(executable, path::lastComponent(executable));
 }
 
 std::vector<std::string> curlLibraryCandidates(std::string const& executableName)
