@@ -1,6 +1,8 @@
 // Stands in for the macOS call that reports the executable's path: Linux keeps it in /proc/self/exe.
 #include "file/ExecutablePath.h"
 
+#include "file/PathUtils.h"
+
 #include <unistd.h>
 
 namespace nimbral::path {
@@ -17,8 +19,7 @@ std::string executablePath()
 
 std::string executableName()
 {
-    std::string const path = executablePath();
-    return path.substr(path.rfind('/') + 1);
+    return lastComponent(executablePath());
 }
 
 } // namespace nimbral::path

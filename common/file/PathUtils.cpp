@@ -18,19 +18,18 @@ bool isDirectory(std::string const& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The last component: the text after the last '/' (all of it when there is none).
-std::string lastComponent(std::string const& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 gen::Result existingResult(std::string const& path)
 {
     return isDirectory(path) ? gen::Result{} : NotADirectory;
 }
 
 } // namespace
+
+std::string lastComponent(std::string const& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string& join(std::string& base, std::string const& part)
 {

@@ -6,6 +6,9 @@
 
 namespace nimbral::path {
 
+// The text after the last '/', all of it when there is none ("/x/y.txt" -> "y.txt", "/x/" -> "").
+std::string lastComponent(std::string const& path);
+
 // Appends part to base in place with exactly one '/' between them; returns base.
 // An empty base becomes "/"; part's leading '/' are dropped.
 std::string& join(std::string& base, std::string const& part);

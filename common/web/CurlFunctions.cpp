@@ -37,12 +37,6 @@ std::string curlCodeText(int code)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// The text after the last '/', or the whole path when there is none.
-std::string lastComponent(std::string const& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
 void offerCodeTexts(void* library)
 {
     char const* (*describe)(CURLcode) = nullptr;
@@ -52,27 +46,18 @@ void offerCodeTexts(void* library)
     }
 }
 
-} // namespace
-
-std::string curlLibraryPath(std::string const& executableName)
-{
-    std::string const executable = path::executablePath();
-    if (lastComponent(executable) != executableName)
-        return {};
-    return curlLibraryPathOf(executable);
-}
-
-std::string curlLibraryPathOf(std::string const& executable)
+// The libcurl copy of the bundle of the program at the path executable, which is <bundle>/Contents/MacOS/<name>;
+// empty for any other path, so also when name is not the executable's own.
+std::string bundledCurlPath(std::string const& executable, std::string const& name)
 {
     // Only a program that runs from its bundle has the bundle's Frameworks folder beside it. Anywhere else,
     // "../../Frameworks" is a folder of whoever owns the parent folders, so nothing is loaded from it. The bundle's
     // folder is named after the program in any letter case, as the bundle's own file system reads names
     // ("Quorvane.app" holds "quorvane").
     std::string const bundle = path::appBundlePathOf(executable);
-    std::string const name = lastComponent(executable);
     bool const inBundle = !bundle.empty() && bundle.front() == '/' && !name.empty()
         && executable == bundle + "/Contents/MacOS/" + name
-        && ::strcasecmp(lastComponent(bundle).c_str(), (name + kBundleSuffix).c_str()) == 0;
+        && ::strcasecmp(path::lastComponent(bundle).c_str(), (name + kBundleSuffix).c_str()) == 0;
     if (!inBundle)
         return {};
     std::string path = bundle;
@@ -80,6 +65,18 @@ std::string curlLibraryPathOf(std::string const& executable)
     path::join(path, "Frameworks");
     path::join(path, kCurlLibraryName);
     return path;
+}
+
+} // namespace
+
+std::string curlLibraryPath(std::string const& executableName)
+{
+    return bundledCurlPath(path::executablePath(), executableName);
+}
+
+std::string curlLibraryPathOf(std::string const& executable)
+{
+    return bundledCurlPath(executable, path::lastComponent(executable));
 }
 
 std::vector<std::string> curlLibraryCandidates(std::string const& executableName)

@@ -1,6 +1,5 @@
 #include "web/ProxyAddress.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace nimbral::web {
@@ -35,8 +34,6 @@ SProxyAddressParts proxyAddressParts(std::string const& address)
     std::size_t const at = address.rfind('@');
     if (at != std::string::npos && at >= parts.loginStart)
         parts.loginEnd = at;
-    parts.hostStart = parts.hasLogin() ? parts.loginEnd + 1 : parts.loginStart;
-    parts.hostEnd = std::min(address.find_first_of("/?#", parts.hostStart), address.size());
     return parts;
 }
 

@@ -17,11 +17,8 @@ struct SProxyAddressParts
 {
     // After "scheme://"; 0 without a scheme.
     std::size_t loginStart = 0;
-    // The '@' that ends the login; std::string::npos when the address carries none.
+    // The '@' that ends the login; std::string::npos when the address carries none. The host follows it.
     std::size_t loginEnd = std::string::npos;
-    // The host and its port: from hostStart up to the first '/', '?' or '#' after it, else to the end.
-    std::size_t hostStart = 0;
-    std::size_t hostEnd = 0;
 
     bool hasLogin() const { return loginEnd != std::string::npos; }
 };

@@ -3,6 +3,7 @@
 
 #include "JobCommand.h"
 #include "TempDir.h"
+#include "io/UniqueFd.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,15 @@ namespace {
 int runWithStderrIn(qvbench::BenchOptions const& options, std::string const& path)
 {
     std::fflush(stderr);
-    int const saved = ::dup(STDERR_FILENO);
-    int const file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    EXPECT_GE(file, 0);
-    ::dup2(file, STDERR_FILENO);
-    ::close(file);
+    nimbral::io::CUniqueFd const saved(::dup(STDERR_FILENO));
+    {
+        nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        EXPECT_TRUE(file.valid());
+        ::dup2(file.get(), STDERR_FILENO);
+    }
     int const status = qvbench::runJobCommand(options);
     std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
+    ::dup2(saved.get(), STDERR_FILENO);
     return status;
 }
 

@@ -15,16 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string const& address = proxy.server;
 
     nimbral::web::SProxyAddressParts const parts = nimbral::web::proxyAddressParts(address);
-    QV_FUZZ_CHECK(parts.loginStart <= parts.hostStart && parts.hostStart <= parts.hostEnd);
-    QV_FUZZ_CHECK(parts.hostEnd <= address.size());
+    QV_FUZZ_CHECK(parts.loginStart <= address.size());
     if (parts.hasLogin()) {
         QV_FUZZ_CHECK(parts.loginEnd >= parts.loginStart && address[parts.loginEnd] == '@');
         QV_FUZZ_CHECK(address.find('@', parts.loginEnd + 1) == std::string::npos);
-        QV_FUZZ_CHECK(parts.hostStart == parts.loginEnd + 1);
     }
-    QV_FUZZ_CHECK(address.find_first_of("/?#", parts.hostStart) == std::string::npos
-            ? parts.hostEnd == address.size()
-            : parts.hostEnd == address.find_first_of("/?#", parts.hostStart));
 
     std::string const text = nimbral::curl::curlProxyText(proxy);
     if (address.find(':') != std::string::npos) {

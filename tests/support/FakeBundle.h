@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file/BundlePath.h"
+#include "file/PathUtils.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -24,7 +25,7 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a folder beside the test program's bundle: " + pattern);
         m_reserved = pattern;
-        m_name = m_reserved.substr(m_reserved.rfind('/') + 1);
+        m_name = nimbral::path::lastComponent(m_reserved);
         std::filesystem::create_directories(languagesDir());
     }
     ~FakeBundle()
