@@ -248,23 +248,13 @@ void removeName(int folder, SFound const& found)
         ::unlinkat(folder, found.name.c_str(), 0);
 }
 
-// The path of the folder held by fd, for naming its side files to the user. Where it has none, the names alone are
-// given; the sentences that name them say they are beside the output.
-std::string folderPrefix(int fd)
-{
-    std::string folder;
-    if (!internal::pathThroughParents(fd, folder))
-        return {};
-    return folder == "/" ? folder : folder + "/";
-}
-
 // What is told of the side files judged: those a job of this user's left, not held by a living one; with
 // leftAfterRemoval, also the partial outputs the job's removal could not take (but a leftover second name of a file).
 SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
 {
     SSideFiles side;
     std::vector<SFound> const all = scan(folder, name, side.outputExisted);
-    std::string const prefix = all.empty() ? std::string() : folderPrefix(folder);
+    std::string const prefix = all.empty() ? std::string() : internal::sideFilesFolderPath(folder);
     for (SFound const& found : all) {
         if (found.state == ESideFile::Foreign || found.state == ESideFile::Held)
             continue;
@@ -308,7 +298,7 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     err = 0;
     bool outputExisted = false;
     std::vector<SFound> const all = scan(folder, name, outputExisted);
-    std::string const prefix = all.empty() ? std::string() : folderPrefix(folder);
+    std::string const prefix = all.empty() ? std::string() : sideFilesFolderPath(folder);
     std::vector<std::string> older;
     for (SFound const& found : all) {
         if (!found.backup || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
@@ -336,9 +326,14 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     return older;
 }
 
+// Where the folder has no path, the names alone are given; the sentences that name them say they are beside the
+// output.
 std::string sideFilesFolderPath(int folder)
 {
-    return folderPrefix(folder);
+    std::string path;
+    if (!pathThroughParents(folder, path))
+        return {};
+    return path == "/" ? path : path + "/";
 }
 
 } // namespace internal
