@@ -316,15 +316,6 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
     EXPECT_EQ(read(backups.front()), before);
 }
 
-// What the words about side files say, one line each.
-std::string toldOf(thisapp::SSideFiles const& found)
-{
-    std::string text;
-    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
-        text += thisapp::englishSentence(sentence) + "\n";
-    return text;
-}
-
 // Once the new contents are in place the job has succeeded: a backup copy that cannot be removed is logged and
 // stays, told by that job and every later one as the older contents it holds (never as what a job that did not
 // finish left, to be copied back), and left alone. Names that only look alike are not told.
@@ -352,7 +343,7 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
         + fs::path(backups.front()).filename().string() + ". Error: " + std::strerror(EIO) + " (3/5)"));
     ASSERT_EQ(finished.sideFiles.size(), 1u);
     for (thisapp::SSideFiles const& found : {finished.sideFiles.front(), sideFilesBeside(out)}) {
-        std::string const words = toldOf(found);
+        std::string const words = toldInEnglish(found);
         EXPECT_NE(words.find(backups.front() + " ("), std::string::npos) << words;
         EXPECT_NE(words.find("holds older contents"), std::string::npos) << words;
         EXPECT_EQ(words.find("did not finish"), std::string::npos) << words;

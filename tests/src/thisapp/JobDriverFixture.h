@@ -6,6 +6,7 @@
 #include "thisapp/JobDriver.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
+#include "thisapp/SideFilesText.h"
 
 #include "logger/LogAppender.h"
 #include "logger/LogLevel.h"
@@ -47,6 +48,15 @@ inline Result2 fail(std::int32_t code, Result secondary = {})
 inline std::string codes(Result2 const& r)
 {
     return nimbral::gen::toString(r);
+}
+
+// What the words about side files say, in English as the log has them, one line each.
+inline std::string toldInEnglish(thisapp::SSideFiles const& found)
+{
+    std::string text;
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+        text += thisapp::englishSentence(sentence) + "\n";
+    return text;
 }
 
 // Gives path, and everything below it, to uid/gid; links themselves, not what they name.
