@@ -674,14 +674,6 @@ pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
     });
 }
 
-std::function<void()> g_onceWaiting;
-
-void actOnceWaiting(EInPlaceStep step)
-{
-    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
-        std::exchange(g_onceWaiting, nullptr)();
-}
-
 // Only a write lock means that someone writes the output: the check before the secret refuses the job in words of its
 // own while one is held, and lets it through with a reader's lock. A job that has begun waits for either (a write
 // under a read lock would change what its holder reads), and writes once the holder is gone.

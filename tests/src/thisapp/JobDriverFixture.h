@@ -27,6 +27,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace jobtest {
@@ -57,6 +58,16 @@ inline std::string toldInEnglish(thisapp::SSideFiles const& found)
     for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
         text += thisapp::englishSentence(sentence) + "\n";
     return text;
+}
+
+// What a case does once its job waits for the output's lock (or write claim), done once; useHooks with
+// actOnceWaiting as the step hook runs it.
+inline std::function<void()> g_onceWaiting;
+
+inline void actOnceWaiting(thisapp::internal::EInPlaceStep step)
+{
+    if (step == thisapp::internal::EInPlaceStep::WaitingForLock && g_onceWaiting)
+        std::exchange(g_onceWaiting, nullptr)();
 }
 
 // Gives path, and everything below it, to uid/gid; links themselves, not what they name.

@@ -177,15 +177,6 @@ TEST_P(NoLocks, TwoJobsAtOnceOnOneOutputNeverMixIt)
     EXPECT_EQ(namesIn("folder"), (std::vector<std::string>{"other", "out"}));
 }
 
-// What a case does once its job waits for the claim.
-std::function<void()> g_onceWaiting;
-
-void actOnceWaiting(EInPlaceStep step)
-{
-    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
-        std::exchange(g_onceWaiting, nullptr)();
-}
-
 // A forked child that holds the write claim on file until it is killed, as a job writing it would; another user's
 // where the test may switch users (the claim's name is the system's, the same for every user). -1 where it could not.
 pid_t holdClaimInChild(std::string const& file)
