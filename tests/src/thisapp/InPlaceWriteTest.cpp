@@ -86,15 +86,6 @@ protected:
         return info;
     }
 
-    static std::vector<std::string> namesIn(std::string const& folder)
-    {
-        std::vector<std::string> names;
-        for (auto const& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // A file that decrypts to plain.
     std::string cipherOf(Bytes const& plain, std::string const& name)
     {

@@ -280,15 +280,18 @@ protected:
         return paths;
     }
 
-    // The names in the test's folder, sorted.
-    std::vector<std::string> listing() const
+    // The names in folder, sorted.
+    static std::vector<std::string> namesIn(std::string const& folder)
     {
         std::vector<std::string> names;
-        for (auto const& entry : fs::directory_iterator(m_dir))
+        for (auto const& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    // The names in the test's folder, sorted.
+    std::vector<std::string> listing() const { return namesIn(m_dir); }
 
     // Runs fn as an ordinary user, for a case that permissions decide (they do not stop the superuser): directly when
     // this process is one; as root, in a forked child that became qvtest::kUnprivilegedUid, after the test's folder
