@@ -38,15 +38,6 @@ protected:
         qvtest::actBeforeOpen({}, 0, {});
         JobDriver::TearDown();
     }
-
-    static struct stat statOf(std::string const& file)
-    {
-        struct stat info
-        {
-        };
-        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-        return info;
-    }
 };
 
 // Once the link has put the whole output at its name, the job has succeeded, though the unlink of its temporary name

@@ -77,15 +77,6 @@ protected:
 
     static std::string folderOf(std::string const& file) { return fs::path(file).parent_path().string(); }
 
-    static struct stat statOf(std::string const& file)
-    {
-        struct stat info
-        {
-        };
-        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-        return info;
-    }
-
     // A file that decrypts to plain.
     std::string cipherOf(Bytes const& plain, std::string const& name)
     {

@@ -280,6 +280,16 @@ protected:
         return paths;
     }
 
+    // What stat says of file, following links.
+    static struct stat statOf(std::string const& file)
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info;
+    }
+
     // The names in folder, sorted.
     static std::vector<std::string> namesIn(std::string const& folder)
     {
