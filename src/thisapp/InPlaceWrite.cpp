@@ -193,6 +193,8 @@ private:
     int putBack();
     // What the work right after the step is to end with: an injected errno, kStopped or 0.
     int at(EInPlaceStep step);
+    // The step told to the tests' hooks: the errno a test injects there, or 0.
+    int heard(EInPlaceStep step);
     int stopOrGoOn() const;
     void advance(off_t bytes);
 
@@ -472,9 +474,8 @@ int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, b
 void CInPlaceWrite::finish()
 {
     m_phase = EInPlaceStep::BeforeBackupRemoved;
-    if (m_hooks.atInPlaceStep != nullptr)
-        m_hooks.atInPlaceStep(EInPlaceStep::BeforeBackupRemoved);
-    removeBackup(m_hooks.inPlaceFault != nullptr ? m_hooks.inPlaceFault(EInPlaceStep::BeforeBackupRemoved) : 0);
+    // No Stop is heard here: the new contents are in place, and the job has succeeded.
+    removeBackup(heard(EInPlaceStep::BeforeBackupRemoved));
     m_backup.reset();
     if (m_watch.writtenWhole)
         m_watch.writtenWhole();
@@ -571,10 +572,15 @@ int CInPlaceWrite::putBack()
 
 int CInPlaceWrite::at(EInPlaceStep step)
 {
+    int const fault = heard(step);
+    return fault != 0 ? fault : stopOrGoOn();
+}
+
+int CInPlaceWrite::heard(EInPlaceStep step)
+{
     if (m_hooks.atInPlaceStep != nullptr)
         m_hooks.atInPlaceStep(step);
-    int const fault = m_hooks.inPlaceFault != nullptr ? m_hooks.inPlaceFault(step) : 0;
-    return fault != 0 ? fault : stopOrGoOn();
+    return m_hooks.inPlaceFault != nullptr ? m_hooks.inPlaceFault(step) : 0;
 }
 
 int CInPlaceWrite::stopOrGoOn() const

@@ -172,9 +172,9 @@ void judge(int folder, SFound& found, std::vector<SFound> const& all, SOutputSee
     found.state = ESideFile::Unsure;
 }
 
-// The regular file at name in folder, and its contents mark, read through a descriptor that opens nothing of it
-// (O_PATH): a look neither reads nor writes the output.
-SOutputSeen seeOutput(int folder, std::string const& name)
+// The regular file at name in folder, and with withContents its contents mark, read through a descriptor that opens
+// nothing of it (O_PATH): a look neither reads nor writes the output.
+SOutputSeen seeOutput(int folder, std::string const& name, bool withContents)
 {
     SOutputSeen seen;
     struct stat info
@@ -184,6 +184,8 @@ SOutputSeen seeOutput(int folder, std::string const& name)
         return seen;
     seen.exists = true;
     seen.id = SFileId::fromStat(info);
+    if (!withContents)
+        return seen;
     CUniqueFd const fd(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened
     {
@@ -193,11 +195,21 @@ SOutputSeen seeOutput(int folder, std::string const& name)
     return seen;
 }
 
-// Every entry of folder under a side name of name, judged, sorted by name. Empty where the folder cannot be listed.
-std::vector<SFound> scan(int folder, std::string const& name, bool& outputExisted)
+// What a scan judges: the partial outputs alone, for the removal of those abandoned, or every side file, backup
+// copies with what their marks say.
+enum class EScanOf
+{
+    Partials,
+    All,
+};
+
+// Every entry of folder under a side name of name, sorted by name; those of the kind of asks for are judged, and every
+// backup copy is examined all the same (a partial name may be a second link of one). Empty where the folder cannot be
+// listed.
+std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, bool& outputExisted)
 {
     std::vector<SFound> all;
-    SOutputSeen const seen = seeOutput(folder, name);
+    SOutputSeen const seen = seeOutput(folder, name, of == EScanOf::All);
     outputExisted = seen.exists;
     SFileId const* const outputAt = seen.at();
     {
@@ -218,8 +230,10 @@ std::vector<SFound> scan(int folder, std::string const& name, bool& outputExiste
     for (SFound& found : all)
         found.extraLink
             = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, outputAt);
-    for (SFound& found : all)
-        judge(folder, found, all, seen);
+    for (SFound& found : all) {
+        if (of == EScanOf::All || !found.backup)
+            judge(folder, found, all, seen);
+    }
     std::sort(all.begin(), all.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
     return all;
 }
@@ -248,23 +262,13 @@ void removeName(int folder, SFound const& found)
         ::unlinkat(folder, found.name.c_str(), 0);
 }
 
-// The path of the folder held by fd, for naming its side files to the user. Where it has none, the names alone are
-// given; the sentences that name them say they are beside the output.
-std::string folderPrefix(int fd)
-{
-    std::string folder;
-    if (!internal::pathThroughParents(fd, folder))
-        return {};
-    return folder == "/" ? folder : folder + "/";
-}
-
 // What is told of the side files judged: those a job of this user's left, not held by a living one; with
 // leftAfterRemoval, also the partial outputs the job's removal could not take (but a leftover second name of a file).
 SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
 {
     SSideFiles side;
-    std::vector<SFound> const all = scan(folder, name, side.outputExisted);
-    std::string const prefix = all.empty() ? std::string() : folderPrefix(folder);
+    std::vector<SFound> const all = scan(folder, name, EScanOf::All, side.outputExisted);
+    std::string const prefix = all.empty() ? std::string() : internal::sideFilesFolderPath(folder);
     for (SFound const& found : all) {
         if (found.state == ESideFile::Foreign || found.state == ESideFile::Held)
             continue;
@@ -292,7 +296,7 @@ namespace internal {
 void removeAbandonedPartials(int folder, std::string const& name)
 {
     bool outputExisted = false;
-    for (SFound const& found : scan(folder, name, outputExisted)) {
+    for (SFound const& found : scan(folder, name, EScanOf::Partials, outputExisted)) {
         if (removable(found))
             removeName(folder, found);
     }
@@ -307,8 +311,8 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
 {
     err = 0;
     bool outputExisted = false;
-    std::vector<SFound> const all = scan(folder, name, outputExisted);
-    std::string const prefix = all.empty() ? std::string() : folderPrefix(folder);
+    std::vector<SFound> const all = scan(folder, name, EScanOf::All, outputExisted);
+    std::string const prefix = all.empty() ? std::string() : sideFilesFolderPath(folder);
     std::vector<std::string> older;
     for (SFound const& found : all) {
         if (!found.backup || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
@@ -336,9 +340,14 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     return older;
 }
 
+// Where the folder has no path, the names alone are given; the sentences that name them say they are beside the
+// output.
 std::string sideFilesFolderPath(int folder)
 {
-    return folderPrefix(folder);
+    std::string path;
+    if (!pathThroughParents(folder, path))
+        return {};
+    return path == "/" ? path : path + "/";
 }
 
 } // namespace internal

@@ -98,6 +98,45 @@ SNoticeSentence olderBackupSentence(SSideFile const& backup)
         backupValues(backup)};
 }
 
+// What a backup copy is told as. An older one is told so whatever else it is: copying it back would undo a job.
+enum class EBackupKind
+{
+    Restorable,
+    CopyOfIncomplete,
+    OfAnotherFile,
+    Older,
+};
+
+// The order the kinds are told in.
+constexpr EBackupKind kBackupKinds[]
+    = {EBackupKind::Restorable, EBackupKind::CopyOfIncomplete, EBackupKind::OfAnotherFile, EBackupKind::Older};
+
+EBackupKind kindOf(SSideFile const& backup)
+{
+    if (backup.older)
+        return EBackupKind::Older;
+    if (backup.copyOfIncomplete)
+        return EBackupKind::CopyOfIncomplete;
+    if (backup.ofAnotherFile)
+        return EBackupKind::OfAnotherFile;
+    return EBackupKind::Restorable;
+}
+
+SNoticeSentence sentenceOf(EBackupKind kind, SSideFile const& backup, bool outputExisted)
+{
+    switch (kind) {
+    case EBackupKind::CopyOfIncomplete:
+        return copyOfIncompleteSentence(backup);
+    case EBackupKind::OfAnotherFile:
+        return ofAnotherFileSentence(backup);
+    case EBackupKind::Older:
+        return olderBackupSentence(backup);
+    case EBackupKind::Restorable:
+        break;
+    }
+    return backupSentence(backup, outputExisted);
+}
+
 std::string joinedPaths(std::vector<SSideFile> const& files)
 {
     std::string joined;
@@ -111,30 +150,20 @@ std::string joinedPaths(std::vector<SSideFile> const& files)
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
 {
     std::vector<SNoticeSentence> sentences;
-    // The ones that may be copied back first, with what may be done with them; then the copies of an incomplete
-    // output; then the copies of another file; then each older one.
-    std::size_t restorable = 0;
-    for (SSideFile const& backup : found.backups) {
-        if (!backup.older && !backup.copyOfIncomplete && !backup.ofAnotherFile) {
-            sentences.push_back(backupSentence(backup, found.outputExisted));
-            ++restorable;
+    // The ones that may be copied back first, with what may be done with them; then each kind that may not, in the
+    // order of kBackupKinds.
+    for (EBackupKind const kind : kBackupKinds) {
+        std::size_t told = 0;
+        for (SSideFile const& backup : found.backups) {
+            if (kindOf(backup) == kind) {
+                sentences.push_back(sentenceOf(kind, backup, found.outputExisted));
+                ++told;
+            }
         }
-    }
-    if (restorable > 0) {
-        SAdvice const& advice = found.outputExisted ? kRestoreOutput : kRestoreName;
-        sentences.push_back({restorable == 1 ? advice.one : advice.many, {}});
-    }
-    for (SSideFile const& backup : found.backups) {
-        if (!backup.older && backup.copyOfIncomplete)
-            sentences.push_back(copyOfIncompleteSentence(backup));
-    }
-    for (SSideFile const& backup : found.backups) {
-        if (!backup.older && backup.ofAnotherFile)
-            sentences.push_back(ofAnotherFileSentence(backup));
-    }
-    for (SSideFile const& backup : found.backups) {
-        if (backup.older)
-            sentences.push_back(olderBackupSentence(backup));
+        if (kind == EBackupKind::Restorable && told > 0) {
+            SAdvice const& advice = found.outputExisted ? kRestoreOutput : kRestoreName;
+            sentences.push_back({told == 1 ? advice.one : advice.many, {}});
+        }
     }
     for (SSideFile const& copy : found.outputCopies) {
         sentences.push_back({QT_TRANSLATE_NOOP("SideFilesText",

@@ -5,7 +5,6 @@
 
 #include "io/UniqueFd.h"
 #include "thisapp/LeftBackups.h"
-#include "thisapp/SideFilesText.h"
 
 #include "logger/LogLevel.h"
 #include "logger/LogSender.h"
@@ -38,23 +37,6 @@ protected:
         qvtest::refuseAttributeRemoval({}, 0);
         qvtest::actBeforeOpen({}, 0, {});
         JobDriver::TearDown();
-    }
-
-    static struct stat statOf(std::string const& file)
-    {
-        struct stat info
-        {
-        };
-        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-        return info;
-    }
-
-    static std::string told(thisapp::SSideFiles const& found)
-    {
-        std::string text;
-        for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
-            text += thisapp::englishSentence(sentence) + "\n";
-        return text;
     }
 };
 
@@ -113,12 +95,12 @@ TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsO
     ASSERT_EQ(callback.sideFiles.size(), 1u);
     ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
     EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
-    EXPECT_NE(told(callback.sideFiles.front()).find("holds older contents"), std::string::npos);
+    EXPECT_NE(toldInEnglish(callback.sideFiles.front()).find("holds older contents"), std::string::npos);
 
     thisapp::SSideFiles const later = sideFilesBeside(out);
     ASSERT_EQ(later.backups.size(), 1u);
     EXPECT_FALSE(later.backups.front().older);
-    EXPECT_NE(told(later).find("Copy it back"), std::string::npos);
+    EXPECT_NE(toldInEnglish(later).find("Copy it back"), std::string::npos);
 }
 
 // A backup copy is marked as older through a descriptor opened by its name once more, after it was judged: a file
@@ -212,7 +194,7 @@ TEST_F(FileSystemFaults, AFinishedJobsCopyWhosePartialNameStaysIsToldAsOlderCont
     EXPECT_EQ(names.at(3).rfind("out.quorvane-partial-", 0), 0u) << names.at(3);
     EXPECT_EQ(read(path(backup)), old);
     ASSERT_EQ(callback.sideFiles.size(), 1u);
-    std::string const told = this->told(callback.sideFiles.front());
+    std::string const told = toldInEnglish(callback.sideFiles.front());
     EXPECT_EQ(told.find("did not finish"), std::string::npos) << told;
     EXPECT_NE(told.find(backup + " ("), std::string::npos) << told;
     EXPECT_NE(told.find("holds older contents"), std::string::npos) << told;
@@ -278,7 +260,7 @@ TEST_P(LeftTemporary, IsNamedInTheJobsReport)
     EXPECT_EQ(read(leftPath), leftCase.fails ? Bytes{} : plain);
     EXPECT_EQ(statOf(leftPath).st_mode & 0777, 0600u);
     ASSERT_EQ(callback.sideFiles.size(), 1u);
-    std::string const report = told(callback.sideFiles.front());
+    std::string const report = toldInEnglish(callback.sideFiles.front());
     EXPECT_NE(report.find(leftPath), std::string::npos) << report;
     EXPECT_NE(report.find(leftCase.told), std::string::npos) << report;
     EXPECT_TRUE(logged("3 saveOutput: Failed to remove the temporary output file " + *partial

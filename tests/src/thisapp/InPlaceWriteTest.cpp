@@ -77,24 +77,6 @@ protected:
 
     static std::string folderOf(std::string const& file) { return fs::path(file).parent_path().string(); }
 
-    static struct stat statOf(std::string const& file)
-    {
-        struct stat info
-        {
-        };
-        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-        return info;
-    }
-
-    static std::vector<std::string> namesIn(std::string const& folder)
-    {
-        std::vector<std::string> names;
-        for (auto const& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // A file that decrypts to plain.
     std::string cipherOf(Bytes const& plain, std::string const& name)
     {
@@ -316,15 +298,6 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
     EXPECT_EQ(read(backups.front()), before);
 }
 
-// What the words about side files say, one line each.
-std::string toldOf(thisapp::SSideFiles const& found)
-{
-    std::string text;
-    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
-        text += thisapp::englishSentence(sentence) + "\n";
-    return text;
-}
-
 // Once the new contents are in place the job has succeeded: a backup copy that cannot be removed is logged and
 // stays, told by that job and every later one as the older contents it holds (never as what a job that did not
 // finish left, to be copied back), and left alone. Names that only look alike are not told.
@@ -352,7 +325,7 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
         + fs::path(backups.front()).filename().string() + ". Error: " + std::strerror(EIO) + " (3/5)"));
     ASSERT_EQ(finished.sideFiles.size(), 1u);
     for (thisapp::SSideFiles const& found : {finished.sideFiles.front(), sideFilesBeside(out)}) {
-        std::string const words = toldOf(found);
+        std::string const words = toldInEnglish(found);
         EXPECT_NE(words.find(backups.front() + " ("), std::string::npos) << words;
         EXPECT_NE(words.find("holds older contents"), std::string::npos) << words;
         EXPECT_EQ(words.find("did not finish"), std::string::npos) << words;
@@ -681,14 +654,6 @@ pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
         range.l_len = lock.length;
         return fd >= 0 && ::fcntl(fd, lock.command, &range) == 0;
     });
-}
-
-std::function<void()> g_onceWaiting;
-
-void actOnceWaiting(EInPlaceStep step)
-{
-    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
-        std::exchange(g_onceWaiting, nullptr)();
 }
 
 // Only a write lock means that someone writes the output: the check before the secret refuses the job in words of its

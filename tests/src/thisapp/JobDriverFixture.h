@@ -6,6 +6,7 @@
 #include "thisapp/JobDriver.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
+#include "thisapp/SideFilesText.h"
 
 #include "logger/LogAppender.h"
 #include "logger/LogLevel.h"
@@ -26,6 +27,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace jobtest {
@@ -47,6 +49,25 @@ inline Result2 fail(std::int32_t code, Result secondary = {})
 inline std::string codes(Result2 const& r)
 {
     return nimbral::gen::toString(r);
+}
+
+// What the words about side files say, in English as the log has them, one line each.
+inline std::string toldInEnglish(thisapp::SSideFiles const& found)
+{
+    std::string text;
+    for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found))
+        text += thisapp::englishSentence(sentence) + "\n";
+    return text;
+}
+
+// What a case does once its job waits for the output's lock (or write claim), done once; useHooks with
+// actOnceWaiting as the step hook runs it.
+inline std::function<void()> g_onceWaiting;
+
+inline void actOnceWaiting(thisapp::internal::EInPlaceStep step)
+{
+    if (step == thisapp::internal::EInPlaceStep::WaitingForLock && g_onceWaiting)
+        std::exchange(g_onceWaiting, nullptr)();
 }
 
 // Gives path, and everything below it, to uid/gid; links themselves, not what they name.
@@ -259,15 +280,28 @@ protected:
         return paths;
     }
 
-    // The names in the test's folder, sorted.
-    std::vector<std::string> listing() const
+    // What stat says of file, following links.
+    static struct stat statOf(std::string const& file)
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info;
+    }
+
+    // The names in folder, sorted.
+    static std::vector<std::string> namesIn(std::string const& folder)
     {
         std::vector<std::string> names;
-        for (auto const& entry : fs::directory_iterator(m_dir))
+        for (auto const& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    // The names in the test's folder, sorted.
+    std::vector<std::string> listing() const { return namesIn(m_dir); }
 
     // Runs fn as an ordinary user, for a case that permissions decide (they do not stop the superuser): directly when
     // this process is one; as root, in a forked child that became qvtest::kUnprivilegedUid, after the test's folder

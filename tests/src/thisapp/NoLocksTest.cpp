@@ -28,15 +28,6 @@ protected:
         qvtest::refuseUnixSockets(0, 0);
         JobDriver::TearDown();
     }
-
-    std::vector<std::string> namesIn(std::string const& folder) const
-    {
-        std::vector<std::string> names;
-        for (auto const& entry : fs::directory_iterator(path(folder)))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, NoLocks, testing::Bool(),
@@ -174,16 +165,7 @@ TEST_P(NoLocks, TwoJobsAtOnceOnOneOutputNeverMixIt)
     EXPECT_TRUE(g_secondWaits);
     EXPECT_TRUE(read(out) == firstPlain || read(out) == secondPlain) << "a mix of " << read(out).size() << " bytes";
     EXPECT_EQ(read(path("folder/other")), read(out));
-    EXPECT_EQ(namesIn("folder"), (std::vector<std::string>{"other", "out"}));
-}
-
-// What a case does once its job waits for the claim.
-std::function<void()> g_onceWaiting;
-
-void actOnceWaiting(EInPlaceStep step)
-{
-    if (step == EInPlaceStep::WaitingForLock && g_onceWaiting)
-        std::exchange(g_onceWaiting, nullptr)();
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
 }
 
 // A forked child that holds the write claim on file until it is killed, as a job writing it would; another user's
