@@ -329,6 +329,71 @@ private slots:
         startInLanguage(kEnglish);
     }
 
+    // The keys read as written in every language, quotation marks and the Mac keys included; only the sentence and
+    // the descriptions follow the language. The options dialog's table writes the keys without quotation marks.
+    void shortcutKeysAreNeverTranslated_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("intro");
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::newRow("German (Germany)")
+            << kGerman << QString::fromUtf8("Dies sind die Tastenkürzel von Quorvane.")
+            << QStringList{QString::fromUtf8("Verschlüsselung starten"), QString::fromUtf8("Entschlüsselung starten"),
+                   QString::fromUtf8("Ver- oder Entschlüsselung abbrechen"),
+                   QString::fromUtf8("Eingegebene Daten löschen"), QString::fromUtf8("Ordner der Eingabedatei öffnen"),
+                   QString::fromUtf8("Ordner der Ausgabedatei öffnen"),
+                   QString::fromUtf8("Datei zum Ver- oder Entschlüsseln hinzufügen"),
+                   QString::fromUtf8("Datei zum Ver- oder Entschlüsseln hinzufügen")};
+        QTest::newRow("English (United States)")
+            << kEnglish << QStringLiteral("This is a list of keyboard shortcuts in Quorvane.")
+            << QStringList{QStringLiteral("Start encryption"), QStringLiteral("Start decryption"),
+                   QStringLiteral("Stop encryption/decryption"), QStringLiteral("Clear entered data"),
+                   QStringLiteral("Open folder with input file"), QStringLiteral("Open folder with output file"),
+                   QStringLiteral("Add file to encrypt/decrypt"), QStringLiteral("Add file to encrypt/decrypt")};
+    }
+
+    void shortcutKeysAreNeverTranslated()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, intro);
+        QFETCH(QStringList, descriptions);
+        QStringList const tableKeys{QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F8"),
+            QStringLiteral("Ctrl+F8 (Cmd+F8)"), QStringLiteral("Ctrl+F9 (Cmd+F9)"),
+            QStringLiteral("Ctrl+F10 (Cmd+F10)"), QStringLiteral("Ctrl+O (Cmd+O)"), QStringLiteral("Ctrl+N (Cmd+N)")};
+        QStringList const dialogKeys{QStringLiteral("'F5'"), QStringLiteral("'F6'"), QStringLiteral("'F8'"),
+            QStringLiteral("'Ctrl+F8' (Cmd+F8)"), QStringLiteral("'Ctrl+F9' (Cmd+F9)"),
+            QStringLiteral("'Ctrl+F10' (Cmd+F10)"), QStringLiteral("'Ctrl+O' (Cmd+O)"),
+            QStringLiteral("'Ctrl+N' (Cmd+N)")};
+        startInLanguage(lcid);
+
+        QStringList tableRows;
+        {
+            COptionsDialog options;
+            auto* table = options.findChild<QTableWidget*>(QStringLiteral("tableWidgetShortcutKeys"));
+            QVERIFY(table != nullptr);
+            for (int row = 0; row < table->rowCount(); ++row)
+                tableRows << table->item(row, 0)->text() + QStringLiteral(" | ") + table->item(row, 1)->text();
+        }
+        QStringList dialogLines;
+        {
+            CkeyboardShortcutInfoDialog shortcuts;
+            shortcuts.show();
+            dialogLines = shortcuts.findChild<QTextEdit*>(QStringLiteral("textEditDetails"))
+                              ->toPlainText()
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        startInLanguage(kEnglish);
+
+        QStringList expectedRows;
+        QStringList expectedLines{intro};
+        for (int i = 0; i < descriptions.size(); ++i) {
+            expectedRows << tableKeys.at(i) + QStringLiteral(" | ") + descriptions.at(i);
+            expectedLines << dialogKeys.at(i) + QStringLiteral(" - ") + descriptions.at(i);
+        }
+        QCOMPARE(tableRows, expectedRows);
+        QCOMPARE(dialogLines, expectedLines);
+    }
+
     // The program's reader, manager and bridge deliver every entry exactly as the coverage check reads it,
     // so a text the check counts as translated is translated on screen, with its letters intact.
     void everyEntryArrivesAsTheCheckReadsIt_data()
