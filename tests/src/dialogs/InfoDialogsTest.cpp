@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "labelCopyright")->text(), thisapp::aboutCopyrightText());
         QCOMPARE(child<QLabel>(dialog, "labelHomePage")->text(), QStringLiteral("Quorvane home page:"));
         QCOMPARE(child<QLabel>(dialog, "labelEmail")->text(), QStringLiteral("Support email:"));
-        QCOMPARE(child<QLabel>(dialog, "labelDonate")->text(), QStringLiteral("Donate to Quorvane:"));
+        QCOMPARE(child<QLabel>(dialog, "labelDonate")->text(), QStringLiteral("Donate to the Quorvane:"));
 
         QString const home = thisapp::aboutHomePageAddress();
         QString const donate = thisapp::aboutDonateAddress();

@@ -397,6 +397,8 @@ private slots:
     void everyOptionTravelsThroughItsControl();
     void applyWithoutCallbackSendsNothing();
     void applyRestoresTheAboutTexts();
+    void textsReadAsWritten_data();
+    void textsReadAsWritten();
     void cancelWritesNothing();
     void cancelRestoresTheLanguageInForce();
     void aLanguageMissingFromTheListFallsBackToTheFirst();
@@ -501,6 +503,38 @@ void OptionsDialogTest::applyRestoresTheAboutTexts()
     QCOMPARE(dialog.ui()->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
     QCOMPARE(dialog.ui()->labelHomePage->text(), QStringLiteral("Quorvane home page:"));
     QVERIFY(dialog.isVisible());
+}
+
+// Texts that read exactly as the program writes them, grammar included: before the first show (the form's own) and
+// after it (the about texts the dialog sets).
+void OptionsDialogTest::textsReadAsWritten_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("send-to box") << false << "checkBoxAddSendTo"
+                                 << "Add the programm into \"Send To\" menu";
+    QTest::newRow("donation caption of the form") << false << "labelDonate"
+                                                  << "Donate to the Quorvane:";
+    QTest::newRow("send-to box, shown") << true << "checkBoxAddSendTo"
+                                        << "Add the programm into \"Send To\" menu";
+    QTest::newRow("donation caption") << true << "labelDonate"
+                                      << "Donate to the Quorvane:";
+    QTest::newRow("home page caption") << true << "labelHomePage"
+                                       << "Quorvane home page:";
+}
+
+void OptionsDialogTest::textsReadAsWritten()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, objectName);
+    QFETCH(QString, text);
+    COptionsDialog dialog;
+    if (shown)
+        dialog.show();
+    auto* widget = dialog.findChild<QWidget*>(objectName);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->property("text").toString(), text);
 }
 
 void OptionsDialogTest::cancelWritesNothing()
