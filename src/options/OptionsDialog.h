@@ -148,6 +148,7 @@ public:
     bool item2language(unsigned long& lcid, int index) const;
 
     bool currentUiProxySelectType(EProxySelectType& type) const;
+    // The proxy fields, each trimmed, the port as a decimal number (0 when it is none).
     void currentUiProxySettings(NetProxy& proxy) const;
     void updateProxyUiControls();
 

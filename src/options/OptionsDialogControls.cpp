@@ -86,9 +86,8 @@ void COptionsDialog::currentUiProxySettings(NetProxy& proxy) const
     bool isNumber = false;
     int const port = m_ui->lineEditProxyPort->text().trimmed().toInt(&isNumber, 10);
     proxy.port = isNumber ? port : 0;
-    // The user name and password are secrets: a space in them is part of them, so they are kept as typed.
-    proxy.login = m_ui->lineEditProxyLogin->text().toStdString();
-    proxy.password = m_ui->lineEditProxyPassword->text().toStdString();
+    proxy.login = m_ui->lineEditProxyLogin->text().trimmed().toStdString();
+    proxy.password = m_ui->lineEditProxyPassword->text().trimmed().toStdString();
 }
 
 void COptionsDialog::updateProxyUiControls()

@@ -407,8 +407,9 @@ private slots:
     void shortcutDescriptionsAreTranslatedInTheDialogsOwnContext();
     void textsFollowALiveLanguageSwitch();
     void systemProxySelectionOpensAsNoProxy();
-    void proxyAddressIsTrimmedButSecretsAreKeptAsTyped();
-    void passwordWithSpacesRoundTripsThroughTheSettingsFile();
+    void proxyFieldsAreTrimmed();
+    void proxyFieldsComeBackTrimmedAfterASaveAndALoad_data();
+    void proxyFieldsComeBackTrimmedAfterASaveAndALoad();
     void proxySelectionEnablesTheFields_data();
     void proxySelectionEnablesTheFields();
     void systemProxyQueryReportsUnavailable();
@@ -729,7 +730,7 @@ void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
     QCOMPARE(dialog.options_proxySelectType(), nimbral::web::NoProxy);
 }
 
-void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
+void OptionsDialogTest::proxyFieldsAreTrimmed()
 {
     COptionsDialog dialog;
     dialog.show();
@@ -741,8 +742,8 @@ void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
     NetProxy const proxy = dialog.options_proxy();
     QCOMPARE(proxy.server, std::string("proxy.example"));
     QCOMPARE(proxy.port, 8080);
-    QCOMPARE(proxy.login, std::string(" bob"));
-    QCOMPARE(proxy.password, std::string(" pass word  "));
+    QCOMPARE(proxy.login, std::string("bob"));
+    QCOMPARE(proxy.password, std::string("pass word"));
     QCOMPARE(proxy.type, 0);
 
     COptionsDialog letters;
@@ -752,18 +753,58 @@ void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
     QCOMPARE(letters.options_proxy().port, 0);
 }
 
-void OptionsDialogTest::passwordWithSpacesRoundTripsThroughTheSettingsFile()
+// The proxy fields as typed, through OK, the settings file and the next opening of the dialog: every field comes
+// back trimmed, white space inside a field stays, and the file never holds the password as typed.
+void OptionsDialogTest::proxyFieldsComeBackTrimmedAfterASaveAndALoad_data()
 {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("shownAddress");
+    QTest::addColumn<QString>("shownLogin");
+    QTest::addColumn<QString>("shownPassword");
+    QTest::newRow("blanks around") << " proxy.example "
+                                   << " bob "
+                                   << "  pass word \t"
+                                   << "proxy.example"
+                                   << "bob"
+                                   << "pass word";
+    QTest::newRow("tabs and line ends") << "\tproxy.example"
+                                        << "bob\n"
+                                        << "\tsecret\r\n"
+                                        << "proxy.example"
+                                        << "bob"
+                                        << "secret";
+    QTest::newRow("nothing to trim") << "proxy.example"
+                                     << "bob smith"
+                                     << "s3cret"
+                                     << "proxy.example"
+                                     << "bob smith"
+                                     << "s3cret";
+    QTest::newRow("blanks only") << "   "
+                                 << " "
+                                 << "  "
+                                 << ""
+                                 << ""
+                                 << "";
+}
+
+void OptionsDialogTest::proxyFieldsComeBackTrimmedAfterASaveAndALoad()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, shownAddress);
+    QFETCH(QString, shownLogin);
+    QFETCH(QString, shownPassword);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QByteArray const oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
-    QString const login = QStringLiteral(" bob ");
-    QString const password = QStringLiteral("  pass word \t");
 
     COptionsDialog typed;
     typed.show();
-    typed.ui()->lineEditProxyAddress->setText(QStringLiteral("proxy.example"));
+    typed.ui()->lineEditProxyAddress->setText(address);
     typed.ui()->lineEditProxyPort->setText(QStringLiteral("3128"));
     typed.ui()->lineEditProxyLogin->setText(login);
     typed.ui()->lineEditProxyPassword->setText(password);
@@ -776,15 +817,17 @@ void OptionsDialogTest::passwordWithSpacesRoundTripsThroughTheSettingsFile()
     // The file holds the password enciphered, not as typed.
     QFile file(nimbral::AppSettings::settingsFilePath(apptest::ProxySettingsApp::kProductId));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!file.readAll().contains("pass word"));
+    if (!shownPassword.isEmpty())
+        QVERIFY(!file.readAll().contains(shownPassword.toUtf8()));
 
     apptest::ProxySettingsApp reader;
     reader.loadNetProxySettings();
     COptionsDialog shown;
     shown.options_setProxy(reader.netProxy());
     shown.show();
-    QCOMPARE(shown.ui()->lineEditProxyLogin->text(), login);
-    QCOMPARE(shown.ui()->lineEditProxyPassword->text(), password);
+    QCOMPARE(shown.ui()->lineEditProxyAddress->text(), shownAddress);
+    QCOMPARE(shown.ui()->lineEditProxyLogin->text(), shownLogin);
+    QCOMPARE(shown.ui()->lineEditProxyPassword->text(), shownPassword);
     qputenv("HOME", oldHome);
 }
 
