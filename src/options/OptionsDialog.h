@@ -82,8 +82,6 @@ public:
         quint64 generation = 0;
         NetProxy proxy;
         nimbral::gen::Result3 result;
-        long httpStatus = 0;
-        std::string transferError;
     };
 
     explicit COptionsDialog(QWidget* parent = nullptr);
@@ -224,8 +222,6 @@ private:
     void printNetworkErrorMessage(QString const& text);
     void printNetworkSuccessMessage(QString const& text);
     void printNetworkMessage(QString const& text, QColor const& color);
-    QString networkFailureExplanation(SCheckNetworkConnection const& job) const;
-    QString checkedSettingsText(NetProxy const& proxy) const;
     void enableCheckButton(bool enable);
     bool isClosing() const;
     void stopJobs();

@@ -689,45 +689,35 @@ private slots:
         QCOMPARE(shown, date);
     }
 
-    // A failed check is explained in the user's language before libcurl's English words: a proxy's refusal, a
-    // time-out and a refused connection. A server on 127.0.0.1 plays the proxy: it refuses with a status, or takes
-    // the request and stays silent; a closed port refuses the connection.
-    void networkVerdictExplainsBeforeTheLibrarysWords_data()
+    // A failed check reads in the user's language, with the codes of what failed: a proxy's refusal, a time-out and a
+    // refused connection. A server on 127.0.0.1 plays the proxy: it refuses with a status, or takes the request and
+    // stays silent; a closed port refuses the connection.
+    void networkVerdictReadsInTheLanguage_data()
     {
         QTest::addColumn<qulonglong>("lcid");
         QTest::addColumn<QString>("proxy");
-        QTest::addColumn<QString>("explanation");
         QTest::addColumn<QString>("codes");
         for (qulonglong lcid : {kEnglish, kGerman, kFrench}) {
-            QTest::addRow("%llu, 407", lcid)
-                << lcid << "407"
-                << "The proxy asks for a login, or refused the login given (HTTP status 407)."
-                << "HTTP response code said error (50/22).";
-            QTest::addRow("%llu, 502", lcid)
-                << lcid << "502"
-                << "The proxy answered with HTTP status %1: it refused the request or could not reach the server."
-                << "HTTP response code said error (50/22).";
+            QTest::addRow("%llu, 407", lcid) << lcid << "407"
+                                             << "50/22";
+            QTest::addRow("%llu, 502", lcid) << lcid << "502"
+                                             << "50/22";
             QTest::addRow("%llu, time-out", lcid) << lcid << "silent"
-                                                  << "The server or the proxy did not answer in time."
-                                                  << "(50/28).";
-            QTest::addRow("%llu, connection refused", lcid)
-                << lcid << "closed"
-                << "The server or the proxy refused the connection or could not be reached."
-                << "(50/7).";
+                                                  << "50/28";
+            QTest::addRow("%llu, connection refused", lcid) << lcid << "closed"
+                                                            << "50/7";
         }
     }
 
-    void networkVerdictExplainsBeforeTheLibrarysWords()
+    void networkVerdictReadsInTheLanguage()
     {
         QFETCH(qulonglong, lcid);
         QFETCH(QString, proxy);
-        QFETCH(QString, explanation);
         QFETCH(QString, codes);
         startInLanguage(lcid);
-        QString const failed = QCoreApplication::translate("COptionsDialog", "Failed to check network connection.");
-        QString explained = QCoreApplication::translate("COptionsDialog", explanation.toUtf8().constData());
-        if (explained.contains(QStringLiteral("%1")))
-            explained = explained.arg(proxy);
+        QString const expected = QCoreApplication::translate("COptionsDialog", "Failed to check network connection.")
+            + QLatin1Char(' ')
+            + QCoreApplication::translate("COptionsDialog", "Error: %1").arg(codes + QLatin1Char('.'));
         std::unique_ptr<webtest::LocalHttpServer> server;
         int port = webtest::closedPort();
         if (proxy != QStringLiteral("closed")) {
@@ -748,15 +738,11 @@ private slots:
             dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyAddress"))->setText(QStringLiteral("127.0.0.1"));
             dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyPort"))->setText(QString::number(port));
             dialog.findChild<QPushButton*>(QStringLiteral("buttonCheckConnection"))->click();
-            QTRY_VERIFY(line->text().startsWith(failed));
+            QTRY_VERIFY(!line->text().isEmpty());
             verdict = line->text();
         }
-        QString const checked = QCoreApplication::translate("COptionsDialog", "Checked through the proxy %1.")
-                                    .arg(QStringLiteral("127.0.0.1:%1").arg(port));
         startInLanguage(kEnglish);
-        QVERIFY2(verdict.startsWith(failed + QLatin1Char(' ') + explained + QLatin1Char(' ')), qPrintable(verdict));
-        // The settings checked close the verdict, in the same language.
-        QVERIFY2(verdict.endsWith(codes + QLatin1Char(' ') + checked), qPrintable(verdict));
+        QCOMPARE(verdict, expected);
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
