@@ -1190,10 +1190,8 @@ void OptionsDialogTest::theLineKeepsTheLastVerdictWhileACheckRuns()
 {
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(5, 42));
     COptionsDialog dialog;
-    dialog.setNetworkCheck(check);
-    dialog.show();
+    startCheck(dialog, check);
     Ui_COptionsDialog* ui = dialog.ui();
-    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
     QString const failed = QStringLiteral("Failed to check network connection. Error: 5/42.");
     QTRY_COMPARE(ui->labelNetworkLogs->text(), failed);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
