@@ -1,9 +1,6 @@
 #include "app/BaseApp.h"
 
 #include "app/AppDataDir.h"
-#include "tables/LocaleTable.h"
-#include "tables/ProductTable.h"
-#include "tables/SettingsKeys.h"
 #include "file/PathUtils.h"
 #include "file/StringUtils.h"
 #include "i18n/FindLocale.h"
@@ -11,6 +8,9 @@
 #include "i18n/SelectedLanguage.h"
 #include "logger/LogSender.h"
 #include "settings/AppSettings.h"
+#include "tables/LocaleTable.h"
+#include "tables/ProductTable.h"
+#include "tables/SettingsKeys.h"
 #include "web/ProxySettingsKeys.h"
 
 #include <QTextStream>
@@ -177,13 +177,11 @@ void CBaseAppWithoutActivation::loadNetProxySettings()
     {
         AppSettings settings(productId());
         proxy.server = trimmedText(settings.value(web::kKeyNetProxyServer, QString()));
-        // The user name and password are secrets: they load exactly as they were stored.
-        proxy.login = settings.value(web::kKeyNetProxyLogin, QString()).toString().toStdString();
+        proxy.login = trimmedText(settings.value(web::kKeyNetProxyLogin, QString()));
         const QVariant stored = settings.value(web::kKeyNetProxyPassword, QString());
         QVariant password;
-        proxy.password = (onGetApplicationSettings(web::kKeyNetProxyPassword, stored, password) ? password : stored)
-                             .toString()
-                             .toStdString();
+        proxy.password
+            = trimmedText(onGetApplicationSettings(web::kKeyNetProxyPassword, stored, password) ? password : stored);
         proxy.port = settings.value(web::kKeyNetProxyPort, 0).toInt();
         const int type = settings.value(web::kKeyNetProxyType, 0).toInt();
         for (std::int32_t accepted : kProxyTypes) {

@@ -2,10 +2,10 @@
 
 #include "app/CallbackHolder.h"
 #include "app/LocaleCallback.h"
-#include "tables/Locale.h"
 #include "i18n/StrBundle.h"
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
+#include "tables/Locale.h"
 #include "web/NetProxy.h"
 
 #include <QString>
@@ -53,7 +53,8 @@ public:
 
     web::internal::NetProxy<char> netProxy() const;
     // Replaces the proxy record and selection with the six stored proxy keys; the stored password passes
-    // through onGetApplicationSettings. An unknown type loads as 0, an unknown selection keeps the current one.
+    // through onGetApplicationSettings. The server, login and password load trimmed. An unknown type loads as 0, an
+    // unknown selection keeps the current one.
     void loadNetProxySettings();
     // Writes the proxy record and selection to the six keys. The password is stored as onSetApplicationSettings
     // makes it; when that declines, an empty password is stored.

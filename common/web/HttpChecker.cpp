@@ -40,13 +40,10 @@ gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal
         return {};
     std::string const address = curlProxyText(proxy);
     CURLcode code = table.easySetopt(handle, CURLOPT_PROXY, address.c_str());
-    // Without a user name there is no login: libcurl would otherwise send a Proxy-Authorization header with an
-    // empty user and password.
-    if (code == CURLE_OK && !proxy.login.empty()) {
+    if (code == CURLE_OK)
         code = table.easySetopt(handle, CURLOPT_PROXYUSERNAME, proxy.login.c_str());
-        if (code == CURLE_OK)
-            code = table.easySetopt(handle, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
-    }
+    if (code == CURLE_OK)
+        code = table.easySetopt(handle, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
     if (code != CURLE_OK)
         return {50, static_cast<std::int32_t>(code)};
     return {};

@@ -28,8 +28,8 @@ inline constexpr gen::Result kProxyRefused{50, CURLE_HTTP_RETURNED_ERROR};
 bool isProxyRefusalStatus(long status);
 
 // Sets the proxy options on an easy handle: {5,6} without a handle, {5,90} without a loaded library,
-// {50,code} for an option libcurl refuses; nothing is set for an empty server or port 0. The user name and
-// password are set only with a user name.
+// {50,code} for an option libcurl refuses; nothing is set for an empty server or port 0. The address, the user name
+// and the password are set in that order, each only when the one before was taken, an empty user name included.
 gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy);
 
 // Whether a check goes through the proxy: it has a server and a port other than 0; else it goes direct.

@@ -41,7 +41,7 @@ void CAboutDialog::printAbout()
     QString const appName = QCoreApplication::applicationName();
     thisapp::showAboutTexts({m_ui->labelVersion, m_ui->labelCopyright, m_ui->labelHomePage, m_ui->labelHomePageUrl,
                                 m_ui->labelEmail, m_ui->labelEmailUrl, m_ui->labelDonate, m_ui->labelDonateUrl},
-        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to %1:").arg(appName));
+        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to the %1:").arg(appName));
 }
 
 void CAboutDialog::onUiButtonOkPressed()

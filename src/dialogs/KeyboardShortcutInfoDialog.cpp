@@ -34,8 +34,9 @@ QString CkeyboardShortcutInfoDialog::shortcutListHtml() const
     QString html = QStringLiteral("<html><body>");
     html += tr("This is a list of keyboard shortcuts in %1.").arg(QCoreApplication::applicationName());
     html += QStringLiteral("<br/><br/>");
-    for (thisapp::SShortcut const& shortcut : thisapp::shortcutList(staticMetaObject.className())) {
-        html += QStringLiteral("<b>'") + shortcut.keys.toHtmlEscaped() + QStringLiteral("'</b>");
+    for (thisapp::SShortcut const& shortcut :
+        thisapp::shortcutList(staticMetaObject.className(), thisapp::EShortcutKeyQuotes::Single)) {
+        html += QStringLiteral("<b>") + shortcut.keys + QStringLiteral("</b>");
         html += QStringLiteral(" - ") + shortcut.description + QStringLiteral("<br/>");
     }
     html += QStringLiteral("</body></html>");

@@ -2,7 +2,6 @@
 #include "dialogs/TranslateNoopIn.h"
 
 #include <QCoreApplication>
-#include <QKeySequence>
 
 namespace thisapp {
 
@@ -10,43 +9,51 @@ namespace {
 
 struct SShortcutRow
 {
-    // Named by Qt's own key names, which Qt's catalogue puts in the program's language as the keyboard labels them
-    // ("Strg+F8" in German); the program's own catalogue has no entry for them.
-    int keys;
+    // The keys as the program names them, never translated; macKeys, where there is one, is the same shortcut on a
+    // Mac keyboard.
+    char const* keys;
+    char const* macKeys;
     char const* description;
 };
 
 // Every dialog that lists the shortcuts translates their descriptions in its own context, like its other texts.
 // clang-format off
 SShortcutRow const kShortcutRows[] = {
-    {Qt::Key_F5,
+    {"F5", nullptr,
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Start encryption")},
-    {Qt::Key_F6,
+    {"F6", nullptr,
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Start decryption")},
-    {Qt::Key_F8,
+    {"F8", nullptr,
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Stop encryption/decryption")},
-    {Qt::CTRL | Qt::Key_F8,
+    {"Ctrl+F8", "Cmd+F8",
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Clear entered data")},
-    {Qt::CTRL | Qt::Key_F9,
+    {"Ctrl+F9", "Cmd+F9",
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Open folder with input file")},
-    {Qt::CTRL | Qt::Key_F10,
+    {"Ctrl+F10", "Cmd+F10",
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Open folder with output file")},
-    {Qt::CTRL | Qt::Key_O,
+    {"Ctrl+O", "Cmd+O",
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Add file to encrypt/decrypt")},
-    {Qt::CTRL | Qt::Key_N,
+    {"Ctrl+N", "Cmd+N",
         QV_TRANSLATE_NOOP_IN(("CkeyboardShortcutInfoDialog", "COptionsDialog"), "Add file to encrypt/decrypt")},
 };
 // clang-format on
 
+QString keyText(SShortcutRow const& row, EShortcutKeyQuotes quotes)
+{
+    QString const quote = quotes == EShortcutKeyQuotes::Single ? QStringLiteral("'") : QString();
+    QString text = quote + QString::fromLatin1(row.keys) + quote;
+    if (row.macKeys != nullptr)
+        text += QStringLiteral(" (") + QString::fromLatin1(row.macKeys) + QStringLiteral(")");
+    return text;
+}
+
 } // namespace
 
-std::vector<SShortcut> shortcutList(char const* context)
+std::vector<SShortcut> shortcutList(char const* context, EShortcutKeyQuotes quotes)
 {
     std::vector<SShortcut> list;
-    for (SShortcutRow const& row : kShortcutRows) {
-        list.push_back({QKeySequence(row.keys).toString(QKeySequence::NativeText),
-            QCoreApplication::translate(context, row.description)});
-    }
+    for (SShortcutRow const& row : kShortcutRows)
+        list.push_back({keyText(row, quotes), QCoreApplication::translate(context, row.description)});
     return list;
 }
 

@@ -152,13 +152,14 @@ void COptionsDialog::fillShortcutTable()
     table->setShowGrid(true);
 }
 
-// The table's texts in the language in force: the key names are the platform's, the descriptions translated.
+// The table's texts in the language in force: the keys read the same in every language, the descriptions translated.
 void COptionsDialog::nameShortcuts()
 {
     QTableWidget* table = m_ui->tableWidgetShortcutKeys;
     table->setHorizontalHeaderItem(0, new QTableWidgetItem(tr("Shortcut key")));
     table->setHorizontalHeaderItem(1, new QTableWidgetItem(tr("Description")));
-    std::vector<thisapp::SShortcut> const shortcuts = thisapp::shortcutList(staticMetaObject.className());
+    std::vector<thisapp::SShortcut> const shortcuts
+        = thisapp::shortcutList(staticMetaObject.className(), thisapp::EShortcutKeyQuotes::None);
     table->setRowCount(static_cast<int>(shortcuts.size()));
     int row = 0;
     for (thisapp::SShortcut const& shortcut : shortcuts) {

@@ -82,8 +82,6 @@ public:
         quint64 generation = 0;
         NetProxy proxy;
         nimbral::gen::Result3 result;
-        long httpStatus = 0;
-        std::string transferError;
     };
 
     explicit COptionsDialog(QWidget* parent = nullptr);
@@ -148,6 +146,7 @@ public:
     bool item2language(unsigned long& lcid, int index) const;
 
     bool currentUiProxySelectType(EProxySelectType& type) const;
+    // The proxy fields, each trimmed, the port as a decimal number (0 when it is none).
     void currentUiProxySettings(NetProxy& proxy) const;
     void updateProxyUiControls();
 
@@ -223,8 +222,6 @@ private:
     void printNetworkErrorMessage(QString const& text);
     void printNetworkSuccessMessage(QString const& text);
     void printNetworkMessage(QString const& text, QColor const& color);
-    QString networkFailureExplanation(SCheckNetworkConnection const& job) const;
-    QString checkedSettingsText(NetProxy const& proxy) const;
     void enableCheckButton(bool enable);
     bool isClosing() const;
     void stopJobs();

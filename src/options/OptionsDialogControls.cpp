@@ -86,9 +86,8 @@ void COptionsDialog::currentUiProxySettings(NetProxy& proxy) const
     bool isNumber = false;
     int const port = m_ui->lineEditProxyPort->text().trimmed().toInt(&isNumber, 10);
     proxy.port = isNumber ? port : 0;
-    // The user name and password are secrets: a space in them is part of them, so they are kept as typed.
-    proxy.login = m_ui->lineEditProxyLogin->text().toStdString();
-    proxy.password = m_ui->lineEditProxyPassword->text().toStdString();
+    proxy.login = m_ui->lineEditProxyLogin->text().trimmed().toStdString();
+    proxy.password = m_ui->lineEditProxyPassword->text().trimmed().toStdString();
 }
 
 void COptionsDialog::updateProxyUiControls()
@@ -234,5 +233,5 @@ void COptionsDialog::printAbout()
     QString const appName = QCoreApplication::applicationName();
     thisapp::showAboutTexts({m_ui->labelVersion, m_ui->labelCopyright, m_ui->labelHomePage, m_ui->labelHomePageUrl,
                                 m_ui->labelEmail, m_ui->labelEmailUrl, m_ui->labelDonate, m_ui->labelDonateUrl},
-        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to %1:").arg(appName));
+        tr("%1 home page:").arg(appName), tr("Support email:"), tr("Donate to the %1:").arg(appName));
 }

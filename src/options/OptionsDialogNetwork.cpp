@@ -2,34 +2,16 @@
 
 #include "options/OptionsDialog.h"
 
-#include "err/CauseText.h"
 #include "options/NetworkCheck.h"
-#include "options/ProxyLoginText.h"
 #include "options/SystemNetworkSettings.h"
 #include "tables/Colors.h"
 #include "ui_OptionsDialog.h"
-#include "web/HttpChecker.h"
 #include "widgets/MessageLine.h"
 
 namespace {
 
 // The system's proxy cannot be asked for on this platform.
 constexpr nimbral::gen::Result kSystemProxyUnavailable{5, 70};
-
-constexpr long kProxyAuthenticationRequired = 407;
-constexpr std::int32_t kCurlCategory = 50;
-
-// The codes, after libcurl's words for what went wrong when there are any: its detailed text of the transfer,
-// else its text for the code.
-QString resultText(nimbral::gen::Result3 const& r, std::string const& transferError)
-{
-    std::string const codes = nimbral::gen::toString(r.primary, r.secondary, r.tertiary);
-    QString const detail = QString::fromStdString(transferError).trimmed();
-    if (!detail.isEmpty())
-        return detail + QStringLiteral(" (") + QString::fromStdString(codes) + QStringLiteral(")");
-    return QString::fromStdString(
-        nimbral::err::withCause(codes, {r.primary, r.secondary, r.tertiary}, nimbral::err::EReader::User));
-}
 
 } // namespace
 
@@ -52,11 +34,7 @@ void COptionsDialog::runCheckNetworkConnection()
         // Nothing comes back only when the dialog closes, and then nothing is shown.
         outcome = m_detachedNetworkCheck.run(m_networkCheck, job.proxy).value_or(thisapp::SNetworkCheckOutcome());
     }
-    m_checkNetworkConnection.with([&outcome](SCheckNetworkConnection& record) {
-        record.result = outcome.result;
-        record.httpStatus = outcome.httpStatus;
-        record.transferError = std::move(outcome.transferError);
-    });
+    m_checkNetworkConnection.with([&outcome](SCheckNetworkConnection& record) { record.result = outcome.result; });
     if (!isClosing())
         emit notifyCheckNetworkConnectionFinished(job.generation);
 }
@@ -88,8 +66,8 @@ void COptionsDialog::onUiCheckNetworkConnection()
         job.generation = record.generation + 1;
         record = job;
     });
-    // The last verdict would read as the answer to this check until its own arrives.
-    printNetworkInformationMessage(tr("Checking the network connection..."));
+    // The message line keeps the last verdict until this check's own arrives; the button, off meanwhile, tells
+    // that a check runs.
     enableCheckButton(false);
     nimbral::gen::Result const started = startCheckThread();
     if (started.isOk())
@@ -118,26 +96,12 @@ void COptionsDialog::onUiCheckNetworkConnectionFinished(quint64 generation)
     if (generation != job.generation)
         return;
     enableCheckButton(true);
-    // The settings checked are named: the fields may have been edited since, and the verdict is not theirs.
-    QString const checked = QStringLiteral(" ") + checkedSettingsText(job.proxy);
     if (job.result.isOk()) {
-        printNetworkSuccessMessage(tr("Internet connection was checked successfully") + QStringLiteral(".") + checked);
+        printNetworkSuccessMessage(tr("Internet connection was checked successfully"));
         return;
     }
-    // Our explanation before libcurl's English words, so that every language says what went wrong.
-    QString const explanation = networkFailureExplanation(job);
-    printNetworkErrorMessage(tr("Failed to check network connection.")
-        + (explanation.isEmpty() ? QString() : QStringLiteral(" ") + explanation) + QStringLiteral(" ")
-        + tr("Error: %1").arg(resultText(job.result, job.transferError) + QStringLiteral(".")) + checked);
-}
-
-// The way the check went out, with the proxy's address as libcurl was given it; never its login or password.
-QString COptionsDialog::checkedSettingsText(NetProxy const& proxy) const
-{
-    if (!nimbral::curl::usesProxy(proxy))
-        return tr("Checked directly, without a proxy.");
-    return tr("Checked through the proxy %1.")
-        .arg(QString::fromStdString(thisapp::proxyAddressWithoutLogin(nimbral::curl::curlProxyText(proxy))));
+    printNetworkErrorMessage(tr("Failed to check network connection.") + QStringLiteral(" ")
+        + tr("Error: %1").arg(QString::fromStdString(nimbral::gen::toString(job.result)) + QStringLiteral(".")));
 }
 
 // While a check runs its button is off, so a second click cannot seem to start a check whose verdict is then the
@@ -157,33 +121,6 @@ void COptionsDialog::enableCheckButton(bool enable)
     if (m_checkHadFocus && focusWidget() == nullptr)
         button->setFocus(Qt::OtherFocusReason);
     m_checkHadFocus = false;
-}
-
-// What neither the codes nor libcurl's text tell the user, in the user's language: for a proxy's refusal its status
-// and, for 407, what it wants; for a failed transfer what kind of failure it was. Empty for our own codes.
-QString COptionsDialog::networkFailureExplanation(SCheckNetworkConnection const& job) const
-{
-    nimbral::gen::Result const primary = job.result.primary;
-    if (primary.category != kCurlCategory)
-        return {};
-    if (primary == nimbral::curl::kProxyRefused) {
-        if (job.httpStatus == kProxyAuthenticationRequired)
-            return tr("The proxy asks for a login, or refused the login given (HTTP status 407).");
-        return tr("The proxy answered with HTTP status %1: it refused the request or could not reach the server.")
-            .arg(job.httpStatus);
-    }
-    switch (primary.code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return tr("The server or the proxy did not answer in time.");
-    case CURLE_COULDNT_CONNECT:
-        return tr("The server or the proxy refused the connection or could not be reached.");
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return tr("The name of the server could not be found.");
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return tr("The name of the proxy could not be found.");
-    default:
-        return tr("The request did not go through.");
-    }
 }
 
 void COptionsDialog::onUiQuerySystemProxySettingsStarted()

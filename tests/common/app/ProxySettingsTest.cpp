@@ -117,7 +117,7 @@ TEST(ProxySettingsTest, StoredSettingsSettingsPasswordIsTheOneUsed)
     EXPECT_EQ(app.netProxy().password, "secret");
 }
 
-TEST(ProxySettingsTest, LoadingTrimsTheServerOnlyAndFallsBackOnOddStoredValues)
+TEST(ProxySettingsTest, LoadingTrimsTheTextsAndFallsBackOnOddStoredValues)
 {
     webtest::ScopedHome home;
     store("NetProxyServer", QString("  proxy.example \t"));
@@ -130,7 +130,7 @@ TEST(ProxySettingsTest, LoadingTrimsTheServerOnlyAndFallsBackOnOddStoredValues)
     ProxyApp app;
     app.setProxy(makeProxy("old", 1, "old", "old", 2), nimbral::web::SystemProxy);
     app.loadNetProxySettings();
-    expectProxy(app.netProxy(), makeProxy("proxy.example", 0, " alice ", "  typed by hand  ", 0));
+    expectProxy(app.netProxy(), makeProxy("proxy.example", 0, "alice", "typed by hand", 0));
     EXPECT_EQ(app.selection(), nimbral::web::SystemProxy);
 }
 
@@ -157,17 +157,36 @@ TEST(ProxySettingsTest, AcceptedTypeCodesSurviveLoading)
     }
 }
 
-TEST(ProxySettingsTest, SecretsRoundTripWithTheirWhiteSpaceAndTheServerLosesIts)
+// White space around the server, the user name and the password is stored as it is and dropped on loading; white
+// space inside them stays.
+TEST(ProxySettingsTest, WhiteSpaceAroundTheTextsIsStoredAndDroppedOnLoading)
 {
-    webtest::ScopedHome home;
-    ProxyApp app;
-    app.setProxy(makeProxy(" proxy ", 8080, " bob ", " secret "), nimbral::web::ManualProxy);
-    app.saveNetProxySettings();
-    EXPECT_EQ(stored("NetProxyServer"), QVariant(QString(" proxy ")));
-    const std::string hex = stored("NetProxyPassword").toString().toStdString();
-    EXPECT_EQ(webtest::decipherIndependently(hex, "Zk4").storedSize, 8u);
-    app.loadNetProxySettings();
-    expectProxy(app.netProxy(), makeProxy("proxy", 8080, " bob ", " secret "));
+    struct Case
+    {
+        const char* name;
+        Proxy saved;
+        Proxy loaded;
+    } const cases[] = {
+        {"blanks around", makeProxy(" proxy ", 8080, " bob ", " secret "), makeProxy("proxy", 8080, "bob", "secret")},
+        {"tabs and line ends", makeProxy("\tproxy\n", 8080, "\tbob\r\n", "\tsecret\n"),
+            makeProxy("proxy", 8080, "bob", "secret")},
+        {"blanks inside stay", makeProxy("proxy", 8080, " bob smith ", "  pass word \t"),
+            makeProxy("proxy", 8080, "bob smith", "pass word")},
+        {"blanks only", makeProxy("  ", 8080, "  ", "   "), makeProxy("", 8080, "", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        webtest::ScopedHome home;
+        ProxyApp app;
+        app.setProxy(c.saved, nimbral::web::ManualProxy);
+        app.saveNetProxySettings();
+        EXPECT_EQ(stored("NetProxyServer"), QVariant(QString::fromStdString(c.saved.server)));
+        EXPECT_EQ(stored("NetProxyLogin"), QVariant(QString::fromStdString(c.saved.login)));
+        const std::string hex = stored("NetProxyPassword").toString().toStdString();
+        EXPECT_EQ(webtest::decipherIndependently(hex, "Zk4").data, webtest::zeroFilled(c.saved.password));
+        app.loadNetProxySettings();
+        expectProxy(app.netProxy(), c.loaded);
+    }
 }
 
 } // namespace

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdlib>
 #include <future>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using nimbral::curl::CurlFunctions;
 using nimbral::curl::curlProxyText;
@@ -126,6 +130,75 @@ TEST(HttpCheckerFixedTest, ProxyTextAddsThePortOnlyToAnAddressWithoutAColon)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.server);
         EXPECT_EQ(curlProxyText(proxyAt(c.server, c.port)), c.expected);
+    }
+}
+
+// What setCurlProxy hands to libcurl, option by option, through a table whose setopt only records.
+struct SSetopt
+{
+    CURLoption option;
+    std::string value;
+
+    bool operator==(SSetopt const& other) const { return option == other.option && value == other.value; }
+};
+
+void PrintTo(SSetopt const& setopt, std::ostream* out)
+{
+    *out << "{" << static_cast<int>(setopt.option) << ", \"" << setopt.value << "\"}";
+}
+
+std::vector<SSetopt> g_setopts;
+CURLoption g_refusedOption = CURLOPT_LASTENTRY;
+
+CURLcode recordSetopt(CURL* /*handle*/, CURLoption option, ...)
+{
+    va_list args;
+    va_start(args, option);
+    char const* value = va_arg(args, char const*);
+    va_end(args);
+    g_setopts.push_back({option, value != nullptr ? value : "<null>"});
+    return option == g_refusedOption ? CURLE_UNKNOWN_OPTION : CURLE_OK;
+}
+
+// The address, then the user name, then the password, an empty user name included; an option refused ends the row.
+TEST(HttpCheckerFixedTest, ProxyOptionsAreSetInOrderEvenWithAnEmptyLogin)
+{
+    struct Case
+    {
+        char const* name;
+        Proxy proxy;
+        CURLoption refused;
+        std::vector<SSetopt> expected;
+        Result result;
+    } const cases[] = {
+        {"no login, no password", proxyAt("proxy.local", 3128), CURLOPT_LASTENTRY,
+            {{CURLOPT_PROXY, "proxy.local:3128"}, {CURLOPT_PROXYUSERNAME, ""}, {CURLOPT_PROXYPASSWORD, ""}}, {}},
+        {"a password without a login", proxyAt("proxy.local", 3128, "", "s3cret"), CURLOPT_LASTENTRY,
+            {{CURLOPT_PROXY, "proxy.local:3128"}, {CURLOPT_PROXYUSERNAME, ""}, {CURLOPT_PROXYPASSWORD, "s3cret"}}, {}},
+        {"login and password", proxyAt("proxy.local", 3128, "user", "s3cret"), CURLOPT_LASTENTRY,
+            {{CURLOPT_PROXY, "proxy.local:3128"}, {CURLOPT_PROXYUSERNAME, "user"}, {CURLOPT_PROXYPASSWORD, "s3cret"}},
+            {}},
+        {"address refused", proxyAt("proxy.local", 3128), CURLOPT_PROXY, {{CURLOPT_PROXY, "proxy.local:3128"}},
+            {50, CURLE_UNKNOWN_OPTION}},
+        {"user name refused", proxyAt("proxy.local", 3128), CURLOPT_PROXYUSERNAME,
+            {{CURLOPT_PROXY, "proxy.local:3128"}, {CURLOPT_PROXYUSERNAME, ""}}, {50, CURLE_UNKNOWN_OPTION}},
+        {"password refused", proxyAt("proxy.local", 3128, "user"), CURLOPT_PROXYPASSWORD,
+            {{CURLOPT_PROXY, "proxy.local:3128"}, {CURLOPT_PROXYUSERNAME, "user"}, {CURLOPT_PROXYPASSWORD, ""}},
+            {50, CURLE_UNKNOWN_OPTION}},
+        {"no server", proxyAt("", 3128, "user", "s3cret"), CURLOPT_LASTENTRY, {}, {}},
+        {"port 0", proxyAt("proxy.local", 0, "user", "s3cret"), CURLOPT_LASTENTRY, {}, {}},
+    };
+    CurlFunctions table;
+    table.easySetopt = &recordSetopt;
+    int library = 0;
+    table.library = &library;
+    int notAHandle = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_setopts.clear();
+        g_refusedOption = c.refused;
+        EXPECT_EQ(setCurlProxy(table, reinterpret_cast<CURL*>(&notAHandle), c.proxy), c.result);
+        EXPECT_EQ(g_setopts, c.expected);
     }
 }
 
@@ -287,17 +360,19 @@ TEST_F(HttpCheckerTest, LibcurlsWordsAreNotKeptWhenTheProxyCarriesALogin)
     }
 }
 
-// A proxy login is sent only with a user name; a password alone is no login.
-TEST_F(HttpCheckerTest, TheProxyLoginHeaderCarriesTheUserNameAndIsLeftOutWithoutOne)
+// The user name and password typed for the proxy are handed over as they are, empty ones included, and libcurl
+// sends them as the proxy's login.
+TEST_F(HttpCheckerTest, TheProxyLoginHeaderCarriesTheUserNameAndPasswordEvenEmpty)
 {
     struct Case
     {
         char const* login;
         char const* password;
-        char const* header; // nullptr: no Proxy-Authorization header at all
+        char const* header;
     } const cases[] = {
-        {"", "", nullptr},
-        {"", "s3cret", nullptr},
+        // ":" and ":s3cret" in Base64.
+        {"", "", "Proxy-Authorization: Basic Og=="},
+        {"", "s3cret", "Proxy-Authorization: Basic OnMzY3JldA=="},
         // "user:" and "user:s3cret" in Base64.
         {"user", "", "Proxy-Authorization: Basic dXNlcjo="},
         {"user", "s3cret", "Proxy-Authorization: Basic dXNlcjpzM2NyZXQ="},
@@ -309,10 +384,7 @@ TEST_F(HttpCheckerTest, TheProxyLoginHeaderCarriesTheUserNameAndIsLeftOutWithout
         ASSERT_EQ(proxy.requests().size(), 1u);
         std::string const head = proxy.requests()[0];
         EXPECT_TRUE(startsWith(head, "POST http://check.invalid/ HTTP/1.1\r\n")) << head;
-        if (c.header == nullptr)
-            EXPECT_EQ(head.find("Proxy-Authorization"), std::string::npos) << head;
-        else
-            EXPECT_TRUE(hasLine(head, c.header)) << head;
+        EXPECT_TRUE(hasLine(head, c.header)) << head;
     }
 }
 

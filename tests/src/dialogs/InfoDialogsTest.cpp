@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "labelCopyright")->text(), thisapp::aboutCopyrightText());
         QCOMPARE(child<QLabel>(dialog, "labelHomePage")->text(), QStringLiteral("Quorvane home page:"));
         QCOMPARE(child<QLabel>(dialog, "labelEmail")->text(), QStringLiteral("Support email:"));
-        QCOMPARE(child<QLabel>(dialog, "labelDonate")->text(), QStringLiteral("Donate to Quorvane:"));
+        QCOMPARE(child<QLabel>(dialog, "labelDonate")->text(), QStringLiteral("Donate to the Quorvane:"));
 
         QString const home = thisapp::aboutHomePageAddress();
         QString const donate = thisapp::aboutDonateAddress();
@@ -156,14 +156,14 @@ private slots:
             QStringLiteral("'F5' - Start encryption"),
             QStringLiteral("'F6' - Start decryption"),
             QStringLiteral("'F8' - Stop encryption/decryption"),
-            QStringLiteral("'Ctrl+F8' - Clear entered data"),
-            QStringLiteral("'Ctrl+F9' - Open folder with input file"),
-            QStringLiteral("'Ctrl+F10' - Open folder with output file"),
-            QStringLiteral("'Ctrl+O' - Add file to encrypt/decrypt"),
-            QStringLiteral("'Ctrl+N' - Add file to encrypt/decrypt"),
+            QStringLiteral("'Ctrl+F8' (Cmd+F8) - Clear entered data"),
+            QStringLiteral("'Ctrl+F9' (Cmd+F9) - Open folder with input file"),
+            QStringLiteral("'Ctrl+F10' (Cmd+F10) - Open folder with output file"),
+            QStringLiteral("'Ctrl+O' (Cmd+O) - Add file to encrypt/decrypt"),
+            QStringLiteral("'Ctrl+N' (Cmd+N) - Add file to encrypt/decrypt"),
         };
         QCOMPARE(lines.mid(0, expected.size()), expected);
-        QVERIFY(text->toHtml().contains(QStringLiteral("'Ctrl+N'</span>")));
+        QVERIFY(text->toHtml().contains(QStringLiteral("'Ctrl+N' (Cmd+N)</span>")));
         QVERIFY(text->isReadOnly());
     }
 

@@ -11,7 +11,6 @@
 #include "options/AppOptionsChanged.h"
 #include "options/CurlNetworkCheck.h"
 #include "options/NetworkCheck.h"
-#include "options/ProxyLoginText.h"
 #include "settings/AppSettings.h"
 #include "thisapp/CryptoAlgProvider.h"
 #include "ui_OptionsDialog.h"
@@ -48,7 +47,6 @@ constexpr SAlg kBlowfish448{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::cryp
 constexpr SAlg kSerpent256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Serpent256};
 constexpr unsigned long kEnglishUs = 1033;
 constexpr unsigned long kGermanGermany = 1031;
-QString const kChecking = QStringLiteral("Checking the network connection...");
 
 class FakeAlgProvider : public thisapp::ICryptoAlgProvider
 {
@@ -397,6 +395,8 @@ private slots:
     void everyOptionTravelsThroughItsControl();
     void applyWithoutCallbackSendsNothing();
     void applyRestoresTheAboutTexts();
+    void textsReadAsWritten_data();
+    void textsReadAsWritten();
     void cancelWritesNothing();
     void cancelRestoresTheLanguageInForce();
     void aLanguageMissingFromTheListFallsBackToTheFirst();
@@ -405,8 +405,9 @@ private slots:
     void shortcutDescriptionsAreTranslatedInTheDialogsOwnContext();
     void textsFollowALiveLanguageSwitch();
     void systemProxySelectionOpensAsNoProxy();
-    void proxyAddressIsTrimmedButSecretsAreKeptAsTyped();
-    void passwordWithSpacesRoundTripsThroughTheSettingsFile();
+    void proxyFieldsAreTrimmed();
+    void proxyFieldsComeBackTrimmedAfterASaveAndALoad_data();
+    void proxyFieldsComeBackTrimmedAfterASaveAndALoad();
     void proxySelectionEnablesTheFields_data();
     void proxySelectionEnablesTheFields();
     void systemProxyQueryReportsUnavailable();
@@ -419,8 +420,9 @@ private slots:
     void networkCheckReportsItsResult();
     void aLateVerdictOfAnEarlierCheckIsNotShown();
     void aRefusedStartTurnsTheButtonBackOn();
-    void theVerdictNamesTheSettingsItChecked_data();
-    void theVerdictNamesTheSettingsItChecked();
+    void theCheckTakesTheFieldsAtTheClick_data();
+    void theCheckTakesTheFieldsAtTheClick();
+    void theLineKeepsTheLastVerdictWhileACheckRuns();
     void closingStopsAndWaitsForARunningCheck();
     void aSecondCheckWaitsForTheVerdictOfTheFirst_data();
     void aSecondCheckWaitsForTheVerdictOfTheFirst();
@@ -501,6 +503,38 @@ void OptionsDialogTest::applyRestoresTheAboutTexts()
     QCOMPARE(dialog.ui()->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
     QCOMPARE(dialog.ui()->labelHomePage->text(), QStringLiteral("Quorvane home page:"));
     QVERIFY(dialog.isVisible());
+}
+
+// Texts that read exactly as the program writes them, grammar included: before the first show (the form's own) and
+// after it (the about texts the dialog sets).
+void OptionsDialogTest::textsReadAsWritten_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("send-to box") << false << "checkBoxAddSendTo"
+                                 << "Add the programm into \"Send To\" menu";
+    QTest::newRow("donation caption of the form") << false << "labelDonate"
+                                                  << "Donate to the Quorvane:";
+    QTest::newRow("send-to box, shown") << true << "checkBoxAddSendTo"
+                                        << "Add the programm into \"Send To\" menu";
+    QTest::newRow("donation caption") << true << "labelDonate"
+                                      << "Donate to the Quorvane:";
+    QTest::newRow("home page caption") << true << "labelHomePage"
+                                       << "Quorvane home page:";
+}
+
+void OptionsDialogTest::textsReadAsWritten()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, objectName);
+    QFETCH(QString, text);
+    COptionsDialog dialog;
+    if (shown)
+        dialog.show();
+    auto* widget = dialog.findChild<QWidget*>(objectName);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->property("text").toString(), text);
 }
 
 void OptionsDialogTest::cancelWritesNothing()
@@ -695,7 +729,7 @@ void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
     QCOMPARE(dialog.options_proxySelectType(), nimbral::web::NoProxy);
 }
 
-void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
+void OptionsDialogTest::proxyFieldsAreTrimmed()
 {
     COptionsDialog dialog;
     dialog.show();
@@ -707,8 +741,8 @@ void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
     NetProxy const proxy = dialog.options_proxy();
     QCOMPARE(proxy.server, std::string("proxy.example"));
     QCOMPARE(proxy.port, 8080);
-    QCOMPARE(proxy.login, std::string(" bob"));
-    QCOMPARE(proxy.password, std::string(" pass word  "));
+    QCOMPARE(proxy.login, std::string("bob"));
+    QCOMPARE(proxy.password, std::string("pass word"));
     QCOMPARE(proxy.type, 0);
 
     COptionsDialog letters;
@@ -718,18 +752,58 @@ void OptionsDialogTest::proxyAddressIsTrimmedButSecretsAreKeptAsTyped()
     QCOMPARE(letters.options_proxy().port, 0);
 }
 
-void OptionsDialogTest::passwordWithSpacesRoundTripsThroughTheSettingsFile()
+// The proxy fields as typed, through OK, the settings file and the next opening of the dialog: every field comes
+// back trimmed, white space inside a field stays, and the file never holds the password as typed.
+void OptionsDialogTest::proxyFieldsComeBackTrimmedAfterASaveAndALoad_data()
 {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("shownAddress");
+    QTest::addColumn<QString>("shownLogin");
+    QTest::addColumn<QString>("shownPassword");
+    QTest::newRow("blanks around") << " proxy.example "
+                                   << " bob "
+                                   << "  pass word \t"
+                                   << "proxy.example"
+                                   << "bob"
+                                   << "pass word";
+    QTest::newRow("tabs and line ends") << "\tproxy.example"
+                                        << "bob\n"
+                                        << "\tsecret\r\n"
+                                        << "proxy.example"
+                                        << "bob"
+                                        << "secret";
+    QTest::newRow("nothing to trim") << "proxy.example"
+                                     << "bob smith"
+                                     << "s3cret"
+                                     << "proxy.example"
+                                     << "bob smith"
+                                     << "s3cret";
+    QTest::newRow("blanks only") << "   "
+                                 << " "
+                                 << "  "
+                                 << ""
+                                 << ""
+                                 << "";
+}
+
+void OptionsDialogTest::proxyFieldsComeBackTrimmedAfterASaveAndALoad()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, shownAddress);
+    QFETCH(QString, shownLogin);
+    QFETCH(QString, shownPassword);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QByteArray const oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
-    QString const login = QStringLiteral(" bob ");
-    QString const password = QStringLiteral("  pass word \t");
 
     COptionsDialog typed;
     typed.show();
-    typed.ui()->lineEditProxyAddress->setText(QStringLiteral("proxy.example"));
+    typed.ui()->lineEditProxyAddress->setText(address);
     typed.ui()->lineEditProxyPort->setText(QStringLiteral("3128"));
     typed.ui()->lineEditProxyLogin->setText(login);
     typed.ui()->lineEditProxyPassword->setText(password);
@@ -742,15 +816,17 @@ void OptionsDialogTest::passwordWithSpacesRoundTripsThroughTheSettingsFile()
     // The file holds the password enciphered, not as typed.
     QFile file(nimbral::AppSettings::settingsFilePath(apptest::ProxySettingsApp::kProductId));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!file.readAll().contains("pass word"));
+    if (!shownPassword.isEmpty())
+        QVERIFY(!file.readAll().contains(shownPassword.toUtf8()));
 
     apptest::ProxySettingsApp reader;
     reader.loadNetProxySettings();
     COptionsDialog shown;
     shown.options_setProxy(reader.netProxy());
     shown.show();
-    QCOMPARE(shown.ui()->lineEditProxyLogin->text(), login);
-    QCOMPARE(shown.ui()->lineEditProxyPassword->text(), password);
+    QCOMPARE(shown.ui()->lineEditProxyAddress->text(), shownAddress);
+    QCOMPARE(shown.ui()->lineEditProxyLogin->text(), shownLogin);
+    QCOMPARE(shown.ui()->lineEditProxyPassword->text(), shownPassword);
     qputenv("HOME", oldHome);
 }
 
@@ -959,45 +1035,20 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
     QTest::addColumn<QColor>("color");
     QColor const red(255, 0, 0);
     QTest::newRow("completed") << 0 << 0 << 404 << ""
-                               << "Internet connection was checked successfully." << QColor(0, 95, 0);
+                               << "Internet connection was checked successfully" << QColor(0, 95, 0);
     QTest::newRow("no library") << 5 << 42 << 0 << ""
                                 << "Failed to check network connection. Error: 5/42." << red;
-    // Our sentence for the kind of failure comes before the codes and libcurl's words.
-    QTest::newRow("connection refused")
-        << 50 << 7 << 0 << ""
-        << "Failed to check network connection. The server or the proxy refused the connection or could not be "
-           "reached. Error: Couldn't connect to server (50/7)."
-        << red;
+    // The codes alone: neither libcurl's words nor the HTTP status are part of the verdict.
+    QTest::newRow("connection refused") << 50 << 7 << 0 << ""
+                                        << "Failed to check network connection. Error: 50/7." << red;
     QTest::newRow("timed out") << 50 << 28 << 0 << "Operation timed out after 300 milliseconds"
-                               << "Failed to check network connection. The server or the proxy did not answer in "
-                                  "time. Error: Operation timed out after 300 milliseconds (50/28)."
-                               << red;
-    QTest::newRow("server name not found")
-        << 50 << 6 << 0 << "Could not resolve host: www.wikipedia.org"
-        << "Failed to check network connection. The name of the server could not be found. Error: Could not resolve "
-           "host: www.wikipedia.org (50/6)."
-        << red;
-    QTest::newRow("proxy name not found")
-        << 50 << 5 << 0 << "Could not resolve proxy: proxy.example"
-        << "Failed to check network connection. The name of the proxy could not be found. Error: Could not resolve "
-           "proxy: proxy.example (50/5)."
-        << red;
-    QTest::newRow("any other transfer failure")
-        << 50 << 52 << 0 << "Empty reply from server"
-        << "Failed to check network connection. The request did not go through. Error: Empty reply from server "
-           "(50/52)."
-        << red;
-    // Our explanation comes before the codes and libcurl's words.
-    QTest::newRow("proxy wants a login")
-        << 50 << 22 << 407 << ""
-        << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
-           "407). Error: 50/22."
-        << red;
-    QTest::newRow("proxy could not reach the server")
-        << 50 << 22 << 502 << ""
-        << "Failed to check network connection. The proxy answered with HTTP status 502: it refused the request or "
-           "could not reach the server. Error: 50/22."
-        << red;
+                               << "Failed to check network connection. Error: 50/28." << red;
+    QTest::newRow("server name not found") << 50 << 6 << 0 << "Could not resolve host: www.wikipedia.org"
+                                           << "Failed to check network connection. Error: 50/6." << red;
+    QTest::newRow("proxy refused") << 50 << 22 << 407 << ""
+                                   << "Failed to check network connection. Error: 50/22." << red;
+    QTest::newRow("two pairs") << 50 << 22 << 502 << ""
+                               << "Failed to check network connection. Error: 50/22." << red;
 }
 
 void OptionsDialogTest::networkCheckReportsItsResult()
@@ -1022,8 +1073,7 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     ui->lineEditProxyPort->setText(QStringLiteral("3128"));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QTRY_COMPARE(
-        ui->labelNetworkLogs->text(), message + QStringLiteral(" Checked through the proxy proxy.example:3128."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), color);
     QCOMPARE(check->proxies().size(), std::size_t(1));
@@ -1053,10 +1103,9 @@ void OptionsDialogTest::aLateVerdictOfAnEarlierCheckIsNotShown()
     QCOMPARE(check->proxies().size(), std::size_t(2));
 
     QCoreApplication::processEvents();
-    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
+    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
     check->release();
-    QTRY_COMPARE(ui->labelNetworkLogs->text(),
-        QStringLiteral("Failed to check network connection. Error: 5/3000. Checked directly, without a proxy."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 5/3000."));
 }
 
 // A start that the thread refuses leaves no run to report: the button comes back on at once with the reason, and
@@ -1075,47 +1124,42 @@ void OptionsDialogTest::aRefusedStartTurnsTheButtonBackOn()
     QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-    QTRY_COMPARE(ui->labelNetworkLogs->text(),
-        QStringLiteral("Internet connection was checked successfully. Checked directly, without a proxy."));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
     QVERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
-// The fields are edited while the check runs; the verdict names the way that was checked, not the edited one.
-void OptionsDialogTest::theVerdictNamesTheSettingsItChecked_data()
+// The check takes the fields as they are at the click, each trimmed; fields edited while it runs change neither the
+// check nor its verdict, which shows no part of the proxy's login or password.
+void OptionsDialogTest::theCheckTakesTheFieldsAtTheClick_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("port");
-    QTest::addColumn<QString>("checked");
-    QTest::newRow("proxy") << "127.0.0.1"
-                           << "18999"
-                           << "Checked through the proxy 127.0.0.1:18999.";
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("portChecked");
+    QTest::newRow("proxy") << " 127.0.0.1 "
+                           << " 18999"
+                           << "127.0.0.1" << 18999;
     QTest::newRow("proxy address with its own port") << "http://proxy.example:8080"
                                                      << "3128"
-                                                     << "Checked through the proxy http://proxy.example:8080.";
+                                                     << "http://proxy.example:8080" << 3128;
     QTest::newRow("login written into the address") << "http://joe:s3cret@proxy.example:8080"
                                                     << "3128"
-                                                    << "Checked through the proxy http://proxy.example:8080.";
-    // Everything before the last '@' is login, whatever the password holds.
-    QTest::newRow("password with a slash") << "http://joe:pa/ss@proxy.example:8080"
-                                           << "3128"
-                                           << "Checked through the proxy http://proxy.example:8080.";
-    QTest::newRow("password with '@', '?', '#' and ':'") << "joe:p@s?s#w:d@proxy.example:8080"
-                                                         << "3128"
-                                                         << "Checked through the proxy proxy.example:8080.";
+                                                    << "http://joe:s3cret@proxy.example:8080" << 3128;
     QTest::newRow("no address") << ""
                                 << "3128"
-                                << "Checked directly, without a proxy.";
-    QTest::newRow("port 0") << "proxy.example"
-                            << "0"
-                            << "Checked directly, without a proxy.";
+                                << "" << 3128;
+    QTest::newRow("port not a number") << "proxy.example"
+                                       << "31a"
+                                       << "proxy.example" << 0;
 }
 
-void OptionsDialogTest::theVerdictNamesTheSettingsItChecked()
+void OptionsDialogTest::theCheckTakesTheFieldsAtTheClick()
 {
     QFETCH(QString, address);
     QFETCH(QString, port);
-    QFETCH(QString, checked);
+    QFETCH(QString, server);
+    QFETCH(int, portChecked);
     auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(50, 7), FakeNetworkCheck::UntilReleased);
     COptionsDialog dialog;
     dialog.setNetworkCheck(check);
@@ -1123,8 +1167,8 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked()
     Ui_COptionsDialog* ui = dialog.ui();
     ui->lineEditProxyAddress->setText(address);
     ui->lineEditProxyPort->setText(port);
-    ui->lineEditProxyLogin->setText(QStringLiteral("alice"));
-    ui->lineEditProxyPassword->setText(QStringLiteral("s3cret"));
+    ui->lineEditProxyLogin->setText(QStringLiteral(" alice "));
+    ui->lineEditProxyPassword->setText(QStringLiteral(" s3cret "));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
     QVERIFY(check->waitForChecks(1));
     ui->lineEditProxyAddress->setText(QStringLiteral("10.0.0.9"));
@@ -1132,13 +1176,38 @@ void OptionsDialogTest::theVerdictNamesTheSettingsItChecked()
     check->release();
 
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
-    QString const verdict = ui->labelNetworkLogs->text();
-    QVERIFY2(verdict.startsWith(QStringLiteral("Failed to check network connection.")), qPrintable(verdict));
-    QVERIFY2(verdict.endsWith(QStringLiteral(" ") + checked), qPrintable(verdict));
-    // The proxy's login and password are never shown.
-    QVERIFY(!verdict.contains(QStringLiteral("alice")));
-    QVERIFY(!verdict.contains(QStringLiteral("s3cret")));
-    QVERIFY(!verdict.contains(QStringLiteral("joe")));
+    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 50/7."));
+    QCOMPARE(check->proxies().size(), std::size_t(1));
+    NetProxy const checked = check->proxies()[0];
+    QCOMPARE(QString::fromStdString(checked.server), server);
+    QCOMPARE(checked.port, portChecked);
+    QCOMPARE(checked.login, std::string("alice"));
+    QCOMPARE(checked.password, std::string("s3cret"));
+}
+
+// Nothing is shown when a check starts: the line keeps the last verdict, in its colour, until the new one arrives.
+void OptionsDialogTest::theLineKeepsTheLastVerdictWhileACheckRuns()
+{
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(5, 42));
+    COptionsDialog dialog;
+    startCheck(dialog, check);
+    Ui_COptionsDialog* ui = dialog.ui();
+    QString const failed = QStringLiteral("Failed to check network connection. Error: 5/42.");
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), failed);
+    QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
+
+    check->answerWith(outcomeOf(0, 0), FakeNetworkCheck::UntilReleased);
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+    QVERIFY(check->waitForChecks(2));
+    // The check's start notice has reached the dialog.
+    QCoreApplication::processEvents();
+    QVERIFY(!ui->buttonCheckConnection->isEnabled());
+    QCOMPARE(ui->labelNetworkLogs->text(), failed);
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+
+    check->release();
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Internet connection was checked successfully"));
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(0, 95, 0));
 }
 
 void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
@@ -1155,7 +1224,7 @@ void OptionsDialogTest::closingStopsAndWaitsForARunningCheck()
     QVERIFY(!dialog.isVisible());
     QVERIFY(check->isFinished());
     QCoreApplication::processEvents();
-    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
+    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
     QCOMPARE(check->proxies().size(), std::size_t(1));
 }
 
@@ -1166,7 +1235,7 @@ void OptionsDialogTest::aSecondCheckWaitsForTheVerdictOfTheFirst_data()
     QTest::newRow("space on the focused button") << true;
 }
 
-// A proxy that takes the request and never answers holds the check. Until its verdict the line says that it checks,
+// A proxy that takes the request and never answers holds the check. Until its verdict the line shows nothing new,
 // the button is off, so a click with other settings starts nothing, and no other control has taken the keyboard;
 // the verdict is the time-out of the settings checked, and the button then takes the keyboard back. Only the next
 // click checks the new settings.
@@ -1204,25 +1273,22 @@ void OptionsDialogTest::aSecondCheckWaitsForTheVerdictOfTheFirst()
     QVERIFY(silentProxy.waitForRequest());
     // The check's start notice has reached the dialog.
     QCoreApplication::processEvents();
-    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
-    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(0, 0, 0));
+    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
     QVERIFY(!ui->buttonCheckConnection->isEnabled());
     QCOMPARE(QApplication::focusWidget(), nullptr);
 
     useProxy(refusingProxy);
     pressCheck();
-    QTRY_VERIFY_WITH_TIMEOUT(ui->labelNetworkLogs->text() != kChecking, 10000);
-    // The verdict names the silent proxy it checked, not the one now in the fields.
-    QVERIFY2(ui->labelNetworkLogs->text().endsWith(
-                 QStringLiteral("(50/28). Checked through the proxy 127.0.0.1:%1.").arg(silentProxy.port())),
-        qPrintable(ui->labelNetworkLogs->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(!ui->labelNetworkLogs->text().isEmpty(), 10000);
+    // The verdict is the silent proxy's time-out, not the refusal of the one now in the fields.
+    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 50/28."));
     QVERIFY(ui->buttonCheckConnection->isEnabled());
     QCOMPARE(QApplication::focusWidget(), ui->buttonCheckConnection);
     QVERIFY(refusingProxy.requests().empty());
 
     pressCheck();
     QVERIFY(refusingProxy.waitForRequest());
-    QTRY_VERIFY(ui->labelNetworkLogs->text().contains(QStringLiteral("HTTP status 502")));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), QStringLiteral("Failed to check network connection. Error: 50/22."));
 }
 
 void OptionsDialogTest::escapeLeavesTheCheckToTheDestructor()
@@ -1282,16 +1348,14 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
     QTest::addColumn<QString>("message");
     QString const notFound = QStringLiteral("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     // Any completed exchange counts, an HTTP error status included, but not the proxy's own refusal.
-    QTest::newRow("404") << "127.0.0.1" << notFound << "Internet connection was checked successfully.";
-    QTest::newRow("407")
-        << "127.0.0.1"
-        << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
-           "close\r\n\r\n"
-        << "Failed to check network connection. The proxy asks for a login, or refused the login given (HTTP status "
-           "407). Error: HTTP response code said error (50/22).";
+    QTest::newRow("404") << "127.0.0.1" << notFound << "Internet connection was checked successfully";
+    QTest::newRow("407") << "127.0.0.1"
+                         << "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\nConnection: "
+                            "close\r\n\r\n"
+                         << "Failed to check network connection. Error: 50/22.";
     // The port field is the proxy's port for an address without a ':', a user name in it or not.
     QTest::newRow("user name, no port") << "user@127.0.0.1" << notFound
-                                        << "Internet connection was checked successfully.";
+                                        << "Internet connection was checked successfully";
 }
 
 // The built-in check with the real libcurl: a server on 127.0.0.1 plays the proxy, so nothing leaves the machine.
@@ -1308,9 +1372,7 @@ void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy()
     ui->lineEditProxyPort->setText(QString::number(proxy.port()));
     QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
 
-    QString const shownAddress = QString::fromStdString(thisapp::proxyAddressWithoutLogin(address.toStdString()));
-    QTRY_COMPARE(ui->labelNetworkLogs->text(),
-        message + QStringLiteral(" Checked through the proxy %1:%2.").arg(shownAddress).arg(proxy.port()));
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
     QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
     QVERIFY(proxy.waitForRequest());
     QVERIFY(QString::fromStdString(proxy.requests().at(0))
@@ -1368,7 +1430,7 @@ void OptionsDialogTest::aLongProxyPasswordIsNeitherShownNorLogged()
         ui->lineEditProxyLogin->setText(login);
         ui->lineEditProxyPassword->setText(password);
         QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->labelNetworkLogs->text() != kChecking, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui->labelNetworkLogs->text().isEmpty(), 20000);
         verdict = ui->labelNetworkLogs->text();
     }
     // Letting go of the file appender writes what it holds.
@@ -1402,7 +1464,7 @@ void OptionsDialogTest::closingStopsABuiltInCheckThatReceivesNothing()
     QTest::mouseClick(ui->buttonCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
-    QCOMPARE(ui->labelNetworkLogs->text(), kChecking);
+    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
 }
 
 void OptionsDialogTest::closingDoesNotWaitForAHangingNameLookup_data()

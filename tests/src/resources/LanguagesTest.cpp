@@ -329,6 +329,71 @@ private slots:
         startInLanguage(kEnglish);
     }
 
+    // The keys read as written in every language, quotation marks and the Mac keys included; only the sentence and
+    // the descriptions follow the language. The options dialog's table writes the keys without quotation marks.
+    void shortcutKeysAreNeverTranslated_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<QString>("intro");
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::newRow("German (Germany)")
+            << kGerman << QString::fromUtf8("Dies sind die Tastenkürzel von Quorvane.")
+            << QStringList{QString::fromUtf8("Verschlüsselung starten"), QString::fromUtf8("Entschlüsselung starten"),
+                   QString::fromUtf8("Ver- oder Entschlüsselung abbrechen"),
+                   QString::fromUtf8("Eingegebene Daten löschen"), QString::fromUtf8("Ordner der Eingabedatei öffnen"),
+                   QString::fromUtf8("Ordner der Ausgabedatei öffnen"),
+                   QString::fromUtf8("Datei zum Ver- oder Entschlüsseln hinzufügen"),
+                   QString::fromUtf8("Datei zum Ver- oder Entschlüsseln hinzufügen")};
+        QTest::newRow("English (United States)")
+            << kEnglish << QStringLiteral("This is a list of keyboard shortcuts in Quorvane.")
+            << QStringList{QStringLiteral("Start encryption"), QStringLiteral("Start decryption"),
+                   QStringLiteral("Stop encryption/decryption"), QStringLiteral("Clear entered data"),
+                   QStringLiteral("Open folder with input file"), QStringLiteral("Open folder with output file"),
+                   QStringLiteral("Add file to encrypt/decrypt"), QStringLiteral("Add file to encrypt/decrypt")};
+    }
+
+    void shortcutKeysAreNeverTranslated()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(QString, intro);
+        QFETCH(QStringList, descriptions);
+        QStringList const tableKeys{QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F8"),
+            QStringLiteral("Ctrl+F8 (Cmd+F8)"), QStringLiteral("Ctrl+F9 (Cmd+F9)"),
+            QStringLiteral("Ctrl+F10 (Cmd+F10)"), QStringLiteral("Ctrl+O (Cmd+O)"), QStringLiteral("Ctrl+N (Cmd+N)")};
+        QStringList const dialogKeys{QStringLiteral("'F5'"), QStringLiteral("'F6'"), QStringLiteral("'F8'"),
+            QStringLiteral("'Ctrl+F8' (Cmd+F8)"), QStringLiteral("'Ctrl+F9' (Cmd+F9)"),
+            QStringLiteral("'Ctrl+F10' (Cmd+F10)"), QStringLiteral("'Ctrl+O' (Cmd+O)"),
+            QStringLiteral("'Ctrl+N' (Cmd+N)")};
+        startInLanguage(lcid);
+
+        QStringList tableRows;
+        {
+            COptionsDialog options;
+            auto* table = options.findChild<QTableWidget*>(QStringLiteral("tableWidgetShortcutKeys"));
+            QVERIFY(table != nullptr);
+            for (int row = 0; row < table->rowCount(); ++row)
+                tableRows << table->item(row, 0)->text() + QStringLiteral(" | ") + table->item(row, 1)->text();
+        }
+        QStringList dialogLines;
+        {
+            CkeyboardShortcutInfoDialog shortcuts;
+            shortcuts.show();
+            dialogLines = shortcuts.findChild<QTextEdit*>(QStringLiteral("textEditDetails"))
+                              ->toPlainText()
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        startInLanguage(kEnglish);
+
+        QStringList expectedRows;
+        QStringList expectedLines{intro};
+        for (int i = 0; i < descriptions.size(); ++i) {
+            expectedRows << tableKeys.at(i) + QStringLiteral(" | ") + descriptions.at(i);
+            expectedLines << dialogKeys.at(i) + QStringLiteral(" - ") + descriptions.at(i);
+        }
+        QCOMPARE(tableRows, expectedRows);
+        QCOMPARE(dialogLines, expectedLines);
+    }
+
     // The program's reader, manager and bridge deliver every entry exactly as the coverage check reads it,
     // so a text the check counts as translated is translated on screen, with its letters intact.
     void everyEntryArrivesAsTheCheckReadsIt_data()
@@ -624,45 +689,35 @@ private slots:
         QCOMPARE(shown, date);
     }
 
-    // A failed check is explained in the user's language before libcurl's English words: a proxy's refusal, a
-    // time-out and a refused connection. A server on 127.0.0.1 plays the proxy: it refuses with a status, or takes
-    // the request and stays silent; a closed port refuses the connection.
-    void networkVerdictExplainsBeforeTheLibrarysWords_data()
+    // A failed check reads in the user's language, with the codes of what failed: a proxy's refusal, a time-out and a
+    // refused connection. A server on 127.0.0.1 plays the proxy: it refuses with a status, or takes the request and
+    // stays silent; a closed port refuses the connection.
+    void networkVerdictReadsInTheLanguage_data()
     {
         QTest::addColumn<qulonglong>("lcid");
         QTest::addColumn<QString>("proxy");
-        QTest::addColumn<QString>("explanation");
         QTest::addColumn<QString>("codes");
         for (qulonglong lcid : {kEnglish, kGerman, kFrench}) {
-            QTest::addRow("%llu, 407", lcid)
-                << lcid << "407"
-                << "The proxy asks for a login, or refused the login given (HTTP status 407)."
-                << "HTTP response code said error (50/22).";
-            QTest::addRow("%llu, 502", lcid)
-                << lcid << "502"
-                << "The proxy answered with HTTP status %1: it refused the request or could not reach the server."
-                << "HTTP response code said error (50/22).";
+            QTest::addRow("%llu, 407", lcid) << lcid << "407"
+                                             << "50/22";
+            QTest::addRow("%llu, 502", lcid) << lcid << "502"
+                                             << "50/22";
             QTest::addRow("%llu, time-out", lcid) << lcid << "silent"
-                                                  << "The server or the proxy did not answer in time."
-                                                  << "(50/28).";
-            QTest::addRow("%llu, connection refused", lcid)
-                << lcid << "closed"
-                << "The server or the proxy refused the connection or could not be reached."
-                << "(50/7).";
+                                                  << "50/28";
+            QTest::addRow("%llu, connection refused", lcid) << lcid << "closed"
+                                                            << "50/7";
         }
     }
 
-    void networkVerdictExplainsBeforeTheLibrarysWords()
+    void networkVerdictReadsInTheLanguage()
     {
         QFETCH(qulonglong, lcid);
         QFETCH(QString, proxy);
-        QFETCH(QString, explanation);
         QFETCH(QString, codes);
         startInLanguage(lcid);
-        QString const failed = QCoreApplication::translate("COptionsDialog", "Failed to check network connection.");
-        QString explained = QCoreApplication::translate("COptionsDialog", explanation.toUtf8().constData());
-        if (explained.contains(QStringLiteral("%1")))
-            explained = explained.arg(proxy);
+        QString const expected = QCoreApplication::translate("COptionsDialog", "Failed to check network connection.")
+            + QLatin1Char(' ')
+            + QCoreApplication::translate("COptionsDialog", "Error: %1").arg(codes + QLatin1Char('.'));
         std::unique_ptr<webtest::LocalHttpServer> server;
         int port = webtest::closedPort();
         if (proxy != QStringLiteral("closed")) {
@@ -683,15 +738,11 @@ private slots:
             dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyAddress"))->setText(QStringLiteral("127.0.0.1"));
             dialog.findChild<QLineEdit*>(QStringLiteral("lineEditProxyPort"))->setText(QString::number(port));
             dialog.findChild<QPushButton*>(QStringLiteral("buttonCheckConnection"))->click();
-            QTRY_VERIFY(line->text().startsWith(failed));
+            QTRY_VERIFY(!line->text().isEmpty());
             verdict = line->text();
         }
-        QString const checked = QCoreApplication::translate("COptionsDialog", "Checked through the proxy %1.")
-                                    .arg(QStringLiteral("127.0.0.1:%1").arg(port));
         startInLanguage(kEnglish);
-        QVERIFY2(verdict.startsWith(failed + QLatin1Char(' ') + explained + QLatin1Char(' ')), qPrintable(verdict));
-        // The settings checked close the verdict, in the same language.
-        QVERIFY2(verdict.endsWith(codes + QLatin1Char(' ') + checked), qPrintable(verdict));
+        QCOMPARE(verdict, expected);
     }
 
     // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
