@@ -361,8 +361,10 @@ private slots:
         QCOMPARE(child<QLabel>(*dialog, "labelAdvancedMode")->isVisible(), showAdvanced);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditPassword")->echoMode(), echo);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditConfirmPassword")->echoMode(), echo);
-        // without a confirmation its frame goes too, so no blank gap is left where it stood
-        QCOMPARE(child<QFrame>(*dialog, "frameConfirmPassword")->isVisible(), confirmVisible);
+        // Only the label and the field go: their frame keeps its place in every mode.
+        auto* confirmFrame = child<QFrame>(*dialog, "frameConfirmPassword");
+        QVERIFY(confirmFrame->isVisible());
+        QCOMPARE(confirmFrame->height(), 56);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(child<QPushButton>(*dialog, "buttonOk")->icon().isNull());
         QVERIFY(child<QPushButton>(*dialog, "buttonCancel")->icon().isNull());
