@@ -1582,31 +1582,25 @@ private slots:
         QVERIFY2(aboutLink.contains("href=\"" + desktop.opened.front().toString()), qPrintable(aboutLink));
     }
 
-    // The offscreen desktop has no program for any address, as a desktop without a browser or mail program: the
-    // message line says so, with the address for the user to copy.
-    void linksNoProgramOpensAreReported_data()
+    // The offscreen desktop has no program for any address, as a desktop without a browser or mail program; the
+    // menu actions say nothing of it.
+    void linksNoProgramOpensAreSilent_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("home page") << "actionHelp_HomePage" << thisapp::aboutHomePageAddress();
-        QTest::newRow("donate") << "actionHelp_Donate" << thisapp::aboutDonateAddress();
-        QTest::newRow("support e-mail") << "actionHelp_SupportEmail" << thisapp::aboutSupportEmailAddress();
-        QTest::newRow("input folder") << "actionFile_InputDir" << QString();
+        QTest::newRow("home page") << "actionHelp_HomePage";
+        QTest::newRow("donate") << "actionHelp_Donate";
+        QTest::newRow("support e-mail") << "actionHelp_SupportEmail";
+        QTest::newRow("input folder") << "actionFile_InputDir";
     }
 
-    void linksNoProgramOpensAreReported()
+    void linksNoProgramOpensAreSilent()
     {
         QFETCH(QString, action);
-        QFETCH(QString, address);
-        if (address.isEmpty())
-            address = m_files->path();
         CTestWindow window;
         window.ui().lineEditInput->setText(path("in.txt"));
         window.findChild<QAction*>(action)->trigger();
-        QCOMPARE(window.messageLine().text(),
-            QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
-        QCOMPARE(messageColour(window), thisapp::colorErrorText);
-        QVERIFY(!window.progress().isHidden());
+        QCOMPARE(window.messageLine().text(), QString());
+        QVERIFY(window.progress().isHidden());
     }
 
     // A window manager places a new window when it maps it, after the program showed it and before its first
