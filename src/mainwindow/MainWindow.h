@@ -111,6 +111,9 @@ public:
     bool getDefaultCryptoAlgorithm(SAlg& alg) const;
     // The default algorithm the options dialog shows: the stored one when it is to be used, else AES-256.
     SAlg defaultAlgorithmForOptions() const;
+    // The algorithm the window starts with and the algorithm dialog opens on: the stored default when it is to be
+    // used and offered, else AES-256.
+    SAlg offeredDefaultAlgorithm() const;
     void integrateProgramToShellContextMenu();
     void addProgramIntoSendToMenu();
     void tryGenerateAndSetOutputFilePath(QString const& inputPath);

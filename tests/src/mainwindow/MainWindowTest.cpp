@@ -1321,7 +1321,9 @@ private slots:
         QVERIFY2(log.contains("[TRACE]") && log.contains("[mainwindow] File logger was started."), log.constData());
     }
 
-    void optionsOkKeepsTheChosenAlgorithm()
+    // Applied options select their default algorithm in the tool bar at once, also one equal to what the dialog
+    // showed: here OK with nothing changed puts AES-256 back over the algorithm chosen in the tool bar.
+    void optionsOkSelectsTheDefaultAlgorithm()
     {
         SAlg const twofish{ECryptoLib::CryptoPP, ESymAlg::Twofish256};
         SAlg const camellia{ECryptoLib::CryptoPP, ESymAlg::Camellia256};
@@ -1329,13 +1331,11 @@ private slots:
         window.show();
         window.selectAlg(twofish);
 
-        // OK with nothing changed: the stored default (AES-256) must not replace the user's choice.
         CDialogScript untouched{[](QDialog& dialog) { clickOk(dialog); }};
         window.ui().actionTools_Options->trigger();
         QVERIFY(untouched.done());
-        QCOMPARE(window.selectedAlg(), twofish);
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Aes256}));
 
-        // A default newly chosen in the dialog is taken into the tool bar.
         CDialogScript changed{[camellia](QDialog& dialog) {
             thisapp::setSelectedCryptoAlg(child<QComboBox>(dialog, "comboBoxDefaultAlg"), camellia);
             clickOk(dialog);
@@ -1345,17 +1345,56 @@ private slots:
         QCOMPARE(window.selectedAlg(), camellia);
         QCOMPARE(CAppSettings().value(thisapp::kKeyDefaultCryptoAlgorithm).toInt(), int(ESymAlg::Camellia256));
 
-        // The algorithm dialog opens on the algorithm in use, so its OK keeps it.
         window.selectAlg(twofish);
-        QString preselected;
-        CDialogScript choice{[&preselected](QDialog& dialog) {
-            preselected = child<QListWidget>(dialog, "listWidgetSelectAlg")->currentItem()->text();
-            clickOk(dialog);
+        window.onAppOptionsChanged(thisapp::SAppOptions{});
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Aes256}));
+    }
+
+    void algorithmDialogOpensOnTheDefault_data()
+    {
+        QTest::addColumn<bool>("useDefault"); // "UseDefaultAlgorithmAtStarting"
+        QTest::addColumn<int>("storedAlg"); // 0: none stored
+        QTest::addColumn<QString>("preselected");
+        QTest::newRow("nothing stored") << true << 0 << "AES-256";
+        QTest::newRow("stored default") << true << int(ESymAlg::Serpent256) << "Serpent-256";
+        QTest::newRow("stored default not used") << false << int(ESymAlg::Serpent256) << "AES-256";
+        QTest::newRow("stored default not offered") << true << int(ESymAlg::Panama) << "AES-256";
+    }
+
+    // Not the algorithm chosen in the tool bar: the default, the stored one where it is used and offered.
+    void algorithmDialogOpensOnTheDefault()
+    {
+        QFETCH(bool, useDefault);
+        QFETCH(int, storedAlg);
+        QFETCH(QString, preselected);
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyUseDefaultAlgorithmAtStarting, useDefault);
+            if (storedAlg != 0) {
+                settings.setValue(thisapp::kKeyDefaultCryptoLibrary, 1);
+                settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, storedAlg);
+            }
+        }
+        SAlg const twofish{ECryptoLib::CryptoPP, ESymAlg::Twofish256};
+        CTestWindow window;
+        window.show();
+        window.selectAlg(twofish);
+        QString shown;
+        CDialogScript cancelled{[&shown](QDialog& dialog) {
+            shown = child<QListWidget>(dialog, "listWidgetSelectAlg")->currentItem()->text();
         }};
         window.ui().actionEncryption_SetAlgorithm->trigger();
-        QVERIFY(choice.done());
-        QCOMPARE(preselected, QString("Twofish-256"));
+        QVERIFY(cancelled.done());
+        QCOMPARE(shown, preselected);
         QCOMPARE(window.selectedAlg(), twofish);
+
+        // OK without a choice selects the preselection.
+        CDialogScript accepted{[](QDialog& dialog) { clickOk(dialog); }};
+        window.ui().actionEncryption_SetAlgorithm->trigger();
+        QVERIFY(accepted.done());
+        QCOMPARE(QString::fromStdString(window.cryptoAlgName(window.selectedAlg())), preselected);
+        QCOMPARE(window.messageLine().text(), QString());
+        QVERIFY(window.progress().isHidden());
     }
 
     void runningJobIgnoresKeysOfDisabledActions()
