@@ -245,8 +245,11 @@ private:
     void prepareAndStartJob(bool encrypt);
     void holdAfterFileChoice();
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
-    // Shows why the job's files refuse it, as a failed job would; false when they do not. Either way the message
-    // also tells what earlier jobs left beside the output, as the check found it.
+    // Says that the input is not there, in the direction's words; false when it is.
+    bool refuseMissingInput(QString const& input, bool encrypt);
+    // Shows why the job's files refuse it: a missing input and an output in the way in the job's own words, any
+    // other refusal as a failed job would; false when they do not refuse it. Then the message also tells what
+    // earlier jobs left beside the output, as the check found it.
     bool refuseJobFiles(thisapp::SEncryptData const& job);
     // Tells what earlier jobs left beside the output the output field names; says nothing while a job runs or when
     // they left nothing. Run by m_sideFilesTimer.

@@ -42,8 +42,7 @@ struct SOptions
 };
 
 QString const kEmptyRefused = QStringLiteral("An empty password would let anyone open the file; enter a password");
-QString const kOutputInTheWay
-    = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it");
+QString const kOutputInTheWay = QStringLiteral("Output file already exists! A 'not rewrite' option has been selected.");
 
 std::unique_ptr<CSetPasswordDialog> shownDialog(SOptions const& o, SAlg alg = kAes256)
 {
