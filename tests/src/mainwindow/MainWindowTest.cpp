@@ -1474,6 +1474,7 @@ private slots:
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
             QTRY_VERIFY(!window.ui().actionEncryption_Encrypt->isEnabled());
+            QVERIFY(window.findChild<CSelectAlgFrame*>()->isEnabled());
             QString const shown = window.messageLine().text();
             for (int key : {int(Qt::Key_O), int(Qt::Key_N)})
                 window.pressKey(key, Qt::ControlModifier);
