@@ -11,9 +11,8 @@ QString existingOutputRefusal(char const* context, bool outputExists, QCheckBox 
     if (!outputExists || rewrite.isChecked())
         return QString();
     return QCoreApplication::translate(context,
-        QV_TRANSLATE_NOOP_IN(
-            ("CSetPasswordDialog", "CSetKeyAndIvDialog"), "Output file already exists; tick \"%1\" to replace it"))
-        .arg(rewrite.text());
+        QV_TRANSLATE_NOOP_IN(("CSetPasswordDialog", "CSetKeyAndIvDialog"),
+            "Output file already exists! A 'not rewrite' option has been selected."));
 }
 
 } // namespace thisapp

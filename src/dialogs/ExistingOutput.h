@@ -8,8 +8,8 @@ class QCheckBox;
 
 namespace thisapp {
 
-// What OK refuses while the output exists and the rewrite tick is off, in words that name the tick; translated in
-// the asking dialog's context (its class name). Empty when nothing stands in the way.
+// What OK refuses while the output exists and the rewrite tick is off, in the words the main window uses for it;
+// translated in the asking dialog's context (its class name). Empty when nothing stands in the way.
 QString existingOutputRefusal(char const* context, bool outputExists, QCheckBox const& rewrite);
 
 } // namespace thisapp

@@ -71,7 +71,7 @@ private:
     static void storeFieldBytes(QPlainTextEdit const* field, int size, std::vector<unsigned char>& target);
     // Checks one field, colours it and appends its complaint to message; true when it is valid.
     bool checkField(QPlainTextEdit* field, int size, bool isIv, QString& message);
-    // An output in the way while the rewrite tick is off, in words that say how to replace it; empty otherwise.
+    // An output in the way while the rewrite tick is off, in the main window's words for it; empty otherwise.
     QString refusal() const;
 
     Ui_CSetKeyAndIvDialog* m_ui;

@@ -130,8 +130,8 @@ void CSetPasswordDialog::showEvent(QShowEvent* event)
 {
     if (m_firstShow.take()) {
         fillControls();
-        // As high as the fields this mode shows, so no blank gap stands where a hidden one would be; the form's
-        // width keeps the info text on its lines.
+        // As high as the form with this mode's controls (the confirmation frame keeps its place even where its
+        // field is hidden); the form's width keeps the info text on its lines.
         layout()->activate();
         resize(width(), sizeHint().height());
         // The size hint counts a message that wraps as one line.
@@ -158,7 +158,6 @@ void CSetPasswordDialog::fillControls()
         m_ui->labelPassword->setVisible(true);
         m_ui->labelConfirmPassword->setVisible(m_requireConfirm);
         m_ui->lineEditConfirmPassword->setVisible(m_requireConfirm);
-        m_ui->frameConfirmPassword->setVisible(m_requireConfirm);
     } else {
         setWindowTitle(tr("Password to decrypt"));
         info = tr("Enter the password to decrypt the file. \r\n"
@@ -170,7 +169,6 @@ void CSetPasswordDialog::fillControls()
         m_ui->labelPassword->setVisible(true);
         m_ui->lineEditConfirmPassword->setVisible(false);
         m_ui->labelConfirmPassword->setVisible(false);
-        m_ui->frameConfirmPassword->setVisible(false);
     }
     m_ui->checkBoxUseSalt->setChecked(m_useSalt);
     m_ui->checkBoxRewrite->setChecked(m_rewrite);

@@ -60,7 +60,7 @@ private:
     void storeChoices();
     void acceptWithPassword();
     bool confirmationRequired() const;
-    // An output in the way while the rewrite tick is off, in words that say how to replace it; empty otherwise.
+    // An output in the way while the rewrite tick is off, in the main window's words for it; empty otherwise.
     QString refusal() const;
     // The refusal on the message line, or an empty line when there is none.
     void showRefusal();

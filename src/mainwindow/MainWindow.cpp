@@ -265,10 +265,7 @@ void CMainWindow::showEvent(QShowEvent*)
         return;
     logMainWindow(ELogLevel::Debug, "Start ...");
     setWindowTitle(appTitle());
-    m_selectAlgFrame->setSelectedCryptoAlg(thisapp::kDefaultCryptoAlg);
-    SAlg alg;
-    if (getDefaultCryptoAlgorithm(alg) && isEnabledCryptoAlg(alg))
-        m_selectAlgFrame->setSelectedCryptoAlg(alg);
+    m_selectAlgFrame->setSelectedCryptoAlg(offeredDefaultAlgorithm());
     integrateProgramToShellContextMenu();
     addProgramIntoSendToMenu();
     // Once the window is where the window manager put it: a job started from the command line opens its password

@@ -111,6 +111,9 @@ public:
     bool getDefaultCryptoAlgorithm(SAlg& alg) const;
     // The default algorithm the options dialog shows: the stored one when it is to be used, else AES-256.
     SAlg defaultAlgorithmForOptions() const;
+    // The algorithm the window starts with and the algorithm dialog opens on: the stored default when it is to be
+    // used and offered, else AES-256.
+    SAlg offeredDefaultAlgorithm() const;
     void integrateProgramToShellContextMenu();
     void addProgramIntoSendToMenu();
     void tryGenerateAndSetOutputFilePath(QString const& inputPath);
@@ -242,8 +245,11 @@ private:
     void prepareAndStartJob(bool encrypt);
     void holdAfterFileChoice();
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
-    // Shows why the job's files refuse it, as a failed job would; false when they do not. Either way the message
-    // also tells what earlier jobs left beside the output, as the check found it.
+    // Says that the input is not there, in the direction's words; false when it is.
+    bool refuseMissingInput(QString const& input, bool encrypt);
+    // Shows why the job's files refuse it: a missing input and an output in the way in the job's own words, any
+    // other refusal as a failed job would; false when they do not refuse it. Then the message also tells what
+    // earlier jobs left beside the output, as the check found it.
     bool refuseJobFiles(thisapp::SEncryptData const& job);
     // Tells what earlier jobs left beside the output the output field names; says nothing while a job runs or when
     // they left nothing. Run by m_sideFilesTimer.
@@ -257,7 +263,7 @@ private:
     void retranslate();
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
     void openFolderOf(QString const& path);
-    void openLinkOrReport(QUrl const& url);
+    void openLink(QUrl const& url);
     bool isStopRequested();
     void setStopRequested(bool requested);
     // The action a key of the window's own key table stands for; null for any other key.

@@ -78,8 +78,7 @@ void CMainWindow::onUiSetAlgorithm()
 {
     CSetAlgDialog dialog(this);
     dialog.setCryptoAlgProvider(this);
-    // Opens on the algorithm in use, so OK without a choice changes nothing.
-    dialog.setSelectedCryptoAlg(m_selectAlgFrame->selectedCryptoAlg());
+    dialog.setSelectedCryptoAlg(offeredDefaultAlgorithm());
     if (dialog.exec() != QDialog::Accepted)
         return;
     SAlg const alg = dialog.selectedCryptoAlg();
@@ -100,6 +99,14 @@ CMainWindow::SAlg CMainWindow::defaultAlgorithmForOptions() const
     SAlg alg = thisapp::kDefaultCryptoAlg;
     getDefaultCryptoAlgorithm(alg);
     return alg;
+}
+
+CMainWindow::SAlg CMainWindow::offeredDefaultAlgorithm() const
+{
+    SAlg stored;
+    if (getDefaultCryptoAlgorithm(stored) && isEnabledCryptoAlg(stored))
+        return stored;
+    return thisapp::kDefaultCryptoAlg;
 }
 
 void CMainWindow::onUiShowAlgorithmsInfo()

@@ -3,7 +3,6 @@
 
 #include "crypto/SymAlgCatalogue.h"
 #include "dialogs/AboutInfo.h"
-#include "dialogs/LinkOpener.h"
 #include "file/PathUtils.h"
 #include "mainwindow/CmdLine.h"
 #include "mainwindow/MainWindowLog.h"
@@ -22,6 +21,7 @@
 #include "ui_MainWindow.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -334,7 +334,7 @@ void CMainWindow::openFolderOf(QString const& path)
     if (!QDir(folder).exists())
         return;
     // A URL built from text would read '#' and '?' in a folder name as fragment and query.
-    openLinkOrReport(QUrl::fromLocalFile(folder));
+    openLink(QUrl::fromLocalFile(folder));
 }
 
 void CMainWindow::onUiOpenInputDir()
@@ -401,23 +401,23 @@ void CMainWindow::onUiShowHideToolbar()
     m_ui->actionTools_ShowHideToolbar->setChecked(!m_ui->toolBar->isHidden());
 }
 
-// Without a program for the address (no browser, no mail program) the user is told, with the address to copy.
-void CMainWindow::openLinkOrReport(QUrl const& url)
+// Like every menu action without a dialog, silent when no program takes the address.
+void CMainWindow::openLink(QUrl const& url)
 {
-    thisapp::openLinkOrTell(url, [this](QString const& text) { printWordedErrorMessage(text); });
+    QDesktopServices::openUrl(url);
 }
 
 void CMainWindow::onUiHomePage()
 {
-    openLinkOrReport(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
+    openLink(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiDonate()
 {
-    openLinkOrReport(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
+    openLink(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiSupportEmail()
 {
-    openLinkOrReport(thisapp::supportEmailUrl(appTitle()));
+    openLink(thisapp::supportEmailUrl(appTitle()));
 }

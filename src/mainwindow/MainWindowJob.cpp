@@ -36,6 +36,7 @@ struct SDirectionTexts
     char const* noAlgorithm;
     char const* openTitle;
     char const* noInput;
+    char const* inputNotFound;
     char const* engineFailed;
     char const* startFailed;
     char const* cancelled;
@@ -47,6 +48,7 @@ constexpr SDirectionTexts kEncryptTexts{
     QT_TRANSLATE_NOOP("CMainWindow", "Encryption algorithm is not defined."),
     QT_TRANSLATE_NOOP("CMainWindow", "Select file to encrypt"),
     QT_TRANSLATE_NOOP("CMainWindow", "File to encrypt is not defined."),
+    QT_TRANSLATE_NOOP("CMainWindow", "File to encrypt is not found."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to prepare encryption engine."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to start the encryption."),
     QT_TRANSLATE_NOOP("CMainWindow", "File encryption was canceled"),
@@ -58,6 +60,7 @@ constexpr SDirectionTexts kDecryptTexts{
     QT_TRANSLATE_NOOP("CMainWindow", "Decryption algorithm is not defined."),
     QT_TRANSLATE_NOOP("CMainWindow", "Select file to decrypt"),
     QT_TRANSLATE_NOOP("CMainWindow", "File to decrypt is not defined."),
+    QT_TRANSLATE_NOOP("CMainWindow", "File to decrypt is not found."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to prepare decryption engine."),
     QT_TRANSLATE_NOOP("CMainWindow", "Failed to start the decryption."),
     QT_TRANSLATE_NOOP("CMainWindow", "File decryption was canceled"),
@@ -140,6 +143,8 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         printErrorMessage(texts.noInput);
         return;
     }
+    if (refuseMissingInput(input, encrypt))
+        return;
 
     QString output = m_ui->lineEditOutput->text().trimmed();
     if (output.isEmpty()) {
@@ -228,8 +233,19 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
     m_remainingTime.start(std::uint64_t(QFileInfo(input).size()), kEstimatorRingSize, 0.0);
 }
 
+bool CMainWindow::refuseMissingInput(QString const& input, bool encrypt)
+{
+    if (QFileInfo::exists(input))
+        return false;
+    printErrorMessage(textsFor(encrypt).inputNotFound);
+    return true;
+}
+
 bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
 {
+    // The input may have gone while the secret dialog was open.
+    if (refuseMissingInput(QString::fromStdString(job.inputPath), job.encrypt))
+        return true;
     thisapp::SSideFiles found;
     nimbral::gen::Result2 const refused = thisapp::checkJobFiles(job, &found);
     if (!refused.isSet()) {
@@ -238,7 +254,10 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
             showMessage(CWindowMessage().withSideFiles(found));
         return false;
     }
-    showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
+    if (refused.primary == thisapp::codes::OutputExists)
+        printErrorMessage(QT_TR_NOOP("Output file already exists! A 'not rewrite' option has been selected."));
+    else
+        showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
     return true;
 }
 
@@ -486,7 +505,7 @@ void CMainWindow::onUiEncryptFinished()
     CWindowMessage outcome(CWindowMessage::EKind::Success, texts.succeeded);
     if (job.stopped) {
         logMainWindow(ELogLevel::Information, texts.cancelled);
-        outcome = CWindowMessage(CWindowMessage::EKind::Information, texts.cancelled);
+        outcome = CWindowMessage(CWindowMessage::EKind::Error, texts.cancelled);
     } else if (failed) {
         logMainWindow(ELogLevel::Error,
             "Failed to encrypt/decrypt. Error: "
@@ -516,15 +535,16 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     if (!deleteInput)
         return;
     if (confirm) {
-        QString const text = tr("Are you sure you want to delete the input file after encryption?") + "\n"
-            + tr("File: '%1'").arg(input) + "\n";
+        QString const text = tr("Are you sure you want to delete the input file after encryption?") + "\n" + tr("File")
+            + ": '" + input + "'\n";
         if (!askYesNo(tr("Deleting the input file"), text))
             return;
     }
     if (!thisapp::forceRemoveFile(input))
         return;
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(tr("Input file was deleted after successful encryption."));
+    m_ui->textEditInputFileDetails->setPlainText(
+        tr("Input file has been deleted after the successfully encryption according to your options"));
 }
 
 void CMainWindow::enableWorkActions(bool enable)
@@ -533,8 +553,6 @@ void CMainWindow::enableWorkActions(bool enable)
     m_ui->actionEncryption_Encrypt->setEnabled(enable);
     m_ui->actionEncryption_Decrypt->setEnabled(enable);
     m_ui->actionEncryption_SetAlgorithm->setEnabled(enable);
-    // The selector shows the running job's algorithm until the job ends.
-    m_selectAlgFrame->setEnabled(enable);
     m_ui->lineEditInput->setEnabled(enable);
     m_ui->lineEditOutput->setEnabled(enable);
     m_ui->buttonDefineInputFile->setEnabled(enable);

@@ -1,13 +1,13 @@
 // The options dialog road: stored values into the dialog, a complete record back into the store and the window.
 #include "mainwindow/MainWindow.h"
 
-#include "tables/LocaleTable.h"
-#include "tables/SettingsKeys.h"
 #include "i18n/SelectedLanguage.h"
 #include "logger/LogSender.h"
 #include "mainwindow/LocaleIds.h"
 #include "options/AppOptions.h"
 #include "options/AppSettings.h"
+#include "tables/LocaleTable.h"
+#include "tables/SettingsKeys.h"
 #include "web/ProxyPasswordSetting.h"
 #include "widgets/MenuMnemonics.h"
 #include "widgets/SelectAlgFrame.h"
@@ -32,8 +32,6 @@ void writeText(CAppSettings& settings, QString const& key, QString const& value)
 
 void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
 {
-    // What the dialog was shown as the default, read before this call stores anything.
-    SAlg const shownDefault = defaultAlgorithmForOptions();
     CAppSettings settings;
     bool const shellChanged = settings.value(thisapp::kKeyIntegrateToShellContextMenu, QVariant(true)).toBool()
             != options.intergateToContextMenu
@@ -76,10 +74,7 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
         && isEnabledCryptoAlg(alg)) {
         settings.setValue(thisapp::kKeyDefaultCryptoLibrary, QVariant(int(alg.lib)));
         settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, QVariant(int(alg.alg)));
-        // The tool bar holds the user's current choice; only a newly chosen default replaces it, since a file
-        // keeps no mark of the algorithm it was encrypted with.
-        if (alg != shownDefault)
-            m_selectAlgFrame->setSelectedCryptoAlg(alg);
+        m_selectAlgFrame->setSelectedCryptoAlg(alg);
     }
 
     nimbral::logger::internal::LogSender<char>::instance()->setLevel(int(options.logLevel));

@@ -19,24 +19,6 @@ QString translated(char const* source)
     return QCoreApplication::translate(kContext, source);
 }
 
-// The singular and the plural of one unit of the remaining time.
-struct SUnitTexts
-{
-    char const* one;
-    char const* many;
-};
-
-constexpr SUnitTexts kHours{QT_TRANSLATE_NOOP("CMainWindow", "1 hour"), QT_TRANSLATE_NOOP("CMainWindow", "%1 hours")};
-constexpr SUnitTexts kMinutes{
-    QT_TRANSLATE_NOOP("CMainWindow", "1 minute"), QT_TRANSLATE_NOOP("CMainWindow", "%1 minutes")};
-constexpr SUnitTexts kSeconds{
-    QT_TRANSLATE_NOOP("CMainWindow", "1 second"), QT_TRANSLATE_NOOP("CMainWindow", "%1 seconds")};
-
-QString countText(QLocale const& locale, std::uint64_t count, SUnitTexts const& unit)
-{
-    return count == 1 ? translated(unit.one) : translated(unit.many).arg(locale.toString(qulonglong(count)));
-}
-
 QString sideFilesTranslated(char const* source)
 {
     return QCoreApplication::translate(thisapp::kSideFilesContext, source);
@@ -174,23 +156,29 @@ QString CWindowMessage::mainText() const
 
 QString CWindowMessage::progressText() const
 {
-    QLocale const locale = nimbral::i18n::selectedLocale();
     if (m_progress.saving) {
+        QLocale const locale = nimbral::i18n::selectedLocale();
         return translated(QT_TRANSLATE_NOOP("CMainWindow", "Saving the output file: %1%"))
             .arg(locale.toString(double(m_progress.percent), 'f', 1));
     }
     QString const name = QString::fromStdString(m_progress.algName) + QStringLiteral(". ");
-    QString const processed = translated(QT_TRANSLATE_NOOP("CMainWindow", "%1% processed"))
-                                  .arg(locale.toString(double(m_progress.percent), 'f', 1));
     if (!m_progress.estimated)
-        return name + processed + QLatin1Char('.');
-    QStringList parts;
-    if (m_progress.hours != 0)
-        parts << countText(locale, m_progress.hours, kHours);
-    if (m_progress.hours != 0 || m_progress.minutes != 0)
-        parts << countText(locale, m_progress.minutes, kMinutes);
-    parts << countText(locale, m_progress.seconds, kSeconds);
-    QString const remaining
-        = translated(QT_TRANSLATE_NOOP("CMainWindow", "Remaining time: %1")).arg(parts.join(QLatin1Char(' ')));
+        return name + translated(QT_TRANSLATE_NOOP("CMainWindow", "0.000% processed."));
+    QString const processed = translated(QT_TRANSLATE_NOOP("CMainWindow", "%1% processed"))
+                                  .arg(QString::asprintf("%.3f", double(m_progress.percent)));
+    QString remaining;
+    if (m_progress.hours != 0) {
+        remaining = translated(QT_TRANSLATE_NOOP("CMainWindow", "Remaining time: %1 hours %2 minutes %3 seconds"))
+                        .arg(qulonglong(m_progress.hours))
+                        .arg(qulonglong(m_progress.minutes))
+                        .arg(qulonglong(m_progress.seconds));
+    } else if (m_progress.minutes != 0) {
+        remaining = translated(QT_TRANSLATE_NOOP("CMainWindow", "Remaining time: %1 minutes %2 seconds"))
+                        .arg(qulonglong(m_progress.minutes))
+                        .arg(qulonglong(m_progress.seconds));
+    } else {
+        remaining = translated(QT_TRANSLATE_NOOP("CMainWindow", "Remaining time: %1 seconds"))
+                        .arg(qulonglong(m_progress.seconds));
+    }
     return name + processed + QStringLiteral(". ") + remaining + QStringLiteral(". ");
 }

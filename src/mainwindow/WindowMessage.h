@@ -24,11 +24,12 @@ public:
         Progress,
     };
 
-    // A running job: its algorithm, how far it is and, once the estimator has one, the time it still needs.
+    // A running job: its algorithm, how far it is and the time it still needs.
     struct SProgress
     {
         std::string algName; // as the algorithm list names it; not translated
         float percent = 0.0f;
+        // False for the job's start, which has processed nothing yet and has no estimate.
         bool estimated = false;
         std::uint64_t hours = 0;
         std::uint64_t minutes = 0;

@@ -228,7 +228,7 @@ private slots:
     void outputInTheWayNeedsTheRewriteTick()
     {
         QString const inTheWay
-            = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it ");
+            = QStringLiteral("Output file already exists! A 'not rewrite' option has been selected. ");
         CSetKeyAndIvDialog dialog;
         dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, false);
         dialog.setOutputExists(true);

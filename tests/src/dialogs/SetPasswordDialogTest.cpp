@@ -42,8 +42,7 @@ struct SOptions
 };
 
 QString const kEmptyRefused = QStringLiteral("An empty password would let anyone open the file; enter a password");
-QString const kOutputInTheWay
-    = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it");
+QString const kOutputInTheWay = QStringLiteral("Output file already exists! A 'not rewrite' option has been selected.");
 
 std::unique_ptr<CSetPasswordDialog> shownDialog(SOptions const& o, SAlg alg = kAes256)
 {
@@ -361,8 +360,10 @@ private slots:
         QCOMPARE(child<QLabel>(*dialog, "labelAdvancedMode")->isVisible(), showAdvanced);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditPassword")->echoMode(), echo);
         QCOMPARE(child<QLineEdit>(*dialog, "lineEditConfirmPassword")->echoMode(), echo);
-        // without a confirmation its frame goes too, so no blank gap is left where it stood
-        QCOMPARE(child<QFrame>(*dialog, "frameConfirmPassword")->isVisible(), confirmVisible);
+        // Only the label and the field go: their frame keeps its place in every mode.
+        auto* confirmFrame = child<QFrame>(*dialog, "frameConfirmPassword");
+        QVERIFY(confirmFrame->isVisible());
+        QCOMPARE(confirmFrame->height(), 56);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(child<QPushButton>(*dialog, "buttonOk")->icon().isNull());
         QVERIFY(child<QPushButton>(*dialog, "buttonCancel")->icon().isNull());

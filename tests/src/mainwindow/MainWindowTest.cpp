@@ -112,6 +112,7 @@ public:
     QString openAnswer;
     QString saveAnswer;
     bool yesNoAnswer = false;
+    QString yesNoText;
     int openAsked = 0;
     int saveAsked = 0;
     int yesNoAsked = 0;
@@ -188,9 +189,10 @@ protected:
         ++saveAsked;
         return realFileDialogs ? CMainWindow::askSaveFileName(title) : saveAnswer;
     }
-    bool askYesNo(QString const&, QString const&) override
+    bool askYesNo(QString const&, QString const& text) override
     {
         ++yesNoAsked;
+        yesNoText = text;
         return yesNoAnswer;
     }
     EPasswordAnswer askPassword(SSecretAsk& ask) override
@@ -440,8 +442,7 @@ private slots:
         }
         waitForEnd(window);
         QCOMPARE(window.messageLine().text(), QString("File encryption was canceled"));
-        // The user's own Stop is news, not a failure.
-        QCOMPARE(messageColour(window), thisapp::colorInfoText);
+        QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(window.job().stopped);
         QVERIFY(!QFile::exists(output));
         QVERIFY(QFile::exists(input));
@@ -503,7 +504,8 @@ private slots:
         QCOMPARE(window.passwordAsked, 1);
         QVERIFY(window.lastAsk.outputExists);
         QVERIFY(!window.lastAsk.rewrite);
-        QCOMPARE(window.messageLine().text(), QString("Output file already exists (error: 5/208)"));
+        QCOMPARE(window.messageLine().text(),
+            QString("Output file already exists! A 'not rewrite' option has been selected."));
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QCOMPARE(readAll(output), QByteArray("precious"));
 
@@ -531,7 +533,7 @@ private slots:
         QFETCH(bool, keyMode);
         QFETCH(bool, stored);
         QString const inTheWay
-            = QStringLiteral("Output file already exists; tick \"Rewrite output file\" to replace it");
+            = QStringLiteral("Output file already exists! A 'not rewrite' option has been selected.");
         QByteArray const plain = sampleBytes(3000);
         writeAll(path("r.txt"), plain);
         writeAll(path("r.enc"), "precious");
@@ -638,21 +640,23 @@ private slots:
         QTest::addColumn<QString>("inputName");
         QTest::addColumn<QString>("outputName");
         QTest::addColumn<bool>("encrypt");
-        QTest::addColumn<int>("turns"); // 0 cancel, 1 password, 2 key mode with a 3-byte IV
+        QTest::addColumn<int>("turns"); // 0 cancel, 1 password, 2 key mode with a 3-byte IV, 3 input removed meanwhile
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("secretAsked");
 
-        QString const noSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("no input") << ""
                                   << "o" << true << 1 << "File to encrypt is not defined." << false;
         QTest::newRow("no input, decrypt") << ""
                                            << "o" << false << 1 << "File to decrypt is not defined." << false;
         QTest::newRow("missing input") << "missing"
-                                       << "o" << true << 1 << "Failed to encrypt file: " + noSuchFile + " (error: 3/2)"
-                                       << false;
-        QTest::newRow("missing input, decrypt")
-            << "missing"
-            << "o" << false << 1 << "Failed to decrypt file: " + noSuchFile + " (error: 3/2)" << false;
+                                       << "o" << true << 1 << "File to encrypt is not found." << false;
+        QTest::newRow("missing input, decrypt") << "missing"
+                                                << "o" << false << 1 << "File to decrypt is not found." << false;
+        // Told before the output is asked for.
+        QTest::newRow("missing input, no output") << "missing"
+                                                  << "" << true << 1 << "File to encrypt is not found." << false;
+        QTest::newRow("missing folder of the input") << "nowhere/missing"
+                                                     << "o" << false << 1 << "File to decrypt is not found." << false;
         QTest::newRow("no output") << "in"
                                    << "" << true << 1 << "Output file is not defined." << false;
         QTest::newRow("same file") << "in"
@@ -671,6 +675,9 @@ private slots:
                                             << "o" << true << 0 << "Password not defined" << true;
         QTest::newRow("short IV") << "in"
                                   << "o" << true << 2 << "Invalid IV size. Entered 3 bytes" << true;
+        QTest::newRow("input removed while the password is asked")
+            << "in"
+            << "o" << true << 3 << "File to encrypt is not found." << true;
     }
 
     void refusals()
@@ -688,6 +695,13 @@ private slots:
         window.ui().lineEditOutput->setText(outputName.isEmpty() ? QString() : path(outputName));
         if (turns == 1)
             window.passwordTurns.push_back(CTestWindow::password("pw"));
+        if (turns == 3) {
+            QString const input = path("in");
+            window.passwordTurns.push_back([input](CTestWindow::SSecretAskRef ask) {
+                QFile::remove(input);
+                return CTestWindow::password("pw")(ask);
+            });
+        }
         if (turns == 2) {
             window.passwordTurns.push_back(
                 [](CTestWindow::SSecretAskRef ask) { return CTestWindow::switchToKey(ask); });
@@ -819,20 +833,61 @@ private slots:
     void progressText_data()
     {
         QTest::addColumn<float>("percent");
-        QTest::addColumn<QString>("start");
-        QTest::newRow("one decimal") << 12.3456f << "AES-256. 12.3% processed. Remaining time: ";
-        QTest::newRow("full") << 100.0f << "AES-256. 100.0% processed. Remaining time: 0 seconds. ";
+        QTest::addColumn<QString>("text");
+        // Nothing processed yet: the estimate is 0 seconds.
+        QTest::newRow("three decimals") << 12.3456f << "AES-256. 12.346% processed. Remaining time: 0 seconds. ";
+        QTest::newRow("full") << 100.0f << "AES-256. 100.000% processed. Remaining time: 0 seconds. ";
     }
 
     void progressText()
     {
         QFETCH(float, percent);
-        QFETCH(QString, start);
+        QFETCH(QString, text);
         CTestWindow window;
         window.setJobProgress({ECryptoLib::CryptoPP, ESymAlg::Aes256}, percent, 0);
         QVERIFY(QMetaObject::invokeMethod(&window, "onUiEncryptProgressChanged"));
-        QVERIFY2(window.messageLine().text().startsWith(start), qPrintable(window.messageLine().text()));
-        QVERIFY(window.messageLine().text().endsWith(". "));
+        QCOMPARE(window.messageLine().text(), text);
+        QCOMPARE(messageColour(window), thisapp::colorInfoText);
+    }
+
+    void remainingTimeText_data()
+    {
+        QTest::addColumn<float>("percent");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a quarter, 65 seconds left")
+            << 25.0f << 0 << 1 << 5 << "AES-256. 25.000% processed. Remaining time: 1 minutes 5 seconds. ";
+        QTest::newRow("exactly one hour")
+            << 50.0f << 1 << 0 << 0 << "AES-256. 50.000% processed. Remaining time: 1 hours 0 minutes 0 seconds. ";
+        QTest::newRow("3725.9 seconds") << 1.5f << 1 << 2 << 5
+                                        << "AES-256. 1.500% processed. Remaining time: 1 hours 2 minutes 5 seconds. ";
+        QTest::newRow("one second") << 99.99f << 0 << 0 << 1
+                                    << "AES-256. 99.990% processed. Remaining time: 1 seconds. ";
+        QTest::newRow("many hours, no group separator")
+            << 0.001f << 1234 << 59 << 59
+            << "AES-256. 0.001% processed. Remaining time: 1234 hours 59 minutes 59 seconds. ";
+    }
+
+    // The estimator's hours, minutes and seconds as the progress line writes them.
+    void remainingTimeText()
+    {
+        QFETCH(float, percent);
+        QFETCH(int, hours);
+        QFETCH(int, minutes);
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        CWindowMessage::SProgress progress;
+        progress.algName = "AES-256";
+        progress.percent = percent;
+        progress.estimated = true;
+        progress.hours = std::uint64_t(hours);
+        progress.minutes = std::uint64_t(minutes);
+        progress.seconds = std::uint64_t(seconds);
+        CTestWindow window;
+        window.showMessage(CWindowMessage::progress(progress));
+        QCOMPARE(window.messageLine().text(), text);
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
@@ -998,10 +1053,12 @@ private slots:
         CTestWindow window;
         window.setJobProgress({ECryptoLib::CryptoPP, ESymAlg::Aes256}, 0, 0);
         QVERIFY(QMetaObject::invokeMethod(&window, "onUiEncryptStarted"));
-        QCOMPARE(window.messageLine().text(), QString("AES-256. 0.0% processed."));
+        QCOMPARE(window.messageLine().text(), QString("AES-256. 0.000% processed."));
         QVERIFY(!window.progress().isHidden());
         QVERIFY(!window.ui().actionEncryption_Encrypt->isEnabled());
-        QVERIFY(!window.findChild<CSelectAlgFrame*>()->isEnabled());
+        QVERIFY(!window.ui().actionEncryption_SetAlgorithm->isEnabled());
+        // The selector is no work control.
+        QVERIFY(window.findChild<CSelectAlgFrame*>()->isEnabled());
         QVERIFY(!window.ui().lineEditOutput->isEnabled());
         QVERIFY(window.ui().actionEncryption_Stop->isEnabled());
     }
@@ -1037,8 +1094,16 @@ private slots:
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         runJob(window, true, path("d.txt"), path("d.enc"), "pw");
         QCOMPARE(window.yesNoAsked, asked);
+        if (asked != 0) {
+            QCOMPARE(window.yesNoText,
+                "Are you sure you want to delete the input file after encryption?\nFile: '" + path("d.txt") + "'\n");
+        }
         QCOMPARE(QFile::exists(path("d.txt")), inputKept);
         QVERIFY(QFile::exists(path("d.enc")));
+        if (!inputKept) {
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
+                QString("Input file has been deleted after the successfully encryption according to your options"));
+        }
 
         // A decryption never deletes its input.
         runJob(window, false, path("d.enc"), path("d.dec"), "pw");
@@ -1321,7 +1386,9 @@ private slots:
         QVERIFY2(log.contains("[TRACE]") && log.contains("[mainwindow] File logger was started."), log.constData());
     }
 
-    void optionsOkKeepsTheChosenAlgorithm()
+    // Applied options select their default algorithm in the tool bar at once, also one equal to what the dialog
+    // showed: here OK with nothing changed puts AES-256 back over the algorithm chosen in the tool bar.
+    void optionsOkSelectsTheDefaultAlgorithm()
     {
         SAlg const twofish{ECryptoLib::CryptoPP, ESymAlg::Twofish256};
         SAlg const camellia{ECryptoLib::CryptoPP, ESymAlg::Camellia256};
@@ -1329,13 +1396,11 @@ private slots:
         window.show();
         window.selectAlg(twofish);
 
-        // OK with nothing changed: the stored default (AES-256) must not replace the user's choice.
         CDialogScript untouched{[](QDialog& dialog) { clickOk(dialog); }};
         window.ui().actionTools_Options->trigger();
         QVERIFY(untouched.done());
-        QCOMPARE(window.selectedAlg(), twofish);
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Aes256}));
 
-        // A default newly chosen in the dialog is taken into the tool bar.
         CDialogScript changed{[camellia](QDialog& dialog) {
             thisapp::setSelectedCryptoAlg(child<QComboBox>(dialog, "comboBoxDefaultAlg"), camellia);
             clickOk(dialog);
@@ -1345,17 +1410,56 @@ private slots:
         QCOMPARE(window.selectedAlg(), camellia);
         QCOMPARE(CAppSettings().value(thisapp::kKeyDefaultCryptoAlgorithm).toInt(), int(ESymAlg::Camellia256));
 
-        // The algorithm dialog opens on the algorithm in use, so its OK keeps it.
         window.selectAlg(twofish);
-        QString preselected;
-        CDialogScript choice{[&preselected](QDialog& dialog) {
-            preselected = child<QListWidget>(dialog, "listWidgetSelectAlg")->currentItem()->text();
-            clickOk(dialog);
+        window.onAppOptionsChanged(thisapp::SAppOptions{});
+        QCOMPARE(window.selectedAlg(), (SAlg{ECryptoLib::CryptoPP, ESymAlg::Aes256}));
+    }
+
+    void algorithmDialogOpensOnTheDefault_data()
+    {
+        QTest::addColumn<bool>("useDefault"); // "UseDefaultAlgorithmAtStarting"
+        QTest::addColumn<int>("storedAlg"); // 0: none stored
+        QTest::addColumn<QString>("preselected");
+        QTest::newRow("nothing stored") << true << 0 << "AES-256";
+        QTest::newRow("stored default") << true << int(ESymAlg::Serpent256) << "Serpent-256";
+        QTest::newRow("stored default not used") << false << int(ESymAlg::Serpent256) << "AES-256";
+        QTest::newRow("stored default not offered") << true << int(ESymAlg::Panama) << "AES-256";
+    }
+
+    // Not the algorithm chosen in the tool bar: the default, the stored one where it is used and offered.
+    void algorithmDialogOpensOnTheDefault()
+    {
+        QFETCH(bool, useDefault);
+        QFETCH(int, storedAlg);
+        QFETCH(QString, preselected);
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyUseDefaultAlgorithmAtStarting, useDefault);
+            if (storedAlg != 0) {
+                settings.setValue(thisapp::kKeyDefaultCryptoLibrary, 1);
+                settings.setValue(thisapp::kKeyDefaultCryptoAlgorithm, storedAlg);
+            }
+        }
+        SAlg const twofish{ECryptoLib::CryptoPP, ESymAlg::Twofish256};
+        CTestWindow window;
+        window.show();
+        window.selectAlg(twofish);
+        QString shown;
+        CDialogScript cancelled{[&shown](QDialog& dialog) {
+            shown = child<QListWidget>(dialog, "listWidgetSelectAlg")->currentItem()->text();
         }};
         window.ui().actionEncryption_SetAlgorithm->trigger();
-        QVERIFY(choice.done());
-        QCOMPARE(preselected, QString("Twofish-256"));
+        QVERIFY(cancelled.done());
+        QCOMPARE(shown, preselected);
         QCOMPARE(window.selectedAlg(), twofish);
+
+        // OK without a choice selects the preselection.
+        CDialogScript accepted{[](QDialog& dialog) { clickOk(dialog); }};
+        window.ui().actionEncryption_SetAlgorithm->trigger();
+        QVERIFY(accepted.done());
+        QCOMPARE(QString::fromStdString(window.cryptoAlgName(window.selectedAlg())), preselected);
+        QCOMPARE(window.messageLine().text(), QString());
+        QVERIFY(window.progress().isHidden());
     }
 
     void runningJobIgnoresKeysOfDisabledActions()
@@ -1370,7 +1474,7 @@ private slots:
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
             QTRY_VERIFY(!window.ui().actionEncryption_Encrypt->isEnabled());
-            QVERIFY(!window.findChild<CSelectAlgFrame*>()->isEnabled());
+            QVERIFY(window.findChild<CSelectAlgFrame*>()->isEnabled());
             QString const shown = window.messageLine().text();
             for (int key : {int(Qt::Key_O), int(Qt::Key_N)})
                 window.pressKey(key, Qt::ControlModifier);
@@ -1582,31 +1686,25 @@ private slots:
         QVERIFY2(aboutLink.contains("href=\"" + desktop.opened.front().toString()), qPrintable(aboutLink));
     }
 
-    // The offscreen desktop has no program for any address, as a desktop without a browser or mail program: the
-    // message line says so, with the address for the user to copy.
-    void linksNoProgramOpensAreReported_data()
+    // The offscreen desktop has no program for any address, as a desktop without a browser or mail program; the
+    // menu actions say nothing of it.
+    void linksNoProgramOpensAreSilent_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("address");
-        QTest::newRow("home page") << "actionHelp_HomePage" << thisapp::aboutHomePageAddress();
-        QTest::newRow("donate") << "actionHelp_Donate" << thisapp::aboutDonateAddress();
-        QTest::newRow("support e-mail") << "actionHelp_SupportEmail" << thisapp::aboutSupportEmailAddress();
-        QTest::newRow("input folder") << "actionFile_InputDir" << QString();
+        QTest::newRow("home page") << "actionHelp_HomePage";
+        QTest::newRow("donate") << "actionHelp_Donate";
+        QTest::newRow("support e-mail") << "actionHelp_SupportEmail";
+        QTest::newRow("input folder") << "actionFile_InputDir";
     }
 
-    void linksNoProgramOpensAreReported()
+    void linksNoProgramOpensAreSilent()
     {
         QFETCH(QString, action);
-        QFETCH(QString, address);
-        if (address.isEmpty())
-            address = m_files->path();
         CTestWindow window;
         window.ui().lineEditInput->setText(path("in.txt"));
         window.findChild<QAction*>(action)->trigger();
-        QCOMPARE(window.messageLine().text(),
-            QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
-        QCOMPARE(messageColour(window), thisapp::colorErrorText);
-        QVERIFY(!window.progress().isHidden());
+        QCOMPARE(window.messageLine().text(), QString());
+        QVERIFY(window.progress().isHidden());
     }
 
     // A window manager places a new window when it maps it, after the program showed it and before its first
