@@ -642,25 +642,22 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("secretAsked");
 
-        QString const noSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("no input") << ""
                                   << "o" << true << 1 << "File to encrypt is not defined." << false;
         QTest::newRow("no input, decrypt") << ""
                                            << "o" << false << 1 << "File to decrypt is not defined." << false;
         QTest::newRow("missing input") << "missing"
-                                       << "o" << true << 1 << "Failed to encrypt file: " + noSuchFile + " (error: 3/2)"
-                                       << false;
-        QTest::newRow("missing input, decrypt")
-            << "missing"
-            << "o" << false << 1 << "Failed to decrypt file: " + noSuchFile + " (error: 3/2)" << false;
+                                       << "o" << true << 1 << "Failed to encrypt file. (error: 3/2)" << false;
+        QTest::newRow("missing input, decrypt") << "missing"
+                                                << "o" << false << 1 << "Failed to decrypt file. (error: 3/2)" << false;
         QTest::newRow("no output") << "in"
                                    << "" << true << 1 << "Output file is not defined." << false;
         QTest::newRow("same file") << "in"
                                    << "in" << true << 1
                                    << "Output file name matches the name of the input file (error: 5/206)" << false;
         // The output's refusals speak of the output, and come before the secret.
-        QString const underAFile = "The output file cannot be written: "
-            + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + " (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
+        QString const underAFile
+            = "The output file cannot be written (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
         QTest::newRow("output under a file") << "in"
                                              << "in/o" << false << 1 << underAFile << false;
         QTest::newRow("output path ending in a slash")
