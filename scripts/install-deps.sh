@@ -8,7 +8,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qtbase5-dev qtbase5-private-dev qtbase5-dev-tools qttools5-dev-tools qttranslations5-l10n libxcb1-dev libxcb-xinput-dev
+  qtbase5-dev qtbase5-private-dev qtbase5-dev-tools qttools5-dev-tools libxcb1-dev libxcb-xinput-dev
   xvfb openbox xdotool
   libcrypto++-dev libcrypto++-utils
   libpugixml-dev

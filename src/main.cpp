@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     auto* trMgr = nimbral::i18n::internal::AppTrMgr::instance();
     trMgr->setBundleName(thisapp::kProductInfo.name);
     nimbral::i18n::internal::Locale<char> const locale = storedLocale();
-    // Qt's own texts (file dialogs, standard buttons) follow the stored language too.
+    // The dates and numbers that Qt's widgets write follow the stored language too.
     nimbral::i18n::selectLanguage(locale.isoLanguage, locale.isoCountry);
 
     QStringList const args = argumentsAfterProgram(argc, argv);

@@ -16,11 +16,6 @@ std::atomic<LibraryTextSource> curlTextSource{nullptr};
 
 } // namespace
 
-bool isCauseCategory(int category)
-{
-    return category == CategoryErrno || category == CategoryFileErrno || category == CategoryCurl;
-}
-
 std::string causeText(gen::Result const& r, EReader reader)
 {
     if (r.category == CategoryErrno || r.category == CategoryFileErrno)

@@ -6,9 +6,8 @@
 
 namespace nimbral::err {
 
-// Results that record the cause of a failure in someone else's words: an errno value (categories 1 and 3) as the
-// system describes it, a libcurl code (category 50) as libcurl does.
-bool isCauseCategory(int category);
+// The cause of a failure in someone else's words: an errno value (categories 1 and 3) as the system describes it, a
+// libcurl code (category 50) as libcurl does.
 
 // Who reads the cause: a log line takes the system's words in the process's language; the user reads them in the
 // program's language where the system has it (userSystemErrorText).

@@ -1,11 +1,9 @@
 #include "err/ErrMsg.h"
 
-#include "err/CauseText.h"
+#include "err/SystemErrorText.h"
 
 #include <QObject>
 #include <QString>
-
-#include <utility>
 
 namespace thisapp {
 
@@ -19,7 +17,6 @@ struct SCodeText
 
 // Translation context "QObject", as QObject::tr looks them up.
 constexpr SCodeText CodeTexts[] = {
-    {1, QT_TRANSLATE_NOOP("QObject", "Path exists but is not a folder")},
     {8, QT_TRANSLATE_NOOP("QObject", "Object busy")},
     {17, QT_TRANSLATE_NOOP("QObject", "Data stream not defined")},
     {40, QT_TRANSLATE_NOOP("QObject", "File name not defined")},
@@ -77,11 +74,9 @@ constexpr SCodeText CodeTexts[] = {
     {4004, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
     {4005, QT_TRANSLATE_NOOP("QObject", "Corrupted data")},
     {4006, QT_TRANSLATE_NOOP("QObject", "Cryptographic engine is not initialized")},
-    // The window checks the lengths before a job; other callers, such as the benchmark, learn them here.
-    {4040, QT_TRANSLATE_NOOP("QObject", "Key length does not suit the algorithm")},
-    {4041, QT_TRANSLATE_NOOP("QObject", "IV length does not suit the algorithm")},
 };
 
+constexpr int CategorySystem = 1;
 constexpr int CategoryProgram = 5;
 constexpr int CodeHeaderMismatch = 4003;
 constexpr char const* kWrongKeyText
@@ -101,22 +96,6 @@ char const* programText(int code, CErrMsg::ESecret secret)
 
 } // namespace
 
-bool CErrMsg::isCauseCategory(int category) const
-{
-    return nimbral::err::isCauseCategory(category);
-}
-
-std::string CErrMsg::joinedWithCause(std::string const& what, std::string const& cause) const
-{
-    // French puts a no-break space before the colon: the separator belongs to the language, not to the builder.
-    return QObject::tr("%1: %2").arg(QString::fromStdString(what), QString::fromStdString(cause)).toStdString();
-}
-
-std::string CErrMsg::codesText(std::string const& codes) const
-{
-    return QObject::tr("(error: %1)").arg(QString::fromStdString(codes)).toStdString();
-}
-
 bool CErrMsg::message(int category, int code, std::string& out) const
 {
     if (category == CategoryProgram) {
@@ -126,13 +105,10 @@ bool CErrMsg::message(int category, int code, std::string& out) const
         out = QObject::tr(text).toUtf8().toStdString();
         return true;
     }
-    if (!isCauseCategory(category))
+    if (category != CategorySystem)
         return false;
-    std::string text = nimbral::err::causeText({category, code}, nimbral::err::EReader::User);
-    if (text.empty())
-        return false;
-    out = std::move(text);
-    return true;
+    out = nimbral::err::userSystemErrorText(code);
+    return !out.empty();
 }
 
 } // namespace thisapp

@@ -4,9 +4,9 @@
 
 namespace thisapp {
 
-// The application's error texts: its own codes (category 5) in translatable English; errno values (categories 1
-// and 3) as the system describes them; libcurl's codes (category 50) in libcurl's own words once it is loaded.
-// The last three name the cause and follow the program's text in a built message.
+// The application's error texts: its own codes (category 5) in translatable English, and the errno values of
+// category 1 as the system describes them. Other categories have no text: a message for them takes the next
+// record's text or the caller's default.
 class CErrMsg : public nimbral::err::internal::CErrMsgBuilder<char>
 {
 public:
@@ -22,11 +22,8 @@ public:
         : m_secret(secret)
     { }
 
+    // For category 1 out is emptied when the system has no description; the answer is then false.
     bool message(int category, int code, std::string& out) const override;
-    bool isCauseCategory(int category) const override;
-    // The builder's own words, translated like the texts ("QObject"), so that a message reads in one language.
-    std::string joinedWithCause(std::string const& what, std::string const& cause) const override;
-    std::string codesText(std::string const& codes) const override;
 
 private:
     ESecret m_secret = ESecret::Password;

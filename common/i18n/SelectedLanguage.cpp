@@ -1,7 +1,6 @@
 #include "i18n/SelectedLanguage.h"
 
 #include "err/SystemErrorText.h"
-#include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
 
 #include <QCoreApplication>
@@ -26,10 +25,8 @@ void followSelectedLanguage()
     // The system's words for a failure's cause, shown in the program's messages, follow too where the system has them.
     internal::IStrBundleMgr<char>* manager = internal::AppTrMgr::instance();
     err::setUserTextLanguage(manager->language(), manager->country());
-    QLocale const locale = selectedLocale();
-    MyTranslator::useQtTexts(locale);
     // Qt's widgets and dialogs write dates and numbers with the default locale: month and day names too.
-    QLocale::setDefault(locale);
+    QLocale::setDefault(selectedLocale());
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LanguageChange));
 }
@@ -39,8 +36,7 @@ void followSelectedLanguage()
 gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry)
 {
     gen::Result const result = internal::AppTrMgr::instance()->setLocale(isoLanguage, isoCountry, true);
-    if (result.isOk())
-        followSelectedLanguage();
+    followSelectedLanguage();
     return result;
 }
 

@@ -14,11 +14,12 @@ namespace nimbral::i18n {
 // are written with it. English (United States) while the manager has no language. Safe from any thread.
 QLocale selectedLocale();
 
-// Switches the translation manager to the language (forced reload) and, when that succeeds, makes Qt follow it:
-// Qt's own texts from Qt's translation of that language (the one loaded before dropped), the default QLocale (dates,
-// month names and numbers that Qt's widgets write), the system's words for the causes of failures shown in the
-// program's messages (English where the system lacks the language), and, when the application exists, a LanguageChange
-// event so that Qt's widgets word themselves again. The manager's result. Call it on the GUI thread.
+// Switches the translation manager to the language (forced reload) and makes Qt follow the manager's language: the
+// default QLocale (dates, month names and numbers that Qt's widgets write), the system's words for the causes of
+// failures shown in the program's messages (English where the system lacks the language), and, when the application
+// exists, a LanguageChange event so that the widgets word themselves again. A failed switch has changed the texts too
+// (they are the source texts then), so Qt follows whatever the result. The manager's result. Call it on the GUI
+// thread.
 gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry);
 
 } // namespace nimbral::i18n

@@ -15,24 +15,7 @@ namespace nimbral::i18n::internal {
 namespace {
 
 constexpr gen::Result kNoFactory{5, 630};
-constexpr gen::Result kNotFound{5, 2};
 constexpr gen::Result kNotAFile{5, 41};
-
-// Collects the strings of one file apart from the current bundle, so a file that fails halfway
-// leaves nothing behind.
-template <class C>
-class StagingBundle : public ILocaleResLoaderCallback<C>
-{
-public:
-    using String = std::basic_string<C>;
-
-    void addString(const String& context, const String& source, const String& translation) override
-    {
-        StrBundleTrMgr<C>::addToBundle(bundle, context, source, translation);
-    }
-
-    typename StrBundleTrMgr<C>::Bundle bundle;
-};
 
 Translation<char> builtInDefaultEntry()
 {
@@ -94,22 +77,15 @@ typename StrBundleTrMgr<C>::String StrBundleTrMgr<C>::translate(const C* context
 }
 
 template <class C>
-void StrBundleTrMgr<C>::addToBundle(
-    Bundle& bundle, const String& context, const String& source, const String& translation)
-{
-    auto contexts = bundle.find(source);
-    if (contexts != bundle.end()) {
-        contexts->second[context] = translation;
-        return;
-    }
-    if (bundle.size() < kMaxSourceTexts)
-        bundle[source][context] = translation;
-}
-
-template <class C>
 void StrBundleTrMgr<C>::addString(const String& context, const String& source, const String& translation)
 {
-    m_bundle.with([&](Bundle& bundle) { addToBundle(bundle, context, source, translation); });
+    m_bundle.with([&](Bundle& bundle) {
+        auto contexts = bundle.find(source);
+        if (contexts != bundle.end())
+            contexts->second[context] = translation;
+        else if (bundle.size() < kMaxSourceTexts)
+            bundle[source][context] = translation;
+    });
 }
 
 template <class C>
@@ -131,9 +107,9 @@ gen::Result StrBundleTrMgr<C>::clear()
     return {0, 0};
 }
 
-// The new bundle replaces the current one only when the switch succeeds: a file of the language loaded, or
-// the language is the default one, whose texts are the source texts themselves. Otherwise the previous
-// language, its strings and its list stay as they were, and the failure is returned.
+// The bundle and the list are emptied before anything is read, and the language is taken whether or not a file
+// loads: after a failure every text shows in its source form. The first entry of the language that loads wins; an
+// entry that fails halfway keeps what it delivered.
 template <class C>
 gen::Result StrBundleTrMgr<C>::setLocale(const String& isoLanguage, const String& isoCountry, bool force)
 {
@@ -141,6 +117,7 @@ gen::Result StrBundleTrMgr<C>::setLocale(const String& isoLanguage, const String
         return kNoFactory;
     if (!force && isLoaded(bundleName(), isoLanguage, isoCountry))
         return {0, 0};
+    clear();
 
     ILocaleResLoader<C>* created = nullptr;
     gen::Result result = m_resLoaderFactory->create(&created, Translation<C>::Translations);
@@ -148,48 +125,29 @@ gen::Result StrBundleTrMgr<C>::setLocale(const String& isoLanguage, const String
         return result;
     std::shared_ptr<ILocaleResLoader<C>> loader(created);
 
-    const bool isDefault = isDefaultLocale(isoLanguage, isoCountry);
     std::vector<Translation<C>> list;
     result = loadTranslationList(list);
-    if (result.isSet()) {
-        if (!isDefault)
-            return result;
-        // The default language needs no file, so it stays reachable without a list.
-        list.assign(1, builtInDefaultEntry());
-        m_translations.set(list);
-    }
+    if (!result.isSet())
+        loadFirstOf(list, isoLanguage, isoCountry, *loader);
+    m_language.set(isoLanguage);
+    m_country.set(isoCountry);
+    return result;
+}
 
+template <class C>
+void StrBundleTrMgr<C>::loadFirstOf(const std::vector<Translation<C>>& list, const String& isoLanguage,
+    const String& isoCountry, ILocaleResLoader<C>& loader)
+{
     const String folder = languagesDir();
-    StagingBundle<C> loaded;
-    bool anyLoaded = false;
-    gen::Result failure = kNotFound;
     for (const Translation<C>& entry : list) {
         Locale<C> row = kDefaultLocale;
         if (!equalsNoCase(entry.language, isoLanguage) || !equalsNoCase(entry.country, isoCountry)
-            || !findLocale(row, entry.language, entry.country) || entry.file.empty())
+            || !findLocale(row, entry.language, entry.country))
             continue;
-        String path = resolveFilePath(folder, entry.file);
-        if (path.empty()) {
-            failure = kNotAFile;
-            continue;
-        }
-        StagingBundle<C> attempt;
-        gen::Result loadResult = loader->load(path, &attempt);
-        if (loadResult.isSet()) {
-            failure = loadResult;
-            continue;
-        }
-        loaded.bundle.swap(attempt.bundle);
-        anyLoaded = true;
-        break;
+        const String path = resolveFilePath(folder, entry.file);
+        if (!path.empty() && !loader.load(path, this).isSet())
+            return;
     }
-    if (!anyLoaded && !isDefault)
-        return failure;
-
-    m_bundle.with([&](Bundle& bundle) { bundle.swap(loaded.bundle); });
-    m_language.set(isoLanguage);
-    m_country.set(isoCountry);
-    return {0, 0};
 }
 
 template <class C>

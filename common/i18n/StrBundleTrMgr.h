@@ -17,8 +17,7 @@ namespace nimbral::i18n::internal {
 // The translation manager: the bundle of the current language, looked up by (context, source text) without
 // regard to ASCII case. A language switch reads the translation list in the bundle's languages folder
 // (<folder holding the running program's bundle>/<bundle name>.app/Contents/Resources/languages) and the first
-// translation file that loads for the language; until it has succeeded, the previous language and its strings stay
-// in place.
+// translation file that loads for the language.
 template <class C>
 class StrBundleTrMgr : public IStrBundleMgr<C>, private ILocaleResLoaderCallback<C>
 {
@@ -53,10 +52,11 @@ public:
     // Adds one string straight to the current bundle; the last translation for a (context, source) wins.
     void addString(const String& context, const String& source, const String& translation) override;
 
-    static void addToBundle(Bundle& bundle, const String& context, const String& source, const String& translation);
-
 private:
     bool isLoaded(const String& bundleName, const String& isoLanguage, const String& isoCountry) const;
+    // Loads the first entry of the list for the language and country whose file loads; none is not a failure.
+    void loadFirstOf(const std::vector<Translation<C>>& list, const String& isoLanguage, const String& isoCountry,
+        ILocaleResLoader<C>& loader);
     String languagesDir() const;
     String translationListPath() const;
     static String resolveFilePath(const String& folder, const String& file);

@@ -1,7 +1,6 @@
 #include "thisapp/FileDetails.h"
 
 #include "i18n/SelectedLanguage.h"
-#include "thisapp/FileTypeLinux.h"
 #include "thisapp/SizeText.h"
 
 #include <QDateTime>
@@ -65,11 +64,16 @@ QDateTime createdTime(QFileInfo const& info)
     return birth.isValid() ? birth : info.metadataChangeTime();
 }
 
+// The details write dates one way in every language.
+void appendDateLine(QString& text, QString const& label, QDateTime const& time)
+{
+    if (isShown(time))
+        text += line(label, time.toString(Qt::TextDate)) + QLatin1Char('\n');
+}
+
 void appendCreatedLine(QString& text, QFileInfo const& info)
 {
-    const QDateTime created = createdTime(info);
-    if (isShown(created))
-        text += line(QObject::tr("Created:"), dateText(created)) + QLatin1Char('\n');
+    appendDateLine(text, QObject::tr("Created:"), createdTime(info));
 }
 
 void appendPermissionsLine(QString& text, QFileInfo const& info)
@@ -109,7 +113,7 @@ QString permissionsText(QFileInfo const& info)
         {QFileDevice::ExeOther, 'x'},
     };
     const QFileDevice::Permissions permissions = info.permissions();
-    QString text(QLatin1Char(internal::fileTypeLetter(QFile::encodeName(info.filePath()).constData())));
+    QString text(QLatin1Char('-'));
     for (const SFlag& flag : kFlags)
         text += QLatin1Char(permissions.testFlag(flag.permission) ? flag.letter : '-');
     return text;
@@ -125,10 +129,8 @@ QString inputFileDetails(QString const& path)
         text += sizeLine(QObject::tr("File size:"), static_cast<std::uint64_t>(info.size()));
     appendOwnerLine(text, info);
     appendCreatedLine(text, info);
-    if (isShown(info.lastModified()))
-        text += line(QObject::tr("Last modified:"), dateText(info.lastModified())) + QLatin1Char('\n');
-    if (isShown(info.lastRead()))
-        text += line(QObject::tr("Last read:"), dateText(info.lastRead())) + QLatin1Char('\n');
+    appendDateLine(text, QObject::tr("Last modified:"), info.lastModified());
+    appendDateLine(text, QObject::tr("Last read:"), info.lastRead());
     appendPermissionsLine(text, info);
     return text;
 }

@@ -189,22 +189,28 @@ TEST_F(BaseAppLocale, SwitchStoresAnnouncesAndTranslates)
     EXPECT_FALSE(m_app.translationAt(last, 4));
 }
 
-TEST_F(BaseAppLocale, NothingHappensForTheCurrentOrAnUnknownOrABrokenLanguage)
+TEST_F(BaseAppLocale, NothingHappensForTheCurrentOrAnUnknownLanguageOrAnUnreadableList)
 {
     m_app.onLocaleChanged("EN", " us ", 1);
     m_app.onLocaleChanged("xx", "", 1);
-    m_app.onLocaleChanged("it", "", 1);
-    m_app.onLocaleChanged("en", "GB", 1);
+    EXPECT_EQ(m_app.locale().lcid, 1033u);
+    i18ntest::writeFile(m_bundle.listPath(), "<locales><locale language='de'");
+    m_app.onLocaleChanged("de", "", 1);
     EXPECT_TRUE(m_listener.calls.empty());
     EXPECT_FALSE(storedLocaleId().isValid()) << "nothing was written";
-    EXPECT_EQ(m_app.locale().lcid, 1033u);
+}
 
+// A language whose file is missing, or that has none, is applied all the same: its texts are the source texts.
+TEST_F(BaseAppLocale, ALanguageWithoutAFileThatLoadsShowsTheSourceTexts)
+{
     m_app.onLocaleChanged("fr", "", 2);
     m_app.onLocaleChanged("it", "IT", 1);
-    EXPECT_EQ(m_app.locale().lcid, 1036u) << "a broken file keeps French";
-    EXPECT_EQ(storedLocaleId(), QVariant(1036ull));
-    EXPECT_EQ(m_app.translate("X", "Open"), "Ouvrir");
-    EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"fr-FR:2"}));
+    EXPECT_EQ(m_app.locale().lcid, 1040u);
+    EXPECT_EQ(m_app.translate("X", "Open"), "Open");
+    m_app.onLocaleChanged("en", "GB", 3);
+    EXPECT_EQ(m_app.locale().lcid, 2057u);
+    EXPECT_EQ(storedLocaleId(), QVariant(2057ull));
+    EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"fr-FR:2", "it-IT:1", "en-GB:3"}));
 }
 
 TEST_F(BaseAppLocale, LocaleFollowsTheManagerWhenSwitchedDirectly)

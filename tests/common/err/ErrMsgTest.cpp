@@ -59,9 +59,7 @@ TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
              Case{1004, "Operation was stopped"}, Case{4000, "Failed to calculate data hash"},
              Case{4001, "Failed to calculate data hash"},
              Case{4003, "Wrong password or algorithm, or the file is damaged"}, Case{4005, "Corrupted data"},
-             Case{4006, "Cryptographic engine is not initialized"}, Case{1, "Path exists but is not a folder"},
-             Case{4040, "Key length does not suit the algorithm"},
-             Case{4041, "IV length does not suit the algorithm"}}) {
+             Case{4006, "Cryptographic engine is not initialized"}}) {
         std::string out;
         EXPECT_TRUE(messages.message(5, c.code, out)) << c.code;
         EXPECT_EQ(c.text, out);
@@ -95,41 +93,29 @@ TEST(ErrMsgTest, AKeyJobIsToldOfItsKey)
         build(key, "Failed to decrypt file.", {5, 4003}));
 }
 
+// Only the program's own codes of the table and system error numbers of category 1 have texts: a file call's errno
+// (category 3), libcurl's codes and the cipher library's exceptions leave the sentence to another record.
 TEST(ErrMsgTest, CodesAndCategoriesWithoutText)
 {
     CErrMsg messages;
-    nimbral::err::setCurlTextSource(nullptr);
-    for (auto const& r :
-        {Result{5, 44}, Result{5, 204}, Result{5, 205}, Result{5, 9}, Result{0, 0}, Result{50, 7}, Result{53, 6}}) {
+    // libcurl's words are known once it is loaded; they serve its log lines, not the table.
+    nimbral::err::setCurlTextSource([](int) { return std::string("Couldn't resolve host name"); });
+    for (auto const& r : {Result{5, 44}, Result{5, 204}, Result{5, 205}, Result{5, 9}, Result{5, 1}, Result{5, 4040},
+             Result{5, 4041}, Result{0, 0}, Result{3, ENOENT}, Result{3, EACCES}, Result{50, 6}, Result{53, 6}}) {
         std::string out = "unchanged";
         EXPECT_FALSE(messages.message(r.category, r.code, out)) << r.category << "/" << r.code;
         EXPECT_EQ("unchanged", out);
     }
-}
-
-TEST(ErrMsgTest, ErrnoCategoriesGiveTheSystemDescription)
-{
-    CErrMsg messages;
-    for (int category : {1, 3}) {
-        std::string out;
-        EXPECT_TRUE(messages.message(category, ENOENT, out)) << category;
-        EXPECT_EQ(std::strerror(ENOENT), out);
-    }
-}
-
-TEST(ErrMsgTest, CurlCodesUseTheRegisteredLibraryText)
-{
-    CErrMsg messages;
-    nimbral::err::setCurlTextSource(
-        [](int code) { return code == 6 ? std::string("Couldn't resolve host name") : ""; });
-    std::string out = "unchanged";
-    EXPECT_TRUE(messages.message(50, 6, out));
-    EXPECT_EQ("Couldn't resolve host name", out);
-    out = "unchanged";
-    EXPECT_FALSE(messages.message(50, 99, out));
-    EXPECT_EQ("unchanged", out);
+    EXPECT_EQ("Couldn't resolve host name", nimbral::err::causeText({50, 6}));
     nimbral::err::setCurlTextSource(nullptr);
-    EXPECT_FALSE(messages.message(50, 6, out));
+}
+
+TEST(ErrMsgTest, SystemErrorNumbersGiveTheSystemDescription)
+{
+    CErrMsg messages;
+    std::string out = "unchanged";
+    EXPECT_TRUE(messages.message(1, ENOENT, out));
+    EXPECT_EQ(std::strerror(ENOENT), out);
 }
 
 TEST(ErrMsgTest, StrerrorAdaptersForBothLibraryShapes)
@@ -198,11 +184,9 @@ TEST_F(UserSystemErrorTextTest, TextIsInTheLanguageWhereTheSystemHasIt)
         EXPECT_EQ(nimbral::err::systemErrorText(c.errnum, c.language, c.country), c.expected);
         nimbral::err::setUserTextLanguage(c.language, c.country);
         EXPECT_EQ(nimbral::err::userSystemErrorText(c.errnum), c.expected);
-        for (int category : {1, 3}) {
-            std::string out;
-            EXPECT_TRUE(messages.message(category, c.errnum, out));
-            EXPECT_EQ(out, c.expected);
-        }
+        std::string out;
+        EXPECT_TRUE(messages.message(1, c.errnum, out));
+        EXPECT_EQ(out, c.expected);
     }
 }
 
@@ -215,15 +199,39 @@ TEST_F(UserSystemErrorTextTest, EnglishUntilALanguageIsChosenAndLogLinesKeepThei
     EXPECT_EQ(nimbral::err::withCause("3/2", {{3, ENOENT}}), std::string(std::strerror(ENOENT)) + " (3/2)");
 }
 
+// The sentence is the first text among the set records, in their order, else the default; the codes follow it.
 TEST(ErrMsgBuilderTest, WorkedExamples)
 {
-    CErrMsg messages;
-    std::string failed = "Failed to encrypt file.";
-    EXPECT_EQ("Cryptographic engine is not initialized (error: 5/4006)", build(messages, failed, {5, 4006}));
-    EXPECT_EQ(std::string("File not found: ") + std::strerror(ENOENT) + " (error: 3/2,5/41)",
-        build(messages, failed, {3, 2}, {5, 41}));
-    EXPECT_EQ("Failed to encrypt file. (error: 53/6)", build(messages, failed, {53, 6}));
-    EXPECT_EQ("Failed to encrypt file. (error: 53/6,5/4020)", build(messages, failed, {53, 6}, {5, 4020}));
+    nimbral::err::setCurlTextSource([](int) { return std::string("Couldn't resolve host name"); });
+    std::string const noFile = std::strerror(ENOENT);
+    struct Case
+    {
+        char const* defaultText;
+        Result r1;
+        Result r2;
+        Result r3;
+        std::string expected;
+    } const cases[] = {
+        {"Failed to encrypt file.", {5, 4006}, {}, {}, "Cryptographic engine is not initialized (error: 5/4006)"},
+        {"Failed to encrypt file.", {3, 2}, {5, 41}, {}, "File not found (error: 3/2,5/41)"},
+        {"Failed to encrypt file.", {53, 6}, {}, {}, "Failed to encrypt file. (error: 53/6)"},
+        {"Failed to encrypt file.", {53, 6}, {5, 4020}, {}, "Failed to encrypt file. (error: 53/6,5/4020)"},
+        {"Failed to encrypt file.", {3, ENOTDIR}, {}, {}, "Failed to encrypt file. (error: 3/20)"},
+        {"", {3, ENOTDIR}, {}, {}, "(error: 3/20)"},
+        // The first record with a text wins, also over a system description further on.
+        {"", {5, 60}, {1, EISDIR}, {}, "Reading data stream failed (error: 5/60,1/21)"},
+        {"", {1, ENOENT}, {5, 42}, {}, noFile + " (error: 1/2,5/42)"},
+        {"Failed to encrypt file.", {5, 216}, {3, EACCES}, {}, "The output file cannot be written (error: 5/216,3/13)"},
+        {"Error", {50, 6}, {}, {}, "Error (error: 50/6)"},
+        {"", {}, {}, {}, ""},
+        {"Failed to encrypt file.", {}, {}, {3, 2}, "Failed to encrypt file. (error: 0/0,3/2)"},
+        {"Failed to decrypt file.", {5, 4003}, {}, {},
+            "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
+    };
+    CErrMsg const messages;
+    for (Case const& c : cases)
+        EXPECT_EQ(c.expected, build(messages, c.defaultText, c.r1, c.r2, c.r3)) << c.expected;
+    nimbral::err::setCurlTextSource(nullptr);
 }
 
 TEST(ErrMsgBuilderTest, CodesPartFollowsWhichRecordsAreSet)
@@ -246,36 +254,4 @@ TEST(ErrMsgBuilderTest, BlankTextFallsThroughToTheNextSource)
     EXPECT_EQ("default (error: 5/1,5/2)", build(fake, "default", {5, 1}, {5, 2}));
     fake.texts[{0, 0}] = "never asked";
     EXPECT_EQ("third (error: 0/0,5/3)", build(fake, "default", {}, {}, {5, 3}));
-}
-
-// What the user reads for failures whose cause is a system error number or a library's code: the program's
-// sentence first, then the cause, then the codes.
-TEST(ErrMsgBuilderTest, CausesAreNamedBeforeTheCodes)
-{
-    CErrMsg messages;
-    nimbral::err::setCurlTextSource(
-        [](int code) { return code == 6 ? std::string("Couldn't resolve host name") : ""; });
-    struct Case
-    {
-        char const* defaultText;
-        Result r1;
-        Result r2;
-        std::string expected;
-    };
-    std::string const notDir = std::strerror(ENOTDIR);
-    std::string const isDir = std::strerror(EISDIR);
-    std::string const noAccess = std::strerror(EACCES);
-    for (auto const& c : {
-             Case{"", {3, ENOTDIR}, {}, notDir + " (error: 3/20)"},
-             Case{"Failed to encrypt file.", {3, ENOTDIR}, {}, "Failed to encrypt file: " + notDir + " (error: 3/20)"},
-             Case{"", {5, 60}, {3, EISDIR}, "Reading data stream failed: " + isDir + " (error: 5/60,3/21)"},
-             Case{"", {1, EACCES}, {5, 42}, "Open file failed: " + noAccess + " (error: 1/13,5/42)"},
-             Case{"Error", {50, 6}, {}, "Error: Couldn't resolve host name (error: 50/6)"},
-             Case{"Error", {50, 99}, {}, "Error (error: 50/99)"},
-             Case{"Failed to decrypt file.", {5, 4003}, {},
-                 "Wrong password or algorithm, or the file is damaged (error: 5/4003)"},
-         }) {
-        EXPECT_EQ(c.expected, build(messages, c.defaultText, c.r1, c.r2)) << c.expected;
-    }
-    nimbral::err::setCurlTextSource(nullptr);
 }

@@ -1,6 +1,9 @@
 #include "i18n/AppTranslator.h"
 #include "i18n/I18nTrMgr.h"
+#include "i18n/SelectedLanguage.h"
 #include "i18n/StrBundleTrMgr.h"
+
+#include "I18nFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -58,25 +61,24 @@ TEST(AppTranslatorTest, InstalledTranslatorServesQt)
     manager().clear();
 }
 
-// Qt's own texts (here a standard button) come from Qt's translation of the language given last; the program's
-// translation of the same text wins over Qt's, and English leaves Qt's texts English.
-TEST(AppTranslatorTest, QtTextsInTheGivenLanguageBehindTheManagers)
+// Qt's own texts (here a standard button and a file dialog's button) come from the manager like every other text,
+// after a switch to German too: in the words of the program's files where they have them, else in their English
+// source form.
+TEST(AppTranslatorTest, QtTextsComeFromTheManagerAlone)
 {
-    manager().clear();
+    i18ntest::FakeBundle const bundle("Quorvane");
+    i18ntest::writeFile(bundle.listPath(), "<locales><locale language='de' country='DE' file='de.tr'/></locales>");
+    i18ntest::writeFile(bundle.language("de.tr"), "@begin @context QPlatformTheme @src &Yes @tr &Ja @end\n");
+    manager().setBundleName(bundle.name());
+    ASSERT_EQ(nimbral::i18n::selectLanguage("de", "DE"), (nimbral::gen::Result{0, 0}));
+
     MyTranslator translator;
-    ASSERT_TRUE(MyTranslator::useQtTexts(QLocale(QLocale::German, QLocale::Germany)))
-        << "Qt's translations (Debian package qttranslations5-l10n) are missing";
-    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-    EXPECT_EQ(translator.translate("CMainWindow", "Cancel"), QStringLiteral("Cancel")) << "only in Qt's contexts";
-
-    manager().addString("QPlatformTheme", "Cancel", "Lieber nicht");
-    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Lieber nicht"));
-    manager().clear();
-
-    ASSERT_TRUE(MyTranslator::useQtTexts(QLocale(QLocale::French, QLocale::France)));
-    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
-    MyTranslator::useQtTexts(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(translator.translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
     EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(translator.translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+
+    nimbral::i18n::selectLanguage("en", "US");
+    manager().setBundleName("");
 }
 
 TEST(AppTranslatorTest, OneManagerForAllThreads)

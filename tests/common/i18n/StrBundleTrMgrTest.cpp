@@ -121,6 +121,12 @@ class LanguageSwitch : public testing::Test
 protected:
     void SetUp() override
     {
+        writeFiles();
+        m_manager->setBundleName(m_bundle.name());
+    }
+
+    void writeFiles()
+    {
         writeList("<locales>"
                   "<locale displayname='Deutsch' language='de' country='DE' file='de.tr' filetype='translations'/>"
                   "<locale displayname='Fran\xC3\xA7"
@@ -137,7 +143,6 @@ protected:
         i18ntest::writeFile(m_bundle.language("fr.tr"), "@begin @context CMainWindow @src Open @tr Ouvrir @end\n");
         i18ntest::writeFile(m_bundle.path() + "/Contents/Resources/outside.tr",
             "@begin @context CMainWindow @src Open @tr Outside @end\n");
-        m_manager->setBundleName(m_bundle.name());
     }
 
     void writeList(const std::string& xml) { i18ntest::writeFile(m_bundle.listPath(), xml); }
@@ -173,43 +178,98 @@ TEST_F(LanguageSwitch, TextsFollowTheLanguage)
     EXPECT_EQ(m_manager->country(), "fr");
 }
 
-TEST_F(LanguageSwitch, AFailedSwitchKeepsTheCurrentLanguage)
+// A switch empties the bundle and the list first and takes the new language whatever happens next: a language without a
+// file that loads shows the source texts and is no failure; a list that cannot be read is, and leaves the list empty.
+// Entries that name a file outside the languages folder are never read.
+TEST_F(LanguageSwitch, ASwitchThatLoadsNothingShowsTheSourceTexts)
 {
-    ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
     const struct
     {
+        const char* name;
         const char* language;
         const char* country;
-    } failing[] = {{"it", "IT"}, {"xx", "YY"}, {"es", "ES"}, {"pt", "PT"}, {"ru", "RU"}};
-    for (const auto& f : failing) {
-        EXPECT_TRUE(m_manager->setLocale(f.language, f.country, true).isSet()) << f.language;
-        EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir") << f.language;
-        EXPECT_EQ(m_manager->language(), "fr") << f.language;
-        EXPECT_EQ(m_manager->country(), "FR") << f.language;
-    }
+        const char* list; // replaces the list; "" removes it; nullptr keeps the fixture's
+        Result result;
+        int listed;
+    } cases[] = {
+        {"file missing", "it", "IT", nullptr, {0, 0}, 7},
+        {"locale not in the table", "xx", "YY", nullptr, {0, 0}, 7},
+        {"absolute file", "es", "ES", nullptr, {0, 0}, 7},
+        {"file outside the folder", "pt", "PT", nullptr, {0, 0}, 7},
+        {"language not listed", "ru", "RU", nullptr, {0, 0}, 7},
+        {"country not listed", "de", "AT", nullptr, {0, 0}, 7},
+        {"list broken", "de", "DE", "<locales><locale language='de'", {5, 22112}, 0},
+        {"list missing", "de", "DE", "", {5, 41}, 0},
+        {"list missing, English", "en", "US", "", {5, 41}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFiles();
+        ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
+        ASSERT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
+        if (c.list != nullptr && *c.list != '\0')
+            writeList(c.list);
+        else if (c.list != nullptr)
+            std::filesystem::remove(m_bundle.listPath());
 
-    // A broken list, then a list that is gone: still French.
-    writeList("<locales><locale language='de'");
-    EXPECT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 22112}));
-    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
-    std::filesystem::remove(m_bundle.listPath());
-    EXPECT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 41}));
-    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Ouvrir");
-    EXPECT_EQ(m_manager->translationCount(), 7) << "the list of the last good reading stays";
+        EXPECT_EQ(m_manager->setLocale(c.language, c.country, true), c.result);
+        EXPECT_EQ(m_manager->bundleSize(), 0u);
+        EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Open");
+        EXPECT_EQ(m_manager->translationCount(), c.listed);
+        EXPECT_EQ(m_manager->language(), c.language);
+        EXPECT_EQ(m_manager->country(), c.country);
+    }
 }
 
-TEST_F(LanguageSwitch, EnglishNeedsNoFileAndStaysListed)
-{
-    ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{0, 0}));
-    ASSERT_EQ(m_manager->setLocale("en", "US", true), (Result{0, 0}));
-    EXPECT_EQ(m_manager->bundleSize(), 0u);
-    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Open");
-    EXPECT_EQ(m_manager->language(), "en");
+namespace {
 
-    std::filesystem::remove(m_bundle.listPath());
-    ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{5, 41}));
-    ASSERT_EQ(m_manager->setLocale("en", "US", true), (Result{0, 0})) << "English works without a list";
-    EXPECT_EQ(listedLanguages(), (std::vector<std::string>{"en-US"}));
+// A loader that reads files as the program does, except one named "broken.tr": it delivers one string and fails.
+class HalfwayLoaderFactory : public nimbral::i18n::internal::ILocaleResLoaderFactory<char>
+{
+    class Loader : public nimbral::i18n::internal::ILocaleResLoader<char>
+    {
+    public:
+        explicit Loader(ILocaleResLoader<char>* real)
+            : m_real(real)
+        { }
+        Result load(const String& path, nimbral::i18n::internal::ILocaleResLoaderCallback<char>* callback) override
+        {
+            if (path.size() < 9 || path.compare(path.size() - 9, 9, "broken.tr") != 0)
+                return m_real->load(path, callback);
+            callback->addString("*", "Cancel", "Abbrechen");
+            return {5, 45};
+        }
+
+    private:
+        std::unique_ptr<ILocaleResLoader<char>> m_real;
+    };
+
+public:
+    Result create(nimbral::i18n::internal::ILocaleResLoader<char>** out, int type) override
+    {
+        nimbral::i18n::internal::ILocaleResLoader<char>* real = nullptr;
+        Result result = LocaleResLoaderFactory<char>().create(&real, type);
+        if (!result.isSet())
+            *out = new Loader(real);
+        return result;
+    }
+};
+
+} // namespace
+
+// The strings a file delivered before it failed stay, and the next entry of the language is still tried.
+TEST_F(LanguageSwitch, AFileThatFailsHalfwayKeepsWhatItDelivered)
+{
+    writeList("<locales>"
+              "<locale language='de' country='DE' file='broken.tr'/>"
+              "<locale language='de' country='DE' file='fr.tr'/>"
+              "</locales>");
+    i18ntest::writeFile(m_bundle.language("broken.tr"), "");
+    Manager manager(new TranslationListLoaderFactory<char>(), new HalfwayLoaderFactory());
+    manager.setBundleName(m_bundle.name());
+    ASSERT_EQ(manager.setLocale("de", "DE", true), (Result{0, 0}));
+    EXPECT_EQ(manager.translate("COptionsDialog", "Cancel"), "Abbrechen");
+    EXPECT_EQ(manager.translate("CMainWindow", "Open"), "Ouvrir") << "the next entry loaded";
 }
 
 TEST_F(LanguageSwitch, ListWithEnglishInOtherCaseGainsNoEntry)
@@ -251,8 +311,9 @@ TEST_F(LanguageSwitch, BundleNameChanges)
     EXPECT_EQ(m_manager->setLocale("fr", "FR", true), (Result{5, 41})) << "the other bundle has no languages";
 }
 
-// Readers on other threads see one language or the other while it switches, never an empty bundle.
-TEST_F(LanguageSwitch, TranslateWhileSwitchingSeesWholeBundles)
+// Readers on other threads see a translation of either language or the source text while it switches, never
+// anything else, and the list stays readable.
+TEST_F(LanguageSwitch, TranslateWhileSwitching)
 {
     ASSERT_EQ(m_manager->setLocale("fr", "FR", true), (Result{0, 0}));
     std::atomic<bool> done{false};
@@ -262,7 +323,7 @@ TEST_F(LanguageSwitch, TranslateWhileSwitchingSeesWholeBundles)
         readers.emplace_back([&] {
             while (!done) {
                 std::string text = m_manager->translate("CMainWindow", "Open");
-                if (text != "Ouvrir"
+                if (text != "Ouvrir" && text != "Open"
                     && text
                         != "\xC3\x96"
                            "ffnen")
@@ -274,7 +335,7 @@ TEST_F(LanguageSwitch, TranslateWhileSwitchingSeesWholeBundles)
     }
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(m_manager->setLocale(i % 2 ? "fr" : "de", i % 2 ? "FR" : "DE", true), (Result{0, 0}));
-        EXPECT_TRUE(m_manager->setLocale("it", "IT", true).isSet());
+        EXPECT_EQ(m_manager->setLocale("it", "IT", true), (Result{0, 0}));
     }
     done = true;
     for (std::thread& t : readers)

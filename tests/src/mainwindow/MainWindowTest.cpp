@@ -663,8 +663,8 @@ private slots:
                                    << "in" << true << 1
                                    << "Output file name matches the name of the input file (error: 5/206)" << false;
         // The output's refusals speak of the output, and come before the secret.
-        QString const underAFile = "The output file cannot be written: "
-            + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + " (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
+        QString const underAFile
+            = "The output file cannot be written (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
         QTest::newRow("output under a file") << "in"
                                              << "in/o" << false << 1 << underAFile << false;
         QTest::newRow("output path ending in a slash")

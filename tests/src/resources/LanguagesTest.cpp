@@ -173,9 +173,16 @@ QString messageLineText(CMainWindow& window)
     return line != nullptr ? line->property("text").toString() : QStringLiteral("<no message line>");
 }
 
-// The words of an English message that are the program's own: the system's words for a cause are not.
+// A message without its codes, "(error: 5/208)", which read the same in every language.
+QString withoutCodes(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s*\\(error: [^)]*\\)$")));
+}
+
+// The words of an English message that are the program's own: the system's words for a cause and the codes are not.
 QStringList ourEnglishWords(QString english, QString const& systemWords)
 {
+    english = withoutCodes(english);
     english.remove(systemWords);
     QStringList words;
     for (QString const& word : english.split(QRegularExpression(QStringLiteral("[^A-Za-z]+")), Qt::SkipEmptyParts)) {
@@ -424,8 +431,8 @@ private slots:
         startInLanguage(kEnglish);
     }
 
-    // A message the program composes around its texts (what failed, the cause, the codes) reads wholly in the
-    // selected language: none of the program's English words stays, and French keeps its space before ':' and '!'.
+    // A message the program composes from its texts reads in the selected language before its codes: none of the
+    // program's English words stays, and French keeps its space before ':' and '!'.
     void composedMessagesReadInTheLanguage_data()
     {
         QTest::addColumn<qulonglong>("lcid");
@@ -488,7 +495,7 @@ private slots:
         QStringList const english = ourEnglishWords(make().text(), systemWords);
         QVERIFY(!english.isEmpty());
         startInLanguage(lcid);
-        QString const shown = make().text();
+        QString const shown = withoutCodes(make().text());
         startInLanguage(kEnglish);
 
         for (QString const& word : english) {
@@ -502,8 +509,8 @@ private slots:
             QVERIFY2(frenchPunctuationKeepsItsSpace(shown), qPrintable(shown));
     }
 
-    // The system's words for a cause read in the selected language too, from the locales scripts/install-deps.sh
-    // generates; English stays English.
+    // The system's words for an error number read in the selected language too, from the locales
+    // scripts/install-deps.sh generates; English stays English.
     void systemCauseReadsInTheLanguage_data()
     {
         QTest::addColumn<qulonglong>("lcid");
@@ -521,7 +528,7 @@ private slots:
         if (qEnvironmentVariableIsSet("LANGUAGE"))
             qunsetenv("LANGUAGE");
         startInLanguage(lcid);
-        QString const shown = CWindowMessage::failure("Failed to encrypt file.", {{3, ENOENT}, {}}).text();
+        QString const shown = CWindowMessage::failure("Failed to encrypt file.", {{1, ENOENT}, {}}).text();
         startInLanguage(kEnglish);
         QVERIFY2(shown.contains(cause), qPrintable(shown));
     }
@@ -567,10 +574,10 @@ private slots:
     {
         QTest::addColumn<qulonglong>("lcid");
         QTest::addColumn<QString>("line");
-        // The language's order, always with the four-digit year and the seconds.
-        QTest::newRow("English") << kEnglish << QStringLiteral("Last modified: 12/13/2026 8:58:07 PM");
-        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: 13.12.2026 20:58:07");
-        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: 13/12/2026 20:58:07");
+        // Only the label follows the language; the date is in Qt's text date form.
+        QTest::newRow("English") << kEnglish << QStringLiteral("Last modified: Sun Dec 13 20:58:07 2026");
+        QTest::newRow("German") << kGerman << QString::fromUtf8("Zuletzt geändert: Sun Dec 13 20:58:07 2026");
+        QTest::newRow("French") << kFrench << QString::fromUtf8("Modifié le\u00A0: Sun Dec 13 20:58:07 2026");
     }
 
     void detailsDatesInTheLanguage()
@@ -637,7 +644,7 @@ private slots:
         QVERIFY2(notice.contains("(" + expected + ", "), qPrintable(notice));
     }
 
-    // The file dialogs' "Date Modified" column writes dates as the details do, not in the system's language.
+    // The file dialogs' "Date Modified" column writes dates in the selected language's order, not in the system's.
     void fileDialogDatesFollowTheLanguage_data()
     {
         QTest::addColumn<qulonglong>("lcid");
@@ -746,8 +753,9 @@ private slots:
         QCOMPARE(verdict, expected);
     }
 
-    // Qt's own texts (a standard button, the file dialog) follow the language the options dialog switches to.
-    void qtTextsFollowTheLanguage()
+    // Qt's own texts (a standard button, the file dialog) come from the program's files like every other text: the
+    // program's own yes/no buttons in the language the options dialog switches to, the rest in English.
+    void qtTextsComeFromTheProgramsFiles()
     {
         startInLanguage(kEnglish);
         CMainWindow window;
@@ -755,12 +763,13 @@ private slots:
         QCOMPARE(qtCancelButtonText(), QStringLiteral("Cancel"));
 
         QVERIFY(applyLanguage(*dialog, kGerman));
-        QCOMPARE(qtCancelButtonText(), QStringLiteral("Abbrechen"));
-        QCOMPARE(qtOpenButtonText(), QString::fromUtf8("Öffnen"));
-        QCOMPARE(qtLookInText(), QStringLiteral("Suchen in:"));
+        QCOMPARE(yesButtonText(), QStringLiteral("Ja"));
+        QCOMPARE(qtCancelButtonText(), QStringLiteral("Cancel"));
+        QCOMPARE(qtOpenButtonText(), QStringLiteral("Open"));
+        QCOMPARE(qtLookInText(), QStringLiteral("Look in:"));
 
         QVERIFY(applyLanguage(*dialog, kEnglish));
-        QCOMPARE(qtCancelButtonText(), QStringLiteral("Cancel"));
+        QCOMPARE(yesButtonText(), QStringLiteral("Yes"));
         QCOMPARE(qtOpenButtonText(), QStringLiteral("Open"));
     }
 
@@ -799,20 +808,26 @@ private slots:
         QCOMPARE(messageLineText(window), make().text());
     }
 
-    void unreadableTranslationKeepsTheLanguage_data()
+    void unreadableTranslationShowsTheSourceTexts_data()
     {
         // An empty name stands for the translation list, which is named after the bundle.
         QTest::addColumn<QString>("damagedFile");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("translation file missing") << QStringLiteral("quorvane.fr-FR.tr") << QByteArray();
-        QTest::newRow("translation list broken") << QString() << QByteArray("<locales><locale language='fr'");
+        // A language without a file that loads is taken; one whose list cannot be read is not stored.
+        QTest::addColumn<qulonglong>("stored");
+        QTest::newRow("translation file missing") << QStringLiteral("quorvane.fr-FR.tr") << QByteArray() << kFrench;
+        QTest::newRow("translation list broken")
+            << QString() << QByteArray("<locales><locale language='fr'") << kGerman;
     }
 
-    // A copy of the shipped languages in a bundle of its own beside the program's, so the damage stays there.
-    void unreadableTranslationKeepsTheLanguage()
+    // A switch to a language that cannot be read leaves no translation of the language before it: every text shows in
+    // its English source form. A copy of the shipped languages in a bundle of its own beside the program's, so the
+    // damage stays there.
+    void unreadableTranslationShowsTheSourceTexts()
     {
         QFETCH(QString, damagedFile);
         QFETCH(QByteArray, content);
+        QFETCH(qulonglong, stored);
         i18ntest::FakeBundle const copy(kBundleName);
         QString const languages = QString::fromStdString(copy.languagesDir());
         QString const list = QString::fromStdString(copy.listPath());
@@ -829,6 +844,7 @@ private slots:
         startInLanguage(kGerman);
         CMainWindow window;
         auto dialog = showOptions(window, kGerman);
+        QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QString::fromUtf8("Entschlüsseln"));
 
         QFile damaged(damagedFile.isEmpty() ? list : languages + "/" + damagedFile);
         QVERIFY(damaged.remove());
@@ -837,11 +853,11 @@ private slots:
             damaged.write(content);
             damaged.close();
         }
-        applyLanguage(*dialog, kFrench);
+        QVERIFY(applyLanguage(*dialog, kFrench));
 
-        QCOMPARE(actionText(window, "actionEncryption_Encrypt"), QString::fromUtf8("Verschlüsseln"));
-        QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QString::fromUtf8("Entschlüsseln"));
-        QCOMPARE(storedLocaleId(), kGerman);
+        QCOMPARE(QCoreApplication::translate("CMainWindow", "Decrypt"), QStringLiteral("Decrypt"));
+        QCOMPARE(nimbral::i18n::internal::AppTrMgr::instance()->language(), std::string("fr"));
+        QCOMPARE(storedLocaleId(), stored);
         QVERIFY(applyLanguage(*dialog, kEnglish));
     }
 

@@ -2,13 +2,16 @@
 #include "thisapp/FileDetails.h"
 #include "thisapp/FilePathFix.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -113,18 +116,20 @@ TEST_F(FileHelpers, InputDetailsOfAnEmptyFileAndOfAFolder)
     EXPECT_FALSE(details.contains(QStringLiteral("File size:")));
 }
 
-// The permissions start with what the path is, as "ls -l" writes it, in the input's and the output's details. A
-// link shows its target's type and bits, as it shows its target's size and dates.
-TEST_F(FileHelpers, PermissionsStartWithTheFileType)
+// The permissions text starts with "-" for every entry, a folder, a pipe and a device too, in the input's and the
+// output's details. A link shows its target's bits, as it shows its target's size and dates.
+TEST_F(FileHelpers, PermissionsStartWithADashForEveryEntry)
 {
     const QString file = makeFile(QStringLiteral("file"), 1);
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder"))));
+    const QString folder = path(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     const QByteArray fifo = QFile::encodeName(path(QStringLiteral("fifo")));
-    // The mode is set again, so the creation mask of the test's environment does not show in the bits.
+    // The modes are set again, so the creation mask of the test's environment does not show in the bits.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0750), 0);
     ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
     ASSERT_EQ(::chmod(fifo.constData(), 0644), 0);
     ASSERT_TRUE(QFile::link(file, path(QStringLiteral("link"))));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("folder")), path(QStringLiteral("folder link"))));
+    ASSERT_TRUE(QFile::link(folder, path(QStringLiteral("folder link"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("fifo")), path(QStringLiteral("fifo link"))));
     struct SCase
     {
@@ -133,21 +138,62 @@ TEST_F(FileHelpers, PermissionsStartWithTheFileType)
     };
     const SCase cases[] = {
         {file, "-rw-r--r--"},
-        {path(QStringLiteral("folder")), "d"},
-        {path(QStringLiteral("fifo")), "prw-r--r--"},
+        {folder, "-rwxr-x---"},
+        {path(QStringLiteral("fifo")), "-rw-r--r--"},
         {path(QStringLiteral("link")), "-rw-r--r--"},
-        {path(QStringLiteral("folder link")), "d"},
-        {path(QStringLiteral("fifo link")), "prw-r--r--"},
-        {QStringLiteral("/dev/null"), "c"},
+        {path(QStringLiteral("folder link")), "-rwxr-x---"},
+        {path(QStringLiteral("fifo link")), "-rw-r--r--"},
+        {QStringLiteral("/dev/null"), "-rw-rw-rw-"},
     };
     const QString label = QStringLiteral("File permissions: ");
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        for (const QString& details : {thisapp::inputFileDetails(c.path), thisapp::outputFileDetails(c.path)}) {
-            const QString last = details.section(QLatin1Char('\n'), -1);
-            EXPECT_TRUE(last.startsWith(label + QLatin1String(c.permissions))) << last.toStdString();
-            EXPECT_EQ(last.size(), label.size() + 10) << last.toStdString();
-        }
+        for (const QString& details : {thisapp::inputFileDetails(c.path), thisapp::outputFileDetails(c.path)})
+            EXPECT_EQ(details.section(QLatin1Char('\n'), -1), label + QLatin1String(c.permissions));
+    }
+}
+
+// Dates read in Qt's text date form, whatever language the program is in, for a file and a folder alike; the input has
+// all three dates, the output only the creation date.
+TEST_F(FileHelpers, DetailsDatesInQtTextDateForm)
+{
+    const QDateTime modified(QDate(2026, 12, 13), QTime(20, 58, 7));
+    const QDateTime read(QDate(2027, 1, 2), QTime(3, 4, 5));
+    const QString file = makeFile(QStringLiteral("dated.txt"), 3);
+    const QString folder = path(QStringLiteral("dated folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const timespec times[2]
+        = {{static_cast<time_t>(read.toSecsSinceEpoch()), 0}, {static_cast<time_t>(modified.toSecsSinceEpoch()), 0}};
+    for (const QString& entry : {file, folder})
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, 0), 0);
+
+    // What a switch to German does to Qt's widgets.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct SCase
+    {
+        const char* name;
+        QString details;
+        bool allDates;
+    };
+    const SCase cases[] = {
+        {"input file", thisapp::inputFileDetails(file), true},
+        {"input folder", thisapp::inputFileDetails(folder), true},
+        {"output file", thisapp::outputFileDetails(file), false},
+        {"output folder", thisapp::outputFileDetails(folder), false},
+    };
+    QLocale::setDefault(before);
+
+    const QRegularExpression created(
+        QStringLiteral("^Created: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]?\\d \\d\\d:\\d\\d:\\d\\d \\d{4}$"));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = c.details.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.filter(created).size(), 1) << c.details.toStdString();
+        EXPECT_EQ(lines.contains(QStringLiteral("Last modified: Sun Dec 13 20:58:07 2026")), c.allDates)
+            << c.details.toStdString();
+        EXPECT_EQ(lines.contains(QStringLiteral("Last read: Sat Jan 2 03:04:05 2027")), c.allDates)
+            << c.details.toStdString();
     }
 }
 
