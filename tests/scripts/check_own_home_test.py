@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Cases for tests/scripts/check_own_home.sh: a small CTest project of the case's own, whose test is started through a
 launcher or not, and launchers that each lack one thing the tests' launcher does.
-Usage: check_own_home_test.py CHECK LAUNCHER"""
+The projects are made by the generator and build program of the build the check belongs to.
+Usage: check_own_home_test.py CHECK LAUNCHER GENERATOR MAKE_PROGRAM"""
 
 import os
 import shutil
@@ -11,8 +12,8 @@ import tempfile
 import unittest
 
 sys.dont_write_bytecode = True
-CHECK, LAUNCHER = sys.argv[1], sys.argv[2]
-del sys.argv[1:3]
+CHECK, LAUNCHER, GENERATOR, MAKE_PROGRAM = sys.argv[1:5]
+del sys.argv[1:5]
 
 # A test that writes into its HOME.
 WRITES_HOME = ["sh", "-c", 'echo written >"$HOME/written-by-a-test"']
@@ -56,7 +57,8 @@ class CheckOwnHome(unittest.TestCase):
                     f.write("add_test(NAME writes_home COMMAND %s)\n" % " ".join('"%s"' % part.replace('"', '\\"')
                                                                                 for part in command))
                 build = os.path.join(root, "build")
-                configured = subprocess.run(["cmake", "-S", source, "-B", build], capture_output=True, text=True)
+                configured = subprocess.run(["cmake", "-S", source, "-B", build, "-G", GENERATOR,
+                                             "-DCMAKE_MAKE_PROGRAM=" + MAKE_PROGRAM], capture_output=True, text=True)
                 self.assertEqual(configured.returncode, 0, configured.stderr)
                 # Homes the launcher may leave behind are made here, and looked at.
                 homes = os.path.join(root, "tmp")
