@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <mutex>
 
@@ -561,6 +562,9 @@ void CMainWindow::enableWorkActions(bool enable)
 
 void CMainWindow::showMessage(CWindowMessage const& message)
 {
+    // A message shown after an edit of the output field answers it: a look beside the output still waiting for the
+    // user's pause would replace it (a job's result, a refusal) with what it found alone.
+    m_sideFilesTimer->stop();
     m_shownMessage = message;
     bool const progress = message.kind() == CWindowMessage::EKind::Progress;
     if (!progress)

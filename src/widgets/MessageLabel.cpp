@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -134,7 +135,13 @@ void CMessageLabel::wrapShownText()
     QTextDocument* shown = findChild<QTextDocument*>();
     if (shown == nullptr)
         return;
-    QLabel::heightForWidth(width());
+    {
+        // Measuring lays the text out at another width and back, and each layout asks for the label to be drawn
+        // again: run as the label is drawn, it would keep the label drawing itself for as long as it shows a text.
+        // The text is left laid out as it was, so those asks are let go.
+        QSignalBlocker const quiet(shown->documentLayout());
+        QLabel::heightForWidth(width());
+    }
     QTextOption option = shown->defaultTextOption();
     if (option.wrapMode() == kWrapMode)
         return;

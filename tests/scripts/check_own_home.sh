@@ -1,13 +1,14 @@
 #!/bin/sh
 # Checks that the tests keep out of the files of the user who runs them.
 #  1. CTest starts every test through the launcher that gives it a home of its own.
-#  2. The tests named, run through CTest with HOME and every XDG folder pointing at empty folders that they may not
-#     touch (read-only; root may still write, so the folders are looked at afterwards), leave those folders empty.
-# Usage: check_own_home.sh BUILD_DIR LAUNCHER TEST_REGEX
+#  2. The launcher does give it one: with HOME and every XDG folder pointing at folders that stand for the user's
+#     (read-only; root may still write, so they are looked at afterwards), a program started through it that writes
+#     into its HOME and each of its XDG folders leaves the user's empty, is shown none of them, and its home is
+#     removed once it ends.
+# Usage: check_own_home.sh BUILD_DIR LAUNCHER
 set -eu
 build="$1"
 launcher="$2"
-tests="$3"
 self="tests_keep_out_of_home"
 
 guard="$(mktemp -d "${TMPDIR:-/tmp}/qv-guarded-home.XXXXXXXX")"
@@ -40,19 +41,38 @@ for folder in home config data cache state runtime; do mkdir "$guard/$folder"; d
 chmod 0555 "$guard/home" "$guard/config" "$guard/data" "$guard/cache" "$guard/state"
 chmod 0500 "$guard/runtime"
 
-HOME="$guard/home" XDG_CONFIG_HOME="$guard/config" XDG_DATA_HOME="$guard/data" XDG_CACHE_HOME="$guard/cache" \
+# The program writes into each folder it is given and tells what it was given, one per line, HOME first.
+given="$(HOME="$guard/home" XDG_CONFIG_HOME="$guard/config" XDG_DATA_HOME="$guard/data" XDG_CACHE_HOME="$guard/cache" \
   XDG_STATE_HOME="$guard/state" XDG_RUNTIME_DIR="$guard/runtime" \
   XDG_CONFIG_DIRS="$guard/config" XDG_DATA_DIRS="$guard/data:/usr/local/share:/usr/share" \
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j 2 -R "$tests" -E "^$self\$" || status=$?
+  "$launcher" sh -c '
+    for folder in "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"; do
+      echo written >"$folder/written-by-a-test" || exit 1
+      printf "%s\n" "$folder"
+    done
+    printf "%s\n" "$XDG_CONFIG_DIRS" "$XDG_DATA_DIRS" | tr ":" "\n"')" || {
+  echo "A program started through $launcher could not write into the home it was given."
+  status=1
+}
 
 written="$(find "$guard" -mindepth 2)"
 if [ -n "$written" ]; then
-  echo "The tests wrote into the user's folders:"
+  echo "A program started through $launcher wrote into the user's folders:"
   echo "$written"
-  exit 1
+  status=1
+fi
+shown="$(printf "%s\n" "$given" | grep -F "$guard" || true)"
+if [ -n "$shown" ]; then
+  echo "A program started through $launcher was given the user's folders:"
+  echo "$shown"
+  status=1
+fi
+home="$(printf "%s\n" "$given" | head -n 1)"
+if [ -n "$home" ] && [ -e "$home" ]; then
+  echo "$launcher left the home it gave behind: $home"
+  status=1
 fi
 if [ "$status" -ne 0 ]; then
-  echo "The tests did not all keep to a home of their own, or failed with HOME and the XDG folders where they may not write."
   exit "$status"
 fi
-echo "HOME and the XDG folders stayed empty."
+echo "Every test is started in a home of its own, and the user's HOME and XDG folders stayed empty."

@@ -174,6 +174,18 @@ public:
     bool running() { return m_thread.isRunning(); }
     void selectAlg(SAlg alg) { m_selectAlgFrame->setSelectedCryptoAlg(alg); }
 
+    // The pause after an edit of the output field, before the window looks beside the output, lasts until
+    // endLookPause().
+    void holdLook() { m_sideFilesTimer->setInterval(std::numeric_limits<int>::max()); }
+    // A look still to come after the pause runs now.
+    void endLookPause()
+    {
+        if (!m_sideFilesTimer->isActive())
+            return;
+        m_sideFilesTimer->stop();
+        QVERIFY(QMetaObject::invokeMethod(m_sideFilesTimer, "timeout"));
+    }
+
     void encrypt() { m_ui->actionEncryption_Encrypt->trigger(); }
     void decrypt() { m_ui->actionEncryption_Decrypt->trigger(); }
     void stop() { m_ui->actionEncryption_Stop->trigger(); }
@@ -953,6 +965,52 @@ private slots:
         later.ui().lineEditInput->setText(input);
         later.ui().lineEditOutput->setText(output);
         QTRY_COMPARE(later.messageLine().text(), told.arg(backup, made));
+    }
+
+    void aLookFromBeforeAMessageLeavesIt_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("a job that succeeded") << "succeeded";
+        QTest::newRow("a job that failed") << "failed";
+        QTest::newRow("a refused job") << "refused";
+        QTest::newRow("no secret given") << "no secret";
+    }
+
+    // An edit of the output field has the window look beside the output once the user pauses. A message shown before
+    // the pause ends (a job's result, a refusal) is the answer to that edit, and stays; with none, the look tells
+    // the copy it finds.
+    void aLookFromBeforeAMessageLeavesIt()
+    {
+        QFETCH(QString, then);
+        QString const input = path("plain.txt");
+        QString const output = path("out.enc");
+        QString const backup = path("out.enc.quorvane-backup-abcdEFGH");
+        writeAll(input, sampleBytes(1000));
+        writeAll(output, "older");
+        QString const told = unfinishedJobsBackup(backup);
+        CTestWindow window;
+        window.holdLook();
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(then == "refused" ? path("missing.txt") : input);
+        window.ui().lineEditOutput->setText(output);
+        if (then == "succeeded" || then == "failed")
+            window.passwordTurns.push_back(CTestWindow::password("pw", true));
+        if (then == "failed") {
+            window.decrypt();
+            waitForEnd(window);
+        } else if (then != "nothing") {
+            window.encrypt();
+            if (then == "succeeded")
+                waitForEnd(window);
+        }
+        QString const shown = window.messageLine().text();
+
+        window.endLookPause();
+
+        QCOMPARE(window.messageLine().text(), then == "nothing" ? told : shown);
+        if (then != "nothing")
+            QVERIFY2(!shown.isEmpty() && shown != told, qPrintable(shown));
     }
 
     void aBackupCopyIsToldWhenTheOutputIsChosen_data()

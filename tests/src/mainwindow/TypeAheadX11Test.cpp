@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -287,6 +288,36 @@ private:
 };
 
 using dialogtest::child;
+
+// The text of every key press that reaches a widget of a window not on the screen, or of the main window: keys that
+// reach neither the dialog on the screen nor the type-ahead. Made before the window holds keys, so it sees only what
+// the holding lets through.
+class CKeysOffTheDialog : public QObject
+{
+public:
+    explicit CKeysOffTheDialog(QWidget& window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CKeysOffTheDialog() override { qApp->removeEventFilter(this); }
+
+    QString texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        QWidget const* top = static_cast<QWidget*>(watched)->window();
+        if (top == &m_window || !top->isVisible())
+            texts += static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
 
 bool isFileChooser(QDialog& dialog)
 {
@@ -713,6 +744,51 @@ private slots:
         QCOMPARE(window.keys, std::vector<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(32, 0xaa)});
         QCOMPARE(window.ivs, std::vector<std::vector<std::uint8_t>>{std::vector<std::uint8_t>(16, 0xbb)});
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("key.enc")).size() > 5000, kDeadlineMs);
+    }
+
+    void keysInTransitWhenThePasswordDialogHidesAreDropped_data()
+    {
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("Return, the job starts") << "Return";
+        QTest::newRow("Escape, no job") << "Escape";
+    }
+
+    // Keys typed while the password dialog is on the screen that the program meets only after the key that closes it
+    // were meant for it, and go with it: they join neither the password nor the window's fields, whether a job starts
+    // or not.
+    void keysInTransitWhenThePasswordDialogHidesAreDropped()
+    {
+        QFETCH(QString, closedBy);
+        CRecordingWindow& window = openWindow(false, path("out.enc"));
+        QVERIFY(window.isActiveWindow());
+        CKeysOffTheDialog offTheDialog(window);
+
+        CTyping f5;
+        CTyping keys;
+        CDialogWatch watch([&](QDialog& dialog) {
+            QVERIFY(f5.settle());
+            QVERIFY(isPasswordDialog(dialog));
+            // All on their way before the program meets the first of them.
+            keys.start(pressKeys(keyNames(kPassword) + QStringList{closedBy, "x", "y", "z"}));
+            QVERIFY(keys.typeUnseen());
+            QVERIFY(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, kDeadlineMs));
+        });
+        f5.start(pressKeys({"F5"}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !watch.seen.isEmpty() && QApplication::activeModalWidget() == nullptr && !window.running(), kDeadlineMs);
+        syncWithServer();
+
+        QCOMPARE(watch.seen, QStringList{"CSetPasswordDialog"});
+        QCOMPARE(offTheDialog.texts, QString());
+        QCOMPARE(window.ui().lineEditInput->text(), path("in.txt"));
+        QCOMPARE(window.ui().lineEditOutput->text(), path("out.enc"));
+        if (closedBy == "Return") {
+            QCOMPARE(window.passwords, std::vector<std::string>{kPassword.toStdString()});
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("out.enc")).size() > 5000, kDeadlineMs);
+        } else {
+            QVERIFY(window.passwords.empty());
+            QCOMPARE(filesInFolder(), QStringList{"in.txt"});
+        }
     }
 
     // The program stalls right after its file chooser is on the screen (stopped, as a busy machine or a swapped-out

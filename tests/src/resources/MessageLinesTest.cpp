@@ -9,6 +9,7 @@
 #include "options/OptionsDialog.h"
 #include "web/HttpChecker.h"
 
+#include "DrawCounter.h"
 #include "ShippedLanguages.h"
 
 #include <QAction>
@@ -214,6 +215,42 @@ private slots:
         QTRY_VERIFY(line->text().size() > 30);
         QTRY_VERIFY2(cutOf(*line).isEmpty(), qPrintable(cutOf(*line) + QStringLiteral(": ") + line->text()));
         QCOMPARE(line->toolTip(), line->text());
+    }
+
+    void aWaitingWindowIsNotDrawnAgain_data()
+    {
+        QTest::addColumn<qulonglong>("lcid");
+        QTest::addColumn<EMessage>("message");
+        struct SRow
+        {
+            char const* name;
+            EMessage message;
+        };
+        SRow const rows[] = {
+            {"main window, a refusal", EMessage::OutputExists},
+            {"main window, a failed job", EMessage::WrongPassword},
+            {"password dialog", EMessage::PasswordsDiffer},
+            {"options dialog", EMessage::CheckTimedOut},
+        };
+        for (SRow const& row : rows) {
+            for (SLanguage const& language : kLanguages)
+                QTest::addRow("%s, %s", row.name, language.isoLanguage) << language.lcid << row.message;
+        }
+    }
+
+    // A window that shows its message and waits draws nothing more while it waits.
+    void aWaitingWindowIsNotDrawnAgain()
+    {
+        QFETCH(qulonglong, lcid);
+        QFETCH(EMessage, message);
+        startInLanguage(lcid);
+        QLabel* line = nullptr;
+        std::unique_ptr<QWidget> const shown = showMessage(message, line);
+        QVERIFY(line != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QTRY_VERIFY(line->text().size() > 30);
+
+        QCOMPARE(drawtest::fewestDrawsInASecond(shown.get()), 0);
     }
 
     void detailsShowTheirLastLineWhole_data()

@@ -1,13 +1,18 @@
 #include "widgets/MessageLine.h"
 #include "widgets/MessageLabel.h"
+#include "widgets/ProgressBarFrame.h"
+
+#include "DrawCounter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,6 +24,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // A message line on a tab page, below a spacer, as on the options dialog's network page: the window grows for a
@@ -320,6 +326,56 @@ private slots:
         QCOMPARE(made.window->height(), height);
         QTRY_VERIFY(!bar->isVisible());
         QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
+    }
+
+    void aWaitingLineIsNotDrawnAgain_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("message");
+        QString scrolling;
+        while (scrolling.size() < 9000)
+            scrolling += longPath(QStringLiteral("Sicherung")).left(400) + QStringLiteral(" holds older contents. ");
+        QString const path = QStringLiteral("Cannot write ") + longPath(QStringLiteral("rapport_final")) + '.';
+        QString const shortMessage = QStringLiteral("Password not defined");
+        for (QString const& host : {QStringLiteral("page"), QStringLiteral("status bar")}) {
+            QTest::addRow("%s, one line", qPrintable(host)) << host << 400 << shortMessage;
+            QTest::addRow("%s, wrapped in a window that grows", qPrintable(host)) << host << 80 << kLongMessage;
+            QTest::addRow("%s, a path broken anywhere", qPrintable(host)) << host << 80 << path;
+            QTest::addRow("%s, scrolling", qPrintable(host)) << host << 80 << scrolling;
+        }
+    }
+
+    // A window that shows a message and waits draws nothing more, whatever the message's length and however its
+    // window holds the line (on a page, or in a main window's status bar with a progress bar below it).
+    void aWaitingLineIsNotDrawnAgain()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, height);
+        QFETCH(QString, message);
+        std::unique_ptr<QWidget> window;
+        std::function<void()> show;
+        if (host == QLatin1String("page")) {
+            SWindow made = windowWithLine(height);
+            window = std::move(made.window);
+            CMessageLabel* line = made.line;
+            QPalette palette = made.palette;
+            show = [line, palette, message]() mutable { thisapp::showLineMessage(line, palette, Qt::red, message); };
+        } else {
+            auto* main = new QMainWindow;
+            main->setCentralWidget(new QWidget);
+            auto* frame = new CProgressBarFrame;
+            main->statusBar()->addWidget(frame, 1);
+            main->resize(400, height);
+            window.reset(main);
+            show = [frame, message] { frame->printErrorMessage(message); };
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        show();
+
+        QCOMPARE(drawtest::fewestDrawsInASecond(window.get()), 0);
     }
 
     void textReadsWithinTheWindowsWidth_data()
