@@ -94,12 +94,12 @@ TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsO
     useHooks({});
     ASSERT_EQ(callback.sideFiles.size(), 1u);
     ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
-    EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
+    EXPECT_EQ(callback.sideFiles.front().backups.front().kind, thisapp::EBackupKind::Older);
     EXPECT_NE(toldInEnglish(callback.sideFiles.front()).find("holds older contents"), std::string::npos);
 
     thisapp::SSideFiles const later = sideFilesBeside(out);
     ASSERT_EQ(later.backups.size(), 1u);
-    EXPECT_FALSE(later.backups.front().older);
+    EXPECT_NE(later.backups.front().kind, thisapp::EBackupKind::Older);
     EXPECT_NE(toldInEnglish(later).find("Copy it back"), std::string::npos);
 }
 

@@ -34,16 +34,16 @@ SSideFiles sideFiles(
     SSideFiles found;
     found.outputExisted = outputExisted;
     for (SSideFile& backup : backups)
-        backup.older = backup.older || writtenWhole;
+        backup.kind = writtenWhole ? thisapp::EBackupKind::Older : backup.kind;
     found.backups = std::move(backups);
     found.partials = std::move(partials);
     return found;
 }
 
-// file with one of its flags set.
-SSideFile flagged(SSideFile file, bool SSideFile::*flag)
+// file told as kind.
+SSideFile ofKind(SSideFile file, thisapp::EBackupKind kind)
 {
-    file.*flag = true;
+    file.kind = kind;
     return file;
 }
 
@@ -59,8 +59,8 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     std::string const largeHeld
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what the "
           "output file held before a job that did not finish.\n";
-    SSideFile const olderSmall = flagged(small, &SSideFile::older);
-    SSideFile const olderLarge = flagged(large, &SSideFile::older);
+    SSideFile const olderSmall = ofKind(small, thisapp::EBackupKind::Older);
+    SSideFile const olderLarge = ofKind(large, thisapp::EBackupKind::Older);
     std::string const smallOlder
         = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds older "
           "contents than a job that finished has since written to the output file, and may "
@@ -69,8 +69,8 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds older "
           "contents than a job that finished has since written to the output file, and may "
           "be deleted.\n";
-    SSideFile const ofIncomplete = flagged(small, &SSideFile::ofIncompleteOutput);
-    SSideFile const copyOfIncomplete = flagged(large, &SSideFile::copyOfIncomplete);
+    SSideFile const ofIncomplete = ofKind(small, thisapp::EBackupKind::OfIncompleteOutput);
+    SSideFile const copyOfIncomplete = ofKind(large, thisapp::EBackupKind::CopyOfIncomplete);
     std::string const copied
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) is a copy of the "
           "incomplete output file, made by a later job that did not finish either: it does not "
@@ -115,7 +115,7 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
             smallOlder + largeOlder},
         // The file it was made of was moved away and another one stands at the name: never offered back over it.
         {"a backup of another file beside one to restore",
-            sideFiles(true, false, {flagged(large, &SSideFile::ofAnotherFile), small}),
+            sideFiles(true, false, {ofKind(large, thisapp::EBackupKind::OfAnotherFile), small}),
             smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"
                 + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
                   "file, then at the output file's name, held before a job that did not finish: copy it back over "
