@@ -200,6 +200,15 @@ TEST_P(KilledJob, LeavesTheOutputFolderAsItWas)
     runAndKill(job(in, out), encrypting, at, named);
 
     std::vector<std::string> after = outputListing();
+    // Until the next job on that output, every look names what the killed job left: a partial output that may hold
+    // what it had written so far.
+    std::vector<std::string> left;
+    std::copy_if(after.begin(), after.end(), std::back_inserter(left),
+        [](std::string const& name) { return name.rfind("result.quorvane-partial-", 0) == 0; });
+    std::vector<std::string> looked;
+    for (thisapp::SSideFile const& partial : thisapp::sideFilesOfOutput(out).partials)
+        looked.push_back(fs::path(partial.path).filename().string());
+    EXPECT_EQ(looked, left);
     if (named) {
         // At most the one named temporary file.
         auto const temporary = std::find_if(after.begin(), after.end(),

@@ -2,6 +2,9 @@
 // output name was cut to make room for them.
 
 #include "thisapp/SideFileName.h"
+#include "thisapp/ContentsMarks.h"
+
+#include "ForkedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,20 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
     };
     for (SCase const& c : cases)
         EXPECT_FALSE(isSideFileName(c.candidate, c.name, kBackupMark)) << c.what;
+}
+
+// Every side name and every token is drawn from the system when it is made: processes forked from one that has
+// drawn already (a job started by a forked helper, two jobs of one forked server) draw others.
+TEST(SideFileName, ForkedProcessesDrawOtherNamesAndTokens)
+{
+    auto const draw = [] { return sideFileName("out", kBackupMark) + " " + thisapp::internal::newToken() + "\n"; };
+    std::string const parent = draw();
+    qvtest::SChildAnswer const first = qvtest::runInChild(draw);
+    qvtest::SChildAnswer const second = qvtest::runInChild(draw);
+    ASSERT_TRUE(first.finished && second.finished);
+    EXPECT_NE(first.text, second.text);
+    EXPECT_NE(first.text, draw());
+    EXPECT_NE(parent, first.text);
 }
 
 } // namespace

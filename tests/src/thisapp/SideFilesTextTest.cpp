@@ -40,6 +40,13 @@ SSideFiles sideFiles(
     return found;
 }
 
+// found, the output said to be incomplete with its old contents in another folder.
+SSideFiles incompleteElsewhere(SSideFiles found)
+{
+    found.incompleteElsewhere = true;
+    return found;
+}
+
 // file told as kind.
 SSideFile ofKind(SSideFile file, thisapp::EBackupKind kind)
 {
@@ -120,6 +127,27 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                 + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
                   "file, then at the output file's name, held before a job that did not finish: copy it back over "
                   "that file, not over the output file now at that name, or delete it.\n"},
+        // Those worth keeping first, what may be done with them right after, those that may be deleted last.
+        {"one backup of each kind, in the order of their names",
+            sideFiles(true, false,
+                {ofKind(large, thisapp::EBackupKind::Older), ofKind(small, thisapp::EBackupKind::CopyOfIncomplete),
+                    ofKind(large, thisapp::EBackupKind::OfAnotherFile), large,
+                    ofKind(small, thisapp::EBackupKind::OfIncompleteOutput)}),
+            "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
+                + largeHeld
+                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
+                + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
+                  "file, then at the output file's name, held before a job that did not finish: copy it back over "
+                  "that file, not over the output file now at that name, or delete it.\n"
+                + "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) is a copy of the "
+                  "incomplete output file, made by a later job that did not finish either: it does not hold the old "
+                  "contents, and may be deleted.\n"
+                + largeOlder},
+        {"an output incomplete through a name in another folder", incompleteElsewhere(sideFiles(true, false, {small})),
+            "The output file is incomplete: a job that did not finish was writing over it through another of its "
+            "names, in another folder. Its old contents are in a backup copy beside that name.\n"
+                + smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
