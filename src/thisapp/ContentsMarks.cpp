@@ -1,6 +1,5 @@
 #include "thisapp/ContentsMarks.h"
 
-#include "io/UniqueFd.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/SystemRandomLinux.h"
 
@@ -9,7 +8,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>

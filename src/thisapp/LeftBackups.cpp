@@ -316,28 +316,35 @@ SFound earlierCopyIn(int folder, SOutputSeen const& output)
     return {};
 }
 
-// Where the output is incomplete (a "rewriting" contents mark that counts), the copy that holds its contents from
-// before: among those found beside the output, else beside another name of the file in folder, added to what is told;
-// in another folder, only said to be there.
-void tellEarlierCopy(
-    int folder, SOutputSeen const& output, std::vector<SFound> const& all, std::string const& prefix, SSideFiles& side)
+// Where the copy that the output's "rewriting" contents mark names stands, seen from folder; copy: that copy, where it
+// is in folder.
+internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy)
 {
     SFileId here;
     if (output.contents.state != internal::SContentsMark::EState::Rewriting || !internal::identityOfFile(folder, here))
-        return;
-    if (output.contents.copyFolder != here) {
-        side.incompleteElsewhere = true;
-        return;
-    }
+        return internal::EEarlierCopy::Gone;
+    if (output.contents.copyFolder != here)
+        return internal::EEarlierCopy::Elsewhere;
+    copy = earlierCopyIn(folder, output);
+    return copy.examined ? internal::EEarlierCopy::Here : internal::EEarlierCopy::Gone;
+}
+
+// Where the output is incomplete (a "rewriting" contents mark that counts), the copy that holds its contents from
+// before: among those found beside the output (all), else beside another name of the file in folder, added to what
+// is told; in another folder, only said to be there.
+void tellEarlierCopy(int folder, SOutputSeen const& output, std::vector<SFound> const& all, SSideFiles& side)
+{
     bool const beside = std::any_of(side.backups.begin(), side.backups.end(),
         [](SSideFile const& backup) { return backup.kind == EBackupKind::OfIncompleteOutput; });
-    SFound const copy = beside ? SFound{} : earlierCopyIn(folder, output);
+    SFound copy;
+    internal::EEarlierCopy const where = beside ? internal::EEarlierCopy::Here : findEarlierCopy(folder, output, copy);
+    side.incompleteElsewhere = where == internal::EEarlierCopy::Elsewhere;
     bool const judgedAlready
         = std::any_of(all.begin(), all.end(), [&copy](SFound const& found) { return found.name == copy.name; });
     if (!copy.examined || judgedAlready || copy.state == ESideFile::Held)
         return;
-    side.backups.push_back({(prefix.empty() ? folderPathOf(folder) : prefix) + copy.name,
-        static_cast<std::uint64_t>(copy.info.st_size), copy.info.st_mtime, EBackupKind::OfIncompleteOutput});
+    side.backups.push_back({folderPathOf(folder) + copy.name, static_cast<std::uint64_t>(copy.info.st_size),
+        copy.info.st_mtime, EBackupKind::OfIncompleteOutput});
     std::sort(side.backups.begin(), side.backups.end(),
         [](SSideFile const& a, SSideFile const& b) { return a.path < b.path; });
 }
@@ -361,7 +368,7 @@ SSideFiles sideFilesToTell(int folder, std::string const& name)
             found.olderMark ? EBackupKind::Older : found.kind};
         (found.backup ? side.backups : side.partials).push_back(std::move(file));
     }
-    tellEarlierCopy(folder, output, all, prefix, side);
+    tellEarlierCopy(folder, output, all, side);
     return side;
 }
 
@@ -418,16 +425,12 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
 
 EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark)
 {
-    SFileId here;
-    if (mark.state != SContentsMark::EState::Rewriting || !identityOfFile(folder, here))
-        return EEarlierCopy::Gone;
-    if (mark.copyFolder != here)
-        return EEarlierCopy::Elsewhere;
     SOutputSeen output;
     output.exists = true;
     output.id = file;
     output.contents = mark;
-    return earlierCopyIn(folder, output).examined ? EEarlierCopy::Here : EEarlierCopy::Gone;
+    SFound copy;
+    return findEarlierCopy(folder, output, copy);
 }
 
 } // namespace internal
