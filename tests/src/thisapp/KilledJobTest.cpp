@@ -261,6 +261,8 @@ protected:
         fs::create_directory(path("out"));
         m_old = randomBytes(kOldBytes, 7);
         m_out = write("out/result", m_old);
+        // Only its user may write it, whatever the creation mask: its contents marks count (ContentsMarks.h).
+        fs::permissions(m_out, fs::perms(0644));
         fs::create_hard_link(m_out, path("out/other"));
     }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -111,14 +112,15 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
 // drawn already (a job started by a forked helper, two jobs of one forked server) draw others.
 TEST(SideFileName, ForkedProcessesDrawOtherNamesAndTokens)
 {
-    auto const draw = [] { return sideFileName("out", kBackupMark) + " " + thisapp::internal::newToken() + "\n"; };
-    std::string const parent = draw();
-    qvtest::SChildAnswer const first = qvtest::runInChild(draw);
-    qvtest::SChildAnswer const second = qvtest::runInChild(draw);
-    ASSERT_TRUE(first.finished && second.finished);
-    EXPECT_NE(first.text, second.text);
-    EXPECT_NE(first.text, draw());
-    EXPECT_NE(parent, first.text);
+    for (auto const draw : {std::function<std::string()>([] { return sideFileName("out", kBackupMark); }),
+             std::function<std::string()>(thisapp::internal::newToken)}) {
+        std::string const parent = draw();
+        qvtest::SChildAnswer const first = qvtest::runInChild(draw);
+        qvtest::SChildAnswer const second = qvtest::runInChild(draw);
+        ASSERT_TRUE(first.finished && second.finished);
+        EXPECT_NE(first.text, second.text) << parent;
+        EXPECT_NE(first.text, draw());
+    }
 }
 
 } // namespace
