@@ -17,6 +17,7 @@ namespace thisapp {
 // killed. Anything else under such a name, such as another user's file or a link planted in a shared folder, is left
 // alone and never named; so is a file that a living job holds (wholeFileLock, FileSystemLinux.h): it is that job's,
 // and goes with it.
+
 // What a backup copy holds, as far as what it records of its origin and the file now at the output's name tell
 // (ContentsMarks.h). Declared in the order the copies are told (sideFilesSentences, SideFilesText.h): those worth
 // keeping first, those that may be deleted last.
@@ -66,9 +67,10 @@ struct SSideFiles
     // The output is incomplete, and the copy that holds its contents from before lies in another folder, beside the
     // name of the file that the job which did not finish wrote through.
     bool incompleteElsewhere = false;
-    // Partial outputs of this user's that no living job holds, sorted by path: killed jobs left them (where the file
-    // system has no unnamed files, a killed job's whole output so far), and the next job on this output removes them
-    // where it can. One holds the whole output of a job killed before it was put in place.
+    // Partial outputs that no living job is known to hold, sorted by path: killed jobs left them (where the file
+    // system has no unnamed files, what a killed job had written so far), and the next job on this output removes
+    // those it can tell nobody holds, where it may. One holds the whole output of a job killed before it was put in
+    // place.
     std::vector<SSideFile> partials;
     // In a job's own report only: the job's temporary file, which it could not remove once it had written the output
     // whole (in place) from it. It holds a second copy of the output's new contents (for a decryption, plaintext).
