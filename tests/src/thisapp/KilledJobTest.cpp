@@ -773,8 +773,9 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
     }
     g_stopping = false;
     EXPECT_EQ(look("result", madeBy) + " | " + look("far", madeBy), c.told);
-    if (c.alsoThrough != nullptr)
+    if (c.alsoThrough != nullptr) {
         EXPECT_EQ(look(c.alsoThrough, madeBy), c.alsoTold);
+    }
 }
 
 void holdAfterCommit()
