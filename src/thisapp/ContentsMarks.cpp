@@ -1,14 +1,13 @@
 #include "thisapp/ContentsMarks.h"
 
-#include "io/UniqueFd.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/SystemRandomLinux.h"
 
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
-#include <fcntl.h>
-#include <random>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -19,7 +18,7 @@ namespace {
 
 constexpr char kWhole[] = "whole ";
 constexpr char kRewriting[] = "rewriting ";
-// The longest mark a job writes (a whole path, and some words), with room to spare.
+// The longest mark a job reads: its own are far shorter, and an earlier version's held a whole path.
 constexpr std::size_t kMaxMarkBytes = PATH_MAX + 256;
 constexpr std::size_t kTokenLength = 16;
 
@@ -28,40 +27,110 @@ bool startsWith(std::string const& text, char const* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// The token and the backup copy's path of a "rewriting" mark; false for any other.
-bool parseRewriting(std::string const& contents, std::string& token, std::string& path)
+std::string identityText(SFileId const& id)
 {
-    std::size_t const at = sizeof kRewriting - 1;
-    if (!startsWith(contents, kRewriting) || contents.size() < at + kTokenLength)
-        return false;
-    token = contents.substr(at, kTokenLength);
-    path = contents.size() > at + kTokenLength + 1 ? contents.substr(at + kTokenLength + 1) : std::string();
-    return true;
+    return std::to_string(id.device) + " " + std::to_string(id.inode);
 }
 
 } // namespace
 
 std::string newToken()
 {
-    thread_local std::mt19937_64 random{(std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}()};
+    std::uint64_t drawn = 0;
+    fillFromSystem(&drawn, sizeof drawn);
     char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, static_cast<std::uint64_t>(random()));
+    std::snprintf(text, sizeof text, "%016" PRIx64, drawn);
     return text;
 }
 
-std::string wholeContents(std::string const& token)
+std::string SContentsMark::text() const
 {
-    return kWhole + token;
+    switch (state) {
+    case EState::Whole:
+        return kWhole + token + " " + identityText(file);
+    case EState::Rewriting:
+        return kRewriting + token + " " + identityText(file) + " " + identityText(copyFolder);
+    case EState::None:
+        break;
+    }
+    return {};
 }
 
-std::string rewritingContents(std::string const& token, std::string const& backupPath)
+bool SContentsMark::parse(std::string const& text, SContentsMark& mark)
 {
-    return kRewriting + token + " " + backupPath;
+    unsigned long long ids[4] = {};
+    char token[kTokenLength + 1] = "";
+    int used = -1;
+    SContentsMark parsed;
+    if (startsWith(text, kWhole)
+        && std::sscanf(text.c_str(), "whole %16[0-9a-f] %llu %llu%n", token, &ids[0], &ids[1], &used) == 3) {
+        parsed.state = EState::Whole;
+    } else if (startsWith(text, kRewriting)
+        && std::sscanf(text.c_str(), "rewriting %16[0-9a-f] %llu %llu %llu %llu%n", token, &ids[0], &ids[1], &ids[2],
+               &ids[3], &used)
+            == 5) {
+        parsed.state = EState::Rewriting;
+        parsed.copyFolder = {static_cast<dev_t>(ids[2]), static_cast<ino_t>(ids[3])};
+    }
+    if (parsed.state == EState::None || used < 0 || static_cast<std::size_t>(used) != text.size()
+        || std::strlen(token) != kTokenLength)
+        return false;
+    parsed.token = token;
+    parsed.file = {static_cast<dev_t>(ids[0]), static_cast<ino_t>(ids[1])};
+    mark = std::move(parsed);
+    return true;
+}
+
+std::string wholeContents(int fd, std::string const& token)
+{
+    SContentsMark mark;
+    if (!identityOfFile(fd, mark.file))
+        return {};
+    mark.state = SContentsMark::EState::Whole;
+    mark.token = token;
+    return mark.text();
+}
+
+std::string rewritingContents(int fd, std::string const& token, int folder)
+{
+    SContentsMark mark;
+    if (!identityOfFile(fd, mark.file) || !identityOfFile(folder, mark.copyFolder))
+        return {};
+    mark.state = SContentsMark::EState::Rewriting;
+    mark.token = token;
+    return mark.text();
 }
 
 bool isRewriting(std::string const& contents)
 {
     return startsWith(contents, kRewriting);
+}
+
+std::string tokenOf(std::string const& contents)
+{
+    for (char const* const prefix : {kWhole, kRewriting}) {
+        std::size_t const at = std::strlen(prefix);
+        if (startsWith(contents, prefix) && contents.size() >= at + kTokenLength)
+            return contents.substr(at, kTokenLength);
+    }
+    return {};
+}
+
+// Setting a user attribute takes the right to write the file; its owner may give itself that right. Where the group
+// bits allow no writing, no access list entry does either (they are its mask then).
+bool onlyThisUserWrites(struct stat const& info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+SContentsMark trustedContents(int fd, struct stat const& info)
+{
+    std::string text;
+    SContentsMark mark;
+    if (!onlyThisUserWrites(info) || !readMark(fd, kContentsMark, text) || !SContentsMark::parse(text, mark)
+        || mark.file != SFileId::fromStat(info))
+        return {};
+    return mark;
 }
 
 bool readMark(int fd, char const* name, std::string& value)
@@ -78,25 +147,6 @@ bool readMark(int fd, char const* name, std::string& value)
     return true;
 }
 
-bool earlierCopyStands(std::string const& contents, SFileId const& file)
-{
-    std::string token;
-    std::string path;
-    if (!parseRewriting(contents, token, path) || path.empty() || path[0] != '/')
-        return false;
-    // The path comes from a mark on the file, which its owner can write: it is only looked at (O_PATH), so naming a
-    // device or a pipe there opens nothing.
-    nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info
-    {
-    };
-    std::string text;
-    SBackupOrigin origin;
-    return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-        && readMark(fd.get(), kBackupOriginMark, text) && SBackupOrigin::parse(text, origin) && origin.token == token
-        && origin.file == file;
-}
-
 int setMark(int fd, char const* name, std::string const& value)
 {
     return ::fsetxattr(fd, name, value.data(), value.size(), 0) == 0 ? 0 : errno;
@@ -111,8 +161,13 @@ int restoreMark(int fd, char const* name, bool had, std::string const& value)
 
 void setContentsMark(int fd, std::string const& contents)
 {
-    if (setMark(fd, kContentsMark, contents) != 0)
+    if (contents.empty() || setMark(fd, kContentsMark, contents) != 0)
         (void)restoreMark(fd, kContentsMark, false, {});
+}
+
+void setWholeContentsMark(int fd)
+{
+    setContentsMark(fd, wholeContents(fd, newToken()));
 }
 
 std::string SBackupOrigin::text() const
@@ -132,22 +187,6 @@ bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
     origin.token = token;
     origin.before = text.substr(static_cast<std::size_t>(used));
     return true;
-}
-
-EBackupState backupState(SBackupOrigin const& origin, SFileId const* output, std::string const& contents)
-{
-    if (output == nullptr)
-        return EBackupState::Restorable;
-    if (*output != origin.file)
-        return EBackupState::OfAnotherFile;
-    std::string token;
-    std::string path;
-    if (parseRewriting(contents, token, path) && token == origin.token)
-        return EBackupState::RestorableOfIncomplete;
-    // Every write whole gives the file a new token: another one than the copy saw means written whole since.
-    if (startsWith(contents, kWhole) && contents != origin.before)
-        return EBackupState::Older;
-    return isRewriting(origin.before) ? EBackupState::CopyOfIncomplete : EBackupState::Restorable;
 }
 
 } // namespace thisapp::internal

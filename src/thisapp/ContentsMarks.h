@@ -3,34 +3,71 @@
 #include "thisapp/FileIdentity.h"
 
 #include <string>
+#include <sys/stat.h>
 
 // What a job records in extended attributes of the user namespace, so that any later look can tell a backup copy
 // that is still worth copying back from one that is not, whatever name the file it was made of was written through:
-// - on a file written in place or whole, its contents mark (kContentsMark): "whole <token>" once a job has written
-//   it whole, a new token each time; "rewriting <token> <path>" while a job overwrites it, naming the backup copy that
-//   holds the contents from before (its token and its whole path). A job killed meanwhile leaves the second: the file
-//   is incomplete, as long as that copy stands (it is gone once the user copied it back and deleted it).
+// - on a file written in place or whole, its contents mark (kContentsMark): "whole" once a job has written it whole,
+//   with a new token each time; "rewriting" while a job overwrites it, with the token of the backup copy that holds
+//   the contents from before and the identity of the folder that copy lies in (never a path: a look finds the copy by
+//   its token through a folder it already holds). A job killed meanwhile leaves the second: the file is incomplete,
+//   as long as that copy stands (it is gone once the user copied it back and deleted it). Either names the file it
+//   was written on (device and inode), so that a mark copied to another file (cp -a, rsync -X, tar --xattrs) says
+//   nothing there.
 // - on each backup copy, its origin (kBackupOriginMark): the device and inode of the file it was made of, its own
 //   token, and that file's contents mark when the copy was made.
-// Where the file system keeps no such attributes, nothing is recorded and the copies are told by what lies beside the
-// output alone (README).
+// Anyone who may write a file may set its marks too. A copy's origin is on a file of the job's user's, readable and
+// writable by that user alone; a file's contents mark counts only where nobody but this process's user could have set
+// it (trustedContents): otherwise whether the file is incomplete, or was written whole since a copy was made, cannot
+// be told, and the copies beside it are told as where the file system keeps no such attributes (README).
 namespace thisapp::internal {
 
 constexpr char kContentsMark[] = "user.quorvane.contents";
 constexpr char kBackupOriginMark[] = "user.quorvane.backup-of";
 
-// A random token of 16 hexadecimal digits.
+// A random token of 16 hexadecimal digits, drawn from the system at each call.
 std::string newToken();
 
-// The contents marks.
-std::string wholeContents(std::string const& token);
-std::string rewritingContents(std::string const& token, std::string const& backupPath);
+// A contents mark, as a job writes it and a look reads it.
+struct SContentsMark
+{
+    enum class EState
+    {
+        // No mark, one that cannot be read, or one that does not count (trustedContents).
+        None,
+        Whole,
+        Rewriting,
+    };
+
+    EState state = EState::None;
+    std::string token;
+    // The file the mark was written on.
+    SFileId file;
+    // Rewriting only: the folder the backup copy that holds the contents from before lies in.
+    SFileId copyFolder;
+
+    std::string text() const;
+    // False for any text this program does not write, marks of its earlier versions included.
+    static bool parse(std::string const& text, SContentsMark& mark);
+};
+
+// The contents marks, for the file open as fd: written whole under token; or being written over, the contents from
+// before kept in the backup copy of that token in folder (a descriptor, which may be opened with O_PATH). A mark
+// whose file cannot be examined is empty.
+std::string wholeContents(int fd, std::string const& token);
+std::string rewritingContents(int fd, std::string const& token, int folder);
 bool isRewriting(std::string const& contents);
 
-// Whether the backup copy that a "rewriting" mark names still stands at its path: a regular file of this process's
-// user that records the same token, made of file. Otherwise a job that ended while overwriting file has been seen to
-// (its copy copied back by hand and deleted, say), and the file is taken as complete.
-bool earlierCopyStands(std::string const& contents, SFileId const& file);
+// The token of a contents mark this program wrote, of this version or an earlier one; empty for any other text.
+std::string tokenOf(std::string const& contents);
+
+// Whether nobody but this process's user (and root) could have set the marks of a file, info being what fstat says
+// of it: a regular file of this user's that no one else may write, by its group or other bits or by an access list.
+bool onlyThisUserWrites(struct stat const& info);
+
+// The contents mark of the file open as fd, info being what fstat says of it, where it counts: a mark this program
+// writes, written on this very file, which nobody but this user could have set (onlyThisUserWrites). None otherwise.
+SContentsMark trustedContents(int fd, struct stat const& info);
 
 // The value of the attribute name of fd's file (fd may be opened with O_PATH); false where it has none or it cannot
 // be read.
@@ -43,40 +80,24 @@ int setMark(int fd, char const* name, std::string const& value);
 int restoreMark(int fd, char const* name, bool had, std::string const& value);
 
 // Gives fd's file the contents mark contents. Best effort: a mark that cannot be set is taken off rather than left
-// saying something no longer true (one copied from an older file, say); where neither can be done (a file system
-// without user attributes) the file carries none.
+// saying something no longer true (one copied from an older file, say), and so is one that is empty (the file could
+// not be examined); where neither can be done (a file system without user attributes) the file carries none.
 void setContentsMark(int fd, std::string const& contents);
+
+// Gives fd's file the mark of a file written whole, with a new token (setContentsMark).
+void setWholeContentsMark(int fd);
 
 // What a backup copy records of where it came from.
 struct SBackupOrigin
 {
     SFileId file;
     std::string token;
-    // The file's contents mark when the copy was made; empty where it had none.
+    // The file's contents mark when the copy was made; empty where it had none. A "rewriting" one only where the job
+    // that made the copy knew the file to be incomplete, with the copy of its contents from before beside it.
     std::string before;
 
     std::string text() const;
     static bool parse(std::string const& text, SBackupOrigin& origin);
 };
-
-// What a backup copy holds, judged by its origin against the file now at the output's name.
-enum class EBackupState
-{
-    // What the file held before a job that did not finish (or no file stands at the output's name).
-    Restorable,
-    // What another file held before a job that did not finish: the file now at the output's name is not the one the
-    // copy was made of (that one was moved away, or another program replaced it), so copying it back over the output
-    // would put it over other contents.
-    OfAnotherFile,
-    // The same, and the file is incomplete: the job was overwriting it when it ended.
-    RestorableOfIncomplete,
-    // A copy of a file that an earlier job had left incomplete: not what the file held before.
-    CopyOfIncomplete,
-    // The file has been written whole since the copy was made.
-    Older,
-};
-
-// output: the identity of the regular file at the output's name, or null; contents: its contents mark ("" none).
-EBackupState backupState(SBackupOrigin const& origin, SFileId const* output, std::string const& contents);
 
 } // namespace thisapp::internal

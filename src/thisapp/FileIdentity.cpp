@@ -17,6 +17,17 @@ nimbral::gen::Result stillAtItsName(int folder, std::string const& name, SFileId
     return SFileId::fromStat(now) == id ? nimbral::gen::Result{} : codes::OutputChanged;
 }
 
+bool identityOfFile(int fd, SFileId& id)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return false;
+    id = SFileId::fromStat(info);
+    return true;
+}
+
 bool isAtName(int fd, int folder, std::string const& name)
 {
     struct stat info

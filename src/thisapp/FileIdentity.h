@@ -33,6 +33,9 @@ inline bool operator!=(SFileId const& a, SFileId const& b)
 // that writes or replaces an output it found earlier asks this one question the same way.
 nimbral::gen::Result stillAtItsName(int folder, std::string const& name, SFileId id);
 
+// The identity of the file open as fd (which may be opened with O_PATH); false where it cannot be examined.
+bool identityOfFile(int fd, SFileId& id);
+
 // Whether the file open as fd stands at name in folder (stillAtItsName of fd's file).
 bool isAtName(int fd, int folder, std::string const& name);
 

@@ -222,7 +222,8 @@ private:
     bool m_hadContents = false;
     std::string m_contentsBefore;
     std::string m_token;
-    // An earlier job left the file incomplete, and its copy of what the file held before still stands.
+    // An earlier job left the file incomplete, and its copy of what the file held before still stands (or cannot be
+    // seen to be gone): the file keeps that job's mark.
     bool m_incompleteBefore = false;
     off_t m_done = 0;
     off_t m_total = 0;
@@ -437,7 +438,7 @@ int CInPlaceWrite::overwrite()
     m_phase = EInPlaceStep::WritingNew;
     // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's.
     if (!m_incompleteBefore)
-        setContentsMark(m_file.get(), rewritingContents(m_token, sideFilesFolderPath(m_target.folder) + m_backupName));
+        setContentsMark(m_file.get(), rewritingContents(m_file.get(), m_token, m_target.folder));
     bool first = true;
     int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
@@ -446,17 +447,21 @@ int CInPlaceWrite::overwrite()
         return err;
     if (::ftruncate(m_file.get(), m_size) != 0)
         return errno;
-    setContentsMark(m_file.get(), wholeContents(newToken()));
+    setWholeContentsMark(m_file.get());
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 
 // What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then.
-// Best effort: where the file system keeps no user attributes, the copy is told without it.
+// Best effort: where the file system keeps no user attributes, the copy is told without it. The file is incomplete
+// where a mark that counts says so and the copy of its contents from before stands, or lies in another folder, where
+// it cannot be seen to be gone; this copy is recorded as one of the incomplete file only where that copy is seen.
 void CInPlaceWrite::recordOrigin()
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
-    m_incompleteBefore = isRewriting(m_contentsBefore) && earlierCopyStands(m_contentsBefore, m_target.file);
-    std::string const before = isRewriting(m_contentsBefore) && !m_incompleteBefore ? std::string() : m_contentsBefore;
+    EEarlierCopy const earlier = earlierCopy(m_target.folder, m_target.file, trustedContents(m_file.get(), m_old));
+    m_incompleteBefore = earlier != EEarlierCopy::Gone;
+    bool const ofIncomplete = earlier == EEarlierCopy::Here;
+    std::string const before = isRewriting(m_contentsBefore) && !ofIncomplete ? std::string() : m_contentsBefore;
     m_token = newToken();
     (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, m_token, before}.text());
 }

@@ -326,13 +326,13 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     // one it left behind, named as such, not one that a running job holds.
     out.reset();
     bool const existed = found.outputExisted;
-    found = internal::sideFilesLeft(folder.get(), name);
+    found = sideFilesBeside(folder.get(), name);
     found.outputExisted = existed;
     // A copy another job made since this one let go of the output may hold this job's result: only the ones judged
     // older while the output was held are told so beyond what their marks say.
     for (SSideFile& backup : found.backups) {
         if (std::find(older.begin(), older.end(), backup.path) != older.end())
-            backup.older = true;
+            backup.kind = EBackupKind::Older;
     }
     if (writtenWhole && !left.empty())
         tellOwnCopy(found, left);

@@ -60,7 +60,7 @@ SSideFiles sideFilesOfOutput(std::string const& outputPath);
 // output is written in place ends as a stopped job with an empty result, the output as it was. A job that wrote the
 // output whole marks the backup copies beside it that were made of the file it wrote over as older, while it still
 // holds the output (markBackupsOlder, LeftBackups.h); once the output is settled, what earlier jobs left beside it,
-// with a partial output the job could not remove (sideFilesLeft) and the job's own temporary file where it could not
+// with a partial output the job could not remove (sideFilesBeside) and the job's own temporary file where it could not
 // be removed (SSideFiles::outputCopies once the output was written whole from it), is logged at the Warning level and
 // told to outputCallback's onSideFilesFound before the finished report, and left alone; how the output was put in
 // place, where the user is to know it (a file system without file locks, a hand-over mark that stays on the output),

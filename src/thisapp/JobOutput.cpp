@@ -270,7 +270,7 @@ Result2 CJobOutput::renameOverExisting()
 // later look (ContentsMarks.h).
 void CJobOutput::markWrittenWhole()
 {
-    setContentsMark(m_file.get(), wholeContents(newToken()));
+    setWholeContentsMark(m_file.get());
 }
 
 // The output is in place and no longer a partial output that root's next job should remove.

@@ -55,16 +55,16 @@ struct SFound
     // A backup copy that records the file it was made of (kBackupOriginMark), and what it holds judged by that.
     bool hasOrigin = false;
     internal::SBackupOrigin origin;
-    internal::EBackupState holds = internal::EBackupState::Restorable;
+    EBackupKind kind = EBackupKind::Restorable;
 };
 
-// The regular file at the output's name, as far as a look can tell without opening it: its identity and contents
-// mark (ContentsMarks.h).
+// The regular file at the output's name, as far as a look can tell without opening it: its identity and its contents
+// mark where that counts (trustedContents, ContentsMarks.h).
 struct SOutputSeen
 {
     bool exists = false;
     SFileId id;
-    std::string contents;
+    internal::SContentsMark contents;
 
     SFileId const* at() const { return exists ? &id : nullptr; }
 };
@@ -116,6 +116,28 @@ bool ours(SFound const& found, int fd)
     return ::geteuid() == 0 && !found.backup && carries(fd, internal::kHandedOverMark);
 }
 
+// What a backup copy holds, judged by its origin against the file now at the output's name. Whether it is older, or
+// the output incomplete, is told only by a contents mark that counts; and a copy is one of an incomplete file only
+// where the job that made it knew so from such a mark (an earlier version's word for it is not taken).
+EBackupKind kindOf(internal::SBackupOrigin const& origin, SOutputSeen const& output)
+{
+    using EState = internal::SContentsMark::EState;
+    if (!output.exists)
+        return EBackupKind::Restorable;
+    if (output.id != origin.file)
+        return EBackupKind::OfAnotherFile;
+    internal::SContentsMark const& now = output.contents;
+    if (now.state == EState::Rewriting && now.token == origin.token)
+        return EBackupKind::OfIncompleteOutput;
+    // Every write whole gives the file a new token: another one than the copy saw means written whole since.
+    if (now.state == EState::Whole && now.token != internal::tokenOf(origin.before))
+        return EBackupKind::Older;
+    internal::SContentsMark before;
+    bool const ofIncomplete
+        = internal::SContentsMark::parse(origin.before, before) && before.state == EState::Rewriting;
+    return ofIncomplete ? EBackupKind::CopyOfIncomplete : EBackupKind::Restorable;
+}
+
 // What a backup copy open as fd says of itself: the older mark, and where it came from.
 void readBackupMarks(int fd, SFound& found, SOutputSeen const& output)
 {
@@ -124,7 +146,7 @@ void readBackupMarks(int fd, SFound& found, SOutputSeen const& output)
     found.hasOrigin = internal::readMark(fd, internal::kBackupOriginMark, text)
         && internal::SBackupOrigin::parse(text, found.origin);
     if (found.hasOrigin)
-        found.holds = internal::backupState(found.origin, output.at(), output.contents);
+        found.kind = kindOf(found.origin, output);
 }
 
 // Judges the entry found under a side name (examined already), setting its state, and for a backup copy what its
@@ -172,8 +194,8 @@ void judge(int folder, SFound& found, std::vector<SFound> const& all, SOutputSee
     found.state = ESideFile::Unsure;
 }
 
-// The regular file at name in folder, and with withContents its contents mark, read through a descriptor that opens
-// nothing of it (O_PATH): a look neither reads nor writes the output.
+// The regular file at name in folder, and with withContents its contents mark where that counts, read through a
+// descriptor that opens nothing of it (O_PATH): a look neither reads nor writes the output.
 SOutputSeen seeOutput(int folder, std::string const& name, bool withContents)
 {
     SOutputSeen seen;
@@ -191,7 +213,7 @@ SOutputSeen seeOutput(int folder, std::string const& name, bool withContents)
     {
     };
     if (fd && ::fstat(fd.get(), &opened) == 0 && SFileId::fromStat(opened) == seen.id)
-        internal::readMark(fd.get(), internal::kContentsMark, seen.contents);
+        seen.contents = internal::trustedContents(fd.get(), opened);
     return seen;
 }
 
@@ -206,11 +228,10 @@ enum class EScanOf
 // Every entry of folder under a side name of name, sorted by name; those of the kind of asks for are judged, and every
 // backup copy is examined all the same (a partial name may be a second link of one). Empty where the folder cannot be
 // listed.
-std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, bool& outputExisted)
+std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, SOutputSeen& seen)
 {
     std::vector<SFound> all;
-    SOutputSeen const seen = seeOutput(folder, name, of == EScanOf::All);
-    outputExisted = seen.exists;
+    seen = seeOutput(folder, name, of == EScanOf::All);
     SFileId const* const outputAt = seen.at();
     {
         nimbral::io::CFolderListing listing(folder);
@@ -262,25 +283,92 @@ void removeName(int folder, SFound const& found)
         ::unlinkat(folder, found.name.c_str(), 0);
 }
 
-// What is told of the side files judged: those a job of this user's left, not held by a living one; with
-// leftAfterRemoval, also the partial outputs the job's removal could not take (but a leftover second name of a file).
-SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
+// The whole path of folder (a descriptor) followed by a slash, as side files beside an output are named to the user;
+// empty where the system names no path for it. The sentences that name side files by their names alone say that they
+// are beside the output.
+std::string folderPathOf(int folder)
+{
+    std::string path;
+    if (!internal::pathThroughParents(folder, path))
+        return {};
+    return path == "/" ? path : path + "/";
+}
+
+// The backup copy that the output's "rewriting" contents mark names, under any output's backup name in folder,
+// judged as the copies beside the output are (output: the file at the output's name and its mark); examined is false
+// where there is none.
+SFound earlierCopyIn(int folder, SOutputSeen const& output)
+{
+    nimbral::io::CFolderListing listing(folder);
+    while (dirent const* entry = listing ? listing.next() : nullptr) {
+        SFound found;
+        found.name = entry->d_name;
+        found.backup = true;
+        if (!internal::hasSideMark(found.name, internal::kBackupMark)
+            || internal::statFresh(folder, found.name, AT_SYMLINK_NOFOLLOW, found.info) != 0)
+            continue;
+        found.examined = true;
+        judge(folder, found, {found}, output);
+        if (found.state != ESideFile::Foreign && found.hasOrigin && found.origin.token == output.contents.token
+            && found.origin.file == output.id)
+            return found;
+    }
+    return {};
+}
+
+// Where the copy that the output's "rewriting" contents mark names stands, seen from folder; copy: that copy, where it
+// is in folder.
+internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy)
+{
+    SFileId here;
+    if (output.contents.state != internal::SContentsMark::EState::Rewriting || !internal::identityOfFile(folder, here))
+        return internal::EEarlierCopy::Gone;
+    if (output.contents.copyFolder != here)
+        return internal::EEarlierCopy::Elsewhere;
+    copy = earlierCopyIn(folder, output);
+    return copy.examined ? internal::EEarlierCopy::Here : internal::EEarlierCopy::Gone;
+}
+
+// Where the output is incomplete (a "rewriting" contents mark that counts), the copy that holds its contents from
+// before: among those found beside the output (all), else beside another name of the file in folder, added to what
+// is told; in another folder, only said to be there.
+void tellEarlierCopy(int folder, SOutputSeen const& output, std::vector<SFound> const& all, SSideFiles& side)
+{
+    bool const beside = std::any_of(side.backups.begin(), side.backups.end(),
+        [](SSideFile const& backup) { return backup.kind == EBackupKind::OfIncompleteOutput; });
+    SFound copy;
+    internal::EEarlierCopy const where = beside ? internal::EEarlierCopy::Here : findEarlierCopy(folder, output, copy);
+    side.incompleteElsewhere = where == internal::EEarlierCopy::Elsewhere;
+    bool const judgedAlready
+        = std::any_of(all.begin(), all.end(), [&copy](SFound const& found) { return found.name == copy.name; });
+    if (!copy.examined || judgedAlready || copy.state == ESideFile::Held)
+        return;
+    side.backups.push_back({folderPathOf(folder) + copy.name, static_cast<std::uint64_t>(copy.info.st_size),
+        copy.info.st_mtime, EBackupKind::OfIncompleteOutput});
+    std::sort(side.backups.begin(), side.backups.end(),
+        [](SSideFile const& a, SSideFile const& b) { return a.path < b.path; });
+}
+
+// What is told of the side files beside name in folder: those a job of this user's left, not held by a living one,
+// but for a partial name that is a second link of a file (the file keeps its other name, and the next job removes
+// this one).
+SSideFiles sideFilesToTell(int folder, std::string const& name)
 {
     SSideFiles side;
-    std::vector<SFound> const all = scan(folder, name, EScanOf::All, side.outputExisted);
-    std::string const prefix = all.empty() ? std::string() : internal::sideFilesFolderPath(folder);
+    SOutputSeen output;
+    std::vector<SFound> const all = scan(folder, name, EScanOf::All, output);
+    side.outputExisted = output.exists;
+    std::string const prefix = all.empty() ? std::string() : folderPathOf(folder);
     for (SFound const& found : all) {
         if (found.state == ESideFile::Foreign || found.state == ESideFile::Held)
             continue;
-        if (removable(found) && (!leftAfterRemoval || found.extraLink))
+        if (removable(found) && found.extraLink)
             continue;
-        SSideFile file{prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime};
-        file.older = found.olderMark || found.holds == internal::EBackupState::Older;
-        file.ofIncompleteOutput = !file.older && found.holds == internal::EBackupState::RestorableOfIncomplete;
-        file.copyOfIncomplete = !file.older && found.holds == internal::EBackupState::CopyOfIncomplete;
-        file.ofAnotherFile = !file.older && found.holds == internal::EBackupState::OfAnotherFile;
+        SSideFile file{prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime,
+            found.olderMark ? EBackupKind::Older : found.kind};
         (found.backup ? side.backups : side.partials).push_back(std::move(file));
     }
+    tellEarlierCopy(folder, output, all, side);
     return side;
 }
 
@@ -288,31 +376,26 @@ SSideFiles told(int folder, std::string const& name, bool leftAfterRemoval)
 
 SSideFiles sideFilesBeside(int folder, std::string const& name)
 {
-    return told(folder, name, false);
+    return sideFilesToTell(folder, name);
 }
 
 namespace internal {
 
 void removeAbandonedPartials(int folder, std::string const& name)
 {
-    bool outputExisted = false;
-    for (SFound const& found : scan(folder, name, EScanOf::Partials, outputExisted)) {
+    SOutputSeen output;
+    for (SFound const& found : scan(folder, name, EScanOf::Partials, output)) {
         if (removable(found))
             removeName(folder, found);
     }
 }
 
-SSideFiles sideFilesLeft(int folder, std::string const& name)
-{
-    return told(folder, name, true);
-}
-
 std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err)
 {
     err = 0;
-    bool outputExisted = false;
-    std::vector<SFound> const all = scan(folder, name, EScanOf::All, outputExisted);
-    std::string const prefix = all.empty() ? std::string() : sideFilesFolderPath(folder);
+    SOutputSeen output;
+    std::vector<SFound> const all = scan(folder, name, EScanOf::All, output);
+    std::string const prefix = all.empty() ? std::string() : folderPathOf(folder);
     std::vector<std::string> older;
     for (SFound const& found : all) {
         if (!found.backup || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
@@ -340,14 +423,14 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     return older;
 }
 
-// Where the folder has no path, the names alone are given; the sentences that name them say they are beside the
-// output.
-std::string sideFilesFolderPath(int folder)
+EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark)
 {
-    std::string path;
-    if (!pathThroughParents(folder, path))
-        return {};
-    return path == "/" ? path : path + "/";
+    SOutputSeen output;
+    output.exists = true;
+    output.id = file;
+    output.contents = mark;
+    SFound copy;
+    return findEarlierCopy(folder, output, copy);
 }
 
 } // namespace internal

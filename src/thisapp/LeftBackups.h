@@ -17,6 +17,31 @@ namespace thisapp {
 // killed. Anything else under such a name, such as another user's file or a link planted in a shared folder, is left
 // alone and never named; so is a file that a living job holds (wholeFileLock, FileSystemLinux.h): it is that job's,
 // and goes with it.
+
+// What a backup copy holds, as far as what it records of its origin and the file now at the output's name tell
+// (ContentsMarks.h). Declared in the order the copies are told (sideFilesSentences, SideFilesText.h): those worth
+// keeping first, those that may be deleted last.
+enum class EBackupKind
+{
+    // What the output held before a job that did not finish, and the output is incomplete: that job was overwriting it
+    // when it ended.
+    OfIncompleteOutput,
+    // What the output held before a job that did not finish (where no file stands at the output's name, what a file by
+    // that name held). Whether a job has written the output whole since cannot be told, or none has.
+    Restorable,
+    // Made of another file than the one now at the output's name (moved away, or replaced by another program). It
+    // holds what that file held before, and is never offered back over the output.
+    OfAnotherFile,
+    // A copy of the output that a later job made while an earlier one had left it incomplete. It does not hold what
+    // the output held before, and is never offered back.
+    CopyOfIncomplete,
+    // A job of this user's has written the output whole since the copy was made, so it holds contents older than the
+    // output's, and copying it back would undo that job. Known across jobs by the mark the finishing job puts on it
+    // (kOlderMark), by the contents mark of the file it was made of, written whole through whatever name, where only
+    // this user could have set it (ContentsMarks.h), or, in that job's own report, by the job itself.
+    Older,
+};
+
 // One file found beside the output, as it was when examined.
 struct SSideFile
 {
@@ -25,20 +50,8 @@ struct SSideFile
     // Its last modification, seconds since the epoch: for a backup copy, when the job that made it copied the old
     // contents.
     std::time_t modified = 0;
-    // A backup copy only: a job of this user's has written the output whole since the copy was made, so it holds
-    // contents older than the output's, and copying it back would undo that job. Known across jobs by the mark the
-    // finishing job puts on it (kOlderMark), by the contents mark of the file it was made of, written whole through
-    // whatever name (ContentsMarks.h), or, in that job's own report, by the job itself.
-    bool older = false;
-    // A backup copy only: the output is the file it was made of, and is incomplete: the job that made this copy was
-    // overwriting it when it ended, and this copy holds what the output held before.
-    bool ofIncompleteOutput = false;
-    // A backup copy only: a copy of the output that a later job made while an earlier one had left it incomplete. It
-    // does not hold what the output held before, and is never offered back.
-    bool copyOfIncomplete = false;
-    // A backup copy only: made of another file than the one now at the output's name (moved away, or replaced by
-    // another program). It holds what that file held before, and is never offered back over the output.
-    bool ofAnotherFile = false;
+    // A backup copy only: what it holds.
+    EBackupKind kind = EBackupKind::Restorable;
 };
 
 struct SSideFiles
@@ -47,29 +60,39 @@ struct SSideFiles
     bool outputExisted = false;
     // Backup copies, sorted by path: the old contents of a file whose write in place was killed, or could not put
     // them back, or could not remove its copy once it had finished. They are the user's to copy back over the file
-    // (which keeps its other links) or to delete; an older one (SSideFile::older) and a copy of an incomplete output
-    // (SSideFile::copyOfIncomplete) only to delete, and one of another file (SSideFile::ofAnotherFile) only to copy
-    // back over that file.
+    // (which keeps its other links) or to delete, each as its kind says. Where the output is incomplete, the copy
+    // that holds its contents from before is among them wherever it lies in the output's folder, beside another name
+    // of the file too.
     std::vector<SSideFile> backups;
-    // Partial outputs that a job could not remove itself (not this user's, or no lock can tell whether a job still
-    // writes them), sorted by path. One holds the whole output of a job killed before it was put in place.
+    // The output is incomplete, and the copy that holds its contents from before lies in another folder, beside the
+    // name of the file that the job which did not finish wrote through.
+    bool incompleteElsewhere = false;
+    // Partial outputs that no living job is known to hold, sorted by path: killed jobs left them (where the file
+    // system has no unnamed files, what a killed job had written so far), and the next job on this output removes
+    // those it can tell nobody holds, where it may. One holds the whole output of a job killed before it was put in
+    // place.
     std::vector<SSideFile> partials;
     // In a job's own report only: the job's temporary file, which it could not remove once it had written the output
     // whole (in place) from it. It holds a second copy of the output's new contents (for a decryption, plaintext).
     std::vector<SSideFile> outputCopies;
 
-    bool empty() const { return backups.empty() && partials.empty() && outputCopies.empty(); }
+    bool empty() const { return backups.empty() && !incompleteElsewhere && partials.empty() && outputCopies.empty(); }
 };
 
 // The side files beside the output name in folder (a descriptor, such as the one the walk of the output path ends
 // at): the names are read and examined through it (fstatat without following links), never through a path walked
-// again. Partial outputs that the next job removes itself are not named, nor an entry that cannot be examined or
-// opened for any reason but a refusal, nor the output itself under a side name that the listing still showed.
+// again. A partial name left as a second link of the output or of a backup is not named (the next job removes the
+// name, and the file keeps its other one), nor an entry that cannot be examined or opened for any reason but a
+// refusal, nor the output itself under a side name that the listing still showed. Where the output's contents mark
+// says that it is incomplete (ContentsMarks.h), the copy that holds its contents from before is looked for by its
+// token among the backup copies in folder, whatever name of the file it lies beside.
 // Touches nothing: every file is opened for reading only and asked about its lock, never locked; empty where there
 // are none, or the folder cannot be listed.
 SSideFiles sideFilesBeside(int folder, std::string const& name);
 
 namespace internal {
+
+struct SContentsMark;
 
 // The mark (an extended attribute, in the namespace only root may set or read) that a job of root's puts on its
 // partial output while the file is still root's, before it gives the file to the output's owner to be renamed over
@@ -86,13 +109,8 @@ constexpr char kOlderMark[] = "user.quorvane.older";
 // of this user's, with one link, that no living job holds; for root, one carrying kHandedOverMark too, whoever owns
 // it), each only while it is still the file examined, and the partial names that a killed rename left as a second
 // link of the output or of a backup (that name only: the file keeps its other one). Others are left alone; the job
-// names them afterwards where it may (sideFilesLeft).
+// names them afterwards where it may (sideFilesBeside).
 void removeAbandonedPartials(int folder, std::string const& name);
-
-// What a job sees beside its output once it has run, as sideFilesBeside, and with it the partial outputs that the
-// job could have removed at its start and that are still there (it could not remove them), but for partial names
-// that are a second link of a file: the file keeps its other name, and the next job removes that one.
-SSideFiles sideFilesLeft(int folder, std::string const& name);
 
 // Once a job has written the output whole, while it still holds the file it wrote (its lock or claim), so that no
 // other job can have made a copy of its result yet: marks with kOlderMark each backup copy beside it that
@@ -105,9 +123,17 @@ SSideFiles sideFilesLeft(int folder, std::string const& name);
 // where the file system keeps no such attributes: later looks then cannot tell these copies as older).
 std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err);
 
-// The whole path of folder (a descriptor) followed by a slash, as side files beside an output are named to the user;
-// empty where the system names no path for it.
-std::string sideFilesFolderPath(int folder);
+// Where the backup copy that a "rewriting" contents mark of file names (ContentsMarks.h) stands, seen from folder (a
+// descriptor): in folder (a copy of this user's under any output's backup name there that records the mark's token
+// and was made of file, as sideFilesBeside judges copies), gone from folder, or in another folder, which a look
+// cannot reach.
+enum class EEarlierCopy
+{
+    Here,
+    Gone,
+    Elsewhere,
+};
+EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark);
 
 } // namespace internal
 

@@ -3,12 +3,13 @@
 #include "crypto/Hash.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/SystemRandomLinux.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -73,28 +74,40 @@ int underFreeSideName(std::string const& name, char const* mark, std::string& si
 std::string sideFileName(std::string const& name, char const* mark)
 {
     static char const alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(alphabet) - 2);
+    constexpr unsigned kLetters = sizeof(alphabet) - 1;
+    // Bytes from the largest multiple of the alphabet's length up are drawn again, so every letter is as likely.
+    constexpr unsigned kFairBytes = 256 / kLetters * kLetters;
 
     std::string side = sideStem(name, mark) + mark;
-    for (int i = 0; i < kRandomLength; ++i)
-        side += alphabet[pick(random)];
+    std::size_t const end = side.size() + kRandomLength;
+    while (side.size() < end) {
+        unsigned char drawn[kRandomLength];
+        fillFromSystem(drawn, sizeof drawn);
+        for (unsigned char const byte : drawn) {
+            if (byte < kFairBytes && side.size() < end)
+                side += alphabet[byte % kLetters];
+        }
+    }
     return side;
 }
 
-bool isSideFileName(std::string const& candidate, std::string const& name, char const* mark)
+bool hasSideMark(std::string const& candidate, char const* mark)
 {
     std::size_t const markLength = std::strlen(mark);
     if (candidate.size() < markLength + kRandomLength)
         return false;
-    std::size_t const stem = candidate.size() - markLength - kRandomLength;
-    if (candidate.compare(stem, markLength, mark) != 0)
+    std::size_t const tail = candidate.size() - kRandomLength;
+    if (candidate.compare(tail - markLength, markLength, mark) != 0)
         return false;
-    for (std::size_t i = stem + markLength; i < candidate.size(); ++i) {
-        char const c = candidate[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
+    return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(tail), candidate.end(),
+        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+bool isSideFileName(std::string const& candidate, std::string const& name, char const* mark)
+{
+    if (!hasSideMark(candidate, mark))
+        return false;
+    std::size_t const stem = candidate.size() - std::strlen(mark) - kRandomLength;
     return candidate.compare(0, stem, sideStem(name, mark)) == 0;
 }
 

@@ -44,6 +44,9 @@ std::string sideFileName(std::string const& name, char const* mark);
 // to look like that name's cut form).
 bool isSideFileName(std::string const& candidate, std::string const& name, char const* mark);
 
+// Whether candidate ends as every side name under mark does: the mark and the random tail, whatever output's it is.
+bool hasSideMark(std::string const& candidate, char const* mark);
+
 // Makes a new side file for name in folder, readable and writable by its owner alone, and holds it as above: an
 // unnamed file (O_TMPFILE), which the system removes should the process end before it is named, else (a file system
 // without unnamed files, no /proc, or namedOnly) a file under a free partial name of name. fd is set, and

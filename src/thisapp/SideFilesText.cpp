@@ -57,7 +57,7 @@ std::vector<SNoticeValue> backupValues(SSideFile const& backup)
 // ended), that is said first: the copy is then the way back to whole contents.
 SNoticeSentence backupSentence(SSideFile const& backup, bool outputExisted)
 {
-    char const* const source = backup.ofIncompleteOutput
+    char const* const source = backup.kind == EBackupKind::OfIncompleteOutput
         ? QT_TRANSLATE_NOOP("SideFilesText",
             "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
             "%1 (%2, made %3).")
@@ -98,33 +98,15 @@ SNoticeSentence olderBackupSentence(SSideFile const& backup)
         backupValues(backup)};
 }
 
-// What a backup copy is told as. An older one is told so whatever else it is: copying it back would undo a job.
-enum class EBackupKind
-{
-    Restorable,
-    CopyOfIncomplete,
-    OfAnotherFile,
-    Older,
-};
+// The order the kinds are told in, as EBackupKind declares them: those worth keeping first (what the output held, that
+// it is incomplete first, with what may be done with them; then what another file held), those that may be deleted
+// last, so that no word to delete stands between two copies to keep.
+constexpr EBackupKind kBackupKinds[] = {EBackupKind::OfIncompleteOutput, EBackupKind::Restorable,
+    EBackupKind::OfAnotherFile, EBackupKind::CopyOfIncomplete, EBackupKind::Older};
 
-// The order the kinds are told in.
-constexpr EBackupKind kBackupKinds[]
-    = {EBackupKind::Restorable, EBackupKind::CopyOfIncomplete, EBackupKind::OfAnotherFile, EBackupKind::Older};
-
-EBackupKind kindOf(SSideFile const& backup)
+SNoticeSentence sentenceOf(SSideFile const& backup, bool outputExisted)
 {
-    if (backup.older)
-        return EBackupKind::Older;
-    if (backup.copyOfIncomplete)
-        return EBackupKind::CopyOfIncomplete;
-    if (backup.ofAnotherFile)
-        return EBackupKind::OfAnotherFile;
-    return EBackupKind::Restorable;
-}
-
-SNoticeSentence sentenceOf(EBackupKind kind, SSideFile const& backup, bool outputExisted)
-{
-    switch (kind) {
+    switch (backup.kind) {
     case EBackupKind::CopyOfIncomplete:
         return copyOfIncompleteSentence(backup);
     case EBackupKind::OfAnotherFile:
@@ -132,9 +114,16 @@ SNoticeSentence sentenceOf(EBackupKind kind, SSideFile const& backup, bool outpu
     case EBackupKind::Older:
         return olderBackupSentence(backup);
     case EBackupKind::Restorable:
+    case EBackupKind::OfIncompleteOutput:
         break;
     }
     return backupSentence(backup, outputExisted);
+}
+
+// The copies that may be copied back over the output: what it held before, incomplete or not.
+bool restorable(EBackupKind kind)
+{
+    return kind == EBackupKind::Restorable || kind == EBackupKind::OfIncompleteOutput;
 }
 
 std::string joinedPaths(std::vector<SSideFile> const& files)
@@ -150,19 +139,25 @@ std::string joinedPaths(std::vector<SSideFile> const& files)
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
 {
     std::vector<SNoticeSentence> sentences;
-    // The ones that may be copied back first, with what may be done with them; then each kind that may not, in the
-    // order of kBackupKinds.
+    if (found.incompleteElsewhere) {
+        sentences.push_back({QT_TRANSLATE_NOOP("SideFilesText",
+                                 "The output file is incomplete: a job that did not finish was writing over it through "
+                                 "another of its names, in another folder. Its old contents are in a backup copy "
+                                 "beside that name."),
+            {}});
+    }
+    std::size_t restorables = 0;
     for (EBackupKind const kind : kBackupKinds) {
-        std::size_t told = 0;
         for (SSideFile const& backup : found.backups) {
-            if (kindOf(backup) == kind) {
-                sentences.push_back(sentenceOf(kind, backup, found.outputExisted));
-                ++told;
+            if (backup.kind == kind) {
+                sentences.push_back(sentenceOf(backup, found.outputExisted));
+                restorables += restorable(kind) ? 1 : 0;
             }
         }
-        if (kind == EBackupKind::Restorable && told > 0) {
+        // What may be done with the copies that hold what the output held follows the last of them.
+        if (kind == EBackupKind::Restorable && restorables > 0) {
             SAdvice const& advice = found.outputExisted ? kRestoreOutput : kRestoreName;
-            sentences.push_back({told == 1 ? advice.one : advice.many, {}});
+            sentences.push_back({restorables == 1 ? advice.one : advice.many, {}});
         }
     }
     for (SSideFile const& copy : found.outputCopies) {

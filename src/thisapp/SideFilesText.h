@@ -37,13 +37,14 @@ struct SNoticeSentence
     std::vector<SNoticeValue> values;
 };
 
-// What the user is told of found, in order: for each backup copy that may still be copied back what it holds, with
-// its size and the time it was made (and, where the output is known to be incomplete, that it is), then what may be
-// done with them; then each copy of an incomplete output (SSideFile::copyOfIncomplete) and each older backup copy (a
-// job has written the output whole since it was made: SSideFile::older) in a sentence of its own, as copies that may
-// be deleted, never offered as a restore; then each copy of another file than the one now at the output's name
-// (SSideFile::ofAnotherFile), offered back only over that file; then each copy of the output that the job reporting
-// could not remove; then the partial outputs. Empty where found names nothing.
+// What the user is told of found, in order: that the output is incomplete, where the copy of its contents from before
+// lies in another folder (SSideFiles::incompleteElsewhere); then each backup copy in a sentence of its own, in the
+// order EBackupKind declares their kinds: first those that may be copied back over the output, with their size and
+// the time they were made (that the output is incomplete said with the copy that holds its contents from before),
+// followed by what may be done with them; then each copy of another file than the one now at the output's name,
+// offered back only over that file; then, as copies that may be deleted and never offered as a restore, each copy of
+// an incomplete output and each older copy (a job has written the output whole since it was made). Then each copy of
+// the output that the job reporting could not remove; then the partial outputs. Empty where found names nothing.
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 
 // text with %1..%9 replaced by values in one pass, so that a value holding "%2" stays as it is.

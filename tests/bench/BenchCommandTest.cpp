@@ -3,6 +3,8 @@
 #include "ScopedTimeZone.h"
 #include "TempDir.h"
 
+#include "thisapp/ContentsMarks.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -233,6 +236,50 @@ TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
               "finish.\n"
             + restore + older + older + laterOlder);
     EXPECT_EQ(m_dir.read("out.quorvane-backup-ijklMNOP"), std::string(2500, 'l'));
+}
+
+// A file that a job killed while writing over it left incomplete is told so whichever of its names is given: here its
+// second name in the same folder, beside which no copy lies; the copy beside its first name is the one named.
+TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
+{
+    using thisapp::internal::SContentsMark;
+    using thisapp::internal::SFileId;
+    qvtest::ScopedTimeZone const utc("UTC0");
+    std::string const plain = file("plain");
+    std::string const out = file("out.enc", "half written");
+    ASSERT_EQ(::chmod(out.c_str(), 0644), 0);
+    ASSERT_EQ(::link(out.c_str(), m_dir.path("link.enc").c_str()), 0);
+    std::string const backup = file("out.enc.quorvane-backup-abcdEFGH", std::string(1500, 'o'));
+    ASSERT_EQ(::chmod(backup.c_str(), 0600), 0);
+    timespec const made[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), made, 0), 0);
+    auto const idOf = [](std::string const& path) {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return SFileId::fromStat(info);
+    };
+    SContentsMark rewriting;
+    rewriting.state = SContentsMark::EState::Rewriting;
+    rewriting.token = "0123456789abcdef";
+    rewriting.file = idOf(out);
+    rewriting.copyFolder = idOf(m_dir.path());
+    std::string const origin = thisapp::internal::SBackupOrigin{rewriting.file, rewriting.token, ""}.text();
+    ASSERT_EQ(::setxattr(backup.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
+    std::string const contents = rewriting.text();
+    ASSERT_EQ(::setxattr(out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);
+
+    SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, m_dir.path("link.enc")});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+        "qv-bench: The output file is incomplete: a job that did not finish was writing over it. Its old contents are "
+        "in "
+            + backup
+            + " (1KB 476B, made 2001-09-09 01:46:40).\n"
+              "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n");
+    EXPECT_EQ(m_dir.read("out.enc.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
 }
 
 // The plaintext of a decryption into a device or a pipe leaves no file whose length gives the figure.

@@ -4,6 +4,7 @@
 #include "JobDriverFixture.h"
 
 #include "io/UniqueFd.h"
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/LeftBackups.h"
 
 #include "logger/LogLevel.h"
@@ -78,6 +79,42 @@ int failRemovingTheBackup(EInPlaceStep step)
     return step == EInPlaceStep::BeforeBackupRemoved ? EIO : 0;
 }
 
+int failWritingTheNewContents(EInPlaceStep step)
+{
+    return step == EInPlaceStep::BeforeTruncate ? EIO : 0;
+}
+
+// A write in place that fails puts the old contents back, and with them the file's contents mark; where its copy
+// cannot be removed then, later looks tell that copy as what the file held before, never as the old contents of an
+// incomplete file nor as older ones: the file holds them whole again. The same where the file system refuses the
+// contents mark.
+TEST_F(FileSystemFaults, APutBackWhoseCopyStaysIsToldAsTheOldContents)
+{
+    for (bool const refused : {false, true}) {
+        SCOPED_TRACE(refused ? "contents mark refused" : "contents mark set");
+        std::string const folder = refused ? "refused" : "set";
+        fs::create_directory(path(folder));
+        std::string const in = write(folder + "/plain", randomBytes(50000, 1));
+        std::string const out = path(folder + "/out");
+        ASSERT_EQ(encrypt(job(in, out)), Result2{});
+        Bytes const old = read(out);
+        ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
+        fs::create_hard_link(out, path(folder + "/other"));
+        qvtest::refuseAttributes(refused ? thisapp::internal::kContentsMark : "", ENOSPC);
+        qvtest::failNextUnlink(".quorvane-backup-", EIO);
+        useHooks({false, nullptr, nullptr, failWritingTheNewContents});
+
+        EXPECT_TRUE(encrypt(job(write(folder + "/again", randomBytes(60000, 2)), out)).isSet());
+        useHooks({});
+        qvtest::refuseAttributes({}, 0);
+        EXPECT_EQ(read(out), old);
+        thisapp::SSideFiles const later = sideFilesBeside(out);
+        ASSERT_EQ(later.backups.size(), 1u);
+        EXPECT_EQ(later.backups.front().kind, thisapp::EBackupKind::Restorable);
+        EXPECT_EQ(read(later.backups.front().path), old);
+    }
+}
+
 // Where the file system keeps no user attributes, a backup copy cannot be marked as older: the job that wrote the
 // output whole still tells it as older, and later looks, which cannot know, offer it back.
 TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsOlder)
@@ -94,12 +131,12 @@ TEST_F(FileSystemFaults, WithoutUserAttributesOnlyTheFinishingJobKnowsABackupAsO
     useHooks({});
     ASSERT_EQ(callback.sideFiles.size(), 1u);
     ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
-    EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
+    EXPECT_EQ(callback.sideFiles.front().backups.front().kind, thisapp::EBackupKind::Older);
     EXPECT_NE(toldInEnglish(callback.sideFiles.front()).find("holds older contents"), std::string::npos);
 
     thisapp::SSideFiles const later = sideFilesBeside(out);
     ASSERT_EQ(later.backups.size(), 1u);
-    EXPECT_FALSE(later.backups.front().older);
+    EXPECT_NE(later.backups.front().kind, thisapp::EBackupKind::Older);
     EXPECT_NE(toldInEnglish(later).find("Copy it back"), std::string::npos);
 }
 

@@ -340,7 +340,7 @@ TEST_F(InPlaceWrite, ABackupCopyLeftBesideTheOutputIsToldAndLeftAlone)
     EXPECT_EQ(backupPaths(out), backups);
     ASSERT_EQ(callback.sideFiles.size(), 1u);
     ASSERT_EQ(callback.sideFiles.front().backups.size(), 1u);
-    EXPECT_TRUE(callback.sideFiles.front().backups.front().older);
+    EXPECT_EQ(callback.sideFiles.front().backups.front().kind, thisapp::EBackupKind::Older);
     std::vector<thisapp::SNoticeSentence> const told = thisapp::sideFilesSentences(callback.sideFiles.front());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(logged("3 startEncrypt: " + thisapp::englishSentence(told.front())));

@@ -364,12 +364,16 @@ TEST_F(SideFiles, OnlyARealBackupCopyIsNamed)
 }
 
 // Partial outputs that killed jobs left are removed by the next job on that output, unless a living job holds
-// one; one that nobody can tell about is named instead, before the job and after it.
+// one; one that nobody can tell about is named instead, before the job and after it. Until that job, every look names
+// the ones nobody holds: where the file system has no unnamed files, they hold what a killed job had written.
 TEST_F(SideFiles, TheNextJobRemovesPartialOutputsNobodyHolds)
 {
-    std::string const asSuperuser = "0/0 old: | 0/0 | left: out.quorvane-partial-HeldByJb";
+    std::string const asSuperuser
+        = "0/0 old: partial out.quorvane-partial-Abandon1 partial out.quorvane-partial-NoAccess "
+          "partial out.quorvane-partial-ReadOnly | 0/0 | left: out.quorvane-partial-HeldByJb";
     std::string const asOrdinary
-        = "0/0 old: partial out.quorvane-partial-NoAccess | 0/0 old: partial out.quorvane-partial-NoAccess | left: "
+        = "0/0 old: partial out.quorvane-partial-Abandon1 partial out.quorvane-partial-NoAccess partial "
+          "out.quorvane-partial-ReadOnly | 0/0 old: partial out.quorvane-partial-NoAccess | left: "
           "out.quorvane-partial-HeldByJb out.quorvane-partial-NoAccess";
     EXPECT_EQ(plantedPartials("me"), ::geteuid() == 0 ? asSuperuser : asOrdinary);
     EXPECT_EQ(asOrdinaryUser([this] { return plantedPartials("ordinary"); }), asOrdinary);

@@ -200,6 +200,15 @@ TEST_P(KilledJob, LeavesTheOutputFolderAsItWas)
     runAndKill(job(in, out), encrypting, at, named);
 
     std::vector<std::string> after = outputListing();
+    // Until the next job on that output, every look names what the killed job left: a partial output that may hold
+    // what it had written so far.
+    std::vector<std::string> left;
+    std::copy_if(after.begin(), after.end(), std::back_inserter(left),
+        [](std::string const& name) { return name.rfind("result.quorvane-partial-", 0) == 0; });
+    std::vector<std::string> looked;
+    for (thisapp::SSideFile const& partial : thisapp::sideFilesOfOutput(out).partials)
+        looked.push_back(fs::path(partial.path).filename().string());
+    EXPECT_EQ(looked, left);
     if (named) {
         // At most the one named temporary file.
         auto const temporary = std::find_if(after.begin(), after.end(),
@@ -252,6 +261,8 @@ protected:
         fs::create_directory(path("out"));
         m_old = randomBytes(kOldBytes, 7);
         m_out = write("out/result", m_old);
+        // Only its user may write it, whatever the creation mask: its contents marks count (ContentsMarks.h).
+        fs::permissions(m_out, fs::perms(0644));
         fs::create_hard_link(m_out, path("out/other"));
     }
 
@@ -515,7 +526,8 @@ protected:
     {
         std::string text;
         for (thisapp::SSideFile const& backup : found.backups)
-            text += fs::path(backup.path).filename().string() + (backup.older ? ": older\n" : ": to restore\n");
+            text += fs::path(backup.path).filename().string()
+                + (backup.kind == thisapp::EBackupKind::Older ? ": older\n" : ": to restore\n");
         for (thisapp::SNoticeSentence const& sentence : thisapp::sideFilesSentences(found)) {
             std::string const words = thisapp::englishSentence(sentence);
             text += words.find("Copy") != std::string::npos               ? "restore advice\n"
@@ -584,7 +596,8 @@ TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
 // folder, or "far", a third link in another folder), and whether it is killed while writing in place or finishes.
 // Or what the user does between two jobs: "~aside" moves the file at result aside (it keeps its other names) and puts
 // a new file with a second link at result; "~alone" removes result's other names, so a job replaces it by a rename;
-// "~restore" copies the backup copy beside result back over it, as the words advise, and deletes that copy.
+// "~restore" copies the backup copy beside result back over it, as the words advise, and deletes that copy; "~move"
+// renames the output's folder "out" to "moved", so that a later job reaches the file as "moved/result".
 struct SBackupStep
 {
     char const* through;
@@ -595,13 +608,35 @@ struct SBackupCase
 {
     char const* what;
     std::vector<SBackupStep> steps;
-    // What a new look tells of each backup copy beside "result" and beside "far", by the step that made it.
+    // What a new look tells of each backup copy beside "result" and beside "far", by the step that made it, and
+    // whether it tells the output as incomplete with its old contents in another folder.
     char const* told;
+    // Where given, a look through this name too ("other", or "moved" once the folder was moved), and what it tells.
+    char const* alsoThrough = nullptr;
+    char const* alsoTold = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, SBackupCase const& c)
 {
     return out << c.what;
+}
+
+// What a backup copy's kind says, in the words of the cases below.
+std::string kindWords(thisapp::EBackupKind kind)
+{
+    switch (kind) {
+    case thisapp::EBackupKind::OfIncompleteOutput:
+        return "old contents of the incomplete file";
+    case thisapp::EBackupKind::Restorable:
+        return "old contents";
+    case thisapp::EBackupKind::OfAnotherFile:
+        return "old contents of another file";
+    case thisapp::EBackupKind::CopyOfIncomplete:
+        return "copy of the incomplete file";
+    case thisapp::EBackupKind::Older:
+        break;
+    }
+    return "older";
 }
 
 // Which file a backup copy was made of is known by the file, not by its name: a copy is older once that file has
@@ -612,19 +647,20 @@ class BackupsByTheFile : public InPlaceJob, public testing::WithParamInterface<S
 protected:
     std::string nameOf(std::string const& through) const
     {
-        return through == "far" ? path("far/link") : path("out/" + through);
+        if (through == "far" || through == "moved")
+            return path(through == "far" ? "far/link" : "moved/result");
+        return path("out/" + through);
     }
 
     // Each backup copy beside the output named through, by the step that made it, and what a new look tells of it.
     std::string look(std::string const& through, std::map<std::string, std::string> const& madeBy) const
     {
         std::vector<std::string> told;
-        for (thisapp::SSideFile const& backup : thisapp::sideFilesOfOutput(nameOf(through)).backups) {
-            std::string const kind = backup.older ? "older"
-                : backup.copyOfIncomplete         ? "copy of the incomplete file"
-                : backup.ofIncompleteOutput       ? "old contents of the incomplete file"
-                : backup.ofAnotherFile            ? "old contents of another file"
-                                                  : "old contents";
+        thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(nameOf(through));
+        if (found.incompleteElsewhere)
+            told.push_back(" incomplete, its old contents elsewhere;");
+        for (thisapp::SSideFile const& backup : found.backups) {
+            std::string const kind = kindWords(backup.kind);
             auto const step = madeBy.find(backup.path);
             told.push_back(" " + (step != madeBy.end() ? step->second : backup.path) + ": " + kind + ";");
         }
@@ -654,21 +690,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         SBackupCase{"killed through the far link, then written whole at result", {{"far", true}, {"result", false}},
             "result: | far: #1: older;"},
         SBackupCase{"two kills at result", {{"result", true}, {"result", true}},
-            "result: #1: old contents of the incomplete file; #2: copy of the incomplete file; | far:"},
+            "result: #1: old contents of the incomplete file; #2: copy of the incomplete file; | far: incomplete, its "
+            "old "
+            "contents elsewhere;"},
         SBackupCase{"two kills, the second through the far link", {{"result", true}, {"far", true}},
-            "result: #1: old contents of the incomplete file; | far: #2: copy of the incomplete file;"},
+            "result: #1: old contents of the incomplete file; | far: #2: old contents; incomplete, its old contents "
+            "elsewhere;"},
         SBackupCase{"two kills, then written whole through the other name",
             {{"result", true}, {"result", true}, {"other", false}}, "result: #1: older; #2: older; | far:"},
         SBackupCase{"killed at result, moved aside, a new file at result written whole",
             {{"result", true}, {"~aside", false}, {"result", false}},
-            "result: #1: old contents of another file; | far:"},
+            "result: #1: old contents of another file; | far: incomplete, its old contents elsewhere;"},
         SBackupCase{"killed at result, then replaced whole by a rename",
             {{"result", true}, {"~alone", false}, {"result", false}}, "result: #1: older; | far:"},
         SBackupCase{"killed at result, restored by hand, killed again",
             {{"result", true}, {"~restore", false}, {"result", true}},
-            "result: #3: old contents of the incomplete file; | far:"},
+            "result: #3: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
         SBackupCase{"written whole, then killed", {{"result", false}, {"result", true}},
-            "result: #2: old contents of the incomplete file; | far:"}),
+            "result: #2: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        SBackupCase{"killed at result, looked at through its other name beside it", {{"result", true}},
+            "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;", "other",
+            "other: #1: old contents of the incomplete file;"},
+        SBackupCase{"killed at result, the folder moved, killed again",
+            {{"result", true}, {"~move", false}, {"moved", true}},
+            "result: | far: incomplete, its old contents elsewhere;", "moved",
+            "moved: #1: old contents of the incomplete file; #3: copy of the incomplete file;"}),
     [](testing::TestParamInfo<SBackupCase> const& info) { return "Case" + std::to_string(info.index); });
 
 TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
@@ -694,6 +740,14 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             fs::remove(kept.front());
             continue;
         }
+        if (step.through == std::string("~move")) {
+            fs::rename(path("out"), path("moved"));
+            std::map<std::string, std::string> moved;
+            for (auto const& [backup, made] : madeBy)
+                moved.emplace(path("moved/" + fs::path(backup).filename().string()), made);
+            madeBy = std::move(moved);
+            continue;
+        }
         if (step.through == std::string("~alone")) {
             fs::remove(path("out/other"));
             fs::remove(path("far/link"));
@@ -710,13 +764,18 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             ::kill(m_children.at(index), SIGKILL);
         }
         EXPECT_EQ(finish(index), step.killed ? -1 : 0);
-        for (char const* folder : {"out", "far"}) {
+        for (char const* folder : {"out", "far", "moved"}) {
+            if (!fs::exists(path(folder)))
+                continue;
             for (std::string const& backup : backupsIn(folder))
                 madeBy.emplace(backup, "#" + std::to_string(made));
         }
     }
     g_stopping = false;
     EXPECT_EQ(look("result", madeBy) + " | " + look("far", madeBy), c.told);
+    if (c.alsoThrough != nullptr) {
+        EXPECT_EQ(look(c.alsoThrough, madeBy), c.alsoTold);
+    }
 }
 
 void holdAfterCommit()
@@ -760,7 +819,8 @@ TEST_F(InPlaceJob, ACopyMadeOnceTheFinishedJobLetGoIsNotToldOlder)
         std::string text;
         for (thisapp::SSideFile const& backup :
             callback.sideFiles.empty() ? std::vector<thisapp::SSideFile>{} : callback.sideFiles.front().backups)
-            text += fs::path(backup.path).filename().string() + (backup.older ? " older\n" : " to restore\n");
+            text += fs::path(backup.path).filename().string()
+                + (backup.kind == thisapp::EBackupKind::Older ? " older\n" : " to restore\n");
         std::ofstream(told) << text;
         return result.isOk() ? 0 : 1;
     }));
@@ -793,9 +853,9 @@ TEST_F(InPlaceJob, ACopyMadeOnceTheFinishedJobLetGoIsNotToldOlder)
     std::string seen;
     for (thisapp::SSideFile const& backup : later.backups) {
         seen += fs::path(backup.path).filename().string()
-            + (backup.older                     ? " older\n"
-                    : backup.ofIncompleteOutput ? " to restore, the output incomplete\n"
-                                                : "\n");
+            + (backup.kind == thisapp::EBackupKind::Older                     ? " older\n"
+                    : backup.kind == thisapp::EBackupKind::OfIncompleteOutput ? " to restore, the output incomplete\n"
+                                                                              : "\n");
     }
     EXPECT_EQ(seen,
         oldest < newest ? oldest + " older\n" + newest + " to restore, the output incomplete\n"

@@ -2,10 +2,14 @@
 // output name was cut to make room for them.
 
 #include "thisapp/SideFileName.h"
+#include "thisapp/ContentsMarks.h"
+
+#include "ForkedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -102,6 +106,21 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
     };
     for (SCase const& c : cases)
         EXPECT_FALSE(isSideFileName(c.candidate, c.name, kBackupMark)) << c.what;
+}
+
+// Every side name and every token is drawn from the system when it is made: processes forked from one that has
+// drawn already (a job started by a forked helper, two jobs of one forked server) draw others.
+TEST(SideFileName, ForkedProcessesDrawOtherNamesAndTokens)
+{
+    for (auto const draw : {std::function<std::string()>([] { return sideFileName("out", kBackupMark); }),
+             std::function<std::string()>(thisapp::internal::newToken)}) {
+        std::string const parent = draw();
+        qvtest::SChildAnswer const first = qvtest::runInChild(draw);
+        qvtest::SChildAnswer const second = qvtest::runInChild(draw);
+        ASSERT_TRUE(first.finished && second.finished);
+        EXPECT_NE(first.text, second.text) << parent;
+        EXPECT_NE(first.text, draw());
+    }
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 
 #include "JobDriverFixture.h"
 
+#include "thisapp/ContentsMarks.h"
+#include "thisapp/FileIdentity.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +135,213 @@ TEST_F(SideFilesLook, FindsWhatTheJobWouldFindAndWritesNothing)
         EXPECT_EQ(watch.seen(), std::set<std::string>{});
     }
     ::close(fifo);
+}
+
+// Backup copies and contents marks made by hand, as jobs make them, for cases of what the marks say. Each case runs as
+// this process's user and as an ordinary one (a forked child that drops to one where the tests run as root).
+class MarkedSideFiles : public JobDriver, public testing::WithParamInterface<bool>
+{
+protected:
+    using SContentsMark = thisapp::internal::SContentsMark;
+    using SFileId = thisapp::internal::SFileId;
+
+    // fn's text, run as the case's user once the test's folder is theirs; then the files of other gives to
+    // qvtest::kOtherUid, where this process may.
+    std::string as(std::function<std::string()> const& fn, std::vector<std::string> const& other = {}) const
+    {
+        if (!GetParam() || !qvtest::canSwitchUser()) {
+            giveAway(other);
+            return fn();
+        }
+        giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+        giveAway(other);
+        qvtest::SChildAnswer const answer = qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, fn);
+        return answer.finished ? answer.text : "the child did not end within its deadline";
+    }
+
+    static void giveAway(std::vector<std::string> const& files)
+    {
+        for (std::string const& file : files)
+            EXPECT_EQ(::lchown(file.c_str(), qvtest::kOtherUid, qvtest::kOtherGid), 0) << file;
+    }
+
+    static SFileId idOf(std::string const& file) { return SFileId::fromStat(statOf(file)); }
+
+    static void mark(std::string const& file, char const* name, std::string const& value)
+    {
+        ASSERT_EQ(::lsetxattr(file.c_str(), name, value.data(), value.size(), 0), 0) << file << " " << name;
+    }
+
+    static std::string wholeMark(std::string const& token, SFileId file)
+    {
+        SContentsMark text;
+        text.state = SContentsMark::EState::Whole;
+        text.token = token;
+        text.file = file;
+        return text.text();
+    }
+
+    static std::string rewritingMark(std::string const& token, SFileId file, SFileId folder)
+    {
+        SContentsMark text;
+        text.state = SContentsMark::EState::Rewriting;
+        text.token = token;
+        text.file = file;
+        text.copyFolder = folder;
+        return text.text();
+    }
+
+    // A backup copy of the user's, as a job leaves it: readable by its owner alone, recording where it came from.
+    std::string backupOf(std::string const& name, SFileId file, std::string const& token, std::string const& before)
+    {
+        std::string const copy = write(name, {4, 5, 6});
+        EXPECT_EQ(::chmod(copy.c_str(), 0600), 0);
+        mark(copy, thisapp::internal::kBackupOriginMark, thisapp::internal::SBackupOrigin{file, token, before}.text());
+        return copy;
+    }
+
+    // What the look through file tells of each backup copy (by name) and of the output.
+    static std::string kinds(std::string const& file)
+    {
+        static char const* const words[]
+            = {"incomplete", "restorable", "of another file", "copy of incomplete", "older"};
+        thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(file);
+        std::string text = found.incompleteElsewhere ? "incomplete elsewhere;" : "";
+        for (thisapp::SSideFile const& backup : found.backups)
+            text += fs::path(backup.path).filename().string() + " " + words[static_cast<int>(backup.kind)] + ";";
+        return text;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Users, MarkedSideFiles, testing::Bool(),
+    [](testing::TestParamInfo<bool> const& info) { return info.param ? "AnOrdinaryUser" : "ThisUser"; });
+
+// A contents mark that someone else could have set (on a file others may write, or another user's), or that names
+// another file (copied with the file's attributes by cp -a, rsync -X or tar), or that an earlier version wrote, never
+// makes a copy older nor the output incomplete: the copy is told as what the output held before, for the user to
+// judge. Only a mark the user alone could have set on this very file does.
+TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
+{
+    constexpr char kCopy[] = "out.quorvane-backup-Copy0001";
+    struct SCase
+    {
+        char const* what;
+        mode_t mode;
+        bool othersFile;
+        // The output's contents mark, from its own identity, another file's and its folder's.
+        std::function<std::string(SFileId, SFileId, SFileId)> contents;
+        // The copy's record of the output's mark when it was made.
+        std::string before;
+        char const* told;
+    };
+    std::string const earlier = "whole 00000000000000a1 1 2";
+    auto const wholeSince = [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self); };
+    auto const rewriting
+        = [](SFileId self, SFileId, SFileId folder) { return rewritingMark("00000000000000c3", self, folder); };
+    SCase const cases[] = {
+        {"written whole since, a file only its user writes", 0644, false, wholeSince, earlier, "older"},
+        {"written whole since, its group may write", 0664, false, wholeSince, earlier, "restorable"},
+        {"written whole since, anyone may write", 0606, false, wholeSince, earlier, "restorable"},
+        {"written whole since, another user's file", 0644, true, wholeSince, earlier, "restorable"},
+        {"a mark copied from another file", 0644, false,
+            [](SFileId, SFileId another, SFileId) { return wholeMark("00000000000000b2", another); }, earlier,
+            "restorable"},
+        {"an earlier version's mark", 0644, false,
+            [](SFileId, SFileId, SFileId) { return std::string("whole 00000000000000b2"); }, earlier, "restorable"},
+        {"being written over, a file only its user writes", 0644, false, rewriting, "", "incomplete"},
+        {"being written over, its group may write", 0660, false, rewriting, "", "restorable"},
+        {"being written over, another user's file", 0600, true, rewriting, "", "restorable"},
+        {"being written over, an earlier version's mark", 0644, false,
+            [](SFileId, SFileId, SFileId) { return std::string("rewriting 00000000000000c3 /elsewhere/x"); }, "",
+            "restorable"},
+        {"made of an incomplete file", 0644, false, wholeSince, rewritingMark("00000000000000d4", {1, 2}, {3, 4}),
+            "older"},
+        {"made of an incomplete file, no mark now", 0644, false,
+            [](SFileId, SFileId, SFileId) { return std::string(); }, rewritingMark("00000000000000d4", {1, 2}, {3, 4}),
+            "copy of incomplete"},
+        {"made of an incomplete file, as an earlier version said", 0644, false,
+            [](SFileId, SFileId, SFileId) { return std::string(); }, "rewriting 00000000000000d4 /elsewhere/x",
+            "restorable"},
+    };
+    int index = 0;
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && !qvtest::canSwitchUser())
+            continue;
+        std::string const folder = "case" + std::to_string(index++);
+        fs::create_directory(path(folder));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        std::string const another = write(folder + "/another", {7});
+        std::string const contents = c.contents(idOf(out), idOf(another), idOf(path(folder)));
+        if (!contents.empty())
+            mark(out, thisapp::internal::kContentsMark, contents);
+        backupOf(folder + "/" + kCopy, idOf(out), "00000000000000c3", c.before);
+        ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
+        std::vector<std::string> const others
+            = c.othersFile ? std::vector<std::string>{out} : std::vector<std::string>{};
+        EXPECT_EQ(as([&] { return kinds(out); }, others), std::string(kCopy) + " " + c.told + ";");
+    }
+}
+
+// The copy of what an incomplete output held before is found by the token its contents mark records, among the
+// copies in the output's folder, beside another name of the file too; not a copy with another token, one made of
+// another file, a link under a backup name, or another user's file. Where the mark says that the copy lies in another
+// folder, the look says so without naming one.
+TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
+{
+    constexpr char kToken[] = "00000000000000e5";
+    struct SCase
+    {
+        char const* what;
+        // Makes the candidate beside "other", a second name of the output, in folder.
+        std::function<void(std::string const& folder, SFileId output)> make;
+        bool copyElsewhere;
+        bool othersCopy;
+        char const* told;
+    };
+    std::string const candidate = "other.quorvane-backup-Earlier1";
+    SCase const cases[] = {
+        {"the copy",
+            [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
+            false, false, "other.quorvane-backup-Earlier1 incomplete;"},
+        {"a copy with another token",
+            [&](std::string const& folder, SFileId output) {
+                backupOf(folder + "/" + candidate, output, "00000000000000f6", "");
+            },
+            false, false, ""},
+        {"a copy of another file",
+            [&](std::string const& folder, SFileId) {
+                backupOf(folder + "/" + candidate, idOf(write(folder + "/another", {7})), kToken, "");
+            },
+            false, false, ""},
+        {"a link to the copy",
+            [&](std::string const& folder, SFileId output) {
+                backupOf(folder + "/elsewhere", output, kToken, "");
+                fs::create_symlink("elsewhere", path(folder + "/" + candidate));
+            },
+            false, false, ""},
+        {"another user's copy",
+            [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
+            false, true, ""},
+        {"the copy in another folder", [](std::string const&, SFileId) {}, true, false, "incomplete elsewhere;"},
+    };
+    int index = 0;
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersCopy && !qvtest::canSwitchUser())
+            continue;
+        std::string const folder = "case" + std::to_string(index++);
+        fs::create_directory(path(folder));
+        std::string const out = write(folder + "/out", {1, 2, 3});
+        ASSERT_EQ(::chmod(out.c_str(), 0644), 0);
+        fs::create_hard_link(out, path(folder + "/other"));
+        c.make(folder, idOf(out));
+        SFileId const copyFolder = c.copyElsewhere ? idOf(m_holder) : idOf(path(folder));
+        mark(out, thisapp::internal::kContentsMark, rewritingMark(kToken, idOf(out), copyFolder));
+        std::vector<std::string> const others
+            = c.othersCopy ? std::vector<std::string>{path(folder + "/" + candidate)} : std::vector<std::string>{};
+        EXPECT_EQ(as([&] { return kinds(out); }, others), c.told);
+    }
 }
 
 } // namespace

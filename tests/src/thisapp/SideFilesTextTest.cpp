@@ -34,16 +34,23 @@ SSideFiles sideFiles(
     SSideFiles found;
     found.outputExisted = outputExisted;
     for (SSideFile& backup : backups)
-        backup.older = backup.older || writtenWhole;
+        backup.kind = writtenWhole ? thisapp::EBackupKind::Older : backup.kind;
     found.backups = std::move(backups);
     found.partials = std::move(partials);
     return found;
 }
 
-// file with one of its flags set.
-SSideFile flagged(SSideFile file, bool SSideFile::*flag)
+// found, the output said to be incomplete with its old contents in another folder.
+SSideFiles incompleteElsewhere(SSideFiles found)
 {
-    file.*flag = true;
+    found.incompleteElsewhere = true;
+    return found;
+}
+
+// file told as kind.
+SSideFile ofKind(SSideFile file, thisapp::EBackupKind kind)
+{
+    file.kind = kind;
     return file;
 }
 
@@ -59,8 +66,8 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     std::string const largeHeld
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what the "
           "output file held before a job that did not finish.\n";
-    SSideFile const olderSmall = flagged(small, &SSideFile::older);
-    SSideFile const olderLarge = flagged(large, &SSideFile::older);
+    SSideFile const olderSmall = ofKind(small, thisapp::EBackupKind::Older);
+    SSideFile const olderLarge = ofKind(large, thisapp::EBackupKind::Older);
     std::string const smallOlder
         = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds older "
           "contents than a job that finished has since written to the output file, and may "
@@ -69,8 +76,8 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds older "
           "contents than a job that finished has since written to the output file, and may "
           "be deleted.\n";
-    SSideFile const ofIncomplete = flagged(small, &SSideFile::ofIncompleteOutput);
-    SSideFile const copyOfIncomplete = flagged(large, &SSideFile::copyOfIncomplete);
+    SSideFile const ofIncomplete = ofKind(small, thisapp::EBackupKind::OfIncompleteOutput);
+    SSideFile const copyOfIncomplete = ofKind(large, thisapp::EBackupKind::CopyOfIncomplete);
     std::string const copied
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) is a copy of the "
           "incomplete output file, made by a later job that did not finish either: it does not "
@@ -115,11 +122,32 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
             smallOlder + largeOlder},
         // The file it was made of was moved away and another one stands at the name: never offered back over it.
         {"a backup of another file beside one to restore",
-            sideFiles(true, false, {flagged(large, &SSideFile::ofAnotherFile), small}),
+            sideFiles(true, false, {ofKind(large, thisapp::EBackupKind::OfAnotherFile), small}),
             smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"
                 + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
                   "file, then at the output file's name, held before a job that did not finish: copy it back over "
                   "that file, not over the output file now at that name, or delete it.\n"},
+        // Those worth keeping first, what may be done with them right after, those that may be deleted last.
+        {"one backup of each kind, in the order of their names",
+            sideFiles(true, false,
+                {ofKind(large, thisapp::EBackupKind::Older), ofKind(small, thisapp::EBackupKind::CopyOfIncomplete),
+                    ofKind(large, thisapp::EBackupKind::OfAnotherFile), large,
+                    ofKind(small, thisapp::EBackupKind::OfIncompleteOutput)}),
+            "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
+            "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
+                + largeHeld
+                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
+                + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
+                  "file, then at the output file's name, held before a job that did not finish: copy it back over "
+                  "that file, not over the output file now at that name, or delete it.\n"
+                + "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) is a copy of the "
+                  "incomplete output file, made by a later job that did not finish either: it does not hold the old "
+                  "contents, and may be deleted.\n"
+                + largeOlder},
+        {"an output incomplete through a name in another folder", incompleteElsewhere(sideFiles(true, false, {small})),
+            "The output file is incomplete: a job that did not finish was writing over it through another of its "
+            "names, in another folder. Its old contents are in a backup copy beside that name.\n"
+                + smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
