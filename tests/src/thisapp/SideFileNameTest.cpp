@@ -112,7 +112,7 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
 // drawn already (a job started by a forked helper, two jobs of one forked server) draw others.
 TEST(SideFileName, ForkedProcessesDrawOtherNamesAndTokens)
 {
-    for (auto const draw : {std::function<std::string()>([] { return sideFileName("out", kBackupMark); }),
+    for (auto const& draw : {std::function<std::string()>([] { return sideFileName("out", kBackupMark); }),
              std::function<std::string()>(thisapp::internal::newToken)}) {
         std::string const parent = draw();
         qvtest::SChildAnswer const first = qvtest::runInChild(draw);
