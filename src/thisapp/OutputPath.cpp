@@ -424,9 +424,12 @@ private:
         ended(name, info);
         if (S_ISREG(info.st_mode))
             return codes::OutputThroughDescriptor;
+        // What another user's link led to is judged before it is opened: an open alone is seen by a FIFO's reader,
+        // and reaches a device as a write would.
+        Result const judged = judgeReach();
         // A folder is refused as any folder at the output is.
-        if (S_ISDIR(info.st_mode) || m_lookOnly)
-            return Result{};
+        if (judged.isSet() || S_ISDIR(info.st_mode) || m_lookOnly)
+            return judged;
         return openForWriting(name, info);
     }
 

@@ -72,7 +72,8 @@ struct SOutputEnd
 // job only to what is that user's own: their file, or their folder for a new output. Otherwise a member of a team
 // folder (group-writable, not sticky, which the shared-folder rule leaves open on purpose) could send a teammate's or
 // root's output into a file of a third user's, or of root's, with a link at the output's name; {5,219}, as the
-// shared-folder rule refuses. Links of this process's user and of root are followed anywhere, and so are those no
+// shared-folder rule refuses. What it leads to is judged before anything there is opened (a pipe or device behind a
+// kernel link included). Links of this process's user and of root are followed anywhere, and so are those no
 // user of this system made: the kernel's links on /proc, and links made outside this process's user namespace (such
 // as /dev/stdout in a sandbox), whose owner it cannot see (ownerOutsideNamespace).
 //

@@ -559,6 +559,49 @@ TEST_F(OutputWalk, KernelLinksLeadWhereTheyStandFor)
     }
 }
 
+// Another user's link that leads through a kernel link (/proc/self/fd/N) to what is not theirs, a FIFO of root's with
+// a reader here, is refused before anything is opened: the reader never sees a writer come and go, in the check
+// before the secret or in the job.
+TEST_F(OutputWalk, AnotherUsersLinkToAKernelLinkOpensNothingItRefuses)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    // The descriptor the link's text names, the same in every child.
+    constexpr int kFifoFd = 100;
+    std::string const in = write("plain", randomBytes(1000));
+    ASSERT_EQ(::chmod(in.c_str(), 0644), 0);
+    fs::permissions(m_dir, fs::perms(0755));
+    std::string const fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+    // A team folder of root's: group-writable, not sticky, where the shared-folder rule leaves links alone.
+    ASSERT_EQ(::mkdir(path("team").c_str(), 0700), 0);
+    ASSERT_EQ(::chown(path("team").c_str(), 0, qvtest::kOtherGid), 0);
+    ASSERT_EQ(::chmod(path("team").c_str(), 02775), 0);
+    std::string const out = path("team/out");
+    ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(kFifoFd)).c_str(), out.c_str()), 0);
+    ASSERT_EQ(::lchown(out.c_str(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(runnerName(ordinary));
+        std::string const answer = qvtest::runInChild([&]() -> std::string {
+            if (ordinary && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
+                return "could not become an ordinary user";
+            int const reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            if (reader < 0 || ::dup2(reader, kFifoFd) < 0)
+                return "no reader";
+            SEncryptData const data = job(in, out);
+            std::string text = codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data));
+            // A writer that came and went leaves its reader hung up.
+            pollfd end{kFifoFd, POLLIN, 0};
+            ::poll(&end, 1, 0);
+            return text + ((end.revents & POLLHUP) != 0 ? " a writer came" : " nothing opened");
+        }).text;
+
+        EXPECT_EQ(answer, codes(refusedAsShared()) + " " + codes(refusedAsShared()) + " nothing opened");
+    }
+}
+
 // Writes text to a file of the kernel's (/proc/self/uid_map ...); false where it refuses.
 bool writeKernelFile(char const* name, std::string const& text)
 {
