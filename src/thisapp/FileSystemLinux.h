@@ -113,9 +113,9 @@ int freeRoom(int fd, off_t& bytes);
 
 // Whether uid is how this process sees an owner from outside its user namespace: the overflow uid
 // (/proc/sys/kernel/overflowuid, 65534 most often), where the namespace maps only some users (a sandbox, a rootless
-// container) and not that one. Such an owner is someone the system knows but this process cannot name, mostly root
-// outside (the owner of /dev/stdout in a sandbox); nobody inside the namespace can make a file of theirs. False in the
-// system's first namespace, where every user is mapped.
+// container) and not that one. Such an owner is someone the system knows but this process cannot name: root outside
+// (the owner of /dev/stdout in a sandbox) and every other user outside alike, who cannot be told apart; nobody inside
+// the namespace can make a file of theirs. False in the system's first namespace, where every user is mapped.
 bool ownerOutsideNamespace(uid_t uid);
 
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less

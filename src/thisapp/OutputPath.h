@@ -72,8 +72,7 @@ struct SOutputEnd
 // job only to what is that user's own: their file, or their folder for a new output. Otherwise a member of a team
 // folder (group-writable, not sticky, which the shared-folder rule leaves open on purpose) could send a teammate's or
 // root's output into a file of a third user's, or of root's, with a link at the output's name; {5,219}, as the
-// shared-folder rule refuses. What it leads to is judged before anything there is opened (a pipe or device behind a
-// kernel link included). Links of this process's user and of root are followed anywhere, and so are those no
+// shared-folder rule refuses. Links of this process's user and of root are followed anywhere, and so are those no
 // user of this system made: the kernel's links on /proc, and links made outside this process's user namespace (such
 // as /dev/stdout in a sandbox), whose owner it cannot see (ownerOutsideNamespace).
 //
@@ -92,12 +91,14 @@ nimbral::gen::Result walkOutputPath(
 // nor root is {5,219} (codes::OutputThroughOthersEntry). Root's entries are trusted as the folder owner's are: no
 // other user can make one, and root may read this user's files anyway. So the user's own folders, a drop box of
 // root's, a group folder without the sticky bit (whose members write each other's files on purpose) and the folders
-// a job makes pass.
+// a job makes pass. A folder owner this process cannot see (ownerOutsideNamespace: root's /tmp seen from a sandbox)
+// vouches for no entry: every other user outside the namespace shows as that owner too.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
 // What a link of another user's (SOutputEnd::linkOwner) may lead to: only what is that user's own. reached: what
 // stands at the output's name, or the folder that takes a new output. {5,219} (codes::OutputThroughOthersEntry)
-// otherwise; {} where the walk followed no other user's link.
+// otherwise; {} where the walk followed no other user's link. Nothing is the own of an owner this process cannot see
+// (ownerOutsideNamespace).
 nimbral::gen::Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached);
 
 // The path from the root of the folder held by fd (opened in any way, O_PATH included), of any length: the kernel's
