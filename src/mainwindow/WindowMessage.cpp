@@ -175,6 +175,9 @@ QString CWindowMessage::mainText() const
 QString CWindowMessage::progressText() const
 {
     QLocale const locale = nimbral::i18n::selectedLocale();
+    if (m_progress.saving && m_progress.waitingFor)
+        return QCoreApplication::translate(
+            thisapp::kOutputNoticeContext, thisapp::outputWaitText(*m_progress.waitingFor));
     if (m_progress.saving) {
         return translated(QT_TRANSLATE_NOOP("CMainWindow", "Saving the output file: %1%"))
             .arg(locale.toString(double(m_progress.percent), 'f', 1));

@@ -71,7 +71,17 @@ enum class ELocksAsked
     // Write locks only: someone writes the file. A read lock, as a reader or a backup tool may take, writes nothing.
     Write,
 };
-EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any);
+// The lock that wholeFileLock found held (one of them, where there are several).
+struct SLockFound
+{
+    // A write lock, rather than a read lock.
+    bool write = false;
+    // The lock belongs to an open file description (F_OFD_SETLK, as lockWholeFile takes it), rather than to a process
+    // (a classic fcntl or lockf lock).
+    bool ofDescription = false;
+};
+// found, if given, is filled where the answer is Held.
+EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any, SLockFound* found = nullptr);
 
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot

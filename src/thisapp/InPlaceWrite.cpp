@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -176,6 +177,8 @@ private:
     // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0, or
     // EADDRINUSE while another job holds the claim.
     int claim();
+    // Tells the job whose lock it waits for, where that is known and not told yet.
+    void tellWaitingFor(std::optional<ELockHolder> holder);
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
     int reserve();
@@ -207,6 +210,7 @@ private:
     EInPlaceStep m_phase = EInPlaceStep::Start;
     CUniqueFd m_file;
     CWriteClaim m_claim;
+    std::optional<ELockHolder> m_waitingFor;
     struct stat m_old
     {
     };
@@ -330,10 +334,12 @@ Result2 CInPlaceWrite::lock()
             break;
         if (refused != EAGAIN && refused != EINTR && refused != EADDRINUSE)
             return failed(refused);
+        if (!told && m_watch.progress)
+            m_watch.progress(0.0f);
+        // Asked again at every try: one holder may follow another.
+        tellWaitingFor(refused == EADDRINUSE ? ELockHolder::AnotherJob : lockHolderOf(m_file.get()));
         int err = 0;
         if (!told) {
-            if (m_watch.progress)
-                m_watch.progress(0.0f);
             err = at(EInPlaceStep::WaitingForLock);
             told = true;
         }
@@ -345,6 +351,9 @@ Result2 CInPlaceWrite::lock()
             return {codes::OutputBusy, {}};
         std::this_thread::sleep_for(kLockPoll);
     }
+    // The wait is over: the progress goes on from nothing.
+    if (told && m_watch.progress)
+        m_watch.progress(0.0f);
     // The job before this one may have put a new file at the name meanwhile; and the size to keep is now known.
     if (::fstat(m_file.get(), &m_old) != 0)
         return failed(errno);
@@ -371,6 +380,15 @@ int CInPlaceWrite::claim()
     if (m_watch.withoutFileLocks)
         m_watch.withoutFileLocks(notice);
     return 0;
+}
+
+void CInPlaceWrite::tellWaitingFor(std::optional<ELockHolder> holder)
+{
+    if (!holder || holder == m_waitingFor)
+        return;
+    m_waitingFor = holder;
+    if (m_watch.waitingFor)
+        m_watch.waitingFor(*holder);
 }
 
 // Where the old contents are, and how much the write copies in all, for its progress.

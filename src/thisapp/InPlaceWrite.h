@@ -3,6 +3,7 @@
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceStep.h"
+#include "thisapp/LockHolder.h"
 #include "thisapp/OutputNotice.h"
 
 #include <functional>
@@ -37,6 +38,9 @@ struct SInPlaceWatch
     // be removed), while this write still holds the file (its lock or claim): what stands beside it can be judged
     // against this write before another job may make a copy of the new contents.
     std::function<void()> writtenWhole;
+    // Told while the write waits for a lock on the file, whose holder it is: when the wait begins, and again where
+    // another holder follows. The progress told next says the wait is over.
+    std::function<void(ELockHolder holder)> waitingFor;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -47,7 +51,8 @@ struct SInPlaceWatch
 //      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); an
 //      exclusive lock on its open file description keeps a second job out, in this process too, until this one is
 //      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop; a read lock that
-//      another program holds is waited for the same way, a write under it changing what that program reads); where the
+//      another program holds is waited for the same way, a write under it changing what that program reads, and
+//      watch.waitingFor hears whose lock it waits for); where the
 //      file system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the
 //      same way, and watch.withoutFileLocks hears it; where no claim can be made for another reason than another
 //      holder (a sandbox that refuses Unix sockets), the write goes on without one, and watch.withoutFileLocks hears
