@@ -210,6 +210,9 @@ private:
     EInPlaceStep m_phase = EInPlaceStep::Start;
     CUniqueFd m_file;
     CWriteClaim m_claim;
+    // This write holds the file's lock (not the write claim, which keeps out only jobs): no program that takes a lock
+    // to write the file writes it meanwhile.
+    bool m_locked = false;
     std::optional<ELockHolder> m_waitingFor;
     struct stat m_old
     {
@@ -327,9 +330,12 @@ Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
     bool told = false;
+    bool claimed = false;
     for (int refused; (refused = lockWholeFile(m_file.get())) != 0;) {
-        if (hasNoLocks(refused))
+        if (hasNoLocks(refused)) {
             refused = claim();
+            claimed = refused == 0;
+        }
         if (refused == 0)
             break;
         if (refused != EAGAIN && refused != EINTR && refused != EADDRINUSE)
@@ -351,6 +357,7 @@ Result2 CInPlaceWrite::lock()
             return {codes::OutputBusy, {}};
         std::this_thread::sleep_for(kLockPoll);
     }
+    m_locked = !claimed;
     // The wait is over: the progress goes on from nothing.
     if (told && m_watch.progress)
         m_watch.progress(0.0f);
@@ -555,10 +562,15 @@ Result2 CInPlaceWrite::fail(int err)
 // The old file's holes, filled by the reservation, and the room reserved beyond its end. Best effort: where the
 // file system cannot punch holes the holes stay filled, and the contents are the same. The room beyond the end goes
 // with a cut at the file's length, as on every file system that reserves ahead (ext4 ignores a hole punched there);
-// only while the file still has its old length, so that nothing another program added meanwhile is cut. Where
-// nothing could be reserved ahead (copy-on-write file systems) these stretches hold no blocks, and nothing changes.
+// only while the file still has its old length, so that nothing another program added meanwhile is cut. The length
+// is asked and the file cut while this write holds the file's lock, so that no program that locks the file to write
+// it adds to it in between; under the write claim alone (a file system without locks) any program may, and the room
+// stays reserved, the file's contents and length as they were. Where nothing could be reserved ahead (copy-on-write
+// file systems) these stretches hold no blocks, and nothing changes.
 void CInPlaceWrite::giveBack()
 {
+    if (!m_locked)
+        return;
     struct stat now
     {
     };

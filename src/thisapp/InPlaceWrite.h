@@ -73,7 +73,9 @@ struct SInPlaceWatch
 //      watch.writtenWhole hears the end, while the file is still held.
 // A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. Before the first byte is
 // overwritten, whatever ends the write (an exception included) gives back the room reserved: the old holes, and what
-// lies beyond the old end, cut off at the old length. From the first byte overwritten to the end of 4, any failure or
+// lies beyond the old end, cut off at the old length (only while the write holds the file's lock: under the write
+// claim alone any program may write the file meanwhile, and the room stays reserved). From the first byte
+// overwritten to the end of 4, any failure or
 // Stop copies the backup back over the file (same inode, every name), cuts it to its old length, which gives back the
 // room reserved, flushes it and only then removes the backup copy; where that fails too the backup copy stays and the
 // result is codes::OutputInBackup with the first failure's cause. The contents mark goes back with the old contents.
