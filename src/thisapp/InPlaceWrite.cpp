@@ -196,8 +196,8 @@ private:
     int putBack();
     // What the work right after the step is to end with: an injected errno, kStopped or 0.
     int at(EInPlaceStep step);
-    // The step told to the tests' hooks: the errno a test injects there, or 0.
-    int heard(EInPlaceStep step);
+    // Tells the tests' hooks that the write is at step, and gives the errno they inject there (0: none).
+    int injectedFaultAt(EInPlaceStep step);
     int stopOrGoOn() const;
     void advance(off_t bytes);
 
@@ -500,7 +500,7 @@ void CInPlaceWrite::finish()
 {
     m_phase = EInPlaceStep::BeforeBackupRemoved;
     // No Stop is heard here: the new contents are in place, and the job has succeeded.
-    removeBackup(heard(EInPlaceStep::BeforeBackupRemoved));
+    removeBackup(injectedFaultAt(EInPlaceStep::BeforeBackupRemoved));
     m_backup.reset();
     if (m_watch.writtenWhole)
         m_watch.writtenWhole();
@@ -602,11 +602,11 @@ int CInPlaceWrite::putBack()
 
 int CInPlaceWrite::at(EInPlaceStep step)
 {
-    int const fault = heard(step);
+    int const fault = injectedFaultAt(step);
     return fault != 0 ? fault : stopOrGoOn();
 }
 
-int CInPlaceWrite::heard(EInPlaceStep step)
+int CInPlaceWrite::injectedFaultAt(EInPlaceStep step)
 {
     if (m_hooks.atInPlaceStep != nullptr)
         m_hooks.atInPlaceStep(step);
