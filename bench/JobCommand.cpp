@@ -61,8 +61,9 @@ void tellSideFiles(std::FILE* stream, thisapp::SSideFiles const& found)
         say(stream, "qv-bench: " + thisapp::englishSentence(sentence));
 }
 
-// The driver's report after the job: the progress of putting the output in place is not shown; how it was put in
-// place, where the user is to know it, is.
+// The driver's report after the job: the progress of putting the output in place is not shown, but a wait for
+// another's lock on the output is, as the window shows it; how the output was put in place, where the user is to know
+// it, is told.
 class CSideFilesTeller : public thisapp::IJobOutputCallback
 {
 public:
@@ -70,6 +71,10 @@ public:
         : m_stream(stream)
     { }
     void onOutputSaving(float) override { }
+    void onOutputWaiting(thisapp::ELockHolder holder) override
+    {
+        say(m_stream, std::string("qv-bench: ") + thisapp::outputWaitText(holder));
+    }
     void onSideFilesFound(thisapp::SSideFiles const& found) override { tellSideFiles(m_stream, found); }
     void onOutputNotice(thisapp::EOutputNotice notice) override
     {
@@ -111,11 +116,16 @@ int runJobCommand(BenchOptions const& options)
     data.rewriteOutput = true;
 
     // What earlier jobs left beside the output is told before the job, as the check found it, and again after it,
-    // whatever the outcome, as the job found it. A refusal is the job's own to report.
+    // whatever the outcome, as the job found it. The check's refusal ends the command as it refuses a window's job
+    // (an output another job or program writes right now among them).
     // Looked at before the job: a job into a pipe or device writes that very stream, and one in place the file.
     SReportStreams const streams = reportStreams(options.output);
     thisapp::SSideFiles before;
-    (void)thisapp::checkJobFiles(data, &before);
+    nimbral::gen::Result2 const refused = thisapp::checkJobFiles(data, &before);
+    if (refused.isSet()) {
+        say(streams.notices, "qv-bench: " + describe(refused, data.encrypt, data.passwordMode));
+        return 1;
+    }
     tellSideFiles(streams.notices, before);
     CSideFilesTeller teller(streams.notices);
     Timed const timed = runJob(data, &teller);

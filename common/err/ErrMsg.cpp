@@ -60,6 +60,9 @@ constexpr SCodeText CodeTexts[] = {
     {221,
         QT_TRANSLATE_NOOP(
             "QObject", "Another job is writing the output file right now; start this one once it has finished")},
+    {223,
+        QT_TRANSLATE_NOOP("QObject",
+            "Another program has locked the output file for writing; start this job once it has released it")},
     {222,
         QT_TRANSLATE_NOOP("QObject",
             "The input file says it is empty but has contents, as files under /proc do; copy it to an "

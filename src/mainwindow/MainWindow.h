@@ -92,6 +92,7 @@ public:
 
     // The job driver's own reports, on the worker thread.
     void onOutputSaving(float percent) override;
+    void onOutputWaiting(thisapp::ELockHolder holder) override;
     void onSideFilesFound(thisapp::SSideFiles const& found) override;
     void onOutputNotice(thisapp::EOutputNotice notice) override;
 

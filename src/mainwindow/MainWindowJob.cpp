@@ -431,7 +431,17 @@ void CMainWindow::onOutputSaving(float percent)
 {
     m_encryptData.with([&](thisapp::SEncryptData& record) {
         record.outputSaving = true;
+        record.outputWaitingFor.reset();
         record.progressPercent = percent;
+    });
+    m_msgDispatcher->onEncryptProgress();
+}
+
+void CMainWindow::onOutputWaiting(thisapp::ELockHolder holder)
+{
+    m_encryptData.with([holder](thisapp::SEncryptData& record) {
+        record.outputSaving = true;
+        record.outputWaitingFor = holder;
     });
     m_msgDispatcher->onEncryptProgress();
 }
@@ -484,6 +494,7 @@ void CMainWindow::onUiEncryptProgressChanged()
     // Putting the output in place has no estimate of its own; the engine's bytes are all processed.
     if (job.outputSaving) {
         progress.saving = true;
+        progress.waitingFor = job.outputWaitingFor;
         showMessage(CWindowMessage::progress(progress));
         return;
     }

@@ -156,6 +156,9 @@ QString CWindowMessage::mainText() const
 
 QString CWindowMessage::progressText() const
 {
+    if (m_progress.saving && m_progress.waitingFor)
+        return QCoreApplication::translate(
+            thisapp::kOutputNoticeContext, thisapp::outputWaitText(*m_progress.waitingFor));
     if (m_progress.saving) {
         QLocale const locale = nimbral::i18n::selectedLocale();
         return translated(QT_TRANSLATE_NOOP("CMainWindow", "Saving the output file: %1%"))

@@ -3,11 +3,13 @@
 #include "err/ErrMsg.h"
 #include "err/Result.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/LockHolder.h"
 #include "thisapp/OutputNotice.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ public:
         std::uint64_t seconds = 0;
         // The engine is done and the output is being put in place: percent is that step's.
         bool saving = false;
+        // While saving: whose lock on the output it waits for, if it waits.
+        std::optional<thisapp::ELockHolder> waitingFor;
     };
 
     // The empty information line.

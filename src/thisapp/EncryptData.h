@@ -2,8 +2,10 @@
 
 #include "crypto/Alg.h"
 #include "err/Result.h"
+#include "thisapp/LockHolder.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct SEncryptData
     std::vector<std::uint8_t> iv;
     float progressPercent = 0.0f;
     bool outputSaving = false; // the output is being put in place; progressPercent tells how far
+    std::optional<ELockHolder> outputWaitingFor; // while it is: whose lock it waits for, if it waits
     std::uint64_t processedBytes = 0;
     bool stopped = false;
     nimbral::gen::Result2 result;

@@ -71,7 +71,17 @@ enum class ELocksAsked
     // Write locks only: someone writes the file. A read lock, as a reader or a backup tool may take, writes nothing.
     Write,
 };
-EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any);
+// The lock that wholeFileLock found held (one of them, where there are several).
+struct SLockFound
+{
+    // A write lock, rather than a read lock.
+    bool write = false;
+    // The lock belongs to an open file description (F_OFD_SETLK, as lockWholeFile takes it), rather than to a process
+    // (a classic fcntl or lockf lock).
+    bool ofDescription = false;
+};
+// found, if given, is filled where the answer is Held.
+EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any, SLockFound* found = nullptr);
 
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot
@@ -113,9 +123,9 @@ int freeRoom(int fd, off_t& bytes);
 
 // Whether uid is how this process sees an owner from outside its user namespace: the overflow uid
 // (/proc/sys/kernel/overflowuid, 65534 most often), where the namespace maps only some users (a sandbox, a rootless
-// container) and not that one. Such an owner is someone the system knows but this process cannot name, mostly root
-// outside (the owner of /dev/stdout in a sandbox); nobody inside the namespace can make a file of theirs. False in the
-// system's first namespace, where every user is mapped.
+// container) and not that one. Such an owner is someone the system knows but this process cannot name: root outside
+// (the owner of /dev/stdout in a sandbox) and every other user outside alike, who cannot be told apart; nobody inside
+// the namespace can make a file of theirs. False in the system's first namespace, where every user is mapped.
 bool ownerOutsideNamespace(uid_t uid);
 
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -176,6 +177,8 @@ private:
     // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0, or
     // EADDRINUSE while another job holds the claim.
     int claim();
+    // Tells the job whose lock it waits for, where that is known and not told yet.
+    void tellWaitingFor(std::optional<ELockHolder> holder);
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
     int reserve();
@@ -193,8 +196,8 @@ private:
     int putBack();
     // What the work right after the step is to end with: an injected errno, kStopped or 0.
     int at(EInPlaceStep step);
-    // The step told to the tests' hooks: the errno a test injects there, or 0.
-    int heard(EInPlaceStep step);
+    // Tells the tests' hooks that the write is at step, and gives the errno they inject there (0: none).
+    int injectedFaultAt(EInPlaceStep step);
     int stopOrGoOn() const;
     void advance(off_t bytes);
 
@@ -207,6 +210,10 @@ private:
     EInPlaceStep m_phase = EInPlaceStep::Start;
     CUniqueFd m_file;
     CWriteClaim m_claim;
+    // This write holds the file's lock (not the write claim, which keeps out only jobs): no program that takes a lock
+    // to write the file writes it meanwhile.
+    bool m_locked = false;
+    std::optional<ELockHolder> m_waitingFor;
     struct stat m_old
     {
     };
@@ -324,17 +331,22 @@ Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
     bool told = false;
+    bool claimed = false;
     for (int refused; (refused = lockWholeFile(m_file.get())) != 0;) {
-        if (hasNoLocks(refused))
+        if (hasNoLocks(refused)) {
             refused = claim();
+            claimed = refused == 0;
+        }
         if (refused == 0)
             break;
         if (refused != EAGAIN && refused != EINTR && refused != EADDRINUSE)
             return failed(refused);
+        if (!told && m_watch.progress)
+            m_watch.progress(0.0f);
+        // Asked again at every try: one holder may follow another.
+        tellWaitingFor(refused == EADDRINUSE ? ELockHolder::AnotherJob : lockHolderOf(m_file.get()));
         int err = 0;
         if (!told) {
-            if (m_watch.progress)
-                m_watch.progress(0.0f);
             err = at(EInPlaceStep::WaitingForLock);
             told = true;
         }
@@ -346,6 +358,10 @@ Result2 CInPlaceWrite::lock()
             return {codes::OutputBusy, {}};
         std::this_thread::sleep_for(kLockPoll);
     }
+    m_locked = !claimed;
+    // The wait is over: the progress goes on from nothing.
+    if (told && m_watch.progress)
+        m_watch.progress(0.0f);
     // The job before this one may have put a new file at the name meanwhile; and the size to keep is now known.
     if (::fstat(m_file.get(), &m_old) != 0)
         return failed(errno);
@@ -372,6 +388,15 @@ int CInPlaceWrite::claim()
     if (m_watch.withoutFileLocks)
         m_watch.withoutFileLocks(notice);
     return 0;
+}
+
+void CInPlaceWrite::tellWaitingFor(std::optional<ELockHolder> holder)
+{
+    if (!holder || holder == m_waitingFor)
+        return;
+    m_waitingFor = holder;
+    if (m_watch.waitingFor)
+        m_watch.waitingFor(*holder);
 }
 
 // Where the old contents are, and how much the write copies in all, for its progress.
@@ -480,7 +505,7 @@ void CInPlaceWrite::finish()
 {
     m_phase = EInPlaceStep::BeforeBackupRemoved;
     // No Stop is heard here: the new contents are in place, and the job has succeeded.
-    removeBackup(heard(EInPlaceStep::BeforeBackupRemoved));
+    removeBackup(injectedFaultAt(EInPlaceStep::BeforeBackupRemoved));
     m_backup.reset();
     if (m_watch.writtenWhole)
         m_watch.writtenWhole();
@@ -542,10 +567,15 @@ Result2 CInPlaceWrite::fail(int err)
 // The old file's holes, filled by the reservation, and the room reserved beyond its end. Best effort: where the
 // file system cannot punch holes the holes stay filled, and the contents are the same. The room beyond the end goes
 // with a cut at the file's length, as on every file system that reserves ahead (ext4 ignores a hole punched there);
-// only while the file still has its old length, so that nothing another program added meanwhile is cut. Where
-// nothing could be reserved ahead (copy-on-write file systems) these stretches hold no blocks, and nothing changes.
+// only while the file still has its old length, so that nothing another program added meanwhile is cut. The length
+// is asked and the file cut while this write holds the file's lock, so that no program that locks the file to write
+// it adds to it in between; under the write claim alone (a file system without locks) any program may, and the room
+// stays reserved, the file's contents and length as they were. Where nothing could be reserved ahead (copy-on-write
+// file systems) these stretches hold no blocks, and nothing changes.
 void CInPlaceWrite::giveBack()
 {
+    if (!m_locked)
+        return;
     struct stat now
     {
     };
@@ -577,11 +607,11 @@ int CInPlaceWrite::putBack()
 
 int CInPlaceWrite::at(EInPlaceStep step)
 {
-    int const fault = heard(step);
+    int const fault = injectedFaultAt(step);
     return fault != 0 ? fault : stopOrGoOn();
 }
 
-int CInPlaceWrite::heard(EInPlaceStep step)
+int CInPlaceWrite::injectedFaultAt(EInPlaceStep step)
 {
     if (m_hooks.atInPlaceStep != nullptr)
         m_hooks.atInPlaceStep(step);

@@ -3,6 +3,7 @@
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceStep.h"
+#include "thisapp/LockHolder.h"
 #include "thisapp/OutputNotice.h"
 
 #include <functional>
@@ -37,6 +38,9 @@ struct SInPlaceWatch
     // be removed), while this write still holds the file (its lock or claim): what stands beside it can be judged
     // against this write before another job may make a copy of the new contents.
     std::function<void()> writtenWhole;
+    // Told while the write waits for a lock on the file, whose holder it is: when the wait begins, and again where
+    // another holder follows. The progress told next says the wait is over.
+    std::function<void(ELockHolder holder)> waitingFor;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -47,7 +51,8 @@ struct SInPlaceWatch
 //      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); an
 //      exclusive lock on its open file description keeps a second job out, in this process too, until this one is
 //      done (it waits for at most a minute, codes::OutputBusy after that, and ends at once on Stop; a read lock that
-//      another program holds is waited for the same way, a write under it changing what that program reads); where the
+//      another program holds is waited for the same way, a write under it changing what that program reads, and
+//      watch.waitingFor hears whose lock it waits for); where the
 //      file system has no such locks, the file's write claim (WriteClaim.h) keeps out the jobs of this computer the
 //      same way, and watch.withoutFileLocks hears it; where no claim can be made for another reason than another
 //      holder (a sandbox that refuses Unix sockets), the write goes on without one, and watch.withoutFileLocks hears
@@ -68,7 +73,9 @@ struct SInPlaceWatch
 //      watch.writtenWhole hears the end, while the file is still held.
 // A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. Before the first byte is
 // overwritten, whatever ends the write (an exception included) gives back the room reserved: the old holes, and what
-// lies beyond the old end, cut off at the old length. From the first byte overwritten to the end of 4, any failure or
+// lies beyond the old end, cut off at the old length (only while the write holds the file's lock: under the write
+// claim alone any program may write the file meanwhile, and the room stays reserved). From the first byte
+// overwritten to the end of 4, any failure or
 // Stop copies the backup back over the file (same inode, every name), cuts it to its old length, which gives back the
 // room reserved, flushes it and only then removes the backup copy; where that fails too the backup copy stays and the
 // result is codes::OutputInBackup with the first failure's cause. The contents mark goes back with the old contents.

@@ -70,6 +70,17 @@ void CJobCallbackRelay::outputSaving(float percent)
     }
 }
 
+void CJobCallbackRelay::outputWaiting(ELockHolder holder)
+{
+    if (m_output == nullptr)
+        return;
+    try {
+        m_output->onOutputWaiting(holder);
+    } catch (...) {
+        // Heard while a write in place waits for its lock: a throw must not cut that short.
+    }
+}
+
 void CJobCallbackRelay::sideFilesFound(SSideFiles const& found)
 {
     if (m_output == nullptr || found.empty())

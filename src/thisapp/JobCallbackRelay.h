@@ -29,6 +29,8 @@ public:
 
     // Tells the caller how far putting the output in place is, 0 to 100.
     void outputSaving(float percent);
+    // Tells the caller whose lock a write in place waits for.
+    void outputWaiting(ELockHolder holder);
     // Tells the caller what earlier jobs left beside the output, where there is something.
     void sideFilesFound(SSideFiles const& found);
     // Tells the caller how the output was put in place, where there is something to tell.

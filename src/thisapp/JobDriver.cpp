@@ -189,13 +189,14 @@ SRefusal checkFiles(SEncryptData const& data, internal::SOutputEnd& end)
     return checkOutput(data, end);
 }
 
-// An output that another job writes in place now is refused here, before the secret is asked for; a job that has
-// begun waits for the other one instead, when it comes to write the output.
+// An output that another job or program writes now is refused here, before the secret is asked for; a job that has
+// begun waits for the other one instead where it writes the output in place, and asks again before it renames a new
+// output over it.
 Result2 checkNotBeingWritten(internal::SOutputEnd const& end)
 {
-    if (!end.exists || !S_ISREG(end.entry.st_mode) || !internal::isBeingWritten(end.folder.get(), end.name))
+    if (!end.exists || !S_ISREG(end.entry.st_mode))
         return {};
-    return {codes::OutputBeingWritten, {}};
+    return {internal::writtenNowRefusal(internal::writerOf(end.folder.get(), end.name)), {}};
 }
 
 // Everything that refuses a job is tested before the output is opened, so a refused job never touches its output.
@@ -253,7 +254,8 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     if (result.isSet() || !relay.reportedSuccess())
         return result;
     Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); },
-        [&relay](EOutputNotice notice) { relay.outputNotice(notice); }, [&] { older = markOlder(tag, out); }});
+        [&relay](EOutputNotice notice) { relay.outputNotice(notice); }, [&] { older = markOlder(tag, out); },
+        [&relay](ELockHolder holder) { relay.outputWaiting(holder); }});
     if (saved.primary == codes::Stopped) {
         stopped = true;
         return {};

@@ -37,9 +37,10 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 // program reads when it opens it. A pipe behind a kernel link is opened here (the process holding that descriptor
 // keeps the pipe open, so its reader sees no end). Makes nothing but the dropped try, and logs nothing.
 // startEncrypt and startDecrypt run it first, so the window and the driver refuse a job with the same codes. One
-// refusal is this check's alone: an existing output that another job writes in place right now
-// (codes::OutputBeingWritten, isBeingWritten in WriteClaim.h), so the window asks for no secret; a job that has
-// begun waits for the other when it comes to write its output.
+// refusal is this check's alone: an existing output that another job or program writes right now
+// (codes::OutputBeingWritten, codes::OutputLockedByProgram: writerOf in WriteClaim.h), so the window asks for no
+// secret; a job that has begun waits for the other when it comes to write its output in place, and refuses with the
+// same code where the writer is still there just before it renames a new output over the file.
 // found, if given: what earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), read through the
 // folder the walk ended at; empty when the job is refused.
 nimbral::gen::Result2 checkJobFiles(SEncryptData const& data, SSideFiles* found = nullptr);

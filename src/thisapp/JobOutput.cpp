@@ -9,6 +9,7 @@
 #include "thisapp/LeftBackups.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
+#include "thisapp/WriteClaim.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -259,11 +260,28 @@ Result2 CJobOutput::renameOverExisting()
         return {codes::OutputNotMoved, still};
     if (m_hooks.beforeRename != nullptr)
         m_hooks.beforeRename();
+    Result const written = writtenNowRefusal(writerOfExisting());
+    if (written.isSet())
+        return {written, {}};
     if (::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0)
         return {codes::OutputNotMoved, errnoResult(errno)};
     m_temporary.clear();
     takeHandOverMarkOff();
     return {};
+}
+
+// Who writes the file found at the start now, asked just before the rename: a writer that took its lock since the
+// job's check would go on writing into the replaced file, which no name leads to any more, and lose what it writes.
+// Asked as the check asks, through the file opened for reading; where it cannot be opened so, nobody can be asked.
+std::optional<ELockHolder> CJobOutput::writerOfExisting() const
+{
+    CUniqueFd const file(::openat(m_folder.get(), m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (!file || ::fstat(file.get(), &info) != 0 || SFileId::fromStat(info) != m_existing)
+        return std::nullopt;
+    return writerOf(file.get());
 }
 
 // A new token for every write whole, so that a backup copy made of the old file is known as older contents by any

@@ -4,9 +4,11 @@
 #include "io/OStreamFile.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceWrite.h"
+#include "thisapp/LockHolder.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -80,6 +82,8 @@ public:
     bool handOverMarkLeft() const { return m_markLeft; }
 
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
+    // codes::OutputBeingWritten or codes::OutputLockedByProgram where another job or program holds a write lock on the
+    // file that a new output is about to be renamed over (asked just before the rename),
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
     // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
     // that put it there is logged and left for the next job, which removes such names), codes::OutputNotOpened +
@@ -107,6 +111,7 @@ private:
     void markWrittenWhole();
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
+    std::optional<ELockHolder> writerOfExisting() const;
     void takeHandOverMarkOff();
 
     SOutputHooks const m_hooks;

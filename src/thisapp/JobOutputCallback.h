@@ -1,6 +1,7 @@
 #pragma once
 
 #include "thisapp/LeftBackups.h"
+#include "thisapp/LockHolder.h"
 #include "thisapp/OutputNotice.h"
 
 namespace thisapp {
@@ -15,6 +16,10 @@ public:
     // write in place waits for another job's lock, copies the old contents aside and writes the new ones over them.
     // A rename into place is a moment and is not told.
     virtual void onOutputSaving(float percent) = 0;
+    // Between the engine's end and the finished report: a write in place waits for a lock on the output that holder
+    // holds (told when the wait begins, and again where another holder follows); the next onOutputSaving says that
+    // the wait is over. Ignored unless overridden.
+    virtual void onOutputWaiting(ELockHolder holder) { (void)holder; }
     // What earlier jobs left beside the output (sideFilesBeside, LeftBackups.h), found through the job's own folder
     // descriptor once the output is settled; told only when there is something. outputExisted says whether a file was
     // at the output when the job began; once the job has written the output whole, every backup copy told is older.

@@ -208,6 +208,24 @@ bool othersMayWrite(struct stat const& folder)
     return (folder.st_mode & S_IWOTH) != 0 || (sticky && (folder.st_mode & S_IWGRP) != 0);
 }
 
+// Whether no user but this process's and root can put an entry in folder: a folder of theirs that neither its group
+// nor others may write, or /dev itself, whose links (/dev/stdout, /dev/fd) are the system's wherever its owner shows
+// as one this process cannot name. Links on /proc are the kernel's, judged as such where they are met.
+bool systemsOwnFolder(int folder)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(folder, &info) != 0)
+        return false;
+    if ((info.st_uid == ::geteuid() || info.st_uid == 0) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    struct stat dev
+    {
+    };
+    return ::stat("/dev", &dev) == 0 && S_ISDIR(dev.st_mode) && SFileId::fromStat(dev) == SFileId::fromStat(info);
+}
+
 // The walk of one path; its state is the folder reached and the steps left.
 class CWalk
 {
@@ -340,10 +358,14 @@ private:
     }
 
     // A link that another user made (not root) binds where the walk ends to that user's own (judgeReachedThroughLink);
-    // links of two other users could only lead to what is both of theirs, which nothing is.
+    // links of two other users could only lead to what is both of theirs, which nothing is. An owner this process
+    // cannot name (ownerOutsideNamespace) may be root outside a sandbox or any other user: such a link is the
+    // system's only where no other user could have put it (systemsOwnFolder), and leads nowhere elsewhere.
     Result noteLinkOwner(uid_t owner)
     {
-        if (owner == ::geteuid() || owner == 0 || ownerOutsideNamespace(owner))
+        if (owner == ::geteuid() || owner == 0)
+            return {};
+        if (ownerOutsideNamespace(owner) && systemsOwnFolder(m_end.folder.get()))
             return {};
         if (m_end.linkOwner && *m_end.linkOwner != owner)
             return codes::OutputThroughOthersEntry;
@@ -424,9 +446,12 @@ private:
         ended(name, info);
         if (S_ISREG(info.st_mode))
             return codes::OutputThroughDescriptor;
+        // What another user's link led to is judged before it is opened: an open alone is seen by a FIFO's reader,
+        // and reaches a device as a write would.
+        Result const judged = judgeReach();
         // A folder is refused as any folder at the output is.
-        if (S_ISDIR(info.st_mode) || m_lookOnly)
-            return Result{};
+        if (judged.isSet() || S_ISDIR(info.st_mode) || m_lookOnly)
+            return judged;
         return openForWriting(name, info);
     }
 
@@ -500,14 +525,21 @@ Result judgeSharedFolderEntry(int folder, struct stat const& entry)
     };
     if (::fstat(folder, &info) != 0)
         return errnoResult(errno);
-    if (!othersMayWrite(info) || entry.st_uid == info.st_uid)
+    // An owner this process cannot name stands for every user outside its namespace alike: the folder's owner among
+    // them cannot be told from the others.
+    if (!othersMayWrite(info) || (entry.st_uid == info.st_uid && !ownerOutsideNamespace(info.st_uid)))
         return {};
     return codes::OutputThroughOthersEntry;
 }
 
 Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached)
 {
-    return !linkOwner || reached.st_uid == *linkOwner ? Result{} : codes::OutputThroughOthersEntry;
+    if (!linkOwner)
+        return {};
+    // Nothing can be shown to be the own of an owner this process cannot name: every user outside its namespace
+    // shows so.
+    bool const theirs = reached.st_uid == *linkOwner && !ownerOutsideNamespace(*linkOwner);
+    return theirs ? Result{} : codes::OutputThroughOthersEntry;
 }
 
 int tryMakeFile(int folder, std::string const& name)

@@ -91,12 +91,14 @@ nimbral::gen::Result walkOutputPath(
 // nor root is {5,219} (codes::OutputThroughOthersEntry). Root's entries are trusted as the folder owner's are: no
 // other user can make one, and root may read this user's files anyway. So the user's own folders, a drop box of
 // root's, a group folder without the sticky bit (whose members write each other's files on purpose) and the folders
-// a job makes pass.
+// a job makes pass. A folder owner this process cannot see (ownerOutsideNamespace: root's /tmp seen from a sandbox)
+// vouches for no entry: every other user outside the namespace shows as that owner too.
 nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry);
 
 // What a link of another user's (SOutputEnd::linkOwner) may lead to: only what is that user's own. reached: what
 // stands at the output's name, or the folder that takes a new output. {5,219} (codes::OutputThroughOthersEntry)
-// otherwise; {} where the walk followed no other user's link.
+// otherwise; {} where the walk followed no other user's link. Nothing is the own of an owner this process cannot see
+// (ownerOutsideNamespace).
 nimbral::gen::Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached);
 
 // The path from the root of the folder held by fd (opened in any way, O_PATH included), of any length: the kernel's

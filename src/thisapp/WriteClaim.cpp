@@ -1,6 +1,7 @@
 #include "thisapp/WriteClaim.h"
 
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/JobCodes.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -72,23 +73,44 @@ int CWriteClaim::take(SFileId const& file)
     return 0;
 }
 
-bool isBeingWritten(int folder, std::string const& name)
+std::optional<ELockHolder> writerOf(int fd)
 {
-    CUniqueFd const file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info
     {
     };
-    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    switch (wholeFileLock(file.get(), ELocksAsked::Write)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    SLockFound found;
+    switch (wholeFileLock(fd, ELocksAsked::Write, &found)) {
     case EWholeFileLock::Held:
-        return true;
+        return found.ofDescription ? ELockHolder::AnotherJob : ELockHolder::AnotherProgram;
     case EWholeFileLock::Free:
-        return false;
+        return std::nullopt;
     case EWholeFileLock::Unknown:
         break;
     }
-    return isWriteClaimed(SFileId::fromStat(info));
+    return isWriteClaimed(SFileId::fromStat(info)) ? std::optional<ELockHolder>(ELockHolder::AnotherJob) : std::nullopt;
+}
+
+std::optional<ELockHolder> writerOf(int folder, std::string const& name)
+{
+    CUniqueFd const file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file ? writerOf(file.get()) : std::nullopt;
+}
+
+std::optional<ELockHolder> lockHolderOf(int fd)
+{
+    SLockFound found;
+    if (wholeFileLock(fd, ELocksAsked::Any, &found) != EWholeFileLock::Held)
+        return std::nullopt;
+    return found.write && found.ofDescription ? ELockHolder::AnotherJob : ELockHolder::AnotherProgram;
+}
+
+nimbral::gen::Result writtenNowRefusal(std::optional<ELockHolder> writer)
+{
+    if (!writer)
+        return {};
+    return *writer == ELockHolder::AnotherJob ? codes::OutputBeingWritten : codes::OutputLockedByProgram;
 }
 
 } // namespace thisapp::internal

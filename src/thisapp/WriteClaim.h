@@ -1,8 +1,11 @@
 #pragma once
 
+#include "err/Result.h"
 #include "io/UniqueFd.h"
 #include "thisapp/FileIdentity.h"
+#include "thisapp/LockHolder.h"
 
+#include <optional>
 #include <string>
 
 namespace thisapp::internal {
@@ -26,11 +29,23 @@ private:
     nimbral::io::CUniqueFd m_socket;
 };
 
-// Whether a job writes the regular file at name in folder in place now: another open file description (or another
-// process) holds a write lock on it, or, where its file system has no such locks, someone holds its write claim. A
-// read lock alone, as a reader or a backup tool may hold, means nobody writes it. Opens the file for reading only
-// (without following a link, without blocking on a FIFO) and takes nothing; false where it cannot be told (it cannot
-// be opened, or is no regular file).
-bool isBeingWritten(int folder, std::string const& name);
+// Who writes the regular file open for reading as fd now: another job, where another open file description holds a
+// write lock on it (jobs lock theirs so) or, where its file system has no such locks, someone holds its write claim;
+// another program, where a process holds a classic write lock on it. A read lock alone, as a reader or a backup tool
+// may hold, means nobody writes it. Takes nothing; empty where nobody writes it, or where it cannot be told.
+std::optional<ELockHolder> writerOf(int fd);
+
+// writerOf the regular file at name in folder, opened for reading only (without following a link, without blocking
+// on a FIFO); empty where it cannot be opened, or is no regular file.
+std::optional<ELockHolder> writerOf(int folder, std::string const& name);
+
+// Whose lock keeps a write lock on the file open as fd from being taken now (lockWholeFile refused it): another job's
+// write lock of an open file description, or another program's lock (a read lock of any kind, or a process's classic
+// write lock). Empty where it cannot be told, or the lock has gone meanwhile.
+std::optional<ELockHolder> lockHolderOf(int fd);
+
+// The refusal of a job whose existing output writer writes now (writerOf): codes::OutputBeingWritten for another job,
+// codes::OutputLockedByProgram for another program; {} for nobody.
+nimbral::gen::Result writtenNowRefusal(std::optional<ELockHolder> writer);
 
 } // namespace thisapp::internal

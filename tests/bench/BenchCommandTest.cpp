@@ -189,6 +189,48 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
     }
 }
 
+// An output that another job or program holds a write lock on is refused before the job, as the window refuses it
+// before it asks for the password, and keeps its contents. (With a second link, the job itself would write the file in
+// place and wait a minute for the lock.)
+TEST_F(BenchCommand, AnOutputSomeoneWritesIsRefusedBeforeTheJob)
+{
+    std::string const plain = file("plain");
+    struct SCase
+    {
+        char const* name;
+        int command; // F_OFD_SETLK, as jobs lock, or F_SETLK, a process's classic lock
+        std::string said;
+    };
+    SCase const cases[] = {
+        {"another job's lock", F_OFD_SETLK,
+            "Another job is writing the output file right now; start this one once it has finished (error: 5/221)"},
+        {"another program's lock", F_SETLK,
+            "Another program has locked the output file for writing; start this job once it has released it (error: "
+            "5/223)"},
+    };
+    for (SCase const& c : cases) {
+        std::string const out = file("out", "old contents");
+        ::unlink(m_dir.path("other").c_str());
+        ASSERT_EQ(::link(out.c_str(), m_dir.path("other").c_str()), 0);
+        int const fd = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock whole
+        {
+        };
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(fd, c.command, &whole), 0) << c.name;
+
+        SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, out});
+        ::close(fd);
+
+        ASSERT_TRUE(r.finished) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "qv-bench: " + c.said + "\n") << c.name;
+        EXPECT_EQ(m_dir.read("out"), "old contents") << c.name;
+    }
+}
+
 // A backup copy of old contents beside the output is named on stderr, in the words the window uses, before the job
 // and after it, and left alone. Once a job has written the output whole, copying it back is no longer a restore, for
 // that job and for every later run; a copy left after that keeps the restore words until a job writes past it too.

@@ -912,6 +912,20 @@ private slots:
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
     }
 
+    // A write in place that waits for another's lock on the output says whose, until its progress goes on.
+    void aWaitForALockSaysWhose()
+    {
+        CTestWindow window;
+        window.onOutputWaiting(thisapp::ELockHolder::AnotherProgram);
+        QTRY_COMPARE(window.messageLine().text(),
+            QString("Saving the output file: waiting for another program to release its lock on it"));
+        window.onOutputWaiting(thisapp::ELockHolder::AnotherJob);
+        QTRY_COMPARE(window.messageLine().text(),
+            QString("Saving the output file: waiting for another job to finish writing it"));
+        window.onOutputSaving(0.0f);
+        QTRY_COMPARE(window.messageLine().text(), QString("Saving the output file: 0.0%"));
+    }
+
     // What the job told of how it put its output in place (here: on a file system without file locks) is part of the
     // message at its end.
     void anOutputNoticeIsToldWithTheJobsEnd()

@@ -614,6 +614,8 @@ struct SHeldLock
     off_t length; // 0: to the end, however far
     // What the check before the secret says while the lock is held.
     char const* checked;
+    // Whose lock the job says it waits for.
+    thisapp::ELockHolder holder;
 };
 
 void PrintTo(SHeldLock const& lock, std::ostream* out)
@@ -625,11 +627,15 @@ class OutputLocked : public InPlaceWrite, public testing::WithParamInterface<SHe
 {
 };
 
+using thisapp::ELockHolder;
+
 SHeldLock const kHeldLocks[] = {
-    {"a job's write lock", F_OFD_SETLK, F_WRLCK, 0, 0, "5/221"},
-    {"a write lock on a part", F_SETLK, F_WRLCK, 100, 50, "5/221"},
-    {"a reader's read lock", F_OFD_SETLK, F_RDLCK, 0, 0, "0/0"},
-    {"a backup tool's classic read lock", F_SETLK, F_RDLCK, 0, 0, "0/0"},
+    {"a job's write lock", F_OFD_SETLK, F_WRLCK, 0, 0, "5/221", ELockHolder::AnotherJob},
+    // A process's classic lock is no job's: jobs lock their open file description.
+    {"a program's write lock on a part", F_SETLK, F_WRLCK, 100, 50, "5/223", ELockHolder::AnotherProgram},
+    {"a program's write lock", F_SETLK, F_WRLCK, 0, 0, "5/223", ELockHolder::AnotherProgram},
+    {"a reader's read lock", F_OFD_SETLK, F_RDLCK, 0, 0, "0/0", ELockHolder::AnotherProgram},
+    {"a backup tool's classic read lock", F_SETLK, F_RDLCK, 0, 0, "0/0", ELockHolder::AnotherProgram},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -657,8 +663,9 @@ pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
 }
 
 // Only a write lock means that someone writes the output: the check before the secret refuses the job in words of its
-// own while one is held, and lets it through with a reader's lock. A job that has begun waits for either (a write
-// under a read lock would change what its holder reads), and writes once the holder is gone.
+// own while one is held (another job's, or another program's), and lets it through with a reader's lock. A job that
+// has begun waits for either (a write under a read lock would change what its holder reads), says whose lock it waits
+// for, and writes once the holder is gone.
 TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
 {
     SHeldLock const& lock = GetParam();
@@ -676,11 +683,17 @@ TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
     useHooks({false, nullptr, actOnceWaiting, nullptr});
 
     EXPECT_EQ(text(thisapp::checkJobFiles(job(in, out))), lock.checked);
-    EXPECT_EQ(encrypt(job(in, out)), Result2{});
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(in, out), &callback), Result2{});
     if (holder > 0)
         qvtest::killChild(holder);
 
     EXPECT_TRUE(waited) << "the job did not wait for the lock";
+    EXPECT_EQ(callback.waits, std::vector<ELockHolder>{lock.holder});
+    // The wait is over when the saving goes on from nothing.
+    auto const waitStart = std::find(callback.saving.begin(), callback.saving.end(), 0.0f);
+    ASSERT_NE(waitStart, callback.saving.end());
+    EXPECT_NE(std::find(std::next(waitStart), callback.saving.end(), 0.0f), callback.saving.end());
     EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
     EXPECT_EQ(read(path("folder/other")), read(out));
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});

@@ -119,6 +119,8 @@ public:
     int finishedBeforeSideFiles = -1;
     // What the driver told of how it put the output in place, in order.
     std::vector<thisapp::EOutputNotice> notices;
+    // Whose locks the driver told it waited for, in order.
+    std::vector<thisapp::ELockHolder> waits;
 
     void onEncryptStarted(long long) override { start(); }
     void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
@@ -133,6 +135,7 @@ public:
         finishedBeforeSideFiles = finished;
     }
     void onOutputNotice(thisapp::EOutputNotice notice) override { notices.push_back(notice); }
+    void onOutputWaiting(thisapp::ELockHolder holder) override { waits.push_back(holder); }
 
 private:
     void start()

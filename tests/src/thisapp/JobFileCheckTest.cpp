@@ -468,11 +468,16 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
         std::string const rootTeam = own(folder("rootteam"), 0, team, 02775);
         std::string const rootTeamFile = own(file("rootteam/file"), 0, team, 0660);
         own(folder("bsticky"), linker, linker, 01777);
+        // A file of root's among the link maker's own.
+        std::string const rootsInTheirs = own(file("theirs/roots"), 0, team, 0660);
+        own(folder("thirds"), third, team, 02775);
+        std::string const thirdsFile = own(file("thirds/file"), third, team, 0660);
         auto const linkBy = [&](uid_t owner, std::string const& target, std::string const& name) {
             return own(link(target, name), owner, team, 0);
         };
         linkBy(0, theirFile, "rootteam/roots-link");
         linkBy(third, theirFile, "rootteam/thirds-link");
+        linkBy(third, thirdsFile, "rootteam/thirds-own");
         SOutputRow const rows[] = {
             // Root's file only root may write, outside the team folder.
             {linkBy(linker, roots, "team/out"), othersEntry()},
@@ -490,6 +495,10 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
             // Through root's link to their file; through a third user's link to it.
             {linkBy(linker, rootTeam + "/roots-link", "team/via-root"), Result2{}},
             {linkBy(linker, rootTeam + "/thirds-link", "team/via-third"), othersEntry()},
+            // A chain of the two other users' links, to the second one's own file: neither made it lead there alone.
+            {linkBy(linker, rootTeam + "/thirds-own", "team/via-third-to-thirds"), othersEntry()},
+            // Root's file in the link maker's own folder.
+            {linkBy(linker, rootsInTheirs, "team/roots-in-theirs"), othersEntry()},
             // Their link in their own sticky folder, to root's file.
             {linkBy(linker, roots, "bsticky/link"), othersEntry()},
         };
@@ -497,6 +506,8 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
         Bytes const rootsBefore = read(roots);
         Bytes const rootTeamBefore = read(rootTeamFile);
         Bytes const mineBefore = read(mine);
+        Bytes const rootsInTheirsBefore = read(rootsInTheirs);
+        Bytes const thirdsBefore = read(thirdsFile);
 
         std::string const answer = qvtest::runAsUser(me, myGroup, [&] {
             std::string text;
@@ -512,6 +523,8 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
         EXPECT_EQ(read(roots), rootsBefore);
         EXPECT_EQ(read(rootTeamFile), rootTeamBefore);
         EXPECT_EQ(read(mine), mineBefore);
+        EXPECT_EQ(read(rootsInTheirs), rootsInTheirsBefore);
+        EXPECT_EQ(read(thirdsFile), thirdsBefore);
         EXPECT_FALSE(fs::exists(rootTeam + "/new"));
         EXPECT_FALSE(fs::exists(rootTeam + "/middle"));
         // The input of 10 bytes, padded to the cipher's block of 8, after the header.
@@ -523,6 +536,54 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
         };
         ASSERT_EQ(::stat(theirFile.c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, linker);
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
+}
+
+// In the system's first user namespace uid 65534 is an ordinary user (nobody on Debian), not an owner this process
+// cannot see: a link of theirs leads only to their own, even in a folder of root's that no other user may write, where
+// a link of an owner from outside a sandbox would be the system's.
+TEST_F(JobFileCheck, ALinkMadeByUid65534IsAnotherUsersLink)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    uid_t const nobody = 65534;
+    auto const own = [](std::string const& at, uid_t uid, mode_t mode) {
+        EXPECT_EQ(::lchown(at.c_str(), uid, uid), 0) << at;
+        if (mode != 0) {
+            EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
+        }
+        return at;
+    };
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "as an ordinary user" : "as root");
+        uid_t const me = ordinary ? qvtest::kOtherUid : 0;
+        EXPECT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        std::string const in = own(file("in"), me, 0600);
+        std::string const roots = own(file("roots"), 0, 0666);
+        own(folder("nobodys"), nobody, 0777);
+        std::string const theirs = own(file("nobodys/file"), nobody, 0666);
+        folder("rootonly", 0755);
+        SOutputRow const rows[] = {
+            {own(link(roots, "rootonly/to-roots"), nobody, 0), othersEntry()},
+            {own(link(theirs, "rootonly/to-theirs"), nobody, 0), Result2{}},
+        };
+        std::string const expected = answeredTwice(rows);
+        Bytes const rootsBefore = read(roots);
+
+        std::string const answer = qvtest::runAsUser(me, me, [&] {
+            std::string text;
+            for (SOutputRow const& row : rows) {
+                SEncryptData const data = job(in, row.output);
+                Result2 const checked = thisapp::checkJobFiles(data);
+                text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
+            }
+            return text;
+        }).text;
+
+        EXPECT_EQ(answer, expected);
+        EXPECT_EQ(read(roots), rootsBefore);
         for (auto const& entry : fs::directory_iterator(m_dir))
             fs::remove_all(entry.path());
     }

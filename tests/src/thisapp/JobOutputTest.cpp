@@ -681,6 +681,86 @@ TEST_F(JobOutput, AnOutputSwappedDuringTheJobIsNotReplaced)
     EXPECT_TRUE(logged("2 startEncrypt: Failed to save output file. Error: 5/212"));
 }
 
+// A lock another process takes on the output after the job's check, just before the new output is renamed over it.
+struct SLateLock
+{
+    char const* name;
+    int command; // F_OFD_SETLK (as jobs lock) or F_SETLK (a process's classic lock)
+    short type;
+    Result2 expected;
+};
+
+SLateLock const kLateLocks[] = {
+    {"another_jobs_write_lock", F_OFD_SETLK, F_WRLCK, fail(221)},
+    {"another_programs_write_lock", F_SETLK, F_WRLCK, fail(223)},
+    // A reader goes on reading the old contents, which the rename leaves whole.
+    {"a_readers_lock", F_SETLK, F_RDLCK, Result2{}},
+};
+
+void PrintTo(SLateLock const& lock, std::ostream* out)
+{
+    *out << lock.name;
+}
+
+class LateLock : public JobOutput, public testing::WithParamInterface<SLateLock>
+{
+protected:
+    // The hook's: the output, the lock to take there and the child that holds it.
+    static inline std::string s_out;
+    static inline SLateLock s_lock;
+    static inline pid_t s_holder = -1;
+
+    static void takeTheLock()
+    {
+        s_holder = qvtest::startHolder([] {
+            int const fd = ::open(s_out.c_str(), (s_lock.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+            struct flock whole
+            {
+            };
+            whole.l_type = s_lock.type;
+            whole.l_whence = SEEK_SET;
+            return fd >= 0 && ::fcntl(fd, s_lock.command, &whole) == 0;
+        });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Locks, LateLock, testing::ValuesIn(kLateLocks),
+    [](testing::TestParamInfo<SLateLock> const& info) { return std::string(info.param.name); });
+
+// The check before the secret found nobody writing the output, but a writer locks it before the job renames its new
+// output over it: that writer's later writes would go into the replaced file, which no name leads to any more. The job
+// asks again just before the rename and refuses in the check's words; the output keeps its old contents, and nothing
+// is left beside it. A reader's lock lets the rename go on.
+TEST_P(LateLock, AWriterThatLockedTheOutputSinceTheCheckKeepsIt)
+{
+    SLateLock const& lock = GetParam();
+    Bytes const plain = randomBytes(5000);
+    std::string const in = write("plain", plain);
+    fs::create_directory(path("folder"));
+    Bytes const old = randomBytes(3000, 2);
+    s_out = write("folder/out", old);
+    s_lock = lock;
+    s_holder = -1;
+    thisapp::internal::SOutputHooks hooks;
+    hooks.beforeRename = takeTheLock;
+    useHooks(hooks);
+
+    ASSERT_EQ(thisapp::checkJobFiles(job(in, s_out)), Result2{});
+    Result2 const result = encrypt(job(in, s_out));
+    bool const held = s_holder > 0;
+    if (held)
+        qvtest::killChild(s_holder);
+
+    ASSERT_TRUE(held) << "the lock could not be taken";
+    EXPECT_EQ(result, lock.expected);
+    if (lock.expected.isSet()) {
+        EXPECT_EQ(read(s_out), old);
+    } else {
+        expectPlaintext(s_out, plain);
+    }
+    EXPECT_EQ(namesIn(path("folder")), std::vector<std::string>{"out"});
+}
+
 TEST_F(JobOutput, AFifoWithoutAReaderIsRefusedAtOnce)
 {
     std::string const in = write("plain", randomBytes(1000));

@@ -2,6 +2,7 @@
 // file systems do; its socket and bind refuse Unix sockets when a case asks (RefusedSockets.cpp), as a sandbox may.
 #include "JobDriverFixture.h"
 #include "RefusedSockets.h"
+#include "TruncateMoment.h"
 
 #include "logger/LogLevel.h"
 #include "logger/LogSender.h"
@@ -97,6 +98,49 @@ TEST_P(NoLocks, WithoutUnixSocketsTheOutputIsStillWrittenInPlace)
         EXPECT_EQ(listing(), (std::vector<std::string>{"back", "other", "out", "plain"}));
         fs::remove(path("back"));
     }
+}
+
+// The write's work after its backup copy is complete fails, as a failing device would, before anything of the
+// output is overwritten.
+int failOnceTheOldIsKept(EInPlaceStep step)
+{
+    return step == EInPlaceStep::OldKept ? EIO : 0;
+}
+
+// Under the write claim alone, a program that does not ask for locks may add to the output at any moment, the one
+// between a failed write's look at the file's length and a cut at the old length included: a write in place that fails
+// before it overwrites anything cuts nothing then, and what the program added stays.
+TEST_P(NoLocks, AFailedWriteCutsNothingAProgramAdded)
+{
+    useHooks({GetParam(), nullptr, nullptr, failOnceTheOldIsKept});
+    std::string const in = write("plain", randomBytes(100000, 1));
+    Bytes const old = randomBytes(5000, 2);
+    std::string const out = write("out", old);
+    fs::create_hard_link(out, path("other"));
+    Bytes const added = randomBytes(300, 3);
+    ino_t const outInode = statOf(out).st_ino;
+    bool appended = false;
+    qvtest::actBeforeTruncate([&](int fd) {
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0 || info.st_ino != outInode)
+            return false;
+        std::ofstream(path("other"), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<char const*>(added.data()), static_cast<std::streamsize>(added.size()));
+        appended = true;
+        return true;
+    });
+
+    Result2 const result = encrypt(job(in, out));
+    qvtest::actBeforeTruncate(nullptr);
+
+    EXPECT_EQ(result, fail(209, {3, EIO}));
+    Bytes expected = old;
+    if (appended)
+        expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(read(out), expected);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"other", "out", "plain"}));
 }
 
 // The two jobs of one process, told apart in the step hook by the thread that runs each.

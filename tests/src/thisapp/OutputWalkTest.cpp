@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -559,6 +560,49 @@ TEST_F(OutputWalk, KernelLinksLeadWhereTheyStandFor)
     }
 }
 
+// Another user's link that leads through a kernel link (/proc/self/fd/N) to what is not theirs, a FIFO of root's with
+// a reader here, is refused before anything is opened: the reader never sees a writer come and go, in the check
+// before the secret or in the job.
+TEST_F(OutputWalk, AnotherUsersLinkToAKernelLinkOpensNothingItRefuses)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    // The descriptor the link's text names, the same in every child.
+    constexpr int kFifoFd = 100;
+    std::string const in = write("plain", randomBytes(1000));
+    ASSERT_EQ(::chmod(in.c_str(), 0644), 0);
+    fs::permissions(m_dir, fs::perms(0755));
+    std::string const fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+    // A team folder of root's: group-writable, not sticky, where the shared-folder rule leaves links alone.
+    ASSERT_EQ(::mkdir(path("team").c_str(), 0700), 0);
+    ASSERT_EQ(::chown(path("team").c_str(), 0, qvtest::kOtherGid), 0);
+    ASSERT_EQ(::chmod(path("team").c_str(), 02775), 0);
+    std::string const out = path("team/out");
+    ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(kFifoFd)).c_str(), out.c_str()), 0);
+    ASSERT_EQ(::lchown(out.c_str(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(runnerName(ordinary));
+        std::string const answer = qvtest::runInChild([&]() -> std::string {
+            if (ordinary && !qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))
+                return "could not become an ordinary user";
+            int const reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            if (reader < 0 || ::dup2(reader, kFifoFd) < 0)
+                return "no reader";
+            SEncryptData const data = job(in, out);
+            std::string text = codes(thisapp::checkJobFiles(data)) + " " + codes(encrypt(data));
+            // A writer that came and went leaves its reader hung up.
+            pollfd end{kFifoFd, POLLIN, 0};
+            ::poll(&end, 1, 0);
+            return text + ((end.revents & POLLHUP) != 0 ? " a writer came" : " nothing opened");
+        }).text;
+
+        EXPECT_EQ(answer, codes(refusedAsShared()) + " " + codes(refusedAsShared()) + " nothing opened");
+    }
+}
+
 // Writes text to a file of the kernel's (/proc/self/uid_map ...); false where it refuses.
 bool writeKernelFile(char const* name, std::string const& text)
 {
@@ -567,6 +611,22 @@ bool writeKernelFile(char const* name, std::string const& text)
     if (fd >= 0)
         ::close(fd);
     return written;
+}
+
+// Makes this process root of a user namespace of its own that maps only its own user and group, as a sandbox or a
+// rootless container does: every other user, root included, shows as the overflow uid. alsoNew: further namespaces
+// to have (CLONE_NEWNS). Empty, or why it cannot.
+std::string enterOwnUserNamespace(int alsoNew = 0)
+{
+    uid_t const uid = ::geteuid();
+    gid_t const gid = ::getegid();
+    // A process that changed its user is not dumpable, and its own files on /proc are root's until it is again.
+    if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::unshare(CLONE_NEWUSER | alsoNew) != 0
+        || !writeKernelFile("/proc/self/setgroups", "deny")
+        || !writeKernelFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+        || !writeKernelFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return "no user namespace: " + std::string(std::strerror(errno));
+    return {};
 }
 
 // In a user namespace that maps only the user's own uid (a sandbox, a rootless container), the system's links
@@ -583,14 +643,9 @@ TEST_F(OutputWalk, SystemLinksInAUserNamespaceLeadWhereTheyStandFor)
 
     // Always in a child: the namespace, and the pipe put over standard output, must not outlast the case.
     auto const inNamespace = [&]() -> std::string {
-        uid_t const uid = ::geteuid();
-        gid_t const gid = ::getegid();
-        // A process that changed its user is not dumpable, and its own files on /proc are root's until it is again.
-        if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::unshare(CLONE_NEWUSER) != 0
-            || !writeKernelFile("/proc/self/setgroups", "deny")
-            || !writeKernelFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !writeKernelFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return "no user namespace: " + std::string(std::strerror(errno));
+        std::string const refused = enterOwnUserNamespace();
+        if (!refused.empty())
+            return refused;
         struct stat link
         {
         };
@@ -622,6 +677,97 @@ TEST_F(OutputWalk, SystemLinksInAUserNamespaceLeadWhereTheyStandFor)
 
     std::string const written = codes(Result2{}) + " " + codes(Result2{}) + ";";
     EXPECT_EQ(answer, written + written + std::to_string(2 * (56 + 1000)));
+}
+
+// Inside a user namespace that maps only the user's own uid, every other user shows as the same overflow uid, and so
+// does root: a link or file of another user's is judged as outside, not taken for the system's or for the shared
+// folder owner's. Only where no other user could have put a link (a folder of the user's own that nobody else may
+// write; /dev, as above) is such a link the system's.
+TEST_F(OutputWalk, OtherUsersEntriesInAUserNamespaceAreJudgedAsOutside)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser, to make files of other users";
+    uid_t const other = qvtest::kOtherUid;
+    auto const own = [](std::string const& at, uid_t uid, gid_t gid, mode_t mode) {
+        EXPECT_EQ(::lchown(at.c_str(), uid, gid), 0) << at;
+        if (mode != 0) {
+            EXPECT_EQ(::chmod(at.c_str(), mode), 0) << at;
+        }
+        return at;
+    };
+    // The sandbox sees the test's folder as its /tmp, so that the way there passes no folder of root's that everyone
+    // may write (in the sandbox, root's entries there cannot be told from other users'). Links name their targets
+    // relative to themselves, to lead there alike outside and inside.
+    std::string const seen = "/tmp";
+    auto const linkAt = [this](std::string const& target, std::string const& name) {
+        EXPECT_EQ(::symlink(target.c_str(), path(name).c_str()), 0) << name;
+        return path(name);
+    };
+    for (bool const ordinary : {false, true}) {
+        SCOPED_TRACE(runnerName(ordinary));
+        uid_t const me = ordinary ? qvtest::kUnprivilegedUid : 0;
+        fs::permissions(m_dir, fs::perms(0755));
+        own(write("plain", randomBytes(1000)), me, me, 0600);
+        std::string const roots = own(write("roots", randomBytes(10, 2)), 0, 0, 0666);
+        std::string const theirs = own(write("theirs", randomBytes(10, 3)), other, other, 0666);
+        ASSERT_EQ(::mkdir(path("home").c_str(), 0755), 0);
+        own(write("home/mine", randomBytes(10, 4)), me, me, 0600);
+        own(path("home"), me, me, 0755);
+        // A team folder of root's: group-writable, not sticky.
+        ASSERT_EQ(::mkdir(path("team").c_str(), 0700), 0);
+        own(path("team"), 0, qvtest::kOtherGid, 02775);
+        // Root's sticky folder that everyone may write.
+        ASSERT_EQ(::mkdir(path("shared").c_str(), 0700), 0);
+        own(path("shared"), 0, 0, 01777);
+        struct SRow
+        {
+            std::string output;
+            Result2 expected;
+        };
+        // Each output's path as the sandbox sees it, made outside it.
+        auto const in = [&](std::string const& made) { return seen + made.substr(m_dir.size()); };
+        SRow const rows[] = {
+            // Another user's link in the team folder, to root's file.
+            {in(own(linkAt("../roots", "team/out"), other, other, 0)), refusedAsShared()},
+            // Another user's link to their own file, and their file, in root's shared folder.
+            {in(own(linkAt("../theirs", "shared/link"), other, other, 0)), refusedAsShared()},
+            {in(own(write("shared/file", randomBytes(10, 5)), other, other, 0666)), refusedAsShared()},
+            // Root's link in the user's own folder, which nobody else may write.
+            {in(own(linkAt("mine", "home/roots-link"), 0, 0, 0)), Result2{}},
+        };
+        std::string expected;
+        for (SRow const& row : rows)
+            expected += row.output + ": " + codes(row.expected) + " " + codes(row.expected) + "\n";
+        Bytes const rootsBefore = read(roots);
+        Bytes const theirsBefore = read(theirs);
+        Bytes const sharedBefore = read(path("shared/file"));
+
+        auto const inNamespace = [&]() -> std::string {
+            std::string text = enterOwnUserNamespace(CLONE_NEWNS);
+            if (!text.empty())
+                return text;
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(m_dir.c_str(), seen.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+                return "no user namespace with a mount of its own: " + std::string(std::strerror(errno));
+            for (SRow const& row : rows) {
+                SEncryptData const data = job(seen + "/plain", row.output);
+                Result2 const checked = thisapp::checkJobFiles(data);
+                text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
+            }
+            return text;
+        };
+        // Always in a child: the namespaces must not outlast the case.
+        std::string const answer = ordinary ? runAs(true, inNamespace) : qvtest::runInChild(inNamespace).text;
+        if (answer.rfind("no user namespace", 0) == 0)
+            GTEST_SKIP() << answer;
+
+        EXPECT_EQ(answer, expected);
+        EXPECT_EQ(read(roots), rootsBefore);
+        EXPECT_EQ(read(theirs), theirsBefore);
+        EXPECT_EQ(read(path("shared/file")), sharedBefore);
+        for (auto const& entry : fs::directory_iterator(m_dir))
+            fs::remove_all(entry.path());
+    }
 }
 
 // Without /proc (some containers) the attributes of the file found cannot be read through its descriptor, and they
