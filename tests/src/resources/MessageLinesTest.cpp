@@ -137,6 +137,24 @@ QString cutOf(QLabel const& label)
     return crowdedPart(label);
 }
 
+struct SMessageRow
+{
+    char const* name;
+    EMessage message;
+};
+
+// Each message once in every shipped language.
+template <std::size_t N>
+void addMessageRowsInEveryLanguage(SMessageRow const (&rows)[N])
+{
+    QTest::addColumn<qulonglong>("lcid");
+    QTest::addColumn<EMessage>("message");
+    for (SMessageRow const& row : rows) {
+        for (SLanguage const& language : kLanguages)
+            QTest::addRow("%s, %s", row.name, language.isoLanguage) << language.lcid << row.message;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(EMessage)
@@ -177,14 +195,7 @@ private slots:
 
     void longMessageIsShownWhole_data()
     {
-        QTest::addColumn<qulonglong>("lcid");
-        QTest::addColumn<EMessage>("message");
-        struct SRow
-        {
-            char const* name;
-            EMessage message;
-        };
-        SRow const rows[] = {
+        SMessageRow const rows[] = {
             {"output exists", EMessage::OutputExists},
             {"wrong password", EMessage::WrongPassword},
             {"passwords differ", EMessage::PasswordsDiffer},
@@ -195,10 +206,7 @@ private slots:
             {"proxy cannot reach the server", EMessage::ProxyCannotReachServer},
             {"check timed out", EMessage::CheckTimedOut},
         };
-        for (SRow const& row : rows) {
-            for (SLanguage const& language : kLanguages)
-                QTest::addRow("%s, %s", row.name, language.isoLanguage) << language.lcid << row.message;
-        }
+        addMessageRowsInEveryLanguage(rows);
     }
 
     // At the window's default size the line holds the whole message, its first word first; the tool tip says the
@@ -219,23 +227,13 @@ private slots:
 
     void aWaitingWindowIsNotDrawnAgain_data()
     {
-        QTest::addColumn<qulonglong>("lcid");
-        QTest::addColumn<EMessage>("message");
-        struct SRow
-        {
-            char const* name;
-            EMessage message;
-        };
-        SRow const rows[] = {
+        SMessageRow const rows[] = {
             {"main window, a refusal", EMessage::OutputExists},
             {"main window, a failed job", EMessage::WrongPassword},
             {"password dialog", EMessage::PasswordsDiffer},
             {"options dialog", EMessage::CheckTimedOut},
         };
-        for (SRow const& row : rows) {
-            for (SLanguage const& language : kLanguages)
-                QTest::addRow("%s, %s", row.name, language.isoLanguage) << language.lcid << row.message;
-        }
+        addMessageRowsInEveryLanguage(rows);
     }
 
     // A window that shows its message and waits draws nothing more while it waits.
