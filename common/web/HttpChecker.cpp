@@ -1,7 +1,5 @@
 #include "web/HttpChecker.h"
 
-#include "web/ProxyAddress.h"
-
 #include <utility>
 
 namespace nimbral::curl {
@@ -62,7 +60,6 @@ gen::Result3 HttpChecker::check(
         return {{5, 8}, {}, {}};
     m_headers.with([](Bytes& bytes) { bytes.clear(); });
     m_body.with([](Bytes& bytes) { bytes.clear(); });
-    m_errorText.set({});
 
     gen::Result result;
     CURL* const handle = table->easyInit();
@@ -79,9 +76,8 @@ gen::Result3 HttpChecker::check(
 gen::Result HttpChecker::perform(
     CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy, long& responseCode)
 {
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string const url = m_url.get();
-    setOptions(table, handle, url, errorBuffer);
+    setOptions(table, handle, url);
     gen::Result proxyResult;
     if (usesProxy(proxy))
         proxyResult = setCurlProxy(table, handle, proxy);
@@ -99,11 +95,6 @@ gen::Result HttpChecker::perform(
     table.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
 
     CURLcode code = table.easyPerform(handle);
-    // libcurl quotes a proxy address it cannot read as given, and cuts its text at 255 characters: a login in it can
-    // be cut where no whole part of the password is left to recognise and remove. With a login nothing of it is
-    // kept; the code says what went wrong.
-    if (code != CURLE_OK && !web::proxyCarriesLogin(proxy))
-        m_errorText.set(errorBuffer);
     if (code == CURLE_OK)
         code = table.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
     if (code != CURLE_OK)
@@ -114,7 +105,7 @@ gen::Result HttpChecker::perform(
 }
 
 // Certificate checks keep libcurl's defaults (on) for a redirect to HTTPS.
-void HttpChecker::setOptions(CurlFunctions const& table, CURL* handle, std::string const& url, char* errorBuffer)
+void HttpChecker::setOptions(CurlFunctions const& table, CURL* handle, std::string const& url)
 {
     CheckTimeouts const timeouts = m_timeouts.get();
     table.easySetopt(handle, CURLOPT_VERBOSE, 0L);
@@ -123,7 +114,6 @@ void HttpChecker::setOptions(CurlFunctions const& table, CURL* handle, std::stri
     table.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     table.easySetopt(handle, CURLOPT_POST, 1L);
     table.easySetopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
-    table.easySetopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     // Time-outs by signal would hit whichever thread the signal lands on; the check runs on a worker thread.
     table.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
     table.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
@@ -153,11 +143,6 @@ void HttpChecker::setUrl(std::string url)
 void HttpChecker::setTimeouts(CheckTimeouts timeouts)
 {
     m_timeouts.set(timeouts);
-}
-
-std::string HttpChecker::errorText() const
-{
-    return m_errorText.get();
 }
 
 bool HttpChecker::append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size)

@@ -59,10 +59,6 @@ public:
     // The defaults suit a person waiting at the dialog; tests shorten them.
     void setTimeouts(CheckTimeouts timeouts);
 
-    // libcurl's own description of the last check's failed transfer; empty when it had none, and whenever the proxy
-    // carried a login (web::proxyCarriesLogin): libcurl's words may then hold a piece of it.
-    std::string errorText() const;
-
     // Transfer callbacks: false refuses the bytes, which aborts the transfer.
     bool appendData(char const* data, std::size_t size);
     bool appendHeader(char const* data, std::size_t size);
@@ -76,7 +72,7 @@ private:
     using Bytes = std::vector<char>;
 
     static bool append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size);
-    void setOptions(CurlFunctions const& table, CURL* handle, std::string const& url, char* errorBuffer);
+    void setOptions(CurlFunctions const& table, CURL* handle, std::string const& url);
     gen::Result perform(
         CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy, long& responseCode);
 
@@ -86,7 +82,6 @@ private:
     sync::internal::SafeData<sync::Locker, Bytes> m_body;
     sync::internal::SafeData<sync::Locker, std::string> m_url{std::string(kCheckUrl)};
     sync::internal::SafeData<sync::Locker, CheckTimeouts> m_timeouts;
-    sync::internal::SafeData<sync::Locker, std::string> m_errorText;
 };
 
 } // namespace nimbral::curl

@@ -46,13 +46,11 @@ SNetworkCheckOutcome CCurlNetworkCheck::check(nimbral::web::internal::NetProxy<c
         if (loaded.isSet()) {
             logError("Failed to load cURL library. Error: " + nimbral::gen::toString(loaded, {}, {}) + ". Path: '"
                 + path + "'.");
-            return {{loaded, {}, {}}, 0, {}};
+            return {{loaded, {}, {}}, 0};
         }
     }
     SNetworkCheckOutcome outcome;
     outcome.result = m_httpChecker.check(outcome.httpStatus, &m_curl, proxy);
-    // Empty whenever the proxy carries a login: libcurl's words might hold a piece of it.
-    outcome.transferError = m_httpChecker.errorText();
     // The proxy, its user name and password stay out of the log: only the codes are written.
     if (outcome.result.isSet())
         logError("Failed to check connection. Error: " + nimbral::gen::toString(outcome.result) + ". HTTP code: '"

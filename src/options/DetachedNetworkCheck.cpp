@@ -130,7 +130,7 @@ std::optional<SNetworkCheckOutcome> CDetachedNetworkCheck::run(
     // No system thread could be made for the check: the thread's own {5,303}.
     nimbral::gen::Result const launched = CCheckRegistry::instance().launch(checkRun);
     if (launched.isSet())
-        return SNetworkCheckOutcome{{launched, {}, {}}, 0, {}};
+        return SNetworkCheckOutcome{{launched, {}, {}}, 0};
 
     std::unique_lock<std::mutex> lock(shared->mutex);
     shared->changed.wait(lock, [&shared] { return shared->outcome.has_value() || shared->givenUp; });

@@ -3,8 +3,6 @@
 #include "err/Result.h"
 #include "web/NetProxy.h"
 
-#include <string>
-
 namespace thisapp {
 
 // What one connection check found.
@@ -13,8 +11,6 @@ struct SNetworkCheckOutcome
     nimbral::gen::Result3 result;
     // The HTTP status received; 0 when none.
     long httpStatus = 0;
-    // libcurl's own description of a failed transfer; empty when there is none or the proxy carried a login.
-    std::string transferError;
 };
 
 // The options dialog's connection check. The dialog runs it on a thread that shares its ownership, so a check

@@ -276,18 +276,16 @@ TEST_F(HttpCheckerTest, ProxyVariablesOfTheEnvironmentAreNotUsed)
     EXPECT_TRUE(startsWith(server.requests()[0], "POST / HTTP/1.1\r\n"));
 }
 
-TEST_F(HttpCheckerTest, ASilentServerRunsIntoTheTimeOutWithLibcurlsText)
+TEST_F(HttpCheckerTest, ASilentServerRunsIntoTheTimeOut)
 {
     LocalHttpServer silent(nullptr);
     checker.setTimeouts({1000, 300});
     Result3 const r = check(silent.url());
     EXPECT_EQ(r, (Result3{{50, CURLE_OPERATION_TIMEDOUT}, {}, {}}));
-    EXPECT_NE(checker.errorText().find("timed out"), std::string::npos) << checker.errorText();
 
-    // A later check that succeeds leaves no text behind.
+    // The timed-out check leaves the checker free for the next one.
     LocalHttpServer server(reply(200, "OK").c_str());
     EXPECT_EQ(check(server.url()), Result3{});
-    EXPECT_EQ(checker.errorText(), "");
 }
 
 TEST_F(HttpCheckerTest, ARefusedConnectionIsALibcurlFailure)
@@ -342,21 +340,6 @@ TEST_F(HttpCheckerTest, ThePortFieldIsUsedOnlyForAnAddressWithoutAColon)
             Result3{});
         ASSERT_EQ(proxy.requests().size(), 1u);
         EXPECT_TRUE(startsWith(proxy.requests()[0], "POST http://check.invalid/ HTTP/1.1\r\n")) << proxy.requests()[0];
-    }
-}
-
-// libcurl's words may quote the proxy's address, login and all: with a login none of them are kept.
-TEST_F(HttpCheckerTest, LibcurlsWordsAreNotKeptWhenTheProxyCarriesALogin)
-{
-    int const closed = webtest::closedPort();
-    std::string const nowhere = "127.0.0.1:" + std::to_string(closed);
-    EXPECT_EQ(check("http://check.invalid/", proxyAt(nowhere, closed)).primary.category, 50);
-    EXPECT_NE(checker.errorText(), "");
-    for (Proxy const& proxy : {proxyAt("http://joe:s3cret@" + nowhere, closed),
-             proxyAt(nowhere, closed, "joe", "s3cret"), proxyAt(nowhere, closed, "", "s3cret")}) {
-        SCOPED_TRACE(proxy.server + " " + proxy.login);
-        EXPECT_EQ(check("http://check.invalid/", proxy).primary.category, 50);
-        EXPECT_EQ(checker.errorText(), "");
     }
 }
 

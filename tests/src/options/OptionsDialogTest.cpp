@@ -132,9 +132,9 @@ void startCheck(COptionsDialog& dialog, std::shared_ptr<FakeNetworkCheck> const&
     check->waitUntilStarted();
 }
 
-thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus = 0, std::string transferError = {})
+thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus = 0)
 {
-    return {{{category, code}, {}, {}}, httpStatus, std::move(transferError)};
+    return {{{category, code}, {}, {}}, httpStatus};
 }
 
 // Replaces the desktop's folder chooser and network settings, which a test must never open.
@@ -1030,25 +1030,17 @@ void OptionsDialogTest::networkCheckReportsItsResult_data()
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("httpStatus");
-    QTest::addColumn<QString>("transferError");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QColor>("color");
     QColor const red(255, 0, 0);
-    QTest::newRow("completed") << 0 << 0 << 404 << ""
-                               << "Internet connection was checked successfully" << QColor(0, 95, 0);
-    QTest::newRow("no library") << 5 << 42 << 0 << ""
-                                << "Failed to check network connection. Error: 5/42." << red;
+    QTest::newRow("completed") << 0 << 0 << 404 << "Internet connection was checked successfully" << QColor(0, 95, 0);
+    QTest::newRow("no library") << 5 << 42 << 0 << "Failed to check network connection. Error: 5/42." << red;
     // The codes alone: neither libcurl's words nor the HTTP status are part of the verdict.
-    QTest::newRow("connection refused") << 50 << 7 << 0 << ""
-                                        << "Failed to check network connection. Error: 50/7." << red;
-    QTest::newRow("timed out") << 50 << 28 << 0 << "Operation timed out after 300 milliseconds"
-                               << "Failed to check network connection. Error: 50/28." << red;
-    QTest::newRow("server name not found") << 50 << 6 << 0 << "Could not resolve host: www.wikipedia.org"
-                                           << "Failed to check network connection. Error: 50/6." << red;
-    QTest::newRow("proxy refused") << 50 << 22 << 407 << ""
-                                   << "Failed to check network connection. Error: 50/22." << red;
-    QTest::newRow("two pairs") << 50 << 22 << 502 << ""
-                               << "Failed to check network connection. Error: 50/22." << red;
+    QTest::newRow("connection refused") << 50 << 7 << 0 << "Failed to check network connection. Error: 50/7." << red;
+    QTest::newRow("timed out") << 50 << 28 << 0 << "Failed to check network connection. Error: 50/28." << red;
+    QTest::newRow("server name not found") << 50 << 6 << 0 << "Failed to check network connection. Error: 50/6." << red;
+    QTest::newRow("proxy refused") << 50 << 22 << 407 << "Failed to check network connection. Error: 50/22." << red;
+    QTest::newRow("two pairs") << 50 << 22 << 502 << "Failed to check network connection. Error: 50/22." << red;
 }
 
 void OptionsDialogTest::networkCheckReportsItsResult()
@@ -1056,14 +1048,13 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QFETCH(int, category);
     QFETCH(int, code);
     QFETCH(int, httpStatus);
-    QFETCH(QString, transferError);
     QFETCH(QString, message);
     QFETCH(QColor, color);
 
     // libcurl's words for a code, as the loaded library gives them.
     nimbral::err::setCurlTextSource(
         [](int curlCode) { return curlCode == 7 ? std::string("Couldn't connect to server") : std::string(); });
-    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(category, code, httpStatus, transferError.toStdString()));
+    auto check = std::make_shared<FakeNetworkCheck>(outcomeOf(category, code, httpStatus));
     COptionsDialog dialog;
     dialog.setNetworkCheck(check);
     dialog.show();

@@ -87,12 +87,11 @@ thisapp::SNetworkCheckOutcome checkOutcome(EMessage message)
 {
     switch (message) {
     case EMessage::ProxyWantsLogin:
-        return {{nimbral::curl::kProxyRefused, {}, {}}, 407, "The requested URL returned error: 407"};
+        return {{nimbral::curl::kProxyRefused, {}, {}}, 407};
     case EMessage::ProxyCannotReachServer:
-        return {{nimbral::curl::kProxyRefused, {}, {}}, 502, "The requested URL returned error: 502"};
+        return {{nimbral::curl::kProxyRefused, {}, {}}, 502};
     default:
-        return {{{50, CURLE_OPERATION_TIMEDOUT}, {}, {}}, 0,
-            "Operation timed out after 30003 milliseconds with 0 out of 0 bytes received"};
+        return {{{50, CURLE_OPERATION_TIMEDOUT}, {}, {}}, 0};
     }
 }
 
