@@ -61,46 +61,23 @@ void CJobCallbackRelay::hold(bool stopped, nimbral::gen::Result2 const& result, 
 
 void CJobCallbackRelay::outputSaving(float percent)
 {
-    if (m_output == nullptr)
-        return;
-    try {
-        m_output->onOutputSaving(percent);
-    } catch (...) {
-        // Heard in the middle of writing the output in place: a throw must not cut that short.
-    }
+    tellOutput([&](IJobOutputCallback& output) { output.onOutputSaving(percent); });
 }
 
 void CJobCallbackRelay::outputWaiting(ELockHolder holder)
 {
-    if (m_output == nullptr)
-        return;
-    try {
-        m_output->onOutputWaiting(holder);
-    } catch (...) {
-        // Heard while a write in place waits for its lock: a throw must not cut that short.
-    }
+    tellOutput([&](IJobOutputCallback& output) { output.onOutputWaiting(holder); });
 }
 
 void CJobCallbackRelay::sideFilesFound(SSideFiles const& found)
 {
-    if (m_output == nullptr || found.empty())
-        return;
-    try {
-        m_output->onSideFilesFound(found);
-    } catch (...) {
-        // The output is already settled; the caller's own failure cannot change it.
-    }
+    if (!found.empty())
+        tellOutput([&](IJobOutputCallback& output) { output.onSideFilesFound(found); });
 }
 
 void CJobCallbackRelay::outputNotice(EOutputNotice notice)
 {
-    if (m_output == nullptr)
-        return;
-    try {
-        m_output->onOutputNotice(notice);
-    } catch (...) {
-        // Heard in the middle of writing the output in place: a throw must not cut that short.
-    }
+    tellOutput([&](IJobOutputCallback& output) { output.onOutputNotice(notice); });
 }
 
 void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure, bool stopped)

@@ -42,6 +42,18 @@ public:
     void release(nimbral::gen::Result2 const& failure, bool stopped = false);
 
 private:
+    // Hands one notice to the output callback, if any. It is heard while the output is being written or settled: a
+    // throw from the caller's side must not cut that short, nor change what was written.
+    template <typename Notice>
+    void tellOutput(Notice notice)
+    {
+        if (m_output == nullptr)
+            return;
+        try {
+            notice(*m_output);
+        } catch (...) { }
+    }
+
     void hold(bool stopped, nimbral::gen::Result2 const& result, long long userData);
 
     nimbral::crypto::IEncryptCallback* m_encryptTarget = nullptr;
