@@ -28,6 +28,7 @@ public:
     std::string at(std::string const& name) const { return path(name); }
     std::vector<std::string> listingNow() const { return listing(); }
     static Result2 encryptNow(SEncryptData const& data) { return encrypt(data); }
+    static SEncryptData jobNow(std::string const& in, std::string const& out) { return job(in, out); }
     static Result2 decryptNow(SEncryptData const& data) { return decrypt(data); }
     std::string file(std::string const& name, std::size_t size = 10) { return write(name, randomBytes(size)); }
     std::string folder(std::string const& name, mode_t mode = 0755)
@@ -227,6 +228,21 @@ std::string answeredTwice(SOutputRow const (&rows)[N])
     for (SOutputRow const& row : rows)
         text += row.output + ": " + codes(row.expected) + " " + codes(row.expected) + "\n";
     return text;
+}
+
+// What the check and a job answer for each row's output, in the lines answeredTwice writes, run as user and group.
+template <std::size_t N>
+std::string answeredAs(uid_t user, gid_t group, std::string const& in, SOutputRow const (&rows)[N])
+{
+    return qvtest::runAsUser(user, group, [&] {
+        std::string text;
+        for (SOutputRow const& row : rows) {
+            SEncryptData const data = JobFileCheck::jobNow(in, row.output);
+            Result2 const checked = thisapp::checkJobFiles(data);
+            text += row.output + ": " + codes(checked) + " " + codes(JobFileCheck::encryptNow(data)) + "\n";
+        }
+        return text;
+    }).text;
 }
 
 // What the check and both jobs answer, and whether the test's folder changed meanwhile.
@@ -509,15 +525,7 @@ TEST_F(JobFileCheck, AnotherUsersLinkLeadsOnlyToTheirOwnFiles)
         Bytes const rootsInTheirsBefore = read(rootsInTheirs);
         Bytes const thirdsBefore = read(thirdsFile);
 
-        std::string const answer = qvtest::runAsUser(me, myGroup, [&] {
-            std::string text;
-            for (SOutputRow const& row : rows) {
-                SEncryptData const data = job(in, row.output);
-                Result2 const checked = thisapp::checkJobFiles(data);
-                text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
-            }
-            return text;
-        }).text;
+        std::string const answer = answeredAs(me, myGroup, in, rows);
 
         EXPECT_EQ(answer, expected);
         EXPECT_EQ(read(roots), rootsBefore);
@@ -572,15 +580,7 @@ TEST_F(JobFileCheck, ALinkMadeByUid65534IsAnotherUsersLink)
         std::string const expected = answeredTwice(rows);
         Bytes const rootsBefore = read(roots);
 
-        std::string const answer = qvtest::runAsUser(me, me, [&] {
-            std::string text;
-            for (SOutputRow const& row : rows) {
-                SEncryptData const data = job(in, row.output);
-                Result2 const checked = thisapp::checkJobFiles(data);
-                text += row.output + ": " + codes(checked) + " " + codes(encrypt(data)) + "\n";
-            }
-            return text;
-        }).text;
+        std::string const answer = answeredAs(me, me, in, rows);
 
         EXPECT_EQ(answer, expected);
         EXPECT_EQ(read(roots), rootsBefore);
