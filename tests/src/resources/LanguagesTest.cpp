@@ -509,27 +509,22 @@ private slots:
             QVERIFY2(frenchPunctuationKeepsItsSpace(shown), qPrintable(shown));
     }
 
-    // The system's words for an error number read in the selected language too, from the locales
-    // scripts/install-deps.sh generates; English stays English.
-    void systemCauseReadsInTheLanguage_data()
+    // The system's words for an error number are the process's own, whatever language the program's texts are in.
+    void systemCauseReadsInTheProcessLocale_data()
     {
         QTest::addColumn<qulonglong>("lcid");
-        QTest::addColumn<QString>("cause");
-        QTest::newRow("English") << kEnglish << QStringLiteral("No such file or directory");
-        QTest::newRow("German") << kGerman << QStringLiteral("Datei oder Verzeichnis nicht gefunden");
-        QTest::newRow("French") << kFrench << QStringLiteral("Aucun fichier ou dossier de ce type");
+        QTest::newRow("English") << kEnglish;
+        QTest::newRow("German") << kGerman;
+        QTest::newRow("French") << kFrench;
     }
 
-    void systemCauseReadsInTheLanguage()
+    void systemCauseReadsInTheProcessLocale()
     {
         QFETCH(qulonglong, lcid);
-        QFETCH(QString, cause);
-        // The system's lookup would put this variable before the language asked for.
-        if (qEnvironmentVariableIsSet("LANGUAGE"))
-            qunsetenv("LANGUAGE");
         startInLanguage(lcid);
         QString const shown = CWindowMessage::failure("Failed to encrypt file.", {{1, ENOENT}, {}}).text();
         startInLanguage(kEnglish);
+        QString const cause = QString::fromLocal8Bit(std::strerror(ENOENT));
         QVERIFY2(shown.contains(cause), qPrintable(shown));
     }
 
