@@ -856,6 +856,51 @@ private slots:
         QVERIFY(applyLanguage(*dialog, kEnglish));
     }
 
+    void aSwitchThatCannotReadTheListLeavesTheWindow_data()
+    {
+        QTest::addColumn<qulonglong>("chosen");
+        QTest::newRow("English") << kEnglish;
+        QTest::newRow("French") << kFrench;
+    }
+
+    // A language chosen after the translation list went missing is not applied to the main window: its texts, its
+    // title and the stored language stay as they were. The dialog's own form, worded again by Apply, shows what the
+    // emptied manager gives, the source texts.
+    void aSwitchThatCannotReadTheListLeavesTheWindow()
+    {
+        QFETCH(qulonglong, chosen);
+        i18ntest::FakeBundle const copy(kBundleName);
+        QString const languages = QString::fromStdString(copy.languagesDir());
+        QString const list = QString::fromStdString(copy.listPath());
+        QString const shipped
+            = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
+        QVERIFY(copyFolder(shipped, languages));
+        QVERIFY(QFile::rename(languages + "/quorvane.langs.xml", list));
+        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(copy.name());
+        struct SProgramBundleAgain
+        {
+            ~SProgramBundleAgain() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
+        } const restore;
+        startInLanguage(kGerman);
+        CMainWindow window;
+        auto dialog = showOptions(window, kGerman);
+        QString const title = window.windowTitle();
+        QString const decrypt = QString::fromUtf8("Entschlüsseln");
+        QString const encryptionMenu = QString::fromUtf8("Verschlüsselung");
+        QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
+
+        QVERIFY(QFile::remove(list));
+        QVERIFY(applyLanguage(*dialog, chosen));
+
+        QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
+        QCOMPARE(menuTitle(window, "menuEncryption"), encryptionMenu);
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(storedLocaleId(), kGerman);
+        auto* rewrite = dialog->findChild<QCheckBox*>(QStringLiteral("checkBoxRewrite"));
+        QVERIFY(rewrite != nullptr);
+        QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
+    }
+
 private:
     CProgramInHome m_program;
 };
