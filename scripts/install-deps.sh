@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvane needs to build, run and test, and generates
-# the locales whose system messages the program shows in its languages.
+# the locales the tests read the system's messages in.
 # Safe to run again: when every package is installed and every locale exists it does
 # nothing, not even "apt-get update"; otherwise it updates the package lists, installs
 # what is missing and generates the missing locales.
@@ -19,9 +19,9 @@ PACKAGES=(
   locales
 )
 
-# The system's error texts in German and French come from these locales (the
-# translated messages themselves come with the locales package); en_US is the
-# program's default language.
+# The system's error texts in German and French come from these locales when the
+# process runs in one of them (the translated messages themselves come with the
+# locales package); en_US is the program's default language.
 LOCALES=(de_DE.UTF-8 fr_FR.UTF-8 en_US.UTF-8)
 
 MISSING=()

@@ -128,8 +128,13 @@ void CBaseAppWithoutActivation::onLocaleChanged(
         return;
     // The default language goes through the manager too, so that its language and its translation list
     // (with the English entry) stay in step with this locale.
-    if (i18n::selectLanguage(row.isoLanguage, row.isoCountry).isSet())
-        return;
+    if (i18n::selectLanguage(row.isoLanguage, row.isoCountry).isSet()) {
+        // English needs no file: with a list that cannot be read the emptied manager shows the source texts, which
+        // are English, so the switch to it still counts. Another language is not applied.
+        if (!isDefault)
+            return;
+        manager->clear();
+    }
     m_locale.set(row);
 
     AppSettings settings(productId());

@@ -39,7 +39,8 @@ public:
         std::uint64_t& major, std::uint64_t& minor, std::uint64_t& patch, std::uint64_t& build) const = 0;
     std::string translate(const char* context, const char* sourceText) const override;
     // Switches the translation manager to the language, stores the locale and the "LocaleId" setting and
-    // announces the change; does nothing when the language is current, unknown, or fails to load.
+    // announces the change; does nothing when the language is current, unknown, or fails to load. English never
+    // fails: without a readable translation list the manager is emptied and English is stored and announced.
     void onLocaleChanged(const std::string& isoLanguage, const std::string& isoCountry, std::int64_t param) override;
     int translationCount() const override;
     bool translationAt(i18n::internal::Translation<char>& out, int index) const override;

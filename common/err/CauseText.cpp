@@ -16,10 +16,10 @@ std::atomic<LibraryTextSource> curlTextSource{nullptr};
 
 } // namespace
 
-std::string causeText(gen::Result const& r, EReader reader)
+std::string causeText(gen::Result const& r)
 {
     if (r.category == CategoryErrno || r.category == CategoryFileErrno)
-        return reader == EReader::User ? userSystemErrorText(r.code) : systemErrorText(r.code);
+        return systemErrorText(r.code);
     if (r.category == CategoryCurl) {
         auto const source = curlTextSource.load();
         return source != nullptr ? source(r.code) : std::string();
@@ -27,19 +27,19 @@ std::string causeText(gen::Result const& r, EReader reader)
     return {};
 }
 
-std::string firstCauseText(std::initializer_list<gen::Result> records, EReader reader)
+std::string firstCauseText(std::initializer_list<gen::Result> records)
 {
     for (auto const& r : records) {
-        std::string text = causeText(r, reader);
+        std::string text = causeText(r);
         if (!text.empty())
             return text;
     }
     return {};
 }
 
-std::string withCause(std::string const& codes, std::initializer_list<gen::Result> records, EReader reader)
+std::string withCause(std::string const& codes, std::initializer_list<gen::Result> records)
 {
-    std::string const cause = firstCauseText(records, reader);
+    std::string const cause = firstCauseText(records);
     return cause.empty() ? codes : cause + " (" + codes + ")";
 }
 

@@ -110,7 +110,7 @@ bool CErrMsg::message(int category, int code, std::string& out) const
     }
     if (category != CategorySystem)
         return false;
-    out = nimbral::err::userSystemErrorText(code);
+    out = nimbral::err::systemErrorText(code);
     return !out.empty();
 }
 

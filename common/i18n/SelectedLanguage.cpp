@@ -1,6 +1,5 @@
 #include "i18n/SelectedLanguage.h"
 
-#include "err/SystemErrorText.h"
 #include "i18n/I18nTrMgr.h"
 
 #include <QCoreApplication>
@@ -22,9 +21,6 @@ namespace {
 
 void followSelectedLanguage()
 {
-    // The system's words for a failure's cause, shown in the program's messages, follow too where the system has them.
-    internal::IStrBundleMgr<char>* manager = internal::AppTrMgr::instance();
-    err::setUserTextLanguage(manager->language(), manager->country());
     // Qt's widgets and dialogs write dates and numbers with the default locale: month and day names too.
     QLocale::setDefault(selectedLocale());
     if (QCoreApplication::instance() != nullptr)

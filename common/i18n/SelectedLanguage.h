@@ -15,9 +15,8 @@ namespace nimbral::i18n {
 QLocale selectedLocale();
 
 // Switches the translation manager to the language (forced reload) and makes Qt follow the manager's language: the
-// default QLocale (dates, month names and numbers that Qt's widgets write), the system's words for the causes of
-// failures shown in the program's messages (English where the system lacks the language), and, when the application
-// exists, a LanguageChange event so that the widgets word themselves again. A failed switch has changed the texts too
+// default QLocale (dates, month names and numbers that Qt's widgets write) and, when the application exists, a
+// LanguageChange event so that the widgets word themselves again. A failed switch has changed the texts too
 // (they are the source texts then), so Qt follows whatever the result. The manager's result. Call it on the GUI
 // thread.
 gen::Result selectLanguage(std::string const& isoLanguage, std::string const& isoCountry);

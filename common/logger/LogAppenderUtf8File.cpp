@@ -15,7 +15,6 @@ namespace nimbral::logger {
 
 namespace {
 
-constexpr gen::Result kOpenFailed{5, 42};
 // The writer looks at the queue at least this often even when nobody signals it.
 constexpr unsigned long kWriterWakeUpMs = 10000;
 
@@ -81,14 +80,6 @@ gen::Result LogAppenderUtf8File::start()
 {
     if (m_thread.isRunning())
         return {0, 0};
-    {
-        // Opening here lets the caller hear about a log file that cannot be written at all.
-        std::lock_guard<sync::Locker> guard(m_fileLock);
-        if (m_file == nullptr)
-            openFile(isOverSize());
-        if (m_file == nullptr)
-            return kOpenFailed;
-    }
     {
         std::lock_guard<sync::Locker> guard(m_stoppedLock);
         m_stopped = false;

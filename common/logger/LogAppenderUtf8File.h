@@ -32,8 +32,8 @@ public:
     // Stops the writer after it has written what is queued, then closes the file.
     ~LogAppenderUtf8File() override;
 
-    // Opens the file (making its folder when missing) and launches the writer: {0,0}, also when it already runs.
-    // {5,42} when the file cannot be opened (the writer is not launched), or the thread's own start failure.
+    // Launches the writer: {0,0}, also when it already runs, or the thread's own start failure. The file is opened
+    // (its folder made) by the first batch the writer writes; a file that cannot be opened drops that batch.
     gen::Result start();
 
     // Queues the record; dropped once stopped or while kMaxQueuedLines lines are waiting.

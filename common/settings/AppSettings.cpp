@@ -35,7 +35,11 @@ bool isDirectory(std::string const& path)
 } // namespace
 
 AppSettings::AppSettings(unsigned long productId)
-    : QSettings(settingsFilePath(productId), QSettings::NativeFormat, nullptr)
+    : AppSettings(settingsFilePath(productId), productId)
+{ }
+
+AppSettings::AppSettings(QString const& fileName, unsigned long productId)
+    : QSettings(fileName, QSettings::NativeFormat, nullptr)
     , m_productId(productId)
 { }
 

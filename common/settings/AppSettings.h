@@ -9,7 +9,7 @@
 namespace nimbral {
 
 // The persistent key-value store of one product: a QSettings in native format bound to
-// ~/.config/<maker domain>/[<parent product>/]<product>/<product>.conf.
+// ~/.config/<maker domain>/[<parent product>/]<product>/<product>.conf, or to a file the caller names.
 // The file and its folders are made by QSettings when it first writes; a write that fails shows in status()
 // after sync() or at destruction. The file holds the enciphered proxy password, so it is kept private to its
 // owner: the first change made through this class creates it owner-only, or tightens the file that exists.
@@ -17,6 +17,8 @@ class AppSettings : public QSettings
 {
 public:
     explicit AppSettings(unsigned long productId);
+    // The store in the given file instead of the product's own; the file is kept private the same way.
+    AppSettings(QString const& fileName, unsigned long productId);
     ~AppSettings() override = default;
 
     // QSettings' own, after the file has been made private (QSettings keeps the mode of the file it rewrites).

@@ -4,4 +4,8 @@ CAppSettings::CAppSettings()
     : nimbral::AppSettings(kProductId)
 { }
 
+CAppSettings::CAppSettings(QString const& fileName)
+    : nimbral::AppSettings(fileName, kProductId)
+{ }
+
 CAppSettings::~CAppSettings() = default;

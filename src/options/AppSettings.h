@@ -10,5 +10,7 @@ public:
     static constexpr unsigned long kProductId = 10;
 
     CAppSettings();
+    // The product's store in another file.
+    explicit CAppSettings(QString const& fileName);
     ~CAppSettings() override;
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <pwd.h>
 
 using nimbral::CBaseApp;
@@ -211,6 +213,42 @@ TEST_F(BaseAppLocale, ALanguageWithoutAFileThatLoadsShowsTheSourceTexts)
     EXPECT_EQ(m_app.locale().lcid, 2057u);
     EXPECT_EQ(storedLocaleId(), QVariant(2057ull));
     EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"fr-FR:2", "it-IT:1", "en-GB:3"}));
+}
+
+// English is the source texts' own language: a list that cannot be read any more does not keep the program from
+// going back to it, and the choice is stored and announced at the first try.
+TEST_F(BaseAppLocale, EnglishIsStoredAndAnnouncedWhenTheListCannotBeRead)
+{
+    struct Case
+    {
+        const char* name;
+        const char* list; // nullptr: the list is missing
+    } const cases[] = {
+        {"list missing", nullptr},
+        {"list broken", "<locales><locale language='de'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        i18ntest::writeFile(
+            m_bundle.listPath(), "<locales><locale language='de' country='DE' file='de.tr'/></locales>");
+        m_app.onLocaleChanged("de", "DE", 1);
+        ASSERT_EQ(storedLocaleId(), QVariant(1031ull));
+        if (c.list == nullptr)
+            ASSERT_EQ(std::remove(m_bundle.listPath().c_str()), 0);
+        else
+            i18ntest::writeFile(m_bundle.listPath(), c.list);
+        m_listener.calls.clear();
+
+        m_app.onLocaleChanged("en", "", 5);
+        EXPECT_EQ(m_app.locale().lcid, 1033u);
+        EXPECT_EQ(storedLocaleId(), QVariant(1033ull));
+        EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"en-US:5"}));
+        EXPECT_EQ(m_app.translate("CMainWindow", "Open"), "Open");
+        EXPECT_EQ(AppTrMgr::instance()->language(), "en");
+        EXPECT_EQ(m_app.translationCount(), 0) << "nothing offered that cannot be read";
+        m_app.onLocaleChanged("en", "US", 6);
+        EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"en-US:5"})) << "English is current now";
+    }
 }
 
 TEST_F(BaseAppLocale, LocaleFollowsTheManagerWhenSwitchedDirectly)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -131,72 +132,47 @@ TEST(ErrMsgTest, StrerrorAdaptersForBothLibraryShapes)
     EXPECT_FALSE(nimbral::err::systemErrorText(EACCES).empty());
 }
 
-// The system's words for a cause follow the program's language where the system has that language's messages (the
-// locales scripts/install-deps.sh generates), and are English otherwise. Log lines keep the process's own.
-class UserSystemErrorTextTest : public ::testing::Test
+// The system describes an errno value in the process's own locale, whatever language the program's texts are in: the
+// locales here are the ones scripts/install-deps.sh generates.
+class ProcessLocaleTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        // The system's message lookup puts this variable before the locale asked for; the program leaves it to the
-        // user's session, the test does not depend on it.
+        // The system's message lookup puts this variable before the locale; the test does not depend on the session.
         ::unsetenv("LANGUAGE");
     }
-    void TearDown() override { nimbral::err::setUserTextLanguage("", ""); }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
-TEST_F(UserSystemErrorTextTest, TextIsInTheLanguageWhereTheSystemHasIt)
+TEST_F(ProcessLocaleTest, SystemDescriptionIsInTheProcessLocale)
 {
     struct Case
     {
-        char const* language;
-        char const* country;
+        char const* locale;
         int errnum;
-        // Empty: the system's untranslated text, which is English.
         std::string expected;
-        bool needsLocale;
     } const cases[] = {
-        {"de", "DE", ENOENT, "Datei oder Verzeichnis nicht gefunden", true},
-        // Non-ASCII letters come out as UTF-8.
-        {"de", "DE", EINVAL, "Das Argument ist ung\xc3\xbcltig", true},
-        // German of another country than the locale's has the same messages.
-        {"de", "CH", ENOENT, "Datei oder Verzeichnis nicht gefunden", true},
-        {"fr", "FR", ENOENT, "Aucun fichier ou dossier de ce type", true},
-        {"fr", "FR", EACCES,
-            "Permission non accord\xc3\xa9"
-            "e",
-            true},
-        {"en", "US", ENOENT, "No such file or directory", false},
-        {"en", "", EACCES, "Permission denied", false},
-        // No system has messages in this language.
-        {"zz", "ZZ", ENOENT, "No such file or directory", false},
-        {"", "", ENOENT, "No such file or directory", false},
+        {"C", ENOENT, "No such file or directory"},
+        {"C", EACCES, "Permission denied"},
+        {"de_DE.UTF-8", ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+        // Non-ASCII letters come out as the locale's UTF-8.
+        {"de_DE.UTF-8", EINVAL, "Das Argument ist ung\xc3\xbcltig"},
+        {"fr_FR.UTF-8", ENOENT, "Aucun fichier ou dossier de ce type"},
     };
     CErrMsg messages;
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(c.language) + "_" + c.country);
-        if (c.needsLocale) {
-            // Not a reason to skip: CI has these locales, and without them the program cannot be checked here.
-            ASSERT_TRUE(nimbral::err::hasSystemLocale(c.language, c.country))
-                << "This system has no UTF-8 locale for " << c.language
-                << ": scripts/install-deps.sh installs the locales package and generates de_DE.UTF-8 and fr_FR.UTF-8.";
-        }
-        EXPECT_EQ(nimbral::err::systemErrorText(c.errnum, c.language, c.country), c.expected);
-        nimbral::err::setUserTextLanguage(c.language, c.country);
-        EXPECT_EQ(nimbral::err::userSystemErrorText(c.errnum), c.expected);
-        std::string out;
+        SCOPED_TRACE(c.locale);
+        // Not a reason to skip: without these locales the program's use of them cannot be checked here.
+        ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr)
+            << "This system has no locale " << c.locale
+            << ": scripts/install-deps.sh installs the locales package and generates de_DE.UTF-8 and fr_FR.UTF-8.";
+        EXPECT_EQ(nimbral::err::systemErrorText(c.errnum), c.expected);
+        std::string out = "left over";
         EXPECT_TRUE(messages.message(1, c.errnum, out));
         EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(nimbral::err::causeText({3, c.errnum}), c.expected);
     }
-}
-
-// Until a language is chosen the user reads English; a log line has the process's own words whatever is chosen.
-TEST_F(UserSystemErrorTextTest, EnglishUntilALanguageIsChosenAndLogLinesKeepTheirs)
-{
-    EXPECT_EQ(nimbral::err::userSystemErrorText(ENOENT), "No such file or directory");
-    nimbral::err::setUserTextLanguage("de", "DE");
-    EXPECT_EQ(nimbral::err::causeText({3, ENOENT}), std::strerror(ENOENT));
-    EXPECT_EQ(nimbral::err::withCause("3/2", {{3, ENOENT}}), std::string(std::strerror(ENOENT)) + " (3/2)");
 }
 
 // The sentence is the first text among the set records, in their order, else the default; the codes follow it.

@@ -272,18 +272,37 @@ TEST_F(LogFile, FileIsOwnerOnlyWhenCreatedAndTightenedWhenOpened)
     {
         LogAppenderUtf8File appender(1, logPath());
         ASSERT_EQ(appender.start(), (Result{0, 0}));
+        appendLines(appender, 1);
     }
     EXPECT_EQ(permissionBits(logPath()), 0600);
     ::umask(oldMask);
 }
 
-TEST_F(LogFile, StartReportsAFileThatCannotBeOpened)
+// Starting only launches the writer: the file and its folder are made by the first batch, and a file that cannot be
+// opened costs the lines of that batch, not the writer.
+TEST_F(LogFile, StartLeavesTheFileToTheWriter)
 {
+    const std::string folder = home() + "/.quorvane.example";
+    struct stat info
+    {
+    };
+    {
+        LogAppenderUtf8File appender(1, logPath());
+        ASSERT_EQ(appender.start(), (Result{0, 0}));
+    }
+    EXPECT_NE(::stat(folder.c_str(), &info), 0) << "nothing logged, nothing made";
+
     // A plain file where the log folder should be.
-    std::ofstream(home() + "/.quorvane.example") << "in the way";
+    std::ofstream(folder) << "in the way";
     LogAppenderUtf8File appender(1, logPath());
-    EXPECT_EQ(appender.start(), (Result{5, 42}));
-    appendLines(appender, 1); // dropped quietly at shut-down
+    ASSERT_EQ(appender.start(), (Result{0, 0}));
+    appendLines(appender, 1, "dropped while the way is blocked");
+    ASSERT_EQ(::unlink(folder.c_str()), 0);
+    appendLines(appender, 1, "written by the running writer");
+    ASSERT_TRUE(pollUntil([&] {
+        const std::vector<std::string> lines = readLines(logPath());
+        return !lines.empty() && lines.back() == "[INFRM] [00001] [00000002] [test] written by the running writer";
+    }));
 }
 
 TEST_F(LogFile, QueueHoldsAtMostTenThousandLines)

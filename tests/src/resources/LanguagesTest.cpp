@@ -509,27 +509,22 @@ private slots:
             QVERIFY2(frenchPunctuationKeepsItsSpace(shown), qPrintable(shown));
     }
 
-    // The system's words for an error number read in the selected language too, from the locales
-    // scripts/install-deps.sh generates; English stays English.
-    void systemCauseReadsInTheLanguage_data()
+    // The system's words for an error number are the process's own, whatever language the program's texts are in.
+    void systemCauseReadsInTheProcessLocale_data()
     {
         QTest::addColumn<qulonglong>("lcid");
-        QTest::addColumn<QString>("cause");
-        QTest::newRow("English") << kEnglish << QStringLiteral("No such file or directory");
-        QTest::newRow("German") << kGerman << QStringLiteral("Datei oder Verzeichnis nicht gefunden");
-        QTest::newRow("French") << kFrench << QStringLiteral("Aucun fichier ou dossier de ce type");
+        QTest::newRow("English") << kEnglish;
+        QTest::newRow("German") << kGerman;
+        QTest::newRow("French") << kFrench;
     }
 
-    void systemCauseReadsInTheLanguage()
+    void systemCauseReadsInTheProcessLocale()
     {
         QFETCH(qulonglong, lcid);
-        QFETCH(QString, cause);
-        // The system's lookup would put this variable before the language asked for.
-        if (qEnvironmentVariableIsSet("LANGUAGE"))
-            qunsetenv("LANGUAGE");
         startInLanguage(lcid);
         QString const shown = CWindowMessage::failure("Failed to encrypt file.", {{1, ENOENT}, {}}).text();
         startInLanguage(kEnglish);
+        QString const cause = QString::fromLocal8Bit(std::strerror(ENOENT));
         QVERIFY2(shown.contains(cause), qPrintable(shown));
     }
 
@@ -859,6 +854,51 @@ private slots:
         QCOMPARE(nimbral::i18n::internal::AppTrMgr::instance()->language(), std::string("fr"));
         QCOMPARE(storedLocaleId(), stored);
         QVERIFY(applyLanguage(*dialog, kEnglish));
+    }
+
+    void aSwitchThatCannotReadTheListLeavesTheWindow_data()
+    {
+        QTest::addColumn<qulonglong>("chosen");
+        QTest::newRow("English") << kEnglish;
+        QTest::newRow("French") << kFrench;
+    }
+
+    // A language chosen after the translation list went missing is not applied to the main window: its texts, its
+    // title and the stored language stay as they were. The dialog's own form, worded again by Apply, shows what the
+    // emptied manager gives, the source texts.
+    void aSwitchThatCannotReadTheListLeavesTheWindow()
+    {
+        QFETCH(qulonglong, chosen);
+        i18ntest::FakeBundle const copy(kBundleName);
+        QString const languages = QString::fromStdString(copy.languagesDir());
+        QString const list = QString::fromStdString(copy.listPath());
+        QString const shipped
+            = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
+        QVERIFY(copyFolder(shipped, languages));
+        QVERIFY(QFile::rename(languages + "/quorvane.langs.xml", list));
+        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(copy.name());
+        struct SProgramBundleAgain
+        {
+            ~SProgramBundleAgain() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
+        } const restore;
+        startInLanguage(kGerman);
+        CMainWindow window;
+        auto dialog = showOptions(window, kGerman);
+        QString const title = window.windowTitle();
+        QString const decrypt = QString::fromUtf8("Entschlüsseln");
+        QString const encryptionMenu = QString::fromUtf8("Verschlüsselung");
+        QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
+
+        QVERIFY(QFile::remove(list));
+        QVERIFY(applyLanguage(*dialog, chosen));
+
+        QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
+        QCOMPARE(menuTitle(window, "menuEncryption"), encryptionMenu);
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(storedLocaleId(), kGerman);
+        auto* rewrite = dialog->findChild<QCheckBox*>(QStringLiteral("checkBoxRewrite"));
+        QVERIFY(rewrite != nullptr);
+        QCOMPARE(withoutMnemonic(rewrite->text()), QStringLiteral("Rewrite output file"));
     }
 
 private:
