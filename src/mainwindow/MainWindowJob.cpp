@@ -2,7 +2,6 @@
 #include "mainwindow/MainWindow.h"
 
 #include "crypto/AlgInfo.h"
-#include "err/CauseText.h"
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
@@ -519,10 +518,7 @@ void CMainWindow::onUiEncryptFinished()
         logMainWindow(ELogLevel::Information, texts.cancelled);
         outcome = CWindowMessage(CWindowMessage::EKind::Error, texts.cancelled);
     } else if (failed) {
-        logMainWindow(ELogLevel::Error,
-            "Failed to encrypt/decrypt. Error: "
-                + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
-                    {job.result.primary, job.result.secondary}));
+        logMainWindow(ELogLevel::Error, "Failed to encrypt/decrypt. Error: " + nimbral::gen::toString(job.result));
         outcome = CWindowMessage::failure(texts.failed, job.result,
             job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key);
     }

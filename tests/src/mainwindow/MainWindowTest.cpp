@@ -100,6 +100,41 @@ QByteArray sampleBytes(int size)
     return bytes;
 }
 
+// The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
+class CLoggedErrors : public nimbral::logger::internal::LogAppender<char>
+{
+public:
+    CLoggedErrors()
+        : LogAppender(4243)
+    {
+        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+        sender->setLevel(nimbral::logger::ELogLevel::Error);
+        sender->appenders().add(this);
+    }
+    ~CLoggedErrors() override
+    {
+        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+        sender->setLevel(0);
+        sender->appenders().clear();
+    }
+    void append(
+        std::time_t, unsigned long long, unsigned long long, int level, char const* tag, char const* text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines << QString::number(level) + " " + tag + ": " + text;
+    }
+    bool autoDelete() override { return false; }
+    QStringList lines()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
 // The window with its modal questions answered by the test instead of shown.
 class CTestWindow : public CMainWindow
 {
@@ -402,7 +437,10 @@ private slots:
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         runJob(window, true, input, path("a.enc"), "right");
+        CLoggedErrors logged;
         runJob(window, false, path("a.enc"), path("a.dec"), "wrong");
+        // The log carries the codes alone.
+        QCOMPARE(logged.lines(), QStringList{"2 mainwindow: Failed to encrypt/decrypt. Error: 5/4003"});
 
         QCOMPARE(window.messageLine().text(),
             QString("Wrong password or algorithm, or the file is damaged (error: 5/4003)"));
