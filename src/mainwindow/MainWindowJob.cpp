@@ -256,6 +256,8 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     }
     if (refused.primary == thisapp::codes::OutputExists)
         printErrorMessage(QT_TR_NOOP("Output file already exists! A 'not rewrite' option has been selected."));
+    else if (refused.primary == thisapp::codes::SameFile)
+        printErrorMessage(QT_TR_NOOP("Output file name matches the name of the input file"));
     else
         showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
     return true;

@@ -710,8 +710,8 @@ private slots:
         QTest::newRow("no output") << "in"
                                    << "" << true << 1 << "Output file is not defined." << false;
         QTest::newRow("same file") << "in"
-                                   << "in" << true << 1
-                                   << "Output file name matches the name of the input file (error: 5/206)" << false;
+                                   << "in" << true << 1 << "Output file name matches the name of the input file"
+                                   << false;
         // The output's refusals speak of the output, and come before the secret.
         QString const underAFile
             = "The output file cannot be written (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
