@@ -47,7 +47,7 @@ public:
     // source: one of the window's texts (translation context "CMainWindow"), marked for translation where written.
     CWindowMessage(EKind kind, char const* source);
 
-    // The next %n of the text: a count, in the digits of the selected language.
+    // The next %n of the text: a count, as a plain decimal number whatever the language.
     CWindowMessage& arg(std::uint64_t count);
 
     // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text. secret:

@@ -808,6 +808,27 @@ private slots:
         QCOMPARE(messageLineText(window), make().text());
     }
 
+    // The size refusals give the number of bytes as a plain decimal number, without the language's grouping.
+    void sizeRefusalsGiveAPlainNumber_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("IV") << QByteArray("Invalid IV size. Entered %1 bytes")
+                            << QString::fromUtf8("Ungültige IV-Länge. 123456 Bytes eingegeben");
+        QTest::newRow("key") << QByteArray("Invalid key size. Entered %1 bytes")
+                             << QString::fromUtf8("Ungültige Schlüssellänge. 123456 Bytes eingegeben");
+    }
+
+    void sizeRefusalsGiveAPlainNumber()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, german);
+        startInLanguage(kGerman);
+        QString const shown = CWindowMessage(CWindowMessage::EKind::Error, source.constData()).arg(123456).text();
+        startInLanguage(kEnglish);
+        QCOMPARE(shown, german);
+    }
+
     void unreadableTranslationShowsTheSourceTexts_data()
     {
         // An empty name stands for the translation list, which is named after the bundle.
