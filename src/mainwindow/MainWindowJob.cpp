@@ -574,21 +574,20 @@ void CMainWindow::showMessage(CWindowMessage const& message)
     // A message shown after an edit of the output field answers it: a look beside the output still waiting for the
     // user's pause would replace it (a job's result, a refusal) with what it found alone.
     m_sideFilesTimer->stop();
-    m_shownMessage = message;
     bool const progress = message.kind() == CWindowMessage::EKind::Progress;
     if (!progress)
         m_progressBarFrame->showProgressBar(false);
-    writeShownMessage();
+    writeMessage(message);
     if (!progress && m_progressBarFrame->isHidden())
         m_progressBarFrame->setVisible(true);
 }
 
-void CMainWindow::writeShownMessage()
+void CMainWindow::writeMessage(CWindowMessage const& message)
 {
-    QString const text = m_shownMessage.text();
-    switch (m_shownMessage.kind()) {
+    QString const text = message.text();
+    switch (message.kind()) {
     case CWindowMessage::EKind::Progress:
-        m_progressBarFrame->setProgress(m_shownMessage.percent(), text);
+        m_progressBarFrame->setProgress(message.percent(), text);
         break;
     case CWindowMessage::EKind::Error:
         m_progressBarFrame->printErrorMessage(text);
