@@ -160,6 +160,9 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         printErrorMessage(QT_TR_NOOP("Output file is not defined."));
         return;
     }
+    // The folder is made now and stays, whatever a later step decides; where it cannot be made, the check below says
+    // why.
+    thisapp::createDirForFile(output);
 
     nimbral::crypto::symmetric::SAlgInfo const info = nimbral::cryptopp::AlgInfo().getAlgInfo(alg.alg);
 

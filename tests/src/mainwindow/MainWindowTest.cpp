@@ -773,6 +773,33 @@ private slots:
         QVERIFY(!QFile::exists(path("o")));
     }
 
+    void outputFolderStaysWhenTheSecretIsCancelled_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("encrypt") << true;
+        QTest::newRow("decrypt") << false;
+    }
+
+    // The output's missing folders are made once the output is named, before the secret is asked for, and stay.
+    void outputFolderStaysWhenTheSecretIsCancelled()
+    {
+        QFETCH(bool, encrypt);
+        writeAll(path("in"), "data");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(path("in"));
+        window.ui().lineEditOutput->setText(path("new/deeper/o"));
+        window.passwordTurns.push_back(CTestWindow::cancel);
+        if (encrypt)
+            window.encrypt();
+        else
+            window.decrypt();
+        QCOMPARE(window.passwordAsked, 1);
+        QCOMPARE(window.messageLine().text(), QString("Password not defined"));
+        QVERIFY(QDir(path("new/deeper")).exists());
+        QVERIFY(!QFile::exists(path("new/deeper/o")));
+    }
+
     // On a file system that tells case apart, a name in other case is another file, not the input.
     void aNameInOtherCaseIsAnotherFile()
     {
