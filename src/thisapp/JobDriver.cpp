@@ -296,12 +296,12 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
-// Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
-// refused or cancelled job leaves none), removes the partial outputs killed jobs left, opens the output where the
-// check's walk ended and runs the job (writeAndCommit). The files are closed, and a temporary output and the folders
-// made for an output that was not kept are removed, before the result is returned. found: what is left beside the
-// output once it is settled, as far as the output's folder was reached, the job's own temporary file included where
-// it could not be removed.
+// Opens the input (a regular file only), makes the output's missing folders (the window makes them before it asks for
+// the secret; one may have gone since, and another caller may not have made them), removes the partial outputs killed
+// jobs left, opens the output where the check's walk ended and runs the job (writeAndCommit). The files are closed, and
+// a temporary output and the folders made for an output that was not kept are removed, before the result is returned.
+// found: what is left beside the output once it is settled, as far as the output's folder was reached, the job's own
+// temporary file included where it could not be removed.
 template <class Run>
 Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
     internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped,
