@@ -437,10 +437,7 @@ private slots:
         CTestWindow window;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
         runJob(window, true, input, path("a.enc"), "right");
-        CLoggedErrors logged;
         runJob(window, false, path("a.enc"), path("a.dec"), "wrong");
-        // The log carries the codes alone.
-        QCOMPARE(logged.lines(), QStringList{"2 mainwindow: Failed to encrypt/decrypt. Error: 5/4003"});
 
         QCOMPARE(window.messageLine().text(),
             QString("Wrong password or algorithm, or the file is damaged (error: 5/4003)"));
@@ -526,6 +523,7 @@ private slots:
         writeAll(output, "old");
         CTestWindow window;
         prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
+        CLoggedErrors logged;
         {
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
@@ -536,6 +534,9 @@ private slots:
         waitForEnd(window);
         QVERIFY(window.job().result.isSet());
         QVERIFY(window.messageLine().text().contains("(error: 3/2)"));
+        // The window's log line carries the codes alone, without the system's words for them.
+        QVERIFY2(logged.lines().contains("2 mainwindow: Failed to encrypt/decrypt. Error: 3/2"),
+            qPrintable(logged.lines().join('\n')));
         QCOMPARE(readAll(output), QByteArray("someone else's"));
     }
 
