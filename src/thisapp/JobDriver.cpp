@@ -296,8 +296,8 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
-// Opens the input (a regular file only), makes the output's missing folders (the window makes them before it asks for
-// the secret; one may have gone since, and another caller may not have made them), removes the partial outputs killed
+// Opens the input (a regular file only), makes the output's missing folders (a caller may have made them before, as
+// the window does, but one may have gone since), removes the partial outputs killed
 // jobs left, opens the output where the check's walk ended and runs the job (writeAndCommit). The files are closed, and
 // a temporary output and the folders made for an output that was not kept are removed, before the result is returned.
 // found: what is left beside the output once it is settled, as far as the output's folder was reached, the job's own
