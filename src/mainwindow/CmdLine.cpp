@@ -1,8 +1,8 @@
 #include "mainwindow/CmdLine.h"
 
-#include "tables/OfferedAlgs.h"
 #include "crypto/Names.h"
 #include "crypto/SymAlgCatalogue.h"
+#include "tables/OfferedAlgs.h"
 
 #include <QFileInfo>
 
@@ -134,9 +134,9 @@ SCmdLine parseCmdLine(QStringList const& args)
             applyFlag(out, sw->id);
             continue;
         }
-        // The next argument is the value whatever it begins with: an absolute path begins with the "/" that
-        // also introduces switches.
-        if (i + 1 < args.size()) {
+        // A next argument that begins with "-" is a switch of its own, not this one's value. One that begins with
+        // "/" is taken: here that is an absolute path.
+        if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-'))) {
             applyValue(out, sw->id, args[i + 1]);
             ++i;
         }

@@ -19,7 +19,8 @@ struct SCmdLine
 
 // One argument naming an existing file or folder is the input. Otherwise switches written "-name" or "/name"
 // (any letter case): encrypt, decrypt, start, ifile <path>, ofile <path>, a|alg|algorithm <name>, lib|library
-// <name>. A switch that takes a value takes the next argument, whatever its first character. Later switches win.
+// <name>. A switch that takes a value takes the next argument unless it begins with "-" (that one is examined in its
+// own turn); one that begins with "/" is a value (an absolute path). Later switches win.
 SCmdLine parseCmdLine(QStringList const& args);
 
 // The offered algorithm whose display name equals the text without regard to ASCII case; None otherwise.

@@ -209,8 +209,6 @@ protected:
     CShellHelper m_shellHelper;
     // A Stop that came before the engine's loop began; the engine's start hands it on (the loop clears its flag).
     std::atomic<bool> m_stopPending{false};
-    // What the message line shows, in a form that can be worded in another language.
-    CWindowMessage m_shownMessage;
 
 private slots:
     void onUiExit();
@@ -258,9 +256,10 @@ private:
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
     void handOnPendingStop();
-    // Writes the kept message into the message line in the current language; visibility is left alone.
-    void writeShownMessage();
-    // Everything the window shows in words, again in the language just selected.
+    // Writes the message into the message line in the current language; visibility is left alone.
+    void writeMessage(CWindowMessage const& message);
+    // The window's form, the algorithm selector, the shell helper's texts, the input details and the title, again in
+    // the language just selected.
     void retranslate();
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
     void openFolderOf(QString const& path);

@@ -221,8 +221,7 @@ void CMainWindow::clearMessage(bool force)
         return;
     m_progressBarFrame->setVisible(false);
     m_progressBarFrame->showProgressBar(false);
-    m_shownMessage = CWindowMessage();
-    writeShownMessage();
+    writeMessage(CWindowMessage());
 }
 
 void CMainWindow::printInputFileDetails()

@@ -2,7 +2,6 @@
 #include "mainwindow/MainWindow.h"
 
 #include "crypto/AlgInfo.h"
-#include "err/CauseText.h"
 #include "mainwindow/JobSecrets.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/MsgDispatcher.h"
@@ -161,6 +160,9 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         printErrorMessage(QT_TR_NOOP("Output file is not defined."));
         return;
     }
+    // The folder is made now and stays, whatever a later step decides; where it cannot be made, the check below says
+    // why.
+    thisapp::createDirForFile(output);
 
     nimbral::crypto::symmetric::SAlgInfo const info = nimbral::cryptopp::AlgInfo().getAlgInfo(alg.alg);
 
@@ -257,6 +259,8 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     }
     if (refused.primary == thisapp::codes::OutputExists)
         printErrorMessage(QT_TR_NOOP("Output file already exists! A 'not rewrite' option has been selected."));
+    else if (refused.primary == thisapp::codes::SameFile)
+        printErrorMessage(QT_TR_NOOP("Output file name matches the name of the input file"));
     else
         showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
     return true;
@@ -519,10 +523,7 @@ void CMainWindow::onUiEncryptFinished()
         logMainWindow(ELogLevel::Information, texts.cancelled);
         outcome = CWindowMessage(CWindowMessage::EKind::Error, texts.cancelled);
     } else if (failed) {
-        logMainWindow(ELogLevel::Error,
-            "Failed to encrypt/decrypt. Error: "
-                + nimbral::err::withCause(nimbral::gen::toString(job.result.primary, job.result.secondary),
-                    {job.result.primary, job.result.secondary}));
+        logMainWindow(ELogLevel::Error, "Failed to encrypt/decrypt. Error: " + nimbral::gen::toString(job.result));
         outcome = CWindowMessage::failure(texts.failed, job.result,
             job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key);
     }
@@ -576,21 +577,20 @@ void CMainWindow::showMessage(CWindowMessage const& message)
     // A message shown after an edit of the output field answers it: a look beside the output still waiting for the
     // user's pause would replace it (a job's result, a refusal) with what it found alone.
     m_sideFilesTimer->stop();
-    m_shownMessage = message;
     bool const progress = message.kind() == CWindowMessage::EKind::Progress;
     if (!progress)
         m_progressBarFrame->showProgressBar(false);
-    writeShownMessage();
+    writeMessage(message);
     if (!progress && m_progressBarFrame->isHidden())
         m_progressBarFrame->setVisible(true);
 }
 
-void CMainWindow::writeShownMessage()
+void CMainWindow::writeMessage(CWindowMessage const& message)
 {
-    QString const text = m_shownMessage.text();
-    switch (m_shownMessage.kind()) {
+    QString const text = message.text();
+    switch (message.kind()) {
     case CWindowMessage::EKind::Progress:
-        m_progressBarFrame->setProgress(m_shownMessage.percent(), text);
+        m_progressBarFrame->setProgress(message.percent(), text);
         break;
     case CWindowMessage::EKind::Error:
         m_progressBarFrame->printErrorMessage(text);

@@ -103,6 +103,8 @@ void CMainWindow::onAppOptionsChanged(thisapp::SAppOptions const& options)
     }
 }
 
+// The output details, the output caption (beyond the form's own text) and the message line keep what they show until
+// they are next written.
 void CMainWindow::retranslate()
 {
     m_ui->retranslateUi(this);
@@ -110,10 +112,6 @@ void CMainWindow::retranslate()
     m_selectAlgFrame->retranslateUi();
     m_shellHelper.retranslateUi();
     printInputFileDetails();
-    printOutputFileDetails();
-    // The form's retranslation puts back the bare caption; the last job's algorithm belongs in it.
-    printOutputFileHeader();
-    writeShownMessage();
     setWindowTitle(appTitle());
 }
 

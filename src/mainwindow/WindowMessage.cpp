@@ -147,10 +147,9 @@ QString CWindowMessage::mainText() const
             translated(m_source).toStdString(), m_result.primary, m_result.secondary, nimbral::gen::Result{}, message);
         return QString::fromStdString(message);
     }
-    QLocale const locale = nimbral::i18n::selectedLocale();
     QString text = translated(m_source);
     for (std::uint64_t const count : m_args)
-        text = text.arg(locale.toString(qulonglong(count)));
+        text = text.arg(QString::number(qulonglong(count)));
     return text;
 }
 

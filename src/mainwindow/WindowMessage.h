@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// What the main window's message line shows, kept as the window's own English text with its values (a job's
-// progress, a failure's result codes) rather than as words, so that a change of language can word it again.
+// What the main window's message line shows: the window's own English text with its values (a job's progress, a
+// failure's result codes), worded in the selected language when it is written to the line.
 class CWindowMessage
 {
 public:
@@ -47,7 +47,7 @@ public:
     // source: one of the window's texts (translation context "CMainWindow"), marked for translation where written.
     CWindowMessage(EKind kind, char const* source);
 
-    // The next %n of the text: a count, in the digits of the selected language.
+    // The next %n of the text: a count, as a plain decimal number whatever the language.
     CWindowMessage& arg(std::uint64_t count);
 
     // "<what failed>: <cause> (error: <codes>)"; source says what failed when none of the codes has a text. secret:
@@ -61,8 +61,7 @@ public:
     // Adds, after the message and before what was found beside the output, what the job told of how it put its
     // output in place (OutputNotice.h).
     CWindowMessage& withOutputNotices(std::vector<thisapp::EOutputNotice> const& notices);
-    // Words already in the language (a text translated in another context); they stay as they are when the language
-    // changes.
+    // Words already in the language (a text translated in another context).
     static CWindowMessage worded(EKind kind, QString const& text);
 
     EKind kind() const { return m_kind; }

@@ -1,5 +1,7 @@
 #include "thisapp/FileHelpers.h"
 
+#include "thisapp/OutputPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,13 +47,16 @@ bool createDirForFile(QString const& path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    if (info.exists())
-        return true;
-    const QString folder = info.absolutePath();
-    if (folder.isEmpty())
+    // Walked and made as a job makes its output's folders: a path typed by the user may lead through a shared folder
+    // such as /tmp, where another user's link or folder must not decide where new folders appear.
+    internal::SOutputEnd end;
+    if (internal::walkOutputPath(path.toStdString(), true, end, true).isSet())
         return false;
-    return QDir(folder).exists() || QDir().mkpath(folder);
+    internal::CMadeFolders folders;
+    if (folders.makeFor(end).isSet())
+        return false;
+    folders.keep();
+    return true;
 }
 
 } // namespace thisapp

@@ -15,7 +15,9 @@ bool existsFile(QString const& path);
 bool existsDir(QString const& path);
 // Creates the folder with its missing parents; true when it exists afterwards.
 bool createDir(QString const& path);
-// Creates the folder that will hold the file; true when the file or its folder exists afterwards.
+// Creates the missing folders that will hold the file, as a job makes its output's folders (walkOutputPath and
+// CMadeFolders, OutputPath.h): every entry on the way judged by the shared-folder rule, no folder made where a link
+// names it. The folders stay. True when the file or its folder exists afterwards.
 bool createDirForFile(QString const& path);
 
 } // namespace thisapp

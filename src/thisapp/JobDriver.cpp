@@ -44,6 +44,12 @@ Result2 refuse(char const* tag, char const* text, Result code)
     return {code, {}};
 }
 
+// The input's refusal is logged with its codes alone.
+std::string inputNotOpenedText(Result opened)
+{
+    return "Failed to open input file. Error: " + nimbral::gen::toString(opened, Result{});
+}
+
 // Names are compared exactly: on a case-sensitive file system "A.TXT" and "a.txt" are two files, and where the file
 // system folds case, device and inode below catch the one file behind both names.
 bool sameName(std::string const& a, std::string const& b)
@@ -99,7 +105,7 @@ SRefusal checkInput(std::string const& path)
     nimbral::io::IStreamFile in;
     Result const opened = in.openRegular(path.c_str());
     if (opened.isSet())
-        return causeRefusal({opened, {}}, "Failed to open input file. Error: ");
+        return {{opened, {}}, inputNotOpenedText(opened)};
     return {};
 }
 
@@ -211,12 +217,14 @@ Result2 checkJob(char const* tag, SEncryptData const& data, Engine const* engine
         internal::logJobError(tag, files.logText);
         return files.result;
     }
+    // The engine would refuse these itself, as the job's own failures, which the driver does not log; refused here
+    // so that the output is not touched.
     if (engine->isBusy())
-        return refuse(tag, "Cryptographic engine is busy", engineCodes::Busy);
+        return {engineCodes::Busy, {}};
     if (!data.passwordMode && data.key.size() != engine->keySize())
-        return refuse(tag, "Key length does not match the algorithm", engineCodes::WrongKeyLength);
+        return {engineCodes::WrongKeyLength, {}};
     if (!data.passwordMode && data.iv.size() != engine->ivSize())
-        return refuse(tag, "IV length does not match the algorithm", engineCodes::WrongIvLength);
+        return {engineCodes::WrongIvLength, {}};
     return {};
 }
 
@@ -288,12 +296,12 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
-// Opens the input (a regular file only), makes the output's missing folders (only now that the job starts, so a
-// refused or cancelled job leaves none), removes the partial outputs killed jobs left, opens the output where the
-// check's walk ended and runs the job (writeAndCommit). The files are closed, and a temporary output and the folders
-// made for an output that was not kept are removed, before the result is returned. found: what is left beside the
-// output once it is settled, as far as the output's folder was reached, the job's own temporary file included where
-// it could not be removed.
+// Opens the input (a regular file only), makes the output's missing folders (a caller may have made them before, as
+// the window does, but one may have gone since), removes the partial outputs killed
+// jobs left, opens the output where the check's walk ended and runs the job (writeAndCommit). The files are closed, and
+// a temporary output and the folders made for an output that was not kept are removed, before the result is returned.
+// found: what is left beside the output once it is settled, as far as the output's folder was reached, the job's own
+// temporary file included where it could not be removed.
 template <class Run>
 Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputEnd end,
     internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped,
@@ -301,8 +309,10 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
 {
     nimbral::io::IStreamFile in;
     Result r = in.openRegular(data.inputPath.c_str());
-    if (r.isSet())
-        return logFailure(tag, "Failed to open input file. Error: ", {r, {}});
+    if (r.isSet()) {
+        internal::logJobError(tag, inputNotOpenedText(r));
+        return {r, {}};
+    }
     // Declared before the output, so a temporary file is gone before its folder is removed.
     internal::CMadeFolders folders;
     r = folders.makeFor(end, hooks);

@@ -14,7 +14,9 @@
 #include <string>
 
 // The functions between the window and the cipher engine. They keep no state and run on the caller's thread; every
-// refusal of the engine and job functions is logged at the Error level under the function's name.
+// refusal of the engine and job functions is logged at the Error level under the function's name, except those the
+// engine would give itself (a busy engine, a key or IV of the wrong length): the job's own failures are its caller's
+// to log.
 namespace thisapp {
 
 // The encryptor (decryptor) of an algorithm, or an empty pointer when its library is not served or the factory

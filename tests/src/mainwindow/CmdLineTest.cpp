@@ -56,8 +56,17 @@ private slots:
             << "/srv/in/report.txt"
             << "/srv/out/r.enc" << false << true << ESymAlg::None;
         QTest::newRow("absolute path named like a switch")
-            << QStringList{"-ifile", "/start", "-ofile", "-decrypt"} << "/start"
-            << "-decrypt" << true << false << ESymAlg::None;
+            << QStringList{"-ifile", "/start", "-ofile", "/decrypt"} << "/start"
+            << "/decrypt" << true << false << ESymAlg::None;
+        // A next argument that begins with "-" is no value: it is read as a switch in its own turn.
+        QTest::newRow("switch after ifile starts without input") << QStringList{"-ifile", "-start"} << ""
+                                                                 << "" << true << true << ESymAlg::None;
+        QTest::newRow("switch after ofile, then a stray word") << QStringList{"-ofile", "-decrypt", "x"} << ""
+                                                               << "" << false << false << ESymAlg::None;
+        QTest::newRow("switch after alg") << QStringList{"-alg", "-Decrypt", "-a", "AES-256"} << ""
+                                          << "" << false << false << ESymAlg::Aes256;
+        QTest::newRow("unknown switch after ifile is skipped") << QStringList{"-ifile", "-report.txt", "-start"} << ""
+                                                               << "" << true << true << ESymAlg::None;
         QTest::newRow("absolute existing file") << QStringList{"-ifile", "<existing>", "-start"} << "<existing>"
                                                 << "" << true << true << ESymAlg::None;
         QTest::newRow("doubled prefix") << QStringList{"--ifile", "report.txt"} << ""
@@ -75,8 +84,8 @@ private slots:
                                                << "" << true << false << ESymAlg::None;
         QTest::newRow("last direction wins") << QStringList{"-decrypt", "-encrypt", "-start"} << ""
                                              << "" << true << true << ESymAlg::None;
-        QTest::newRow("library value consumed whatever it is") << QStringList{"-lib", "-decrypt"} << ""
-                                                               << "" << true << false << ESymAlg::None;
+        QTest::newRow("switch after library") << QStringList{"-lib", "-decrypt"} << ""
+                                              << "" << false << false << ESymAlg::None;
         QTest::newRow("library value consumed") << QStringList{"-library", "Crypto++", "-start"} << ""
                                                 << "" << true << true << ESymAlg::None;
         QTest::newRow("library last") << QStringList{"-start", "-lib"} << ""

@@ -100,6 +100,41 @@ QByteArray sampleBytes(int size)
     return bytes;
 }
 
+// The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
+class CLoggedErrors : public nimbral::logger::internal::LogAppender<char>
+{
+public:
+    CLoggedErrors()
+        : LogAppender(4243)
+    {
+        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+        sender->setLevel(nimbral::logger::ELogLevel::Error);
+        sender->appenders().add(this);
+    }
+    ~CLoggedErrors() override
+    {
+        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
+        sender->setLevel(0);
+        sender->appenders().clear();
+    }
+    void append(
+        std::time_t, unsigned long long, unsigned long long, int level, char const* tag, char const* text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines << QString::number(level) + " " + tag + ": " + text;
+    }
+    bool autoDelete() override { return false; }
+    QStringList lines()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
 // The window with its modal questions answered by the test instead of shown.
 class CTestWindow : public CMainWindow
 {
@@ -488,6 +523,7 @@ private slots:
         writeAll(output, "old");
         CTestWindow window;
         prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
+        CLoggedErrors logged;
         {
             std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
             window.encrypt();
@@ -498,6 +534,9 @@ private slots:
         waitForEnd(window);
         QVERIFY(window.job().result.isSet());
         QVERIFY(window.messageLine().text().contains("(error: 3/2)"));
+        // The window's log line carries the codes alone, without the system's words for them.
+        QVERIFY2(logged.lines().contains("2 mainwindow: Failed to encrypt/decrypt. Error: 3/2"),
+            qPrintable(logged.lines().join('\n')));
         QCOMPARE(readAll(output), QByteArray("someone else's"));
     }
 
@@ -672,8 +711,8 @@ private slots:
         QTest::newRow("no output") << "in"
                                    << "" << true << 1 << "Output file is not defined." << false;
         QTest::newRow("same file") << "in"
-                                   << "in" << true << 1
-                                   << "Output file name matches the name of the input file (error: 5/206)" << false;
+                                   << "in" << true << 1 << "Output file name matches the name of the input file"
+                                   << false;
         // The output's refusals speak of the output, and come before the secret.
         QString const underAFile
             = "The output file cannot be written (error: 5/216,3/" + QString::number(ENOTDIR) + ")";
@@ -733,6 +772,33 @@ private slots:
         QCOMPARE(messageColour(window), thisapp::colorErrorText);
         QVERIFY(!window.progress().isHidden());
         QVERIFY(!QFile::exists(path("o")));
+    }
+
+    void outputFolderStaysWhenTheSecretIsCancelled_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("encrypt") << true;
+        QTest::newRow("decrypt") << false;
+    }
+
+    // The output's missing folders are made once the output is named, before the secret is asked for, and stay.
+    void outputFolderStaysWhenTheSecretIsCancelled()
+    {
+        QFETCH(bool, encrypt);
+        writeAll(path("in"), "data");
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        window.ui().lineEditInput->setText(path("in"));
+        window.ui().lineEditOutput->setText(path("new/deeper/o"));
+        window.passwordTurns.push_back(CTestWindow::cancel);
+        if (encrypt)
+            window.encrypt();
+        else
+            window.decrypt();
+        QCOMPARE(window.passwordAsked, 1);
+        QCOMPARE(window.messageLine().text(), QString("Password not defined"));
+        QVERIFY(QDir(path("new/deeper")).exists());
+        QVERIFY(!QFile::exists(path("new/deeper/o")));
     }
 
     // On a file system that tells case apart, a name in other case is another file, not the input.

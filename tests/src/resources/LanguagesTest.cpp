@@ -768,8 +768,9 @@ private slots:
         QCOMPARE(qtOpenButtonText(), QStringLiteral("Open"));
     }
 
-    // The message on the window's message line is worded again in the language the user switches to.
-    void shownMessageFollowsTheLanguage_data()
+    // A switch of language words again the window's form, the input details and the title. The message line, the
+    // output details and the output caption beyond the form's text keep what they show until they are next written.
+    void shownTextsStayAfterALanguageSwitch_data()
     {
         QTest::addColumn<MessageMaker>("make");
         QTest::newRow("failed job") << MessageMaker([] {
@@ -785,22 +786,59 @@ private slots:
         });
     }
 
-    void shownMessageFollowsTheLanguage()
+    void shownTextsStayAfterALanguageSwitch()
     {
         QFETCH(MessageMaker, make);
+        QTemporaryDir files;
+        QString const input = datedFile(files);
         startInLanguage(kGerman);
         CMainWindow window;
+        window.findChild<QLineEdit*>(QStringLiteral("lineEditInput"))->setText(input);
+        window.findChild<QLineEdit*>(QStringLiteral("lineEditOutput"))->setText(input);
+        auto* outputDetails = window.findChild<QTextEdit*>(QStringLiteral("textEditOutputFileDetails"));
+        auto* inputDetails = window.findChild<QTextEdit*>(QStringLiteral("textEditInputFileDetails"));
+        auto* caption = window.findChild<QLabel*>(QStringLiteral("labelOutputFileCaption"));
+        outputDetails->setPlainText(QStringLiteral("written before the switch"));
+        caption->setText(QStringLiteral("Ausgabedatei (AES-256)"));
         window.showMessage(make());
         QString const german = messageLineText(window);
-        QCOMPARE(german, make().text());
+        QString const germanInput = inputDetails->toPlainText();
 
         auto dialog = showOptions(window, kGerman);
         QVERIFY(applyLanguage(*dialog, kFrench));
-        QString const french = messageLineText(window);
-        QCOMPARE(french, make().text());
-        QVERIFY(french != german);
-        QVERIFY(applyLanguage(*dialog, kEnglish));
+        QCOMPARE(messageLineText(window), german);
+        QCOMPARE(outputDetails->toPlainText(), QStringLiteral("written before the switch"));
+        QCOMPARE(caption->text(), QCoreApplication::translate("CMainWindow", "Output file"));
+        QVERIFY(caption->text() != QStringLiteral("Output file"));
+        QVERIFY(inputDetails->toPlainText() != germanInput);
+        // The field shows a no-break space as a plain one.
+        QCOMPARE(inputDetails->toPlainText(), thisapp::inputFileDetails(input).replace(QChar(0x00A0), ' '));
+        // The next message is worded in the language now selected.
+        window.showMessage(make());
+        QVERIFY(messageLineText(window) != german);
         QCOMPARE(messageLineText(window), make().text());
+        QVERIFY(applyLanguage(*dialog, kEnglish));
+    }
+
+    // The size refusals give the number of bytes as a plain decimal number, without the language's grouping.
+    void sizeRefusalsGiveAPlainNumber_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("IV") << QByteArray("Invalid IV size. Entered %1 bytes")
+                            << QString::fromUtf8("Ungültige IV-Länge. 123456 Bytes eingegeben");
+        QTest::newRow("key") << QByteArray("Invalid key size. Entered %1 bytes")
+                             << QString::fromUtf8("Ungültige Schlüssellänge. 123456 Bytes eingegeben");
+    }
+
+    void sizeRefusalsGiveAPlainNumber()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, german);
+        startInLanguage(kGerman);
+        QString const shown = CWindowMessage(CWindowMessage::EKind::Error, source.constData()).arg(123456).text();
+        startInLanguage(kEnglish);
+        QCOMPARE(shown, german);
     }
 
     void unreadableTranslationShowsTheSourceTexts_data()

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ForkedChild.h"
+
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +89,35 @@ TEST_F(FileHelpers, CreateDirForFile)
     const QString existing = makeFile(QStringLiteral("a/b/c.txt"), 0);
     EXPECT_TRUE(thisapp::createDirForFile(existing));
     EXPECT_FALSE(QDir(existing).exists());
+}
+
+// Another user's link in a shared folder, leading to a folder of theirs that everyone may write: no folder of the
+// output's is made there, whoever runs it.
+TEST_F(FileHelpers, CreateDirForFileMakesNothingThroughAnotherUsersLinkInASharedFolder)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QByteArray shared = QFile::encodeName(path(QStringLiteral("shared")));
+    const QByteArray theirs = shared + "/theirs";
+    const QByteArray link = shared + "/work";
+    ASSERT_EQ(::mkdir(shared.constData(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+    ASSERT_EQ(::mkdir(theirs.constData(), 0777), 0);
+    ASSERT_EQ(::chmod(theirs.constData(), 0777), 0);
+    ASSERT_EQ(::symlink("theirs", link.constData()), 0);
+    ASSERT_EQ(::lchown(theirs.constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+    ASSERT_EQ(::lchown(link.constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+    const QString output = QFile::decodeName(link) + QStringLiteral("/sub/out.txt");
+
+    for (const bool ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "an ordinary user" : "the superuser");
+        const auto made = [&output] { return thisapp::createDirForFile(output) ? std::string("made") : "refused"; };
+        const std::string answer
+            = ordinary ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, made).text : made();
+        EXPECT_EQ(answer, "refused");
+        EXPECT_FALSE(QDir(QFile::decodeName(theirs) + QStringLiteral("/sub")).exists());
+    }
 }
 
 TEST_F(FileHelpers, CreateDirFailsUnderAFile)

@@ -137,8 +137,7 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
 {
     EXPECT_EQ(encrypt(job(path("missing"), path("out"))), (Result2{{3, ENOENT}, {}}));
     EXPECT_FALSE(fs::exists(path("out")));
-    EXPECT_TRUE(
-        logged(std::string("2 startEncrypt: Failed to open input file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to open input file. Error: 3/2"));
 }
 
 // Permissions do not stop the superuser from reading, so as root the job runs as an ordinary user.
@@ -210,6 +209,8 @@ TEST_F(JobDriver, AWrongKeyOrIvLengthLeavesTheOutputAlone)
 
     EXPECT_EQ(read(path("out")), previous);
     EXPECT_EQ(callback.started, 0);
+    // The engine's own refusals are the caller's to log.
+    EXPECT_TRUE(m_log.lines.empty());
 }
 
 // A busy engine refuses a second job before its output is opened.
@@ -226,6 +227,7 @@ TEST_F(JobDriver, ABusyEngineRefusesASecondJob)
     EXPECT_EQ(thisapp::startEncrypt(job(in, path("cipher")), encryptor, &callback), Result2{});
     EXPECT_EQ(second, fail(8));
     EXPECT_EQ(read(path("other")), other);
+    EXPECT_TRUE(m_log.lines.empty());
 }
 
 // Side files beside an output: what a job names to its user, and what it removes.

@@ -928,8 +928,7 @@ TEST_F(JobFileCheck, RefusalsAreLoggedUnderTheJobsName)
     EXPECT_TRUE(logged(std::string("2 startEncrypt: Output file may not be written. Error: ") + std::strerror(EISDIR)
         + " (5/216,3/21)"));
     EXPECT_EQ(decrypt(job(path("dir"), path("o"))), errnoFailure(ENOENT));
-    EXPECT_TRUE(
-        logged(std::string("2 startDecrypt: Failed to open input file. Error: ") + std::strerror(ENOENT) + " (3/2)"));
+    EXPECT_TRUE(logged("2 startDecrypt: Failed to open input file. Error: 3/2"));
     m_log.lines.clear();
     EXPECT_EQ(thisapp::checkJobFiles(job(in, in)), fail(206));
     EXPECT_TRUE(m_log.lines.empty());
