@@ -4,10 +4,9 @@
 
 #include <string>
 
-namespace nimbral::err {
-
 // The cause of a failure in someone else's words: an errno value (categories 1 and 3) as the system describes it, a
 // libcurl code (category 50) as libcurl does.
+namespace nimbral::err {
 
 // Who reads the cause: a log line takes the system's words in the process's language; the user reads them in the
 // program's language where the system has it (userSystemErrorText).
