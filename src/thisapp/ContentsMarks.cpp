@@ -210,18 +210,19 @@ std::string SBackupOrigin::text() const
 bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
 {
     // The file's contents mark then follows the third space, whatever it holds.
-    std::size_t at = std::string::npos;
+    std::size_t end = 0;
     for (int space = 0; space < 3; ++space) {
-        at = text.find(' ', at + 1);
+        std::size_t const at = text.find(' ', end);
         if (at == std::string::npos)
             return false;
+        end = at + 1;
     }
-    std::vector<std::string> const words = wordsOf(text.substr(0, at));
+    std::vector<std::string> const words = wordsOf(text.substr(0, end - 1));
     SBackupOrigin parsed;
     if (words.size() != 3 || !identityOf(words[0], words[1], parsed.file) || !tokenIn(words[2]))
         return false;
     parsed.token = words[2];
-    parsed.before = text.substr(at + 1);
+    parsed.before = text.substr(end);
     if (parsed.text() != text)
         return false;
     origin = std::move(parsed);
