@@ -133,9 +133,9 @@ EBackupKind kindOf(internal::SBackupOrigin const& origin, SOutputSeen const& out
     // tells no order.
     internal::SContentsMark before;
     bool const beforeKnown = origin.before.empty() || internal::SContentsMark::parse(origin.before, before);
-    // Every write whole gives the file a new token and a greater number than the mark it replaces; a mark put back
-    // with an older snapshot of the file has another token but no greater number, and says nothing of the copy.
-    if (now.state == EState::Whole && beforeKnown && now.token != before.token && now.sequence > before.sequence)
+    // Every write whole gives the file a greater number than the mark it replaces; a mark put back with an older
+    // snapshot of the file has no greater number than the copy saw, and says nothing of the copy.
+    if (now.state == EState::Whole && beforeKnown && now.sequence > before.sequence)
         return EBackupKind::Older;
     return before.state == EState::Rewriting ? EBackupKind::CopyOfIncomplete : EBackupKind::Restorable;
 }

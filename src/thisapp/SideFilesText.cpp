@@ -102,9 +102,9 @@ SNoticeSentence olderBackupSentence(SSideFile const& backup)
         backupValues(backup)};
 }
 
-// The order the kinds are told in: those worth keeping first (what the output held, that
-// it is incomplete first, with what may be done with them; then what another file held), those that may be deleted
-// last, so that no word to delete stands between two copies to keep.
+// The order the kinds are told in, the one list of it: those worth keeping first (what the output held, that it is
+// incomplete first, with what may be done with them; then what another file held), those that may be deleted last,
+// so that no word to delete stands between two copies to keep.
 constexpr EBackupKind kBackupKinds[] = {EBackupKind::OfIncompleteOutput, EBackupKind::Restorable,
     EBackupKind::OfAnotherFile, EBackupKind::CopyOfIncomplete, EBackupKind::Older};
 
