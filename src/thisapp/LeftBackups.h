@@ -39,8 +39,9 @@ enum class EBackupKind
     CopyOfIncomplete,
     // A job of this user's has written the output whole since the copy was made, so it holds contents older than the
     // output's, and copying it back would undo that job. Known across jobs by the mark the finishing job puts on it
-    // (kOlderMark), by the contents mark of the file it was made of, written whole through whatever name, where only
-    // this user could have set it (ContentsMarks.h), or, in that job's own report, by the job itself.
+    // (kOlderMark), by the contents mark of the file it was made of, written whole through whatever name and numbered
+    // above the mark the copy saw, where only this user could have set it (ContentsMarks.h), or, in that job's own
+    // report, by the job itself.
     Older,
 };
 
