@@ -2,8 +2,7 @@
 
 #include "crypto/SHA3_1.h"
 #include "crypto/StoredFormatConstants.h"
-
-#include <cryptopp/osrng.h>
+#include "crypto/SystemRandomLinux.h"
 
 #include <cstring>
 
@@ -73,10 +72,10 @@ gen::Result2 calcHeaderCheckValue(std::uint8_t* checkValue, std::uint32_t symAlg
     return {};
 }
 
-void fillHeaderRandomBytes(SEncryptedDataHeader& header)
+int fillHeaderRandomBytes(SEncryptedDataHeader& header)
 {
     // Six bytes once per file: read straight from the system, with no generator of our own to seed first.
-    CryptoPP::OS_GenerateRandomBlock(false, header.randomBytes, kHeaderRandomBytesSize);
+    return crypto::fillFromSystem(header.randomBytes, kHeaderRandomBytesSize);
 }
 
 gen::Result2 buildEncryptedDataHeader(
@@ -88,8 +87,9 @@ gen::Result2 buildEncryptedDataHeader(
         return r;
     header.version = kEncryptedDataHeaderVersion;
     header.dataSize = dataSize;
-    if (randomBytes)
-        fillHeaderRandomBytes(header);
+    const int err = randomBytes ? fillHeaderRandomBytes(header) : 0;
+    if (err != 0)
+        return {gen::errnoResult(err), {5, 4020}};
     return {};
 }
 

@@ -37,14 +37,14 @@ SEncryptedDataHeader decodeEncryptedDataHeader(const std::uint8_t* in);
 // {5,6} for a null output; {53, error type, 5,4002} or {53,6, 5,4002} when hashing throws.
 gen::Result2 calcHeaderCheckValue(std::uint8_t* checkValue, std::uint32_t symAlg, std::uint64_t dataSize);
 
-// Six bytes from the system's random source (/dev/urandom), so that two encryptions of one file differ even within
-// one second; no process-wide generator is seeded or drawn from. They only vary the ciphertext and nothing reads
-// them back. Throws CryptoPP::OS_RNG_Err when the system's source cannot be read.
-void fillHeaderRandomBytes(SEncryptedDataHeader& header);
+// Six bytes from the system's random source (fillFromSystem, SystemRandomLinux.h), so that two encryptions of one file
+// differ even within one second; no process-wide generator is seeded or drawn from. They only vary the ciphertext and
+// nothing reads them back. 0, or the errno where the system gives none.
+int fillHeaderRandomBytes(SEncryptedDataHeader& header);
 
 // A header for symAlg and dataSize: version 2, the check value, zero random bytes unless asked for.
-// A check value failure is returned and the header must not be written; a random source that cannot be read
-// throws, as above.
+// A check value failure is returned and the header must not be written; so is a random source that gives nothing:
+// {{3, errno}, {5, 4020}}.
 gen::Result2 buildEncryptedDataHeader(
     SEncryptedDataHeader& header, std::uint32_t symAlg, std::uint64_t dataSize, bool randomBytes);
 

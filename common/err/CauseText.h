@@ -4,10 +4,9 @@
 
 #include <string>
 
-namespace nimbral::err {
-
 // The cause of a failure in someone else's words: an errno value (categories 1 and 3) as the system describes it, a
 // libcurl code (category 50) as libcurl does.
+namespace nimbral::err {
 
 // The cause's text; empty when the record names no cause or its text is not known.
 std::string causeText(gen::Result const& r);

@@ -1,55 +1,102 @@
 #include "thisapp/ContentsMarks.h"
 
+#include "crypto/SystemRandomLinux.h"
 #include "thisapp/FileSystemLinux.h"
-#include "thisapp/SystemRandomLinux.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace thisapp::internal {
 
 namespace {
 
-constexpr char kWhole[] = "whole ";
-constexpr char kRewriting[] = "rewriting ";
+constexpr char kWhole[] = "whole";
+constexpr char kRewriting[] = "rewriting";
 // The longest mark a job reads: its own are far shorter, and an earlier version's held a whole path.
 constexpr std::size_t kMaxMarkBytes = PATH_MAX + 256;
 constexpr std::size_t kTokenLength = 16;
-
-bool startsWith(std::string const& text, char const* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 std::string identityText(SFileId const& id)
 {
     return std::to_string(id.device) + " " + std::to_string(id.inode);
 }
 
+// The words of text between single spaces; an empty word where two spaces meet or the text starts or ends with one.
+std::vector<std::string> wordsOf(std::string const& text)
+{
+    std::vector<std::string> words(1);
+    for (char const c : text) {
+        if (c == ' ')
+            words.emplace_back();
+        else
+            words.back() += c;
+    }
+    return words;
+}
+
+bool numberOf(std::string const& word, unsigned long long& value)
+{
+    char const* const end = word.data() + word.size();
+    auto const [at, failed] = std::from_chars(word.data(), end, value);
+    return failed == std::errc() && at == end && !word.empty();
+}
+
+bool tokenIn(std::string const& word)
+{
+    return word.size() == kTokenLength && std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
+
+// A file's identity from two words.
+bool identityOf(std::string const& device, std::string const& inode, SFileId& id)
+{
+    unsigned long long numbers[2] = {};
+    if (!numberOf(device, numbers[0]) || !numberOf(inode, numbers[1]))
+        return false;
+    id = {static_cast<dev_t>(numbers[0]), static_cast<ino_t>(numbers[1])};
+    return true;
+}
+
+// The number the next mark of the file open as fd takes: one above that of the mark that counts on it now.
+std::uint64_t nextSequence(int fd)
+{
+    struct stat info
+    {
+    };
+    return ::fstat(fd, &info) == 0 ? trustedContents(fd, info).sequence + 1 : 1;
+}
+
 } // namespace
 
-std::string newToken()
+int newToken(std::string& token)
 {
     std::uint64_t drawn = 0;
-    fillFromSystem(&drawn, sizeof drawn);
-    char text[17];
+    int const err = nimbral::crypto::fillFromSystem(&drawn, sizeof drawn);
+    if (err != 0)
+        return err;
+    char text[kTokenLength + 1];
     std::snprintf(text, sizeof text, "%016" PRIx64, drawn);
-    return text;
+    token = text;
+    return 0;
 }
 
 std::string SContentsMark::text() const
 {
+    std::string const common = token + " " + std::to_string(sequence) + " " + identityText(file);
     switch (state) {
     case EState::Whole:
-        return kWhole + token + " " + identityText(file);
+        return std::string(kWhole) + " " + common;
     case EState::Rewriting:
-        return kRewriting + token + " " + identityText(file) + " " + identityText(copyFolder);
+        return std::string(kRewriting) + " " + common + " " + identityText(copyFolder);
     case EState::None:
         break;
     }
@@ -58,25 +105,22 @@ std::string SContentsMark::text() const
 
 bool SContentsMark::parse(std::string const& text, SContentsMark& mark)
 {
-    unsigned long long ids[4] = {};
-    char token[kTokenLength + 1] = "";
-    int used = -1;
+    std::vector<std::string> const words = wordsOf(text);
     SContentsMark parsed;
-    if (startsWith(text, kWhole)
-        && std::sscanf(text.c_str(), "whole %16[0-9a-f] %llu %llu%n", token, &ids[0], &ids[1], &used) == 3) {
+    if (words.size() == 5 && words[0] == kWhole)
         parsed.state = EState::Whole;
-    } else if (startsWith(text, kRewriting)
-        && std::sscanf(text.c_str(), "rewriting %16[0-9a-f] %llu %llu %llu %llu%n", token, &ids[0], &ids[1], &ids[2],
-               &ids[3], &used)
-            == 5) {
+    else if (words.size() == 7 && words[0] == kRewriting)
         parsed.state = EState::Rewriting;
-        parsed.copyFolder = {static_cast<dev_t>(ids[2]), static_cast<ino_t>(ids[3])};
-    }
-    if (parsed.state == EState::None || used < 0 || static_cast<std::size_t>(used) != text.size()
-        || std::strlen(token) != kTokenLength)
+    unsigned long long sequence = 0;
+    if (parsed.state == EState::None || !tokenIn(words[1]) || !numberOf(words[2], sequence)
+        || !identityOf(words[3], words[4], parsed.file)
+        || (parsed.state == EState::Rewriting && !identityOf(words[5], words[6], parsed.copyFolder)))
         return false;
-    parsed.token = token;
-    parsed.file = {static_cast<dev_t>(ids[0]), static_cast<ino_t>(ids[1])};
+    parsed.token = words[1];
+    parsed.sequence = sequence;
+    // Numbers written with leading zeros, or too large for the fields they fill, are not what a job writes.
+    if (parsed.text() != text)
+        return false;
     mark = std::move(parsed);
     return true;
 }
@@ -88,6 +132,7 @@ std::string wholeContents(int fd, std::string const& token)
         return {};
     mark.state = SContentsMark::EState::Whole;
     mark.token = token;
+    mark.sequence = nextSequence(fd);
     return mark.text();
 }
 
@@ -98,22 +143,8 @@ std::string rewritingContents(int fd, std::string const& token, int folder)
         return {};
     mark.state = SContentsMark::EState::Rewriting;
     mark.token = token;
+    mark.sequence = nextSequence(fd);
     return mark.text();
-}
-
-bool isRewriting(std::string const& contents)
-{
-    return startsWith(contents, kRewriting);
-}
-
-std::string tokenOf(std::string const& contents)
-{
-    for (char const* const prefix : {kWhole, kRewriting}) {
-        std::size_t const at = std::strlen(prefix);
-        if (startsWith(contents, prefix) && contents.size() >= at + kTokenLength)
-            return contents.substr(at, kTokenLength);
-    }
-    return {};
 }
 
 // Setting a user attribute takes the right to write the file; its owner may give itself that right. Where the group
@@ -167,7 +198,8 @@ void setContentsMark(int fd, std::string const& contents)
 
 void setWholeContentsMark(int fd)
 {
-    setContentsMark(fd, wholeContents(fd, newToken()));
+    std::string token;
+    setContentsMark(fd, newToken(token) == 0 ? wholeContents(fd, token) : std::string());
 }
 
 std::string SBackupOrigin::text() const
@@ -177,15 +209,23 @@ std::string SBackupOrigin::text() const
 
 bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
 {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    char token[17] = "";
-    int used = -1;
-    if (std::sscanf(text.c_str(), "%llu %llu %16[0-9a-f] %n", &device, &inode, token, &used) < 3 || used < 0)
+    // The file's contents mark then follows the third space, whatever it holds.
+    std::size_t end = 0;
+    for (int space = 0; space < 3; ++space) {
+        std::size_t const at = text.find(' ', end);
+        if (at == std::string::npos)
+            return false;
+        end = at + 1;
+    }
+    std::vector<std::string> const words = wordsOf(text.substr(0, end - 1));
+    SBackupOrigin parsed;
+    if (words.size() != 3 || !identityOf(words[0], words[1], parsed.file) || !tokenIn(words[2]))
         return false;
-    origin.file = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};
-    origin.token = token;
-    origin.before = text.substr(static_cast<std::size_t>(used));
+    parsed.token = words[2];
+    parsed.before = text.substr(end);
+    if (parsed.text() != text)
+        return false;
+    origin = std::move(parsed);
     return true;
 }
 

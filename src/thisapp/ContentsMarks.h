@@ -2,6 +2,7 @@
 
 #include "thisapp/FileIdentity.h"
 
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 
@@ -13,7 +14,9 @@
 //   its token through a folder it already holds). A job killed meanwhile leaves the second: the file is incomplete,
 //   as long as that copy stands (it is gone once the user copied it back and deleted it). Either names the file it
 //   was written on (device and inode), so that a mark copied to another file (cp -a, rsync -X, tar --xattrs) says
-//   nothing there.
+//   nothing there. Each mark a job writes on a file also carries a number one above that of the file's mark before it
+//   (a file without one counts as 0): a snapshot put back with its attributes (cp -a, rsync -X) brings back a smaller
+//   number, so that a mark is known to be later than a copy only where its number is greater than the one the copy saw.
 // - on each backup copy, its origin (kBackupOriginMark): the device and inode of the file it was made of, its own
 //   token, and that file's contents mark when the copy was made.
 // Anyone who may write a file may set its marks too. A copy's origin is on a file of the job's user's, readable and
@@ -25,8 +28,9 @@ namespace thisapp::internal {
 constexpr char kContentsMark[] = "user.quorvane.contents";
 constexpr char kBackupOriginMark[] = "user.quorvane.backup-of";
 
-// A random token of 16 hexadecimal digits, drawn from the system at each call.
-std::string newToken();
+// A random token of 16 hexadecimal digits, drawn from the system at each call (fillFromSystem, SystemRandomLinux.h).
+// 0, or the errno where the system gives none.
+int newToken(std::string& token);
 
 // A contents mark, as a job writes it and a look reads it.
 struct SContentsMark
@@ -41,25 +45,25 @@ struct SContentsMark
 
     EState state = EState::None;
     std::string token;
+    // One above the number of the mark the file carried before this one.
+    std::uint64_t sequence = 0;
     // The file the mark was written on.
     SFileId file;
     // Rewriting only: the folder the backup copy that holds the contents from before lies in.
     SFileId copyFolder;
 
     std::string text() const;
-    // False for any text this program does not write, marks of its earlier versions included.
+    // The one reader of the stored text: true only for a text that text() gives back exactly (no blanks, signs,
+    // leading zeros or anything after it); false for any other, marks of this program's earlier versions included.
     static bool parse(std::string const& text, SContentsMark& mark);
 };
 
 // The contents marks, for the file open as fd: written whole under token; or being written over, the contents from
-// before kept in the backup copy of that token in folder (a descriptor, which may be opened with O_PATH). A mark
-// whose file cannot be examined is empty.
+// before kept in the backup copy of that token in folder (a descriptor, which may be opened with O_PATH). Each is
+// numbered one above the mark that counts on the file now (trustedContents). A mark whose file cannot be examined is
+// empty.
 std::string wholeContents(int fd, std::string const& token);
 std::string rewritingContents(int fd, std::string const& token, int folder);
-bool isRewriting(std::string const& contents);
-
-// The token of a contents mark this program wrote, of this version or an earlier one; empty for any other text.
-std::string tokenOf(std::string const& contents);
 
 // Whether nobody but this process's user (and root) could have set the marks of a file, info being what fstat says
 // of it: a regular file of this user's that no one else may write, by its group or other bits or by an access list.
@@ -84,7 +88,8 @@ int restoreMark(int fd, char const* name, bool had, std::string const& value);
 // not be examined); where neither can be done (a file system without user attributes) the file carries none.
 void setContentsMark(int fd, std::string const& contents);
 
-// Gives fd's file the mark of a file written whole, with a new token (setContentsMark).
+// Gives fd's file the mark of a file written whole, with a new token (setContentsMark); where no token can be drawn,
+// the mark is taken off.
 void setWholeContentsMark(int fd);
 
 // What a backup copy records of where it came from.
@@ -97,6 +102,7 @@ struct SBackupOrigin
     std::string before;
 
     std::string text() const;
+    // True only for a text that text() gives back exactly, as for SContentsMark::parse.
     static bool parse(std::string const& text, SBackupOrigin& origin);
 };
 

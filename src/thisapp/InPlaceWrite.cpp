@@ -187,7 +187,7 @@ private:
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
     int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
-    void recordOrigin();
+    int recordOrigin();
     void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
@@ -441,7 +441,9 @@ int CInPlaceWrite::keepOld()
     }
     if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
-    recordOrigin();
+    err = recordOrigin();
+    if (err != 0)
+        return err;
     if (::fsync(m_backup.get()) != 0)
         return errno;
     std::string const partialName = m_backupName;
@@ -479,16 +481,23 @@ int CInPlaceWrite::overwrite()
 // What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then.
 // Best effort: where the file system keeps no user attributes, the copy is told without it. The file is incomplete
 // where a mark that counts says so and the copy of its contents from before stands, or lies in another folder, where
-// it cannot be seen to be gone; this copy is recorded as one of the incomplete file only where that copy is seen.
-void CInPlaceWrite::recordOrigin()
+// it cannot be seen to be gone; this copy is then recorded as one of the incomplete file, wherever that copy lies. A
+// "rewriting" mark whose copy is gone is not recorded: the user put the contents back and deleted the copy. 0, or the
+// errno where no token can be drawn.
+int CInPlaceWrite::recordOrigin()
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
-    EEarlierCopy const earlier = earlierCopy(m_target.folder, m_target.file, trustedContents(m_file.get(), m_old));
-    m_incompleteBefore = earlier != EEarlierCopy::Gone;
-    bool const ofIncomplete = earlier == EEarlierCopy::Here;
-    std::string const before = isRewriting(m_contentsBefore) && !ofIncomplete ? std::string() : m_contentsBefore;
-    m_token = newToken();
+    SContentsMark const trusted = trustedContents(m_file.get(), m_old);
+    m_incompleteBefore = earlierCopy(m_target.folder, m_target.file, trusted) != EEarlierCopy::Gone;
+    SContentsMark recorded;
+    bool const rewritingBefore
+        = SContentsMark::parse(m_contentsBefore, recorded) && recorded.state == SContentsMark::EState::Rewriting;
+    std::string const before = rewritingBefore && !m_incompleteBefore ? std::string() : m_contentsBefore;
+    int const err = newToken(m_token);
+    if (err != 0)
+        return err;
     (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, m_token, before}.text());
+    return 0;
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)

@@ -129,13 +129,15 @@ EBackupKind kindOf(internal::SBackupOrigin const& origin, SOutputSeen const& out
     internal::SContentsMark const& now = output.contents;
     if (now.state == EState::Rewriting && now.token == origin.token)
         return EBackupKind::OfIncompleteOutput;
-    // Every write whole gives the file a new token: another one than the copy saw means written whole since.
-    if (now.state == EState::Whole && now.token != internal::tokenOf(origin.before))
-        return EBackupKind::Older;
+    // What the file carried when the copy was made: no mark counts as the first, one this program does not write
+    // tells no order.
     internal::SContentsMark before;
-    bool const ofIncomplete
-        = internal::SContentsMark::parse(origin.before, before) && before.state == EState::Rewriting;
-    return ofIncomplete ? EBackupKind::CopyOfIncomplete : EBackupKind::Restorable;
+    bool const beforeKnown = origin.before.empty() || internal::SContentsMark::parse(origin.before, before);
+    // Every write whole gives the file a greater number than the mark it replaces; a mark put back with an older
+    // snapshot of the file has no greater number than the copy saw, and says nothing of the copy.
+    if (now.state == EState::Whole && beforeKnown && now.sequence > before.sequence)
+        return EBackupKind::Older;
+    return before.state == EState::Rewriting ? EBackupKind::CopyOfIncomplete : EBackupKind::Restorable;
 }
 
 // What a backup copy open as fd says of itself: the older mark, and where it came from.
@@ -295,20 +297,30 @@ std::string folderPathOf(int folder)
 }
 
 // The backup copy that the output's "rewriting" contents mark names, under any output's backup name in folder,
-// judged as the copies beside the output are (output: the file at the output's name and its mark); examined is false
-// where there is none.
+// judged as the copies beside the output are (output: the file at the output's name and its mark), a partial name
+// left as its second link included; examined is false where there is none.
 SFound earlierCopyIn(int folder, SOutputSeen const& output)
 {
-    nimbral::io::CFolderListing listing(folder);
-    while (dirent const* entry = listing ? listing.next() : nullptr) {
-        SFound found;
-        found.name = entry->d_name;
-        found.backup = true;
-        if (!internal::hasSideMark(found.name, internal::kBackupMark)
-            || internal::statFresh(folder, found.name, AT_SYMLINK_NOFOLLOW, found.info) != 0)
+    std::vector<SFound> all;
+    {
+        nimbral::io::CFolderListing listing(folder);
+        while (dirent const* entry = listing ? listing.next() : nullptr) {
+            SFound found;
+            found.name = entry->d_name;
+            found.backup = internal::hasSideMark(found.name, internal::kBackupMark);
+            if ((found.backup || internal::hasSideMark(found.name, internal::kPartialMark))
+                && internal::statFresh(folder, found.name, AT_SYMLINK_NOFOLLOW, found.info) == 0) {
+                found.examined = true;
+                all.push_back(std::move(found));
+            }
+        }
+    }
+    for (SFound& found : all)
+        found.extraLink = !found.backup && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, output.at());
+    for (SFound& found : all) {
+        if (!found.backup)
             continue;
-        found.examined = true;
-        judge(folder, found, {found}, output);
+        judge(folder, found, all, output);
         if (found.state != ESideFile::Foreign && found.hasOrigin && found.origin.token == output.contents.token
             && found.origin.file == output.id)
             return found;

@@ -19,26 +19,29 @@ namespace thisapp {
 // and goes with it.
 
 // What a backup copy holds, as far as what it records of its origin and the file now at the output's name tell
-// (ContentsMarks.h). Declared in the order the copies are told (sideFilesSentences, SideFilesText.h): those worth
-// keeping first, those that may be deleted last.
+// (ContentsMarks.h). The order the copies are told in is sideFilesSentences' (SideFilesText.h).
 enum class EBackupKind
 {
     // What the output held before a job that did not finish, and the output is incomplete: that job was overwriting it
     // when it ended.
     OfIncompleteOutput,
     // What the output held before a job that did not finish (where no file stands at the output's name, what a file by
-    // that name held). Whether a job has written the output whole since cannot be told, or none has.
+    // that name held). Whether a job has written the output whole since cannot be told, or none has: where the mark
+    // now on the output is not known to be later than the copy (one put back with an older snapshot of the file), the
+    // copy is told so.
     Restorable,
     // Made of another file than the one now at the output's name (moved away, or replaced by another program). It
     // holds what that file held before, and is never offered back over the output.
     OfAnotherFile,
-    // A copy of the output that a later job made while an earlier one had left it incomplete. It does not hold what
-    // the output held before, and is never offered back.
+    // A copy of the output that a later job made while an earlier one had left it incomplete, whichever of the file's
+    // names, in whichever folder, it wrote through. It does not hold what the output held before, and is never offered
+    // back.
     CopyOfIncomplete,
     // A job of this user's has written the output whole since the copy was made, so it holds contents older than the
     // output's, and copying it back would undo that job. Known across jobs by the mark the finishing job puts on it
-    // (kOlderMark), by the contents mark of the file it was made of, written whole through whatever name, where only
-    // this user could have set it (ContentsMarks.h), or, in that job's own report, by the job itself.
+    // (kOlderMark), by the contents mark of the file it was made of, written whole through whatever name and numbered
+    // above the mark the copy saw, where only this user could have set it (ContentsMarks.h), or, in that job's own
+    // report, by the job itself.
     Older,
 };
 

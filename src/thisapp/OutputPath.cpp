@@ -259,7 +259,7 @@ public:
             if (last && step.name.empty())
                 return codes::OutputNoName;
             if (std::optional<Result> const ended = take(step, last))
-                return ended->isSet() ? *ended : judgeReach();
+                return *ended;
         }
         return judgeReach();
     }
@@ -309,14 +309,16 @@ private:
         return SFileId::fromStat(info) == mustBe ? Result{} : codes::OutputStartUnknown;
     }
 
-    // Opens the entry of step in the folder reached and goes on from it. The walk's result, once it has ended.
+    // Opens the entry of step in the folder reached and goes on from it. The walk's result once it has ended, where it
+    // ended judged (judgeReach) once.
     std::optional<Result> take(SStep const& step, bool last)
     {
         CUniqueFd fd(::openat(m_end.folder.get(), step.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!fd) {
             if (errno != ENOENT)
                 return errnoResult(errno);
-            return missingFrom(step, last);
+            Result const missing = missingFrom(step, last);
+            return missing.isSet() ? missing : judgeReach();
         }
         struct stat info
         {
@@ -329,20 +331,21 @@ private:
         Result const judged = S_ISLNK(info.st_mode) ? Result{} : judgeReached(step.name, fd.get(), info);
         if (judged.isSet())
             return judged;
-        if (last)
-            return ended(step.name, info);
+        if (last) {
+            ended(step.name, info);
+            return judgeReach();
+        }
         if (!S_ISDIR(info.st_mode))
             return errnoResult(ENOTDIR);
         m_end.folder = std::move(fd);
         return std::nullopt;
     }
 
-    Result ended(std::string const& name, struct stat const& info)
+    void ended(std::string const& name, struct stat const& info)
     {
         m_end.name = name;
         m_end.exists = true;
         m_end.entry = info;
-        return {};
     }
 
     // An entry reached by name is judged in the folder it was found in; the folder a ".." leads to is judged in its

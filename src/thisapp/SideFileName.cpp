@@ -1,9 +1,9 @@
 #include "thisapp/SideFileName.h"
 
 #include "crypto/Hash.h"
+#include "crypto/SystemRandomLinux.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
-#include "thisapp/SystemRandomLinux.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +61,10 @@ int underFreeSideName(std::string const& name, char const* mark, std::string& si
 {
     int err = EEXIST;
     for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt) {
-        std::string const candidate = sideFileName(name, mark);
+        std::string candidate;
+        err = sideFileName(name, mark, candidate);
+        if (err != 0)
+            break;
         err = make(candidate);
         if (err == 0)
             sideName = candidate;
@@ -71,7 +74,7 @@ int underFreeSideName(std::string const& name, char const* mark, std::string& si
 
 } // namespace
 
-std::string sideFileName(std::string const& name, char const* mark)
+int sideFileName(std::string const& name, char const* mark, std::string& sideName)
 {
     static char const alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     constexpr unsigned kLetters = sizeof(alphabet) - 1;
@@ -82,13 +85,16 @@ std::string sideFileName(std::string const& name, char const* mark)
     std::size_t const end = side.size() + kRandomLength;
     while (side.size() < end) {
         unsigned char drawn[kRandomLength];
-        fillFromSystem(drawn, sizeof drawn);
+        int const err = nimbral::crypto::fillFromSystem(drawn, sizeof drawn);
+        if (err != 0)
+            return err;
         for (unsigned char const byte : drawn) {
             if (byte < kFairBytes && side.size() < end)
                 side += alphabet[byte % kLetters];
         }
     }
-    return side;
+    sideName = std::move(side);
+    return 0;
 }
 
 bool hasSideMark(std::string const& candidate, char const* mark)

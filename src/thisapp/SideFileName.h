@@ -35,10 +35,11 @@ constexpr char kPartialMark[] = ".quorvane-partial-";
 // The old contents of a file written in place, kept complete until the new contents are on the disk.
 constexpr char kBackupMark[] = ".quorvane-backup-";
 
-// "<name><mark><8 random letters and digits>". Where the whole would be longer than most file systems take, name is
-// cut (at a character boundary of UTF-8) and followed by "~" and 16 hexadecimal digits of its SHA-256: two names
-// that begin alike never share their side names.
-std::string sideFileName(std::string const& name, char const* mark);
+// sideName = "<name><mark><8 random letters and digits>". Where the whole would be longer than most file systems take,
+// name is cut (at a character boundary of UTF-8) and followed by "~" and 16 hexadecimal digits of its SHA-256: two
+// names that begin alike never share their side names. 0, or the errno where the system gives no random bytes
+// (sideName is then left as it was).
+int sideFileName(std::string const& name, char const* mark, std::string& sideName);
 
 // Whether candidate is a name sideFileName could have given for name and mark, and for no other name (but one chosen
 // to look like that name's cut form).
@@ -50,7 +51,8 @@ bool hasSideMark(std::string const& candidate, char const* mark);
 // Makes a new side file for name in folder, readable and writable by its owner alone, and holds it as above: an
 // unnamed file (O_TMPFILE), which the system removes should the process end before it is named, else (a file system
 // without unnamed files, no /proc, or namedOnly) a file under a free partial name of name. fd is set, and
-// partialName: empty for an unnamed file. 0, or the errno of the last try (EEXIST when every name tried was taken).
+// partialName: empty for an unnamed file. 0, or the errno of the last try (EEXIST when every name tried was taken, that
+// of sideFileName where no name could be drawn).
 // namedOnly: a named one from the start, as the tests ask (OutputHooks.h).
 int openSideFile(
     int folder, std::string const& name, bool namedOnly, nimbral::io::CUniqueFd& fd, std::string& partialName);

@@ -8,7 +8,9 @@ namespace thisapp {
 
 namespace {
 
-// The singular and the plural of what follows the backups' descriptions.
+// The singular and the plural of what follows the backups' descriptions. A copy put back over the output stays until it
+// is deleted, and the output is told as incomplete while the copy of its contents from before stands: the advice
+// says the whole way.
 struct SAdvice
 {
     char const* one;
@@ -16,9 +18,11 @@ struct SAdvice
 };
 
 constexpr SAdvice kRestoreOutput{
-    QT_TRANSLATE_NOOP("SideFilesText", "Copy it back over the output file to restore those contents, or delete it."),
-    QT_TRANSLATE_NOOP(
-        "SideFilesText", "Copy the one you want back over the output file to restore its contents, or delete them."),
+    QT_TRANSLATE_NOOP("SideFilesText",
+        "Copy it back over the output file to restore those contents, then delete it; or just delete it."),
+    QT_TRANSLATE_NOOP("SideFilesText",
+        "Copy the one you want back over the output file to restore its contents, then delete them; or just delete "
+        "them."),
 };
 constexpr SAdvice kRestoreName{
     QT_TRANSLATE_NOOP("SideFilesText", "Copy it to that name to restore the file, or delete it."),
@@ -98,9 +102,9 @@ SNoticeSentence olderBackupSentence(SSideFile const& backup)
         backupValues(backup)};
 }
 
-// The order the kinds are told in, as EBackupKind declares them: those worth keeping first (what the output held, that
-// it is incomplete first, with what may be done with them; then what another file held), those that may be deleted
-// last, so that no word to delete stands between two copies to keep.
+// The order the kinds are told in, the one list of it: those worth keeping first (what the output held, that it is
+// incomplete first, with what may be done with them; then what another file held), those that may be deleted last,
+// so that no word to delete stands between two copies to keep.
 constexpr EBackupKind kBackupKinds[] = {EBackupKind::OfIncompleteOutput, EBackupKind::Restorable,
     EBackupKind::OfAnotherFile, EBackupKind::CopyOfIncomplete, EBackupKind::Older};
 

@@ -253,7 +253,7 @@ TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
           "the "
           "output file, and may be deleted.\n";
     std::string const restore
-        = "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n";
+        = "qv-bench: Copy it back over the output file to restore those contents, then delete it; or just delete it.\n";
     EXPECT_EQ(r.err, held + restore + older);
     EXPECT_EQ(m_dir.read("out.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
 
@@ -320,7 +320,8 @@ TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
         "in "
             + backup
             + " (1KB 476B, made 2001-09-09 01:46:40).\n"
-              "qv-bench: Copy it back over the output file to restore those contents, or delete it.\n");
+              "qv-bench: Copy it back over the output file to restore those contents, then delete it; or just delete "
+              "it.\n");
     EXPECT_EQ(m_dir.read("out.enc.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
 }
 

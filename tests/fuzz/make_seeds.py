@@ -170,6 +170,17 @@ def name_seeds():
     write("fuzz_output_name", "undotted-stem", case(b"/d/a.txt", b"p_", b"", b"enc"))
 
 
+def marks_seeds():
+    for name, text in [("whole", b"whole 0123456789abcdef 7 2049 131"),
+                       ("rewriting", b"rewriting 0123456789abcdef 8 2049 131 2049 2"),
+                       ("origin", b"2049 131 0123456789abcdef whole 0123456789abcdef 7 2049 131"),
+                       ("origin-without-mark", b"2049 131 0123456789abcdef "),
+                       ("leading-zero", b"whole 0123456789abcdef 07 2049 131"),
+                       ("signed", b"whole 0123456789abcdef +7 2049 131"),
+                       ("earlier-version", b"rewriting 0123456789abcdef /elsewhere/x")]:
+        write("fuzz_marks", name, text)
+
+
 def path_seeds():
     for name, text in [("url", b"file:///Users/me/a.txt"), ("upper", b"File:///x"), ("plain", b"/tmp/a b"),
                        ("short", b"file://"), ("unicode", "file:///tmp/\u00e9\u4e2d".encode())]:
@@ -209,6 +220,7 @@ def main():
     setting_seeds()
     proxy_address_seeds()
     name_seeds()
+    marks_seeds()
     path_seeds()
     cmdline_seeds()
     safe_path_seeds()

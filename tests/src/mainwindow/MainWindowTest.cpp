@@ -89,7 +89,7 @@ QString unfinishedJobsBackup(QString const& backup)
 {
     return backup + " (3B, made " + madeAt(backup, "old")
         + ") holds what the output file held before a job that did not finish. Copy it back over the output file to "
-          "restore those contents, or delete it.";
+          "restore those contents, then delete it; or just delete it.";
 }
 
 QByteArray sampleBytes(int size)

@@ -358,7 +358,8 @@ private slots:
         }
         startInLanguage(lcid);
         QString const closing = QCoreApplication::translate("SideFilesText",
-            "Copy the one you want back over the output file to restore its contents, or delete them.");
+            "Copy the one you want back over the output file to restore its contents, then delete them; or just delete "
+            "them.");
         CMainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,5 +1,6 @@
 // What the job driver refuses before it is given a secret: the same answer from checkJobFiles and from a job.
 
+#include "DrawnSideName.h"
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 #include "PrivateMount.h"
@@ -769,7 +770,7 @@ TEST_F(JobFileCheck, AStartFolderDeeperThanThePathLimitIsJudgedAndUsed)
                 text += " " + std::to_string(::fstatat(folder, name.c_str(), &info, 0) == 0 ? info.st_size : -1) + "\n";
             }
             // A backup copy there is named by its whole path, though the system names no folder that deep.
-            std::string const backup = thisapp::internal::sideFileName("out", thisapp::internal::kBackupMark);
+            std::string const backup = qvtest::drawnSideName("out", thisapp::internal::kBackupMark);
             int const copy = ::openat(folder, backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (copy < 0)
                 return "cannot make a backup copy";

@@ -5,6 +5,7 @@
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/SideFileName.h"
 #include "thisapp/SideFilesText.h"
@@ -597,7 +598,9 @@ TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
 // Or what the user does between two jobs: "~aside" moves the file at result aside (it keeps its other names) and puts
 // a new file with a second link at result; "~alone" removes result's other names, so a job replaces it by a rename;
 // "~restore" copies the backup copy beside result back over it, as the words advise, and deletes that copy; "~move"
-// renames the output's folder "out" to "moved", so that a later job reaches the file as "moved/result".
+// renames the output's folder "out" to "moved", so that a later job reaches the file as "moved/result"; "~snapshot"
+// keeps the file's contents and attributes aside, and "~putback" writes them back over it, as cp -a,
+// cp --preserve=xattr or rsync -X --inplace put back a snapshot.
 struct SBackupStep
 {
     char const* through;
@@ -693,9 +696,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
             "result: #1: old contents of the incomplete file; #2: copy of the incomplete file; | far: incomplete, its "
             "old "
             "contents elsewhere;"},
+        // The second job knew the file to be incomplete: its copy never holds what the file held before.
         SBackupCase{"two kills, the second through the far link", {{"result", true}, {"far", true}},
-            "result: #1: old contents of the incomplete file; | far: #2: old contents; incomplete, its old contents "
-            "elsewhere;"},
+            "result: #1: old contents of the incomplete file; | far: #2: copy of the incomplete file; incomplete, its "
+            "old contents elsewhere;"},
+        // The snapshot is older than what the killed job's copy holds: the copy is never told as older than it.
+        SBackupCase{"written whole, a snapshot kept, written whole, killed, the snapshot put back",
+            {{"result", false}, {"~snapshot", false}, {"result", false}, {"result", true}, {"~putback", false}},
+            "result: #4: old contents; | far:"},
         SBackupCase{"two kills, then written whole through the other name",
             {{"result", true}, {"result", true}, {"other", false}}, "result: #1: older; #2: older; | far:"},
         SBackupCase{"killed at result, moved aside, a new file at result written whole",
@@ -723,6 +731,8 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
     fs::create_directory(path("far"));
     fs::create_hard_link(m_out, path("far/link"));
     std::map<std::string, std::string> madeBy;
+    Bytes snapshot;
+    std::string snapshotMark;
     for (std::size_t made = 1; made <= c.steps.size(); ++made) {
         SBackupStep const& step = c.steps[made - 1];
         if (step.through == std::string("~aside")) {
@@ -746,6 +756,23 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             for (auto const& [backup, made] : madeBy)
                 moved.emplace(path("moved/" + fs::path(backup).filename().string()), made);
             madeBy = std::move(moved);
+            continue;
+        }
+        if (step.through == std::string("~snapshot")) {
+            snapshot = read(m_out);
+            snapshotMark.resize(256);
+            ssize_t const got
+                = ::getxattr(m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(), snapshotMark.size());
+            ASSERT_GT(got, 0) << "the file carries no contents mark";
+            snapshotMark.resize(static_cast<std::size_t>(got));
+            continue;
+        }
+        if (step.through == std::string("~putback")) {
+            std::ofstream(m_out, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<char const*>(snapshot.data()), static_cast<std::streamsize>(snapshot.size()));
+            ASSERT_EQ(::setxattr(
+                          m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(), snapshotMark.size(), 0),
+                0);
             continue;
         }
         if (step.through == std::string("~alone")) {
@@ -776,6 +803,79 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
     if (c.alsoThrough != nullptr) {
         EXPECT_EQ(look(c.alsoThrough, madeBy), c.alsoTold);
     }
+}
+
+// What a look through name tells of each backup copy beside the file, by name.
+std::string toldBeside(std::string const& name)
+{
+    thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(name);
+    std::string text = found.incompleteElsewhere ? "incomplete elsewhere;" : "";
+    for (thisapp::SSideFile const& backup : found.backups)
+        text += fs::path(backup.path).filename().string() + ": " + kindWords(backup.kind) + ";";
+    return text;
+}
+
+// A job writing in place through one name holds its backup copy: a look through another name of the file, beside
+// which the copy does not lie, names no copy while the job lives; once it is killed, the copy is the way back.
+TEST_F(InPlaceJob, ALookThroughAnotherNameNamesNoCopyOfALivingJob)
+{
+    std::string const in = cipherOf(randomBytes(1u << 20, 9), "cipher");
+    g_stopAt = EInPlaceStep::WritingNew;
+    g_stopping = true;
+    int go = -1;
+    ASSERT_TRUE(awaitReport(startChild(in, false, go))) << "the job never began to write in place";
+    std::vector<std::string> const kept = backups();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(toldBeside(path("out/other")), "");
+    ::kill(m_children.front(), SIGKILL);
+    EXPECT_EQ(finish(0), -1);
+    EXPECT_EQ(toldBeside(path("out/other")),
+        fs::path(kept.front()).filename().string() + ": old contents of the incomplete file;");
+}
+
+// A file that others may write (a umask of 002) may carry a mark anyone could have set: a job writing it in place
+// takes no word of it. Here a mark says that the file is incomplete, its old contents in a copy beside it; the job,
+// killed, leaves a copy that holds what the file held before, told as such, not as a copy of an incomplete file.
+TEST_F(InPlaceJob, AJobOnAFileOthersMayWriteTakesNoWordOfItsMark)
+{
+    constexpr char kToken[] = "00000000000000f6";
+    constexpr char kLure[] = "result.quorvane-backup-Lure0001";
+    struct stat file
+    {
+    };
+    struct stat folder
+    {
+    };
+    ASSERT_EQ(::stat(m_out.c_str(), &file), 0);
+    ASSERT_EQ(::stat(path("out").c_str(), &folder), 0);
+    thisapp::internal::SContentsMark mark;
+    mark.state = thisapp::internal::SContentsMark::EState::Rewriting;
+    mark.token = kToken;
+    mark.sequence = 1;
+    mark.file = thisapp::internal::SFileId::fromStat(file);
+    mark.copyFolder = thisapp::internal::SFileId::fromStat(folder);
+    std::string const contents = mark.text();
+    ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);
+    std::string const lure = write(std::string("out/") + kLure, {1, 2, 3});
+    fs::permissions(lure, fs::perms(0600));
+    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, kToken, ""}.text();
+    ASSERT_EQ(::setxattr(lure.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
+    fs::permissions(m_out, fs::perms(0664));
+
+    std::string const in = cipherOf(randomBytes(1u << 20, 11), "cipher");
+    g_stopAt = EInPlaceStep::WritingNew;
+    g_stopping = true;
+    int go = -1;
+    ASSERT_TRUE(awaitReport(startChild(in, false, go))) << "the job never began to write in place";
+    ::kill(m_children.front(), SIGKILL);
+    EXPECT_EQ(finish(0), -1);
+    std::vector<std::string> kept = backups();
+    ASSERT_EQ(kept.size(), 2u);
+    std::sort(kept.begin(), kept.end());
+    std::string expected;
+    for (std::string const& copy : kept)
+        expected += fs::path(copy).filename().string() + ": old contents;";
+    EXPECT_EQ(toldBeside(m_out), expected);
 }
 
 void holdAfterCommit()

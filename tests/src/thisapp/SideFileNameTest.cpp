@@ -2,6 +2,7 @@
 // output name was cut to make room for them.
 
 #include "thisapp/SideFileName.h"
+#include "DrawnSideName.h"
 #include "thisapp/ContentsMarks.h"
 
 #include "ForkedChild.h"
@@ -17,7 +18,6 @@ namespace {
 using thisapp::internal::isSideFileName;
 using thisapp::internal::kBackupMark;
 using thisapp::internal::kPartialMark;
-using thisapp::internal::sideFileName;
 
 TEST(SideFileName, AGivenNameIsKnownAgainWhetherOrNotItWasCut)
 {
@@ -27,7 +27,7 @@ TEST(SideFileName, AGivenNameIsKnownAgainWhetherOrNotItWasCut)
     for (int i = 0; i < 150; ++i)
         accented += "\xC3\xA9";
     for (std::string const& name : {std::string("out.enc"), std::string(300, 'a'), accented}) {
-        std::string const side = sideFileName(name, kBackupMark);
+        std::string const side = qvtest::drawnSideName(name, kBackupMark);
         EXPECT_LE(side.size(), 255u);
         EXPECT_TRUE(isSideFileName(side, name, kBackupMark)) << side;
         EXPECT_FALSE(isSideFileName(side, name, kPartialMark)) << side;
@@ -67,7 +67,7 @@ TEST(SideFileName, ACutNameKeepsWholeCharacters)
                 std::string name(letters, 'a');
                 while (name.size() < 400)
                     name += character;
-                std::string const side = sideFileName(name, mark);
+                std::string const side = qvtest::drawnSideName(name, mark);
                 std::string const kept = side.substr(0, side.find('~'));
                 SCOPED_TRACE(testing::Message() << "mark " << mark << ", " << std::strlen(character)
                                                 << "-byte characters after " << letters << " letters");
@@ -101,7 +101,7 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
         {"a shorter output's", "ou.quorvane-backup-abcdEFGH", "out"},
         {"a long name cut where it was not too long", std::string(100, 'a') + ".quorvane-backup-abcdEFGH", longName},
         {"the mark alone", ".quorvane-backup-", "out"},
-        {"another long output's that begins alike", sideFileName(std::string(234, 'n') + "-1", kBackupMark),
+        {"another long output's that begins alike", qvtest::drawnSideName(std::string(234, 'n') + "-1", kBackupMark),
             std::string(234, 'n') + "-2"},
     };
     for (SCase const& c : cases)
@@ -112,8 +112,11 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
 // drawn already (a job started by a forked helper, two jobs of one forked server) draw others.
 TEST(SideFileName, ForkedProcessesDrawOtherNamesAndTokens)
 {
-    for (auto const& draw : {std::function<std::string()>([] { return sideFileName("out", kBackupMark); }),
-             std::function<std::string()>(thisapp::internal::newToken)}) {
+    for (auto const& draw : {std::function<std::string()>([] { return qvtest::drawnSideName("out", kBackupMark); }),
+             std::function<std::string()>([] {
+                 std::string token;
+                 return thisapp::internal::newToken(token) == 0 ? token : std::string();
+             })}) {
         std::string const parent = draw();
         qvtest::SChildAnswer const first = qvtest::runInChild(draw);
         qvtest::SChildAnswer const second = qvtest::runInChild(draw);

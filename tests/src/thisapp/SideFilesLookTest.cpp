@@ -172,20 +172,23 @@ protected:
         ASSERT_EQ(::lsetxattr(file.c_str(), name, value.data(), value.size(), 0), 0) << file << " " << name;
     }
 
-    static std::string wholeMark(std::string const& token, SFileId file)
+    // sequence: the mark's number among the marks the file has carried.
+    static std::string wholeMark(std::string const& token, SFileId file, std::uint64_t sequence = 2)
     {
         SContentsMark text;
         text.state = SContentsMark::EState::Whole;
         text.token = token;
+        text.sequence = sequence;
         text.file = file;
         return text.text();
     }
 
-    static std::string rewritingMark(std::string const& token, SFileId file, SFileId folder)
+    static std::string rewritingMark(std::string const& token, SFileId file, SFileId folder, std::uint64_t sequence = 1)
     {
         SContentsMark text;
         text.state = SContentsMark::EState::Rewriting;
         text.token = token;
+        text.sequence = sequence;
         text.file = file;
         text.copyFolder = folder;
         return text.text();
@@ -200,15 +203,30 @@ protected:
         return copy;
     }
 
+    static char const* wordsOf(thisapp::EBackupKind kind)
+    {
+        switch (kind) {
+        case thisapp::EBackupKind::OfIncompleteOutput:
+            return "incomplete";
+        case thisapp::EBackupKind::Restorable:
+            return "restorable";
+        case thisapp::EBackupKind::OfAnotherFile:
+            return "of another file";
+        case thisapp::EBackupKind::CopyOfIncomplete:
+            return "copy of incomplete";
+        case thisapp::EBackupKind::Older:
+            break;
+        }
+        return "older";
+    }
+
     // What the look through file tells of each backup copy (by name) and of the output.
     static std::string kinds(std::string const& file)
     {
-        static char const* const words[]
-            = {"incomplete", "restorable", "of another file", "copy of incomplete", "older"};
         thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(file);
         std::string text = found.incompleteElsewhere ? "incomplete elsewhere;" : "";
         for (thisapp::SSideFile const& backup : found.backups)
-            text += fs::path(backup.path).filename().string() + " " + words[static_cast<int>(backup.kind)] + ";";
+            text += fs::path(backup.path).filename().string() + " " + wordsOf(backup.kind) + ";";
         return text;
     }
 };
@@ -234,7 +252,7 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
         std::string before;
         char const* told;
     };
-    std::string const earlier = "whole 00000000000000a1 1 2";
+    std::string const earlier = wholeMark("00000000000000a1", {1, 2}, 1);
     auto const wholeSince = [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self); };
     auto const rewriting
         = [](SFileId self, SFileId, SFileId folder) { return rewritingMark("00000000000000c3", self, folder); };
@@ -259,6 +277,19 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
         {"made of an incomplete file, no mark now", 0644, false,
             [](SFileId, SFileId, SFileId) { return std::string(); }, rewritingMark("00000000000000d4", {1, 2}, {3, 4}),
             "copy of incomplete"},
+        // A snapshot of the file put back with its attributes (cp -a, rsync -X) brings back a mark no later than the
+        // one the copy saw: the copy holds newer contents than the snapshot, and is never told as older.
+        {"a snapshot put back, older than the copy", 0644, false,
+            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); },
+            wholeMark("00000000000000a1", {1, 2}, 2), "restorable"},
+        {"a snapshot put back, as old as the copy's", 0644, false,
+            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 2); },
+            wholeMark("00000000000000a1", {1, 2}, 2), "restorable"},
+        {"a snapshot put back over a copy of an incomplete file", 0644, false,
+            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); },
+            rewritingMark("00000000000000d4", {1, 2}, {3, 4}, 1), "copy of incomplete"},
+        {"written whole since, the copy's record in an earlier version's words", 0644, false, wholeSince,
+            "whole 00000000000000a1 1 2", "restorable"},
         {"made of an incomplete file, as an earlier version said", 0644, false,
             [](SFileId, SFileId, SFileId) { return std::string(); }, "rewriting 00000000000000d4 /elsewhere/x",
             "restorable"},
@@ -303,6 +334,14 @@ TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
     SCase const cases[] = {
         {"the copy",
             [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
+            false, false, "other.quorvane-backup-Earlier1 incomplete;"},
+        // A killed rename (a link and an unlink where the file system has no rename that refuses to replace) left
+        // the copy's partial name as its second link.
+        {"the copy, with its partial name left as a second link",
+            [&](std::string const& folder, SFileId output) {
+                backupOf(folder + "/" + candidate, output, kToken, "");
+                fs::create_hard_link(path(folder + "/" + candidate), path(folder + "/other.quorvane-partial-Earlier1"));
+            },
             false, false, "other.quorvane-backup-Earlier1 incomplete;"},
         {"a copy with another token",
             [&](std::string const& folder, SFileId output) {

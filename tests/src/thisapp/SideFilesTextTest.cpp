@@ -93,18 +93,23 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     SCase const cases[] = {
         {"nothing", sideFiles(true, false, {}), ""},
         {"one backup before a job", sideFiles(true, false, {small}),
-            smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"},
+            smallHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"},
         {"backups of different sizes", sideFiles(true, false, {small, large}),
             smallHeld + largeHeld
-                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"},
+                + "Copy the one you want back over the output file to restore its contents, then delete them; or just "
+                  "delete them.\n"},
         {"one backup after a job wrote the output whole", sideFiles(true, true, {small}), smallOlder},
         {"backups after a job wrote the output whole", sideFiles(true, true, {small, large}), smallOlder + largeOlder},
         // Only the one a later killed job left is offered back; the other one is older than the output either way.
         {"an older backup and a later one", sideFiles(true, false, {olderSmall, large}),
-            largeHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + smallOlder},
+            largeHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
+                + smallOlder},
         {"an older backup and two later ones", sideFiles(true, false, {small, olderLarge, small}),
             smallHeld + smallHeld
-                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
+                + "Copy the one you want back over the output file to restore its contents, then delete them; or just "
+                  "delete them.\n"
                 + largeOlder},
         {"an older backup where no output is now", sideFiles(false, false, {olderLarge, small}, {partial}),
             "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what a file by the "
@@ -116,14 +121,15 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         {"a backup of an incomplete output and a copy of it", sideFiles(true, false, {ofIncomplete, copyOfIncomplete}),
             "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
             "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
-            "Copy it back over the output file to restore those contents, or delete it.\n"
+            "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
                 + copied},
         {"both once a job wrote the output whole", sideFiles(true, true, {ofIncomplete, copyOfIncomplete}),
             smallOlder + largeOlder},
         // The file it was made of was moved away and another one stands at the name: never offered back over it.
         {"a backup of another file beside one to restore",
             sideFiles(true, false, {ofKind(large, thisapp::EBackupKind::OfAnotherFile), small}),
-            smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"
+            smallHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
                 + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
                   "file, then at the output file's name, held before a job that did not finish: copy it back over "
                   "that file, not over the output file now at that name, or delete it.\n"},
@@ -136,7 +142,8 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
             "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
             "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
                 + largeHeld
-                + "Copy the one you want back over the output file to restore its contents, or delete them.\n"
+                + "Copy the one you want back over the output file to restore its contents, then delete them; or just "
+                  "delete them.\n"
                 + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
                   "file, then at the output file's name, held before a job that did not finish: copy it back over "
                   "that file, not over the output file now at that name, or delete it.\n"
@@ -147,13 +154,16 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         {"an output incomplete through a name in another folder", incompleteElsewhere(sideFiles(true, false, {small})),
             "The output file is incomplete: a job that did not finish was writing over it through another of its "
             "names, in another folder. Its old contents are in a backup copy beside that name.\n"
-                + smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n"},
+                + smallHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"},
         {"a partial output only", sideFiles(true, false, {}, {partial}), partialLeft},
         {"two partial outputs", sideFiles(false, false, {}, {partial, partial}),
             "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC, /d/out.quorvane-partial-CCCCCCCC "
             "beside the output file: delete it once no job is writing it.\n"},
         {"a backup and a partial output", sideFiles(true, false, {small}, {partial}),
-            smallHeld + "Copy it back over the output file to restore those contents, or delete it.\n" + partialLeft},
+            smallHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
+                + partialLeft},
         {"one backup where no output existed", sideFiles(false, false, {small}),
             "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what a file by the "
             "output file's "

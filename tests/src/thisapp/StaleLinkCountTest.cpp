@@ -1,6 +1,7 @@
 // This program's stat calls answer the link count first seen for each file until one asks the file system afresh
 // (StaleLinkCounts.cpp), as a FUSE file system with an attribute cache (bindfs) does for about a second after a link
 // step. Every decision that rests on a link count must ask afresh.
+#include "DrawnSideName.h"
 #include "JobDriverFixture.h"
 
 #include "thisapp/FileSystemLinux.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace jobtest;
 using thisapp::internal::kBackupMark;
 using thisapp::internal::kPartialMark;
-using thisapp::internal::sideFileName;
 using thisapp::internal::statFresh;
 
 class StaleLinkCounts : public JobDriver
@@ -117,8 +117,8 @@ TEST_F(StaleLinkCounts, AnOutputLinkedJustBeforeTheJobIsWrittenInPlace)
 TEST_F(StaleLinkCounts, ABackupJustLeftByAKilledJobIsNamed)
 {
     std::string const out = write("out", randomBytes(3000, 2));
-    std::string const partial = path(sideFileName("out", kPartialMark));
-    std::string const backup = path(sideFileName("out", kBackupMark));
+    std::string const partial = path(qvtest::drawnSideName("out", kPartialMark));
+    std::string const backup = path(qvtest::drawnSideName("out", kBackupMark));
     write(partial.substr(m_dir.size() + 1), randomBytes(2000, 3));
     ASSERT_EQ(::chmod(partial.c_str(), 0600), 0);
     ASSERT_EQ(::link(partial.c_str(), backup.c_str()), 0);

@@ -1,12 +1,11 @@
-#include "thisapp/SystemRandomLinux.h"
+#include "crypto/SystemRandomLinux.h"
 
 #include <cerrno>
 #include <sys/random.h>
-#include <system_error>
 
-namespace thisapp::internal {
+namespace nimbral::crypto {
 
-void fillFromSystem(void* bytes, std::size_t count)
+int fillFromSystem(void* bytes, std::size_t count) noexcept
 {
     auto* at = static_cast<unsigned char*>(bytes);
     for (std::size_t got = 0; got < count;) {
@@ -14,9 +13,10 @@ void fillFromSystem(void* bytes, std::size_t count)
         if (drawn < 0 && errno == EINTR)
             continue;
         if (drawn < 0)
-            throw std::system_error(errno, std::generic_category(), "getrandom");
+            return errno;
         got += static_cast<std::size_t>(drawn);
     }
+    return 0;
 }
 
-} // namespace thisapp::internal
+} // namespace nimbral::crypto

@@ -1,0 +1,91 @@
+// Where the system gives no random bytes (RefusedRandom.h), nothing that needs them goes on without them: each draw
+// says so, and a job ends with a code and the output as it was, never with an exception.
+#include "JobDriverFixture.h"
+#include "RefusedRandom.h"
+
+#include "crypto/EncryptedDataHeader.h"
+#include "thisapp/ContentsMarks.h"
+#include "thisapp/JobCodes.h"
+#include "thisapp/SideFileName.h"
+
+#include <cerrno>
+
+namespace {
+
+using namespace jobtest;
+
+class NoRandom : public JobDriver
+{
+protected:
+    void TearDown() override
+    {
+        qvtest::refuseRandom(0);
+        JobDriver::TearDown();
+    }
+
+    // The names in the test's folder besides those given.
+    std::vector<std::string> namesBut(std::vector<std::string> const& known) const
+    {
+        std::vector<std::string> names;
+        for (auto const& entry : fs::directory_iterator(m_dir)) {
+            std::string const name = entry.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end())
+                names.push_back(name);
+        }
+        return names;
+    }
+};
+
+TEST_F(NoRandom, EachDrawSaysThatItGotNothing)
+{
+    qvtest::refuseRandom(ENOSYS);
+    std::string side = "unchanged";
+    EXPECT_EQ(thisapp::internal::sideFileName("out", thisapp::internal::kBackupMark, side), ENOSYS);
+    EXPECT_EQ(side, "unchanged");
+    std::string token = "unchanged";
+    EXPECT_EQ(thisapp::internal::newToken(token), ENOSYS);
+    EXPECT_EQ(token, "unchanged");
+    nimbral::cryptopp::internal::SEncryptedDataHeader header;
+    EXPECT_EQ(nimbral::cryptopp::internal::buildEncryptedDataHeader(header, 804, 1000, true),
+        (Result2{{3, ENOSYS}, {5, 4020}}));
+    EXPECT_EQ(nimbral::cryptopp::internal::buildEncryptedDataHeader(header, 804, 1000, false), Result2{});
+}
+
+// Jobs that need a drawn name or header bytes: an encryption asked for random header bytes, an output written in
+// place (its backup copy takes a drawn name), and a new output where the file system has no unnamed files.
+TEST_F(NoRandom, AJobThatNeedsADrawEndsWithACodeAndTheOutputAsItWas)
+{
+    struct SCase
+    {
+        char const* what;
+        bool randomHeader;
+        bool linkedOutput;
+        bool namedFilesOnly;
+        Result2 expected;
+    };
+    SCase const cases[] = {
+        {"random header bytes", true, false, false, {{3, EIO}, {5, 4020}}},
+        {"a write in place", false, true, false, {thisapp::codes::OutputNotSaved, {3, EIO}}},
+        {"a named partial output", false, false, true, {thisapp::codes::OutputRefused, {3, EIO}}},
+    };
+    Bytes const old = randomBytes(5000, 3);
+    std::string const in = write("plain", randomBytes(20000, 4));
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const out = write("out", old);
+        if (c.linkedOutput)
+            fs::create_hard_link(out, path("link"));
+        useHooks({c.namedFilesOnly, nullptr, nullptr});
+        SEncryptData data = job(in, out);
+        data.randomHeader = c.randomHeader;
+        qvtest::refuseRandom(EIO);
+        Result2 const result = encrypt(data);
+        qvtest::refuseRandom(0);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(read(out), old);
+        EXPECT_EQ(namesBut({"plain", "out", "link"}), std::vector<std::string>{});
+        fs::remove(path("link"));
+    }
+}
+
+} // namespace
