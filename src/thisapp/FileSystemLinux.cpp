@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -222,6 +223,37 @@ EWholeFileLock wholeFileLock(int fd, ELocksAsked asked, SLockFound* found)
     if (found != nullptr)
         *found = {whole.l_type == F_WRLCK, whole.l_pid == -1};
     return EWholeFileLock::Held;
+}
+
+namespace {
+
+// flock() with its own answer for a lock held elsewhere (EWOULDBLOCK is EAGAIN on Linux), tried again when a signal
+// cuts it short.
+int flockOnce(int fd, int operation)
+{
+    int result = 0;
+    while ((result = ::flock(fd, operation | LOCK_NB)) != 0 && errno == EINTR) { }
+    return result == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int flockWholeFile(int fd)
+{
+    return flockOnce(fd, LOCK_EX);
+}
+
+void unflockWholeFile(int fd)
+{
+    (void)flockOnce(fd, LOCK_UN);
+}
+
+bool exclusiveFlockHeld(int fd)
+{
+    int const err = flockOnce(fd, LOCK_SH);
+    if (err == 0)
+        unflockWholeFile(fd);
+    return err == EAGAIN;
 }
 
 int syncFolder(int folder)

@@ -83,6 +83,26 @@ struct SLockFound
 // found, if given, is filled where the answer is Held.
 EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any, SLockFound* found = nullptr);
 
+// Programs lock files in a second way beside record locks: flock(). On local file systems the two never meet, so a
+// program that holds a flock() lock is seen by neither lockWholeFile nor wholeFileLock. Some network file systems
+// make a flock() lock a record lock of the same description (NFS, with the same owner as lockWholeFile's), and some
+// a lock that meets the description's own record lock (SMB): the three below keep to what is safe on all of them.
+
+// Takes an exclusive flock() lock on fd's open file description without waiting: 0, EAGAIN while another description
+// holds one of either kind (or, where the file system makes it a record lock, a record lock that meets it), or the
+// errno of a file system that offers none (hasNoLocks) or of another failure. It goes with the description's last
+// descriptor, however the process ends.
+int flockWholeFile(int fd);
+
+// Lets go of the flock() lock of fd's open file description. Only while the description holds no record lock: where
+// the file system makes a flock() lock a record lock of the same owner, this lets go of that one too.
+void unflockWholeFile(int fd);
+
+// Whether another open file description holds an exclusive flock() lock on fd's file: asked, since nothing else can
+// ask, by taking a shared one on fd's own description for a moment. fd: open for reading, holding no lock of its own
+// (see unflockWholeFile). False where nobody does, or where it cannot be told.
+bool exclusiveFlockHeld(int fd);
+
 // Writes the folder's entries to the disk, so that a name made or changed in it survives a power cut. A folder opened
 // with O_PATH is opened again for reading to be flushed; one that may not be read (written and searched only) cannot
 // be flushed at all, and its entries reach the disk with the file system's next commit of its own.

@@ -174,9 +174,12 @@ private:
     void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
-    // Where the file system has no file locks: the write claim instead, and the warning that goes with it. 0, or
-    // EADDRINUSE while another job holds the claim.
-    int claim();
+    // One try at everything that keeps others from the file while this write runs: 0 once it is all held, EAGAIN
+    // while another holds the file (holder: whose, where it can be told), another errno where it cannot be locked.
+    int tryToHold(std::optional<ELockHolder>& holder);
+    int takeRecordLock(std::optional<ELockHolder>& holder);
+    // Where the file system has no record locks: the warning that says how far the write claim kept other jobs out.
+    void tellWithoutFileLocks();
     // Tells the job whose lock it waits for, where that is known and not told yet.
     void tellWaitingFor(std::optional<ELockHolder> holder);
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
@@ -210,8 +213,16 @@ private:
     EInPlaceStep m_phase = EInPlaceStep::Start;
     CUniqueFd m_file;
     CWriteClaim m_claim;
-    // This write holds the file's lock (not the write claim, which keeps out only jobs): no program that takes a lock
-    // to write the file writes it meanwhile.
+    // Empty until the claim is taken (0) or cannot be made for another reason than another holder (its errno): the
+    // write then goes on without it, as writes did before claims, rather than fail a job that has already run for the
+    // sake of a second job that is rarely there.
+    std::optional<int> m_claimed;
+    // This write holds the file's flock() lock; or goes on without one, where the file system offers none or makes it
+    // one with the record lock (takeRecordLock).
+    bool m_flocked = false;
+    bool m_withoutFlock = false;
+    // This write holds the file's record lock (not the write claim alone, which keeps out only jobs): no program that
+    // takes a lock to write the file writes it meanwhile.
     bool m_locked = false;
     std::optional<ELockHolder> m_waitingFor;
     struct stat m_old
@@ -323,28 +334,27 @@ Result2 CInPlaceWrite::openExisting()
     return {};
 }
 
-// One writer at a time: a second job waits until the first has put its contents in place, then writes its own. The
-// lock belongs to this open file description, not to the process, so two jobs of one process exclude each other too.
-// Where the file system has no such locks (some network and FUSE file systems), the write claim (WriteClaim.h) does
-// the lock's work among the jobs of this computer, waited for the same way.
+// One writer at a time: a second job waits until the first has put its contents in place, then writes its own; and
+// no write while a program holds a lock on the file, a read lock included (the write would change what it reads),
+// of either kind a program may take: a record lock (fcntl, lockf) or a flock() lock. The job's own locks belong to
+// this open file description, not to the process, so two jobs of one process exclude each other too. The write claim
+// (WriteClaim.h), taken first, tells other jobs that the holder is a job; where the file system has no record locks
+// (some network and FUSE file systems), it does the lock's work among the jobs of this computer.
 Result2 CInPlaceWrite::lock()
 {
     auto const end = std::chrono::steady_clock::now() + kLockWait;
     bool told = false;
-    bool claimed = false;
-    for (int refused; (refused = lockWholeFile(m_file.get())) != 0;) {
-        if (hasNoLocks(refused)) {
-            refused = claim();
-            claimed = refused == 0;
-        }
+    for (;;) {
+        std::optional<ELockHolder> holder;
+        int const refused = tryToHold(holder);
         if (refused == 0)
             break;
-        if (refused != EAGAIN && refused != EINTR && refused != EADDRINUSE)
+        if (refused != EAGAIN)
             return failed(refused);
         if (!told && m_watch.progress)
             m_watch.progress(0.0f);
         // Asked again at every try: one holder may follow another.
-        tellWaitingFor(refused == EADDRINUSE ? ELockHolder::AnotherJob : lockHolderOf(m_file.get()));
+        tellWaitingFor(holder);
         int err = 0;
         if (!told) {
             err = at(EInPlaceStep::WaitingForLock);
@@ -358,7 +368,8 @@ Result2 CInPlaceWrite::lock()
             return {codes::OutputBusy, {}};
         std::this_thread::sleep_for(kLockPoll);
     }
-    m_locked = !claimed;
+    if (!m_locked)
+        tellWithoutFileLocks();
     // The wait is over: the progress goes on from nothing.
     if (told && m_watch.progress)
         m_watch.progress(0.0f);
@@ -374,20 +385,67 @@ Result2 CInPlaceWrite::lock()
     return {};
 }
 
-// Told once, when the claim is taken, in words true of what it keeps out. A claim that cannot be made for any other
-// reason than another holder (a sandbox that refuses Unix sockets) is done without, as writes were before claims:
-// refusing here would fail a job that has already run, for the sake of a second job that is rarely there.
-int CInPlaceWrite::claim()
+// The claim first: a job that holds it is known as a job, whatever its locks. What is taken stays held while the write
+// waits for the rest, as the locks of a job that holds the file do.
+int CInPlaceWrite::tryToHold(std::optional<ELockHolder>& holder)
 {
-    int const err = m_claim.take(m_target.file);
-    if (err == EADDRINUSE)
-        return err;
+    if (!m_claimed) {
+        int const err = m_claim.take(m_target.file);
+        if (err == EADDRINUSE) {
+            holder = ELockHolder::AnotherJob;
+            return EAGAIN;
+        }
+        m_claimed = err;
+    }
+    // This write holds the claim (or nobody can): any other holder of a lock is a program.
+    if (!m_flocked && !m_withoutFlock) {
+        int const err = flockWholeFile(m_file.get());
+        if (err == EAGAIN) {
+            holder = ELockHolder::AnotherProgram;
+            return EAGAIN;
+        }
+        // A file system that offers no flock() locks has none for a program to hold either.
+        m_flocked = err == 0;
+        m_withoutFlock = err != 0;
+    }
+    return takeRecordLock(holder);
+}
+
+int CInPlaceWrite::takeRecordLock(std::optional<ELockHolder>& holder)
+{
+    int err = lockWholeFile(m_file.get());
+    if (err == EAGAIN && m_flocked) {
+        // Where the file system makes a flock() lock a record lock that meets this description's own (SMB), the refusal
+        // may be this write's own doing: asked again without it, which holds only while this description holds no
+        // record lock. There the record lock keeps every program's flock() lock out as well.
+        unflockWholeFile(m_file.get());
+        m_flocked = false;
+        err = lockWholeFile(m_file.get());
+        m_withoutFlock = err == 0;
+    }
+    if (err == 0) {
+        m_locked = true;
+        return 0;
+    }
+    if (hasNoLocks(err))
+        return 0;
+    if (err == EAGAIN || err == EINTR) {
+        holder = ELockHolder::AnotherProgram;
+        return EAGAIN;
+    }
+    return err;
+}
+
+// Told once, in words true of what the claim kept out, where it could be made; a claim that could not be made (a
+// sandbox that refuses Unix sockets) kept no job out.
+void CInPlaceWrite::tellWithoutFileLocks()
+{
+    int const err = m_claimed.value_or(0);
     EOutputNotice const notice = err == 0 ? EOutputNotice::NoFileLocks : EOutputNotice::NoFileLocksNorClaim;
     std::string const cause = err == 0 ? std::string() : " Error: " + causeText({errnoResult(err), {}});
     logJobWarning(kLogTag, outputNoticeText(notice) + cause);
     if (m_watch.withoutFileLocks)
         m_watch.withoutFileLocks(notice);
-    return 0;
 }
 
 void CInPlaceWrite::tellWaitingFor(std::optional<ELockHolder> holder)

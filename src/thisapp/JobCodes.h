@@ -86,14 +86,14 @@ constexpr nimbral::gen::Result OutputThroughOthersEntry{5, 219};
 // /dev/fd/N) that stands for such a folder, or the folder's path leads elsewhere by the time it is walked. Name the
 // output by a path from the root. No secondary.
 constexpr nimbral::gen::Result OutputStartUnknown{5, 220};
-// Another job is writing the existing output right now (it holds a write lock of an open file description on the
-// file, as jobs take theirs, or, where the file system has no locks, its write claim: WriteClaim.h); a read lock
+// Another job is writing the existing output right now (it holds the file's write claim: WriteClaim.h); a read lock
 // alone does not count. Found by checkJobFiles, so a window refuses the job before it asks for the secret, and asked
 // again just before a job renames its output over the file: the other's later writes would land in the replaced file,
 // which no name leads to any more. A job that writes the output in place waits for the other instead
 // (codes::OutputBusy). No secondary.
 constexpr nimbral::gen::Result OutputBeingWritten{5, 221};
-// Another program (not a job of this one) holds a write lock on the existing output (a classic lock of a process).
+// Another program (not a job of this one: no write claim) holds a write lock on the existing output (a record lock of
+// a process or an open file description, or an exclusive flock() lock).
 // Found and asked again where codes::OutputBeingWritten is, with the same consequences. No secondary.
 constexpr nimbral::gen::Result OutputLockedByProgram{5, 223};
 

@@ -117,10 +117,22 @@ Result CJobOutput::openTemporary()
     int const err = openSideFile(m_folder.get(), m_name, m_hooks.namedFilesOnly, m_file, m_temporary);
     if (err != 0)
         return errnoResult(err);
+    claimTemporary();
     CUniqueFd streamed(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
     if (!streamed)
         return errnoResult(errno);
     return m_stream.adopt(std::move(streamed));
+}
+
+// Once renamed over the output, the new file is the output, and this job holds it until it ends: its claim tells
+// others that a job does. Without one (a sandbox that refuses Unix sockets) the job's lock is told as a program's.
+void CJobOutput::claimTemporary()
+{
+    struct stat info
+    {
+    };
+    if (::fstat(m_file.get(), &info) == 0)
+        (void)m_claim.take(SFileId::fromStat(info));
 }
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()

@@ -7,6 +7,7 @@
 #include "thisapp/LockHolder.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/WriteClaim.h"
 
 #include <optional>
 #include <string>
@@ -82,8 +83,8 @@ public:
     bool handOverMarkLeft() const { return m_markLeft; }
 
     // Puts the written output in place. Refusals: codes::OutputExists at a new output, codes::OutputChanged,
-    // codes::OutputBeingWritten or codes::OutputLockedByProgram where another job or program holds a write lock on the
-    // file that a new output is about to be renamed over (asked just before the rename),
+    // codes::OutputBeingWritten or codes::OutputLockedByProgram where another job or program writes the file that a
+    // new output is about to be renamed over (writerOf, WriteClaim.h: asked just before the rename),
     // codes::OutputNotSaved + {3, errno} when flushing it (or writing in place) fails, codes::OutputNotMoved +
     // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
     // that put it there is logged and left for the next job, which removes such names), codes::OutputNotOpened +
@@ -106,6 +107,7 @@ public:
 private:
     nimbral::gen::Result openDirect(struct stat const& found);
     nimbral::gen::Result openTemporary();
+    void claimTemporary();
     nimbral::gen::Result2 commitNew();
     nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch, bool& inPlace);
     void markWrittenWhole();
@@ -119,6 +121,8 @@ private:
     // The temporary file, which m_stream writes through a second descriptor of the same open file description: the
     // job's hold on the file (its lock) goes only once both are closed.
     nimbral::io::CUniqueFd m_file;
+    // The temporary file's write claim (WriteClaim.h), held as long as its lock.
+    CWriteClaim m_claim;
     // The temporary file carries kHandedOverMark (LeftBackups.h), to be taken off once it is the output.
     bool m_marked = false;
     // The folder of the file the output's links end at, and that file's name in it.

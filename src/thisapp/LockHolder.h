@@ -5,10 +5,10 @@ namespace thisapp {
 // Who holds a lock that keeps a job from writing its output now.
 enum class ELockHolder
 {
-    // Another job of this program writes the file: a write lock of an open file description, as jobs take theirs, or
-    // the file's write claim where its file system has no locks (WriteClaim.h).
+    // Another job of this program writes the file: it holds the file's write claim (WriteClaim.h), whatever locks it
+    // holds beside.
     AnotherJob,
-    // Another program: a read lock of any kind (a reader, a backup tool), or a write lock of a process.
+    // Another program: a lock of either kind (a record lock or a flock() lock), read or write, held without the claim.
     AnotherProgram,
 };
 

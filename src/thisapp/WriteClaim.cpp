@@ -80,30 +80,18 @@ std::optional<ELockHolder> writerOf(int fd)
     };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    SLockFound found;
-    switch (wholeFileLock(fd, ELocksAsked::Write, &found)) {
-    case EWholeFileLock::Held:
-        return found.ofDescription ? ELockHolder::AnotherJob : ELockHolder::AnotherProgram;
-    case EWholeFileLock::Free:
-        return std::nullopt;
-    case EWholeFileLock::Unknown:
-        break;
-    }
-    return isWriteClaimed(SFileId::fromStat(info)) ? std::optional<ELockHolder>(ELockHolder::AnotherJob) : std::nullopt;
+    // The kind of a lock says nothing of who holds it: a job is known by its claim alone.
+    if (isWriteClaimed(SFileId::fromStat(info)))
+        return ELockHolder::AnotherJob;
+    if (wholeFileLock(fd, ELocksAsked::Write) == EWholeFileLock::Held || exclusiveFlockHeld(fd))
+        return ELockHolder::AnotherProgram;
+    return std::nullopt;
 }
 
 std::optional<ELockHolder> writerOf(int folder, std::string const& name)
 {
     CUniqueFd const file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     return file ? writerOf(file.get()) : std::nullopt;
-}
-
-std::optional<ELockHolder> lockHolderOf(int fd)
-{
-    SLockFound found;
-    if (wholeFileLock(fd, ELocksAsked::Any, &found) != EWholeFileLock::Held)
-        return std::nullopt;
-    return found.write && found.ofDescription ? ELockHolder::AnotherJob : ELockHolder::AnotherProgram;
 }
 
 nimbral::gen::Result writtenNowRefusal(std::optional<ELockHolder> writer)

@@ -1,5 +1,7 @@
 // qv-bench run as a developer runs it: its exit status and what it prints.
 
+#include "ForkedChild.h"
+#include "OthersLock.h"
 #include "ScopedTimeZone.h"
 #include "TempDir.h"
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -194,41 +197,104 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
 // place and wait a minute for the lock.)
 TEST_F(BenchCommand, AnOutputSomeoneWritesIsRefusedBeforeTheJob)
 {
+    using qvtest::ELockKind;
     std::string const plain = file("plain");
+    std::string const job
+        = "Another job is writing the output file right now; start this one once it has finished (error: 5/221)";
+    std::string const program = "Another program has locked the output file for writing; start this job once it has "
+                                "released it (error: 5/223)";
     struct SCase
     {
         char const* name;
-        int command; // F_OFD_SETLK, as jobs lock, or F_SETLK, a process's classic lock
+        qvtest::SOthersLock lock;
         std::string said;
     };
     SCase const cases[] = {
-        {"another job's lock", F_OFD_SETLK,
-            "Another job is writing the output file right now; start this one once it has finished (error: 5/221)"},
-        {"another program's lock", F_SETLK,
-            "Another program has locked the output file for writing; start this job once it has released it (error: "
-            "5/223)"},
+        {"another job's locks", {ELockKind::DescriptionRecord, true, true}, job},
+        // The kind of a lock says nothing of who holds it: without a claim, it is a program's.
+        {"another program's lock of its open file description", {ELockKind::DescriptionRecord, true}, program},
+        {"another program's lock", {ELockKind::ProcessRecord, true}, program},
+        {"another program's exclusive flock", {ELockKind::Flock, true}, program},
     };
     for (SCase const& c : cases) {
         std::string const out = file("out", "old contents");
         ::unlink(m_dir.path("other").c_str());
         ASSERT_EQ(::link(out.c_str(), m_dir.path("other").c_str()), 0);
-        int const fd = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        struct flock whole
-        {
-        };
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(fd, c.command, &whole), 0) << c.name;
+        thisapp::internal::CWriteClaim claim;
+        nimbral::io::CUniqueFd held = qvtest::takeLock(out, c.lock, claim);
+        ASSERT_TRUE(held.valid()) << c.name;
 
         SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, out});
-        ::close(fd);
+        held.reset();
 
         ASSERT_TRUE(r.finished) << c.name;
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.err, "qv-bench: " + c.said + "\n") << c.name;
         EXPECT_EQ(m_dir.read("out"), "old contents") << c.name;
     }
+}
+
+namespace {
+
+std::string contentsOf(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A forked child that holds lock on file until said stands in the file at watched, and for a while after, in which the
+// job tries again and again (every 50 ms); then it ends. -1 where it could not take the lock.
+pid_t holdUntilSaid(
+    std::string const& file, qvtest::SOthersLock const& lock, std::string const& watched, std::string const& said)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t const holder = qvtest::startChild([&] {
+        thisapp::internal::CWriteClaim claim;
+        nimbral::io::CUniqueFd const held = qvtest::takeLock(file, lock, claim);
+        char const answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1 || !held)
+            return 1;
+        // At most the minute a job waits.
+        for (int poll = 0; poll < 6000 && contentsOf(watched).find(said) == std::string::npos; ++poll)
+            ::usleep(10000);
+        ::usleep(500000);
+        return 0;
+    });
+    ::close(ready[1]);
+    char answer = 0;
+    bool const holds = holder > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    if (!holds && holder > 0)
+        qvtest::killChild(holder);
+    return holds ? holder : -1;
+}
+
+} // namespace
+
+// A job that writes its output in place waits for a reader's lock; it says so once, however many times it asks again,
+// and writes the output once the reader is gone.
+TEST_F(BenchCommand, AWaitForALockIsSaidOnce)
+{
+    std::string const plain = file("plain");
+    std::string const out = file("out", "old contents");
+    ASSERT_EQ(::link(out.c_str(), m_dir.path("other").c_str()), 0);
+    std::string const waiting
+        = "qv-bench: Saving the output file: waiting for another program to release its lock on it\n";
+    pid_t const holder = holdUntilSaid(out, {qvtest::ELockKind::Flock, false}, m_dir.path("stderr"), waiting);
+    ASSERT_GT(holder, 0);
+
+    SRun const r = run({"encrypt", "--alg", "804", "--password", "pw", plain, out});
+    int status = 0;
+    bool const holderEnded = qvtest::awaitChild(holder, std::chrono::minutes(1), status);
+
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, waiting);
+    EXPECT_TRUE(holderEnded);
+    EXPECT_NE(m_dir.read("out"), "old contents");
+    EXPECT_EQ(m_dir.read("other"), m_dir.read("out"));
 }
 
 // A backup copy of old contents beside the output is named on stderr, in the words the window uses, before the job

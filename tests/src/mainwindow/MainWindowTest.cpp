@@ -18,6 +18,8 @@
 #include "ui_MainWindow.h"
 
 #include "DialogTestSupport.h"
+#include "ForkedChild.h"
+#include "OthersLock.h"
 #include "UrlRecorder.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -200,6 +203,14 @@ public:
             job.processedBytes = processed;
         });
     }
+
+    // The job driver's reports of a wait for a lock on the output, as the window heard them.
+    void onOutputWaiting(thisapp::ELockHolder holder) override
+    {
+        ++waitsTold;
+        CMainWindow::onOutputWaiting(holder);
+    }
+    std::atomic<int> waitsTold{0};
 
     Ui_CMainWindow& ui() { return *m_ui; }
     CProgressBarFrame& progress() { return *m_progressBarFrame; }
@@ -990,6 +1001,41 @@ private slots:
             QString("Saving the output file: waiting for another job to finish writing it"));
         window.onOutputSaving(0.0f);
         QTRY_COMPARE(window.messageLine().text(), QString("Saving the output file: 0.0%"));
+    }
+
+    // A write in place that waits for a lock held over many of its tries (one every 50 ms) tells the window once, and
+    // writes the output once the holder is gone.
+    void aLongWaitForALockIsToldOnce()
+    {
+        QString const input = path("in.bin");
+        QString const output = path("out.enc");
+        writeAll(input, sampleBytes(50000));
+        writeAll(output, "old");
+        QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(path("other")).constData()), 0);
+        struct SHolder
+        {
+            pid_t id;
+            ~SHolder()
+            {
+                if (id > 0)
+                    qvtest::killChild(id);
+            }
+        } holder{qvtest::holdLockInChild(output.toStdString(), {qvtest::ELockKind::Flock, false})};
+        QVERIFY(holder.id > 0);
+        CTestWindow window;
+        prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
+
+        window.encrypt();
+        QTRY_COMPARE_WITH_TIMEOUT(window.messageLine().text(),
+            QString("Saving the output file: waiting for another program to release its lock on it"), 30000);
+        QTest::qWait(500);
+        qvtest::killChild(std::exchange(holder.id, -1));
+        waitForEnd(window);
+
+        QCOMPARE(window.waitsTold.load(), 1);
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QVERIFY(readAll(output) != QByteArray("old"));
+        QCOMPARE(readAll(path("other")), readAll(output));
     }
 
     // What the job told of how it put its output in place (here: on a file system without file locks) is part of the

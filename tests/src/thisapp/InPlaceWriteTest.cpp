@@ -4,8 +4,10 @@
 
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
+#include "OthersLock.h"
 #include "PrivateMount.h"
 
+#include "thisapp/InPlaceWrite.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
 
@@ -603,15 +605,11 @@ TEST_F(InPlaceWrite, TwoLongNamesThatBeginAlikeEachHaveTheirOwnBackup)
     EXPECT_EQ(sideFilesBeside(kept).backups.size(), 1u);
 }
 
-// A lock another program holds on the output: a job's write lock, or a reader's read lock, either on the file's open
-// file description or a classic one of the process.
+// A lock someone else holds on the output: a job's (its write claim and its locks), or a program's of either kind.
 struct SHeldLock
 {
     char const* name;
-    int command; // F_OFD_SETLK or F_SETLK
-    short type;
-    off_t start;
-    off_t length; // 0: to the end, however far
+    qvtest::SOthersLock lock;
     // What the check before the secret says while the lock is held.
     char const* checked;
     // Whose lock the job says it waits for.
@@ -627,15 +625,21 @@ class OutputLocked : public InPlaceWrite, public testing::WithParamInterface<SHe
 {
 };
 
+using qvtest::ELockKind;
 using thisapp::ELockHolder;
 
 SHeldLock const kHeldLocks[] = {
-    {"a job's write lock", F_OFD_SETLK, F_WRLCK, 0, 0, "5/221", ELockHolder::AnotherJob},
-    // A process's classic lock is no job's: jobs lock their open file description.
-    {"a program's write lock on a part", F_SETLK, F_WRLCK, 100, 50, "5/223", ELockHolder::AnotherProgram},
-    {"a program's write lock", F_SETLK, F_WRLCK, 0, 0, "5/223", ELockHolder::AnotherProgram},
-    {"a reader's read lock", F_OFD_SETLK, F_RDLCK, 0, 0, "0/0", ELockHolder::AnotherProgram},
-    {"a backup tool's classic read lock", F_SETLK, F_RDLCK, 0, 0, "0/0", ELockHolder::AnotherProgram},
+    {"a job's locks", {ELockKind::DescriptionRecord, true, true}, "5/221", ELockHolder::AnotherJob},
+    // The kind of a lock says nothing of who holds it: without a claim, it is a program's.
+    {"a program's write lock of its open file description", {ELockKind::DescriptionRecord, true}, "5/223",
+        ELockHolder::AnotherProgram},
+    {"a program's write lock on a part", {ELockKind::ProcessRecord, true, false, 100, 50}, "5/223",
+        ELockHolder::AnotherProgram},
+    {"a program's write lock", {ELockKind::ProcessRecord, true}, "5/223", ELockHolder::AnotherProgram},
+    {"a program's exclusive flock", {ELockKind::Flock, true}, "5/223", ELockHolder::AnotherProgram},
+    {"a reader's read lock", {ELockKind::DescriptionRecord, false}, "0/0", ELockHolder::AnotherProgram},
+    {"a backup tool's classic read lock", {ELockKind::ProcessRecord, false}, "0/0", ELockHolder::AnotherProgram},
+    {"a reader's shared flock", {ELockKind::Flock, false}, "0/0", ELockHolder::AnotherProgram},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -645,22 +649,6 @@ INSTANTIATE_TEST_SUITE_P(
             name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
-
-// A forked child that holds lock on file until it is killed; -1 where it could not take it.
-pid_t holdLockInChild(std::string const& file, SHeldLock const& lock)
-{
-    return qvtest::startHolder([&] {
-        int const fd = ::open(file.c_str(), (lock.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        struct flock range
-        {
-        };
-        range.l_type = lock.type;
-        range.l_whence = SEEK_SET;
-        range.l_start = lock.start;
-        range.l_len = lock.length;
-        return fd >= 0 && ::fcntl(fd, lock.command, &range) == 0;
-    });
-}
 
 // Only a write lock means that someone writes the output: the check before the secret refuses the job in words of its
 // own while one is held (another job's, or another program's), and lets it through with a reader's lock. A job that
@@ -673,7 +661,7 @@ TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
     std::string const in = write("plain", plain);
     fs::create_directory(path("folder"));
     std::string const out = sparseOutput("folder/out");
-    pid_t holder = holdLockInChild(out, lock);
+    pid_t holder = qvtest::holdLockInChild(out, lock.lock);
     ASSERT_GT(holder, 0) << std::strerror(errno);
     bool waited = false;
     g_onceWaiting = [&] {
@@ -698,6 +686,42 @@ TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
     EXPECT_EQ(read(path("folder/other")), read(out));
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
+}
+
+// A lock held over several tries is told once: the write asks whose it is at every try, and tells only a change of
+// holder. The write itself is watched, so that the holder goes after its third refusal.
+TEST_P(OutputLocked, AWaitOverManyTriesIsToldOnce)
+{
+    SHeldLock const& lock = GetParam();
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const newer = randomBytes(3000, 5);
+    nimbral::io::CUniqueFd const from(::open(write("newer", newer).c_str(), O_RDONLY | O_CLOEXEC));
+    nimbral::io::CUniqueFd const folder(::open(path("folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(from && folder);
+    pid_t holder = qvtest::holdLockInChild(out, lock.lock);
+    ASSERT_GT(holder, 0) << std::strerror(errno);
+    int tries = 0;
+    std::vector<ELockHolder> told;
+    thisapp::internal::SInPlaceWatch watch;
+    watch.stopRequested = [&] {
+        if (++tries == 3)
+            qvtest::killChild(std::exchange(holder, -1));
+        return false;
+    };
+    watch.waitingFor = [&told](ELockHolder whose) { told.push_back(whose); };
+
+    Result2 const result
+        = thisapp::internal::writeInPlace({folder.get(), "out", thisapp::internal::SFileId::fromStat(statOf(out))},
+            from.get(), static_cast<off_t>(newer.size()), watch, nullptr);
+    if (holder > 0)
+        qvtest::killChild(holder);
+
+    EXPECT_EQ(result, Result2{});
+    EXPECT_GE(tries, 3) << "the write did not wait for the lock";
+    EXPECT_EQ(told, std::vector<ELockHolder>{lock.holder});
+    EXPECT_EQ(read(out), newer);
+    EXPECT_EQ(read(path("folder/other")), newer);
 }
 
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)

@@ -3,6 +3,7 @@
 
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
+#include "OthersLock.h"
 #include "PrivateMount.h"
 
 #include "thisapp/WriteSignals.h"
@@ -685,16 +686,21 @@ TEST_F(JobOutput, AnOutputSwappedDuringTheJobIsNotReplaced)
 struct SLateLock
 {
     char const* name;
-    int command; // F_OFD_SETLK (as jobs lock) or F_SETLK (a process's classic lock)
-    short type;
+    qvtest::SOthersLock lock;
     Result2 expected;
 };
 
+using qvtest::ELockKind;
+
 SLateLock const kLateLocks[] = {
-    {"another_jobs_write_lock", F_OFD_SETLK, F_WRLCK, fail(221)},
-    {"another_programs_write_lock", F_SETLK, F_WRLCK, fail(223)},
+    {"another_jobs_locks", {ELockKind::DescriptionRecord, true, true}, fail(221)},
+    // The kind of a lock says nothing of who holds it: without a claim, it is a program's.
+    {"another_programs_write_lock_of_its_open_file_description", {ELockKind::DescriptionRecord, true}, fail(223)},
+    {"another_programs_write_lock", {ELockKind::ProcessRecord, true}, fail(223)},
+    {"another_programs_exclusive_flock", {ELockKind::Flock, true}, fail(223)},
     // A reader goes on reading the old contents, which the rename leaves whole.
-    {"a_readers_lock", F_SETLK, F_RDLCK, Result2{}},
+    {"a_readers_lock", {ELockKind::ProcessRecord, false}, Result2{}},
+    {"a_readers_shared_flock", {ELockKind::Flock, false}, Result2{}},
 };
 
 void PrintTo(SLateLock const& lock, std::ostream* out)
@@ -710,18 +716,7 @@ protected:
     static inline SLateLock s_lock;
     static inline pid_t s_holder = -1;
 
-    static void takeTheLock()
-    {
-        s_holder = qvtest::startHolder([] {
-            int const fd = ::open(s_out.c_str(), (s_lock.type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-            struct flock whole
-            {
-            };
-            whole.l_type = s_lock.type;
-            whole.l_whence = SEEK_SET;
-            return fd >= 0 && ::fcntl(fd, s_lock.command, &whole) == 0;
-        });
-    }
+    static void takeTheLock() { s_holder = qvtest::holdLockInChild(s_out, s_lock.lock); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Locks, LateLock, testing::ValuesIn(kLateLocks),
@@ -759,6 +754,35 @@ TEST_P(LateLock, AWriterThatLockedTheOutputSinceTheCheckKeepsIt)
         expectPlaintext(s_out, plain);
     }
     EXPECT_EQ(namesIn(path("folder")), std::vector<std::string>{"out"});
+}
+
+class HeldOutput : public JobOutput
+{
+protected:
+    // The hook's: the job's files, and what the check before the secret said of its output while the job that had just
+    // renamed its new output over it still held it.
+    static inline std::string s_in;
+    static inline std::string s_out;
+    static inline Result2 s_checked;
+
+    static void checkTheOutput() { s_checked = thisapp::checkJobFiles(job(s_in, s_out)); }
+};
+
+// A job's new output, renamed over the old one, is the job's until the job ends: its lock is told as a job's, by the
+// claim the job holds beside it, not as a program's.
+TEST_F(HeldOutput, ANewOutputInPlaceIsAJobsWhileTheJobHoldsIt)
+{
+    s_in = write("plain", randomBytes(5000));
+    s_out = write("out", randomBytes(3000, 2));
+    s_checked = {};
+    thisapp::internal::SOutputHooks hooks;
+    hooks.afterCommit = checkTheOutput;
+    useHooks(hooks);
+
+    ASSERT_EQ(encrypt(job(s_in, s_out)), Result2{});
+
+    EXPECT_EQ(s_checked, fail(221));
+    EXPECT_EQ(thisapp::checkJobFiles(job(s_in, s_out)), Result2{});
 }
 
 TEST_F(JobOutput, AFifoWithoutAReaderIsRefusedAtOnce)
