@@ -1,6 +1,7 @@
 #pragma once
 
-// What the application's dialogs share: the plain frame they open in and the flag that tells their first show.
+// What the application's dialogs share: the plain frame they open in, room for their texts, and the flag that tells
+// their first show.
 
 #include "sync/Locker.h"
 #include "sync/SafeData.h"
