@@ -16,8 +16,8 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk});
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CAboutDialog::onUiButtonOkPressed);
     connect(m_ui->labelEmailUrl, &QLabel::linkActivated, this, &CAboutDialog::onUiSupportEmailClicked);
-    thisapp::openLabelLinksOrTell(m_ui->labelHomePageUrl);
-    thisapp::openLabelLinksOrTell(m_ui->labelDonateUrl);
+    thisapp::openLabelLinks(m_ui->labelHomePageUrl);
+    thisapp::openLabelLinks(m_ui->labelDonateUrl);
 }
 
 CAboutDialog::~CAboutDialog()
@@ -25,15 +25,14 @@ CAboutDialog::~CAboutDialog()
     delete m_ui;
 }
 
-void CAboutDialog::showEvent(QShowEvent* event)
+// The base handler is not called: the window manager places the dialog.
+void CAboutDialog::showEvent(QShowEvent* /*event*/)
 {
-    if (m_firstShow.take()) {
-        printAbout();
-        // The size of the real texts, not of the form's placeholders.
-        adjustSize();
-    }
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
+    if (!m_firstShow.take())
+        return;
+    printAbout();
+    // The form's size holds the texts; a longer one, in another language, is not cut.
+    thisapp::growToShowContents(this);
 }
 
 void CAboutDialog::printAbout()
@@ -52,6 +51,5 @@ void CAboutDialog::onUiButtonOkPressed()
 // The link itself is only the address: the mail program gets the address with a subject from here.
 void CAboutDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    thisapp::openLinkOrTell(
-        thisapp::supportEmailUrl(QCoreApplication::applicationName()), thisapp::tellInMessageBox(this));
+    thisapp::openLink(thisapp::supportEmailUrl(QCoreApplication::applicationName()));
 }

@@ -68,10 +68,9 @@ void CAlgInfoDialog::setCryptoAlgProvider(thisapp::ICryptoAlgProvider* provider)
     m_provider = provider;
 }
 
-void CAlgInfoDialog::showEvent(QShowEvent* event)
+// The base handler is not called: the window manager places the dialog.
+void CAlgInfoDialog::showEvent(QShowEvent* /*event*/)
 {
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
     if (m_firstShow.take())
         fillList();
 }

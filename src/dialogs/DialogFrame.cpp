@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QFontMetrics>
 #include <QIcon>
+#include <QLayout>
 
 namespace thisapp {
 
@@ -14,16 +14,14 @@ void setPlainDialogFrame(QDialog* dialog, std::initializer_list<QAbstractButton*
         button->setIcon(QIcon());
 }
 
-void fitWidthToTitle(QDialog* dialog)
+void growToShowContents(QDialog* dialog)
 {
-    // Title bars mostly draw in the window's font made bold; their icon and buttons are about a bar's height each.
-    QFont titleFont = dialog->font();
-    titleFont.setBold(true);
-    QFontMetrics const metrics(titleFont);
-    int const frameButtons = 6 * metrics.height();
-    int const width = metrics.horizontalAdvance(dialog->windowTitle()) + frameButtons;
-    if (width > dialog->minimumWidth())
-        dialog->setMinimumWidth(width);
+    QLayout* layout = dialog->layout();
+    if (layout == nullptr)
+        return;
+    QSize const needed = layout->totalMinimumSize();
+    dialog->setMinimumSize(dialog->minimumSize().expandedTo(needed));
+    dialog->resize(dialog->size().expandedTo(needed));
 }
 
 bool CFirstShowFlag::take()

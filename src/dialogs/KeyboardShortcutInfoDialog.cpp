@@ -20,10 +20,9 @@ CkeyboardShortcutInfoDialog::~CkeyboardShortcutInfoDialog()
     delete m_ui;
 }
 
-void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* event)
+// The base handler is not called: the window manager places the dialog.
+void CkeyboardShortcutInfoDialog::showEvent(QShowEvent* /*event*/)
 {
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
     if (!m_firstShow.take())
         return;
     m_ui->textEditDetails->setText(shortcutListHtml());

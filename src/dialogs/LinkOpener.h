@@ -1,29 +1,17 @@
 #pragma once
 
-#include <QString>
 #include <QUrl>
 
-#include <functional>
-
 class QLabel;
-class QWidget;
 
-// The one way the program opens a link (a web page, a new mail, a folder) and tells the user when nothing opened
-// it. Tests stand in for the desktop with QDesktopServices::setUrlHandler.
+// The one way the program opens a link (a web page, a new mail, a folder): with the desktop's program for it. Tests
+// stand in for the desktop with QDesktopServices::setUrlHandler.
 namespace thisapp {
 
-// Shows the user a text: in a message box, on a window's message line.
-using TellUser = std::function<void(QString const& text)>;
+// Hands the address to the desktop. Whether a program took it is not asked: when none does, nothing is shown.
+void openLink(QUrl const& url);
 
-// Opens the address with the desktop's program for it (browser, mail program, file manager). When no program takes
-// it, for example on a desktop without a browser, tell gets the text that says so, with the address to copy.
-void openLinkOrTell(QUrl const& url, TellUser const& tell);
-
-// A tell for dialogs: a message box over parent whose text can be selected and copied.
-TellUser tellInMessageBox(QWidget* parent);
-
-// Opens the links of a label through openLinkOrTell, with a message box over the label's window, instead of Qt's
-// own opening, which fails without a word.
-void openLabelLinksOrTell(QLabel* label);
+// Opens the links of a label through openLink, in place of the label's own opening.
+void openLabelLinks(QLabel* label);
 
 } // namespace thisapp

@@ -15,7 +15,6 @@ CSetAlgDialog::CSetAlgDialog(QWidget* parent)
 {
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
-    thisapp::fitWidthToTitle(this);
 
     connect(m_ui->buttonOk, &QPushButton::clicked, this, &CSetAlgDialog::onUiOk);
     connect(m_ui->buttonCancel, &QPushButton::clicked, this, &CSetAlgDialog::onUiCancel);
@@ -52,10 +51,9 @@ bool CSetAlgDialog::selectedCryptoAlgAsDefault() const
     return m_asDefault;
 }
 
-void CSetAlgDialog::showEvent(QShowEvent* event)
+// The base handler is not called: the window manager places the dialog.
+void CSetAlgDialog::showEvent(QShowEvent* /*event*/)
 {
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
     if (!m_firstShow.take())
         return;
 

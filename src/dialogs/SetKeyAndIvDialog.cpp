@@ -52,7 +52,7 @@ CSetKeyAndIvDialog::CSetKeyAndIvDialog(QWidget* parent)
     m_ui->setupUi(this);
     thisapp::setPlainDialogFrame(this, {m_ui->buttonOk, m_ui->buttonCancel});
     thisapp::setUpMessageLine(m_ui->labelMsg, m_msgPalette);
-    // Hex text has no use for a tab character: Tab moves on, from the key to the IV.
+    // Hex text has no use for a tab character: Tab moves on, from the IV to the key.
     m_ui->plainTextEditKey->setTabChangesFocus(true);
     m_ui->plainTextEditIv->setTabChangesFocus(true);
 
@@ -77,9 +77,12 @@ void CSetKeyAndIvDialog::setOptions(SAlg alg, int keySize, int ivSize, bool rewr
     m_keySize = std::max(keySize, 0);
     m_ivSize = std::max(ivSize, 0);
     m_rewrite = rewrite;
-    // Both fields start empty: a prefilled all-zero key would pass the check and is a key anyone can guess.
-    assignSecret(m_iv, {});
-    assignSecret(m_key, {});
+    // Decryption starts from zero bytes of the algorithm's sizes. Encryption starts from empty fields: an all-zero
+    // key would pass the check, and a file enciphered with it is open to anyone.
+    std::size_t const ivStart = m_encryptMode ? 0 : static_cast<std::size_t>(m_ivSize);
+    std::size_t const keyStart = m_encryptMode ? 0 : static_cast<std::size_t>(m_keySize);
+    assignSecret(m_iv, std::vector<unsigned char>(ivStart, 0));
+    assignSecret(m_key, std::vector<unsigned char>(keyStart, 0));
 }
 
 void CSetKeyAndIvDialog::setDialogEncryptOptions(SAlg alg, int keySize, int ivSize, bool useSalt, bool rewrite)
@@ -215,13 +218,12 @@ void CSetKeyAndIvDialog::printSuccessMessage(QString const& text)
     thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorSuccessText, text);
 }
 
-// Filled at the first show only, so a later show keeps what the user typed.
-void CSetKeyAndIvDialog::showEvent(QShowEvent* event)
+// Filled at the first show only, so a later show keeps what the user typed. The base handler is not called: the
+// window manager places the dialog.
+void CSetKeyAndIvDialog::showEvent(QShowEvent* /*event*/)
 {
     if (m_firstShow.take())
         fillControls();
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
 }
 
 void CSetKeyAndIvDialog::fillControls()
@@ -254,7 +256,8 @@ void CSetKeyAndIvDialog::fillControls()
     showBytes(m_ui->plainTextEditKey, m_key);
     checkEnteredData();
     m_ui->labelNormalMode->setText(thisapp::urlText(tr("Show simple options"), QStringLiteral("#")));
-    m_ui->plainTextEditKey->setFocus();
+    // The first field of the tab order: typing starts in the IV.
+    m_ui->plainTextEditIv->setFocus();
 }
 
 void CSetKeyAndIvDialog::storeCheckBoxes()

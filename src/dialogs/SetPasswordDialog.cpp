@@ -9,7 +9,6 @@
 #include "thisapp/FileHelpers.h"
 #include "widgets/MessageLine.h"
 
-#include <QLayout>
 #include <QShowEvent>
 
 CSetPasswordDialog::CSetPasswordDialog(QWidget* parent)
@@ -125,20 +124,13 @@ void CSetPasswordDialog::clearMessage()
     thisapp::showLineMessage(m_ui->labelMsg, m_msgPalette, thisapp::colorInfoText, QString());
 }
 
-// The options are read here, at the first show, so callers set them between construction and exec().
-void CSetPasswordDialog::showEvent(QShowEvent* event)
+// The options are read here, at the first show, so callers set them between construction and exec(). The dialog
+// keeps the form's size; a message that wraps grows it as far as the message needs. The base handler is not called:
+// the window manager places the dialog.
+void CSetPasswordDialog::showEvent(QShowEvent* /*event*/)
 {
-    if (m_firstShow.take()) {
+    if (m_firstShow.take())
         fillControls();
-        // As high as the form with this mode's controls (the confirmation frame keeps its place even where its
-        // field is hidden); the form's width keeps the info text on its lines.
-        layout()->activate();
-        resize(width(), sizeHint().height());
-        // The size hint counts a message that wraps as one line.
-        thisapp::growWindowForMessage(m_ui->labelMsg);
-    }
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
 }
 
 void CSetPasswordDialog::fillControls()

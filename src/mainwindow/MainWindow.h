@@ -263,7 +263,6 @@ private:
     void retranslate();
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
     void openFolderOf(QString const& path);
-    void openLink(QUrl const& url);
     bool isStopRequested();
     void setStopRequested(bool requested);
     // The action a key of the window's own key table stands for; null for any other key.

@@ -55,7 +55,8 @@ CMainWindow::EPasswordAnswer CMainWindow::askPassword(SSecretAsk& ask)
 
 CMainWindow::EKeyAndIvAnswer CMainWindow::askKeyAndIv(SSecretAsk& ask)
 {
-    CSetKeyAndIvDialog dialog(this);
+    // A window of its own, without a parent; it lives on this stack for one pass, so nothing of it outlives the pass.
+    CSetKeyAndIvDialog dialog;
     if (ask.encrypt)
         dialog.setDialogEncryptOptions(ask.alg, ask.keySize, ask.ivSize, ask.useSalt, ask.rewrite);
     else

@@ -3,6 +3,7 @@
 
 #include "crypto/SymAlgCatalogue.h"
 #include "dialogs/AboutInfo.h"
+#include "dialogs/LinkOpener.h"
 #include "file/PathUtils.h"
 #include "mainwindow/CmdLine.h"
 #include "mainwindow/MainWindowLog.h"
@@ -21,7 +22,6 @@
 #include "ui_MainWindow.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -333,7 +333,7 @@ void CMainWindow::openFolderOf(QString const& path)
     if (!QDir(folder).exists())
         return;
     // A URL built from text would read '#' and '?' in a folder name as fragment and query.
-    openLink(QUrl::fromLocalFile(folder));
+    thisapp::openLink(QUrl::fromLocalFile(folder));
 }
 
 void CMainWindow::onUiOpenInputDir()
@@ -400,23 +400,17 @@ void CMainWindow::onUiShowHideToolbar()
     m_ui->actionTools_ShowHideToolbar->setChecked(!m_ui->toolBar->isHidden());
 }
 
-// Like every menu action without a dialog, silent when no program takes the address.
-void CMainWindow::openLink(QUrl const& url)
-{
-    QDesktopServices::openUrl(url);
-}
-
 void CMainWindow::onUiHomePage()
 {
-    openLink(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
+    thisapp::openLink(QUrl(thisapp::aboutHomePageAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiDonate()
 {
-    openLink(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
+    thisapp::openLink(QUrl(thisapp::aboutDonateAddress(), QUrl::TolerantMode));
 }
 
 void CMainWindow::onUiSupportEmail()
 {
-    openLink(thisapp::supportEmailUrl(appTitle()));
+    thisapp::openLink(thisapp::supportEmailUrl(appTitle()));
 }

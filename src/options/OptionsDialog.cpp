@@ -191,8 +191,8 @@ void COptionsDialog::connectControls()
         &COptionsDialog::onUiProxySelectTypeChanged);
     connect(ui->labelEmailUrl, &QLabel::linkActivated, this, &COptionsDialog::onUiSupportEmailClicked);
     connect(ui->labelViewLogFile, &QLabel::linkActivated, this, &COptionsDialog::onUiViewLogFileClicked);
-    thisapp::openLabelLinksOrTell(ui->labelHomePageUrl);
-    thisapp::openLabelLinksOrTell(ui->labelDonateUrl);
+    thisapp::openLabelLinks(ui->labelHomePageUrl);
+    thisapp::openLabelLinks(ui->labelDonateUrl);
     connect(ui->checkBoxDeleteSourceFile, &QCheckBox::stateChanged, this,
         &COptionsDialog::onUiDeleteSourceFileAfterEncryptionChanged);
 
@@ -226,10 +226,9 @@ void COptionsDialog::connectControls()
         &COptionsDialog::onUiCheckNetworkConnectionFinished);
 }
 
-void COptionsDialog::showEvent(QShowEvent* event)
+// The base handler is not called: the window manager places the dialog.
+void COptionsDialog::showEvent(QShowEvent* /*event*/)
 {
-    // The base places the dialog over its parent window.
-    QDialog::showEvent(event);
     if (m_firstShow.take())
         fillControls();
 }
@@ -286,17 +285,6 @@ void COptionsDialog::fillControls()
 void COptionsDialog::showViewLogFileLink()
 {
     m_ui->labelViewLogFile->setText(thisapp::urlText(tr("View log file"), QStringLiteral("#")));
-}
-
-// The texts the form does not hold follow the form's into the language in force: the program's about texts, the
-// log file's link, the shortcut table and the proxy choices.
-void COptionsDialog::retranslate()
-{
-    m_ui->retranslateUi(this);
-    printAbout();
-    showViewLogFileLink();
-    nameShortcuts();
-    nameProxyTypes();
 }
 
 void COptionsDialog::fillLanguages()
@@ -431,9 +419,10 @@ void COptionsDialog::onUiApply()
     thisapp::SAppOptions options;
     updateMemberValues(options);
     m_optionsChangedCallback->onAppOptionsChanged(options);
-    // Apply may have switched the language: everything the dialog shows follows it, and the about page shows the
-    // program's own texts again instead of the form's.
-    retranslate();
+    // Apply may have switched the language: the form's texts follow it, and the about page shows the program's own
+    // texts again instead of the form's. The combo items and the shortcut rows keep the texts they were filled with.
+    m_ui->retranslateUi(this);
+    printAbout();
 }
 
 void COptionsDialog::onUiOk()

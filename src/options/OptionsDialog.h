@@ -210,7 +210,6 @@ private:
     void nameShortcuts();
     void nameProxyTypes();
     void showViewLogFileLink();
-    void retranslate();
     void fillLogLevels();
     void fillLanguages();
     void fillProxyControls();

@@ -219,13 +219,12 @@ void COptionsDialog::onUiViewLogFileClicked(QString const& /*link*/)
     if (!QDir(folder).exists())
         return;
     // A file URL built from the path itself, so a folder name holding '#' or '?' still names that folder.
-    thisapp::openLinkOrTell(QUrl::fromLocalFile(folder), thisapp::tellInMessageBox(this));
+    thisapp::openLink(QUrl::fromLocalFile(folder));
 }
 
 void COptionsDialog::onUiSupportEmailClicked(QString const& /*link*/)
 {
-    thisapp::openLinkOrTell(
-        thisapp::supportEmailUrl(QCoreApplication::applicationName()), thisapp::tellInMessageBox(this));
+    thisapp::openLink(thisapp::supportEmailUrl(QCoreApplication::applicationName()));
 }
 
 void COptionsDialog::printAbout()

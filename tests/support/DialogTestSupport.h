@@ -1,7 +1,7 @@
 #pragma once
 
-// What the dialog tests share: finding a dialog's control by its object name, clicking a check box, and reading
-// the message box an action opens.
+// What the dialog tests share: finding a dialog's control by its object name, clicking a check box, reading the
+// message box an action opens, and the windows on the screen.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace dialogtest {
@@ -39,6 +40,18 @@ struct SMessageBoxSeen
     QString text;
     bool selectable = false;
 };
+
+// The top-level windows on the screen, in a fixed order: a window that appears or goes changes the list.
+inline QWidgetList shownWindows()
+{
+    QWidgetList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shown << widget;
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
 
 inline SMessageBoxSeen messageBoxOf(std::function<void()> const& act)
 {

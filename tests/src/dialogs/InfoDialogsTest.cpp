@@ -6,6 +6,7 @@
 #include "UrlRecorder.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -87,8 +88,8 @@ private slots:
             (QList<QUrl>{QUrl(thisapp::aboutHomePageAddress()), QUrl(thisapp::aboutDonateAddress())}));
     }
 
-    // Without a browser or mail program the user is told, with the address to copy by hand.
-    void aboutLinkNoProgramOpensIsReported_data()
+    // Without a browser or mail program nothing opens, and nothing is shown either.
+    void aboutLinkNoProgramOpensShowsNothing_data()
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("address");
@@ -97,17 +98,46 @@ private slots:
         QTest::newRow("support e-mail") << "labelEmailUrl" << thisapp::aboutSupportEmailAddress();
     }
 
-    void aboutLinkNoProgramOpensIsReported()
+    void aboutLinkNoProgramOpensShowsNothing()
     {
         QFETCH(QString, label);
         QFETCH(QString, address);
         releaseUrls();
         CAboutDialog dialog;
         dialog.show();
+        QWidgetList const shownBefore = dialogtest::shownWindows();
         dialogtest::SMessageBoxSeen const seen = dialogtest::messageBoxOf([&] { activateLink(dialog, label); });
+        QCoreApplication::processEvents();
         catchUrls();
-        QCOMPARE(seen.text, QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
-        QVERIFY(seen.selectable);
+        QVERIFY2(seen.text.isEmpty(), qPrintable(address + QStringLiteral(": ") + seen.text));
+        QCOMPARE(dialogtest::shownWindows(), shownBefore);
+        QVERIFY(dialog.isVisible());
+    }
+
+    void aboutFirstShowKeepsTheFormSize_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("the texts fit") << 6 << false;
+        QTest::newRow("a large font") << 28 << true;
+    }
+
+    // The form's size, unless the texts would be cut at it: then as large as they need.
+    void aboutFirstShowKeepsTheFormSize()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(bool, grows);
+        CAboutDialog dialog;
+        if (pointSize > 0) {
+            QFont font = dialog.font();
+            font.setPointSize(pointSize);
+            dialog.setFont(font);
+        }
+        dialog.show();
+        QSize const needed = dialog.layout()->totalMinimumSize();
+        QCOMPARE(needed.width() > 443 || needed.height() > 400, grows);
+        QCOMPARE(dialog.size(), QSize(443, 400).expandedTo(needed));
+        QCOMPARE(dialog.minimumSize(), QSize(400, 400).expandedTo(needed));
     }
 
     void aboutSecondShowKeepsTheTexts()

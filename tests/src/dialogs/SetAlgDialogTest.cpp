@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -191,6 +192,18 @@ private slots:
         QVERIFY(child<QPushButton>(dialog, "buttonOk")->icon().isNull());
         QVERIFY(child<QPushButton>(dialog, "buttonCancel")->icon().isNull());
         QCOMPARE(child<QCheckBox>(dialog, "checkBoxAsDefault")->text(), QStringLiteral("Use as default algorithm"));
+    }
+
+    // A title longer than the dialog is the window manager's to shorten: the dialog keeps the form's size.
+    void firstShowKeepsTheFormSize()
+    {
+        CTestAlgProvider provider;
+        CSetAlgDialog dialog;
+        dialog.setCryptoAlgProvider(&provider);
+        dialog.show();
+        QCOMPARE(dialog.size(), QSize(293, 318));
+        // As narrow as the buttons let it be.
+        QCOMPARE(dialog.minimumSize(), QSize(dialog.layout()->totalMinimumSize().width(), 150));
     }
 
     void secondShowKeepsTheUsersRow()

@@ -4,6 +4,7 @@
 
 #include "DialogTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ std::unique_ptr<CSetKeyAndIvDialog> encryptDialog(Bytes const& key = {}, Bytes c
 
 } // namespace
 
+Q_DECLARE_METATYPE(CSetKeyAndIvDialog::SAlg)
+
 class SetKeyAndIvDialogTest : public QObject
 {
     Q_OBJECT
@@ -70,7 +73,6 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditIv")->styleSheet(), kRed);
         QCOMPARE(child<QPlainTextEdit>(*dialog, "plainTextEditKey")->styleSheet(), kRed);
         QCOMPARE(child<QLabel>(*dialog, "labelMsg")->text(), QString("Empty IV. Empty key. "));
-        QCOMPARE(dialog->focusWidget(), child<QPlainTextEdit>(*dialog, "plainTextEditKey"));
         QCOMPARE(child<QLabel>(*dialog, "labelIv")->text(),
             QStringLiteral("Initialization vector (IV), length: 16 bytes (HEX format)"));
         QCOMPARE(child<QLabel>(*dialog, "labelKey")->text(), QStringLiteral("Key, length: 32 bytes (HEX format)"));
@@ -86,6 +88,89 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->cryptoIv().empty());
         QVERIFY(dialog->cryptoKey().empty());
+    }
+
+    void decryptionStartsFromZeroBytes_data()
+    {
+        QTest::addColumn<SAlg>("alg");
+        QTest::addColumn<int>("keySize");
+        QTest::addColumn<int>("ivSize");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<QString>("ivText");
+
+        QString const line16 = QStringLiteral("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n");
+        QTest::newRow("AES-256: two key lines, one IV line")
+            << kAes256 << kAesKey << kAesIv << line16 + line16 << line16;
+        QTest::newRow("Blowfish-448: short IV without separator after it")
+            << kBlowfish448 << 56 << 8 << line16 + line16 + line16 + QStringLiteral("00 00 00 00 00 00 00 00")
+            << QStringLiteral("00 00 00 00 00 00 00 00");
+    }
+
+    // As the fields of a new decryption start, and what OK returns untouched.
+    void decryptionStartsFromZeroBytes()
+    {
+        QFETCH(SAlg, alg);
+        QFETCH(int, keySize);
+        QFETCH(int, ivSize);
+        QFETCH(QString, keyText);
+        QFETCH(QString, ivText);
+
+        CSetKeyAndIvDialog dialog;
+        dialog.setDialogDecryptOptions(alg, keySize, ivSize, false);
+        QCOMPARE(dialog.cryptoKey(), Bytes(std::size_t(keySize), 0));
+        QCOMPARE(dialog.cryptoIv(), Bytes(std::size_t(ivSize), 0));
+        dialog.setCryptoKey({});
+        dialog.setCryptoIv({});
+        dialog.show();
+
+        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEditKey")->toPlainText(), keyText);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEditIv")->toPlainText(), ivText);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEditKey")->styleSheet(), kGreen);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEditIv")->styleSheet(), kGreen);
+        QCOMPARE(child<QLabel>(dialog, "labelMsg")->text(), QString());
+
+        QTest::mouseClick(child<QPushButton>(dialog, "buttonOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.cryptoKey(), Bytes(std::size_t(keySize), 0));
+        QCOMPARE(dialog.cryptoIv(), Bytes(std::size_t(ivSize), 0));
+    }
+
+    void tabOrderRunsFromTheIvOn_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<QStringList>("order");
+        QStringList const fields{QStringLiteral("plainTextEditIv"), QStringLiteral("plainTextEditKey")};
+        QStringList const buttons{QStringLiteral("buttonOk"), QStringLiteral("buttonCancel")};
+        QTest::newRow("encrypt") << true
+                                 << fields
+                + QStringList{QStringLiteral("checkBoxUseSalt"), QStringLiteral("checkBoxRewrite")} + buttons;
+        QTest::newRow("decrypt, no use-salt box")
+            << false << fields + QStringList{QStringLiteral("checkBoxRewrite")} + buttons;
+    }
+
+    // The dialog opens with the IV focused, and Tab goes on from field to field: no tab character is typed.
+    void tabOrderRunsFromTheIvOn()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(QStringList, order);
+
+        CSetKeyAndIvDialog dialog;
+        if (encrypt)
+            dialog.setDialogEncryptOptions(kAes256, kAesKey, kAesIv, false, false);
+        else
+            dialog.setDialogDecryptOptions(kAes256, kAesKey, kAesIv, false);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QString const ivBefore = child<QPlainTextEdit>(dialog, "plainTextEditIv")->toPlainText();
+
+        QStringList reached{dialog.focusWidget()->objectName()};
+        while (reached.size() < order.size()) {
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+            reached << dialog.focusWidget()->objectName();
+        }
+        QCOMPARE(reached, order);
+        QCOMPARE(child<QPlainTextEdit>(dialog, "plainTextEditIv")->toPlainText(), ivBefore);
     }
 
     void shortValuesShowOnOneLineWithoutTrailingSeparator()
@@ -236,7 +321,7 @@ private slots:
         auto* msg = child<QLabel>(dialog, "labelMsg");
         auto* rewrite = child<QCheckBox>(dialog, "checkBoxRewrite");
         QVERIFY(!rewrite->isChecked());
-        QCOMPARE(msg->text(), "Empty IV. Empty key. " + inTheWay);
+        QCOMPARE(msg->text(), inTheWay);
 
         child<QPlainTextEdit>(dialog, "plainTextEditIv")->setPlainText(QString(2 * kAesIv, 'b'));
         child<QPlainTextEdit>(dialog, "plainTextEditKey")->setPlainText(QString(2 * kAesKey, 'a'));

@@ -369,6 +369,52 @@ private slots:
         QVERIFY(child<QPushButton>(*dialog, "buttonCancel")->icon().isNull());
     }
 
+    void firstShowKeepsTheFormSize_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::addColumn<bool>("outputExists");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("encrypt") << true << false << 0 << false;
+        QTest::newRow("decrypt") << false << false << 0 << false;
+        QTest::newRow("message on one line") << true << true << 7 << false;
+        QTest::newRow("message wrapped in a large font") << false << true << 24 << true;
+    }
+
+    // The form's size, whatever the mode hides; only what would otherwise be cut off makes the dialog larger.
+    void firstShowKeepsTheFormSize()
+    {
+        QFETCH(bool, encrypt);
+        QFETCH(bool, outputExists);
+        QFETCH(int, pointSize);
+        QFETCH(bool, grows);
+
+        CSetPasswordDialog dialog;
+        if (pointSize > 0) {
+            QFont font = dialog.font();
+            font.setPointSize(pointSize);
+            dialog.setFont(font);
+        }
+        if (encrypt)
+            dialog.setDialogEncryptOptions(kAes256, false, false, true, false, true);
+        else
+            dialog.setDialogDecryptOptions(kAes256, false, true, false);
+        dialog.setOutputExists(outputExists);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QCOMPARE(dialog.minimumSize().expandedTo(QSize(400, 370)), dialog.minimumSize());
+        auto* msg = child<QLabel>(dialog, "labelMsg");
+        QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
+        if (grows) {
+            QCOMPARE(dialog.width(), 479);
+            QVERIFY2(dialog.height() > 390, qPrintable(QString::number(dialog.height())));
+        } else {
+            QCOMPARE(dialog.size(), QSize(479, 390));
+            QCOMPARE(dialog.minimumSize(), QSize(400, 370));
+        }
+    }
+
     void linkIsBuiltAsUnderlinedBlueLink()
     {
         auto dialog = shownDialog(SOptions{});

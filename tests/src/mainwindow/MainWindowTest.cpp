@@ -1787,7 +1787,8 @@ private slots:
         QCOMPARE(readAll(path("t.dec")), plain);
     }
 
-    void keyDialogStartsEmptyWithTheKeyFocused()
+    // A window of its own, without a parent, that is gone once its pass is over.
+    void keyDialogStartsEmptyWithTheIvFocused()
     {
         QByteArray const plain = sampleBytes(3000);
         writeAll(path("k.txt"), plain);
@@ -1798,19 +1799,21 @@ private slots:
         window.realSecretDialogs = true;
         bool emptyAtStart = false;
         bool refusedEmpty = false;
+        bool withoutParent = false;
         CDialogScript script{
             [](QDialog& dialog) { emit child<QLabel>(dialog, "labelAdvancedMode")->linkActivated("#"); },
             [&](QDialog& dialog) {
                 auto* key = child<QPlainTextEdit>(dialog, "plainTextEditKey");
                 auto* iv = child<QPlainTextEdit>(dialog, "plainTextEditIv");
+                withoutParent = dialog.parentWidget() == nullptr;
                 emptyAtStart
-                    = key->toPlainText().isEmpty() && iv->toPlainText().isEmpty() && QApplication::focusWidget() == key;
+                    = key->toPlainText().isEmpty() && iv->toPlainText().isEmpty() && QApplication::focusWidget() == iv;
                 clickOk(dialog);
                 refusedEmpty = dialog.isVisible();
-                key->setFocus();
-                typeIntoFocus(keyHex);
-                pressOnFocus(Qt::Key_Tab);
+                iv->setFocus();
                 typeIntoFocus(ivHex);
+                pressOnFocus(Qt::Key_Tab);
+                typeIntoFocus(keyHex);
                 clickOk(dialog);
             }};
         window.ui().lineEditInput->setText(path("k.txt"));
@@ -1818,9 +1821,13 @@ private slots:
         window.encrypt();
         QVERIFY(script.done());
         waitForEnd(window);
+        QVERIFY(withoutParent);
         QVERIFY(emptyAtStart);
         QVERIFY(refusedEmpty);
         QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->inherits("CSetKeyAndIvDialog"), "the key dialog outlived its pass");
 
         // The typed key, not a built-in one, opens the file.
         window.realSecretDialogs = false;
@@ -1892,27 +1899,24 @@ private slots:
     }
 
     // A window manager places a new window when it maps it, after the program showed it and before its first
-    // expose; the command line's password dialog then opens centred over the window where it was put.
-    void commandLineJobDialogOpensOverThePlacedWindow()
+    // expose. The command line's password dialog is placed by the window manager too, which knows it as the window's
+    // own dialog, wherever the window was put.
+    void commandLineJobDialogBelongsToThePlacedWindow()
     {
         writeAll(path("in.txt"), "x");
         CTestWindow window;
         window.realSecretDialogs = true;
         window.setCmdLine({"-ifile", path("in.txt"), "-ofile", path("in.txt.enc"), "-start"});
         QPoint const placed(120, 40);
-        QRect dialogFrame;
-        CDialogScript script{[&dialogFrame](QDialog& dialog) { dialogFrame = dialog.frameGeometry(); }};
+        QPointer<QWindow> transientParent;
+        CDialogScript script{
+            [&transientParent](QDialog& dialog) { transientParent = dialog.windowHandle()->transientParent(); }};
         window.show();
         CPlaceBeforeExposing manager(window, placed);
         QTRY_VERIFY(script.done());
         QTRY_COMPARE(window.pos(), placed);
-        QPoint const offset = dialogFrame.center() - window.frameGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 2,
-            qPrintable(QStringLiteral("dialog at %1,%2, window at %3,%4")
-                           .arg(dialogFrame.x())
-                           .arg(dialogFrame.y())
-                           .arg(window.x())
-                           .arg(window.y())));
+        QVERIFY(!transientParent.isNull());
+        QCOMPARE(transientParent.data(), window.windowHandle());
     }
 
     void fileDialogsShowFilesWithoutADot()

@@ -708,7 +708,7 @@ private slots:
         CDialogWatch watch([&](QDialog& dialog) {
             if (isPasswordDialog(dialog)) {
                 QVERIFY(f5.settle());
-                QStringList const typed = pressKeys(keyNames(keyHex) + QStringList{"Tab"} + keyNames(ivHex));
+                QStringList const typed = pressKeys(keyNames(ivHex) + QStringList{"Tab"} + keyNames(keyHex));
                 if (metAfterTheLink) {
                     keys.start(typed);
                     QVERIFY(keys.typeUnseen());

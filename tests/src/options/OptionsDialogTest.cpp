@@ -12,6 +12,7 @@
 #include "options/CurlNetworkCheck.h"
 #include "options/NetworkCheck.h"
 #include "settings/AppSettings.h"
+#include "tables/ProductTable.h"
 #include "thisapp/CryptoAlgProvider.h"
 #include "ui_OptionsDialog.h"
 #include "web/HttpChecker.h"
@@ -403,7 +404,9 @@ private slots:
     void withoutProviderTheLanguageIsEnglish();
     void logLevelsAreTheSevenLevels();
     void shortcutDescriptionsAreTranslatedInTheDialogsOwnContext();
-    void textsFollowALiveLanguageSwitch();
+    void applyInAnotherLanguageRetranslatesTheFormAndTheAboutTexts();
+    void aboutLabelsHoldTheFormsTextsBeforeTheFirstShow_data();
+    void aboutLabelsHoldTheFormsTextsBeforeTheFirstShow();
     void systemProxySelectionOpensAsNoProxy();
     void proxyFieldsAreTrimmed();
     void proxyFieldsComeBackTrimmedAfterASaveAndALoad_data();
@@ -426,8 +429,8 @@ private slots:
     void closingStopsAndWaitsForARunningCheck();
     void aSecondCheckWaitsForTheVerdictOfTheFirst_data();
     void aSecondCheckWaitsForTheVerdictOfTheFirst();
-    void aLinkNoProgramOpensIsReported_data();
-    void aLinkNoProgramOpensIsReported();
+    void aLinkNoProgramOpensShowsNothing_data();
+    void aLinkNoProgramOpensShowsNothing();
     void escapeLeavesTheCheckToTheDestructor();
     void builtInCheckGoesThroughTheTypedProxy_data();
     void builtInCheckGoesThroughTheTypedProxy();
@@ -690,9 +693,9 @@ private:
     QTranslator* m_installed = nullptr;
 };
 
-// A language switched while the dialog is open reaches every text it shows, those its code writes included, and
-// again at a second switch.
-void OptionsDialogTest::textsFollowALiveLanguageSwitch()
+// Apply in another language retranslates the form and has the about texts written again, in that language, at each
+// switch. The combo items and the shortcut rows keep what the first show put there.
+void OptionsDialogTest::applyInAnotherLanguageRetranslatesTheFormAndTheAboutTexts()
 {
     CMarkingTranslator german(QStringLiteral("de: "));
     CMarkingTranslator french(QStringLiteral("fr: "));
@@ -703,19 +706,55 @@ void OptionsDialogTest::textsFollowALiveLanguageSwitch()
     Ui_COptionsDialog* ui = dialog.ui();
     QTableWidget* table = ui->tableWidgetShortcutKeys;
     QComboBox* proxyTypes = ui->comboBoxProxyConfigType;
+    QString const logLevel = ui->comboBoxLogLevel->itemText(3);
     for (QTranslator* language : std::vector<QTranslator*>{&german, &french, nullptr}) {
         languageSwitch.next = language;
         QTest::mouseClick(ui->buttonApply, Qt::LeftButton);
         QString const mark = language == &german ? QStringLiteral("de: ")
             : language == &french                ? QStringLiteral("fr: ")
                                                  : QString();
-        QCOMPARE(table->horizontalHeaderItem(1)->text(), mark + QStringLiteral("Description"));
-        QCOMPARE(table->item(0, 1)->text(), mark + QStringLiteral("Start encryption"));
-        QCOMPARE(proxyTypes->itemText(0), mark + QStringLiteral("No proxy"));
-        QCOMPARE(proxyTypes->itemText(1), mark + QStringLiteral("Manual proxy configuration"));
         QCOMPARE(ui->buttonApply->text(), mark + QStringLiteral("Apply"));
+        QCOMPARE(ui->labelLogLevel->text(), mark + QStringLiteral("Logger level:"));
+        QVERIFY(ui->labelViewLogFile->text().startsWith(mark));
+        QCOMPARE(ui->labelHomePage->text(), mark + QStringLiteral("%1 home page:").arg("Quorvane"));
+        QCOMPARE(ui->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
+        QCOMPARE(ui->labelCopyright->text(), thisapp::aboutCopyrightText());
+
+        QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Description"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Start encryption"));
+        QCOMPARE(proxyTypes->itemText(0), QStringLiteral("No proxy"));
+        QCOMPARE(proxyTypes->itemText(1), QStringLiteral("Manual proxy configuration"));
+        QCOMPARE(ui->comboBoxLogLevel->itemText(3), logLevel);
     }
     languageSwitch.next = nullptr;
+}
+
+void OptionsDialogTest::aboutLabelsHoldTheFormsTextsBeforeTheFirstShow_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("version") << "labelVersion"
+                             << "Quorvane, Version 1.0.3.71";
+    QTest::newRow("copyright, naming the maker")
+        << "labelCopyright" << QStringLiteral("Copyright (C) ") + QString::fromLatin1(nimbral::kMakerDomain);
+    QTest::newRow("home page caption") << "labelHomePage"
+                                       << "Quorvane home page:";
+    QTest::newRow("donation caption") << "labelDonate"
+                                      << "Donate to the Quorvane:";
+}
+
+// The form's own texts, set by its retranslation: they show until the first show writes the program's.
+void OptionsDialogTest::aboutLabelsHoldTheFormsTextsBeforeTheFirstShow()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    CContextShowingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    COptionsDialog dialog;
+    QCoreApplication::removeTranslator(&translator);
+    auto* widget = dialog.findChild<QLabel*>(label);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->text(), QStringLiteral("COptionsDialog: ") + text);
 }
 
 void OptionsDialogTest::systemProxySelectionOpensAsNoProxy()
@@ -983,7 +1022,7 @@ void OptionsDialogTest::viewLogFileOpensAnExistingFolderOnly()
     QCOMPARE(desktop.opened[0].toLocalFile(), logDir);
 }
 
-void OptionsDialogTest::aLinkNoProgramOpensIsReported_data()
+void OptionsDialogTest::aLinkNoProgramOpensShowsNothing_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("address");
@@ -993,8 +1032,8 @@ void OptionsDialogTest::aLinkNoProgramOpensIsReported_data()
     QTest::newRow("donate") << "labelDonateUrl" << thisapp::aboutDonateAddress();
 }
 
-// With no program on the desktop for the address, the user reads the address to open it by hand.
-void OptionsDialogTest::aLinkNoProgramOpensIsReported()
+// With no program on the desktop for the address, nothing opens and nothing is shown.
+void OptionsDialogTest::aLinkNoProgramOpensShowsNothing()
 {
     QFETCH(QString, link);
     QFETCH(QString, address);
@@ -1008,10 +1047,13 @@ void OptionsDialogTest::aLinkNoProgramOpensIsReported()
     int const start = html.indexOf(QStringLiteral("href=\"")) + 6;
     QString const target = html.mid(start, html.indexOf(QLatin1Char('"'), start) - start);
 
+    QWidgetList const shownBefore = dialogtest::shownWindows();
     dialogtest::SMessageBoxSeen const seen
         = dialogtest::messageBoxOf([label, target] { emit label->linkActivated(target); });
-    QCOMPARE(seen.text, QStringLiteral("No program could open %1. Copy the address from here.").arg(address));
-    QVERIFY(seen.selectable);
+    QCoreApplication::processEvents();
+    QVERIFY2(seen.text.isEmpty(), qPrintable(address + QStringLiteral(": ") + seen.text));
+    QCOMPARE(dialogtest::shownWindows(), shownBefore);
+    QVERIFY(dialog.isVisible());
 }
 
 void OptionsDialogTest::supportEmailHasTheApplicationAsSubject()

@@ -408,20 +408,19 @@ private slots:
         QCOMPARE(crowdedPart(*window.findChild<QLabel*>("labelMessage")), QString());
     }
 
-    void algorithmDialogIsWideEnoughForItsTitle_data() { detailsShowTheirLastLineWhole_data(); }
+    void algorithmDialogKeepsTheFormSizeInEveryLanguage_data() { detailsShowTheirLastLineWhole_data(); }
 
-    // The window manager draws the title; a dialog narrower than the title cuts it in the middle.
-    void algorithmDialogIsWideEnoughForItsTitle()
+    // The window manager draws the title and shortens one that does not fit: the title does not widen the dialog,
+    // only its controls do, where a language's texts need more than the form's width.
+    void algorithmDialogKeepsTheFormSizeInEveryLanguage()
     {
         QFETCH(qulonglong, lcid);
         startInLanguage(lcid);
         CSetAlgDialog dialog(nullptr);
         dialog.show();
-        QFont bold = dialog.font();
-        bold.setBold(true);
-        QFontMetrics const title(bold);
-        // Beside the title, room for at least the window icon and three buttons.
-        QVERIFY(dialog.width() >= title.horizontalAdvance(dialog.windowTitle()) + 4 * title.height());
+        QSize const controls = dialog.layout()->totalMinimumSize();
+        QCOMPARE(dialog.size(), QSize(293, 318).expandedTo(controls));
+        QCOMPARE(dialog.minimumSize(), QSize(controls.width(), 150));
     }
 
 private:
