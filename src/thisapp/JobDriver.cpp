@@ -234,6 +234,13 @@ Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
     return failure;
 }
 
+// The output's refusal, like the input's, is logged with its codes alone.
+Result2 logCodes(char const* tag, char const* text, Result2 const& failure)
+{
+    internal::logJobError(tag, text + nimbral::gen::toString(failure.primary, failure.secondary));
+    return failure;
+}
+
 // Once the job has written the output whole, and while it still holds it, the backup copies this user's earlier jobs
 // made of that file hold older contents: marked so for every later look, and told so in this job's own report even
 // where they cannot be marked. The paths of those copies.
@@ -324,7 +331,7 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     r = out->open(std::move(end), data.rewriteOutput);
     std::vector<std::string> older;
     Result2 const result = r.isSet()
-        ? logFailure(tag, "Failed to open output file. Error: ", outputProblem(r))
+        ? logCodes(tag, "Failed to open output file. Error: ", outputProblem(r))
         : writeAndCommit(tag, in, *out, relay, stopRequested, run, folders, stopped, older);
     bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     // Read through the output's own folder descriptor, once this job's own files are gone.

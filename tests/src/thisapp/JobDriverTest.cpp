@@ -140,6 +140,22 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
     EXPECT_TRUE(logged("2 startEncrypt: Failed to open input file. Error: 3/2"));
 }
 
+// The output's refusal is logged as the input's is, with its codes alone: here a folder put at the output's name
+// once the job has its folder, after the check found nothing there.
+TEST_F(JobDriver, AnOutputThatCannotBeOpenedIsLoggedWithItsCodes)
+{
+    static std::string g_out;
+    g_out = path("out");
+    thisapp::internal::SOutputHooks hooks;
+    hooks.atFolderOpened = [] { ::mkdir(g_out.c_str(), 0700); };
+    useHooks(hooks);
+    Result2 const refused = encrypt(job(write("in", randomBytes(10)), g_out));
+    useHooks({});
+    EXPECT_EQ(refused.secondary, (Result{3, EISDIR}));
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to open output file. Error: "
+        + nimbral::gen::toString(refused.primary, refused.secondary)));
+}
+
 // Permissions do not stop the superuser from reading, so as root the job runs as an ordinary user.
 TEST_F(JobDriver, AnInputWithoutReadPermissionIsNotOpened)
 {
