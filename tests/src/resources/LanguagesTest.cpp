@@ -41,6 +41,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -215,6 +216,31 @@ bool copyFolder(QString const& from, QString const& to)
     }
     return true;
 }
+
+// A copy of the shipped languages in a bundle of its own beside the program's, the translation manager's while it
+// lives, so that a case may damage it; the program's own bundle is the manager's again however the case ends.
+class CShippedLanguagesCopy
+{
+public:
+    CShippedLanguagesCopy()
+        : m_copy(kBundleName)
+    {
+        QString const shipped
+            = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
+        if (!copyFolder(shipped, languages()) || !QFile::rename(languages() + "/quorvane.langs.xml", list()))
+            throw std::runtime_error("cannot copy the shipped languages into " + m_copy.languagesDir());
+        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(m_copy.name());
+    }
+    ~CShippedLanguagesCopy() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
+    CShippedLanguagesCopy(CShippedLanguagesCopy const&) = delete;
+    CShippedLanguagesCopy& operator=(CShippedLanguagesCopy const&) = delete;
+
+    QString languages() const { return QString::fromStdString(m_copy.languagesDir()); }
+    QString list() const { return QString::fromStdString(m_copy.listPath()); }
+
+private:
+    i18ntest::FakeBundle const m_copy;
+};
 
 } // namespace
 
@@ -861,19 +887,9 @@ private slots:
         QFETCH(QString, damagedFile);
         QFETCH(QByteArray, content);
         QFETCH(qulonglong, stored);
-        i18ntest::FakeBundle const copy(kBundleName);
-        QString const languages = QString::fromStdString(copy.languagesDir());
-        QString const list = QString::fromStdString(copy.listPath());
-        QString const shipped
-            = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
-        QVERIFY(copyFolder(shipped, languages));
-        QVERIFY(QFile::rename(languages + "/quorvane.langs.xml", list));
-        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(copy.name());
-        // The program's own bundle again for the tests after this one, however this one ends.
-        struct SProgramBundleAgain
-        {
-            ~SProgramBundleAgain() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
-        } const restore;
+        CShippedLanguagesCopy const copy;
+        QString const languages = copy.languages();
+        QString const list = copy.list();
         startInLanguage(kGerman);
         CMainWindow window;
         auto dialog = showOptions(window, kGerman);
@@ -907,18 +923,7 @@ private slots:
     void aSwitchThatCannotReadTheListLeavesTheWindow()
     {
         QFETCH(qulonglong, chosen);
-        i18ntest::FakeBundle const copy(kBundleName);
-        QString const languages = QString::fromStdString(copy.languagesDir());
-        QString const list = QString::fromStdString(copy.listPath());
-        QString const shipped
-            = QFileInfo(QString::fromStdString(QV_BUNDLE_EXECUTABLE)).path() + "/../Resources/languages";
-        QVERIFY(copyFolder(shipped, languages));
-        QVERIFY(QFile::rename(languages + "/quorvane.langs.xml", list));
-        nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(copy.name());
-        struct SProgramBundleAgain
-        {
-            ~SProgramBundleAgain() { nimbral::i18n::internal::AppTrMgr::instance()->setBundleName(kBundleName); }
-        } const restore;
+        CShippedLanguagesCopy const copy;
         startInLanguage(kGerman);
         CMainWindow window;
         auto dialog = showOptions(window, kGerman);
@@ -927,7 +932,7 @@ private slots:
         QString const encryptionMenu = QString::fromUtf8("Verschlüsselung");
         QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
 
-        QVERIFY(QFile::remove(list));
+        QVERIFY(QFile::remove(copy.list()));
         QVERIFY(applyLanguage(*dialog, chosen));
 
         QCOMPARE(actionText(window, "actionEncryption_Decrypt"), decrypt);
