@@ -227,14 +227,13 @@ enum class EScanOf
     All,
 };
 
-// Every entry of folder under a side name of name, sorted by name; those of the kind of asks for are judged, and every
-// backup copy is examined all the same (a partial name may be a second link of one). Empty where the folder cannot be
-// listed.
-std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, SOutputSeen& seen)
+// Every entry of folder that isSide(entry name, mark) takes for a backup copy or a partial output, looked at afresh
+// (examined is false where it cannot be), each partial name told whether it is a second link of one of ours (output:
+// the file at the output's name, where there is one). Empty where the folder cannot be listed.
+template <class IsSide>
+std::vector<SFound> sideFilesIn(int folder, IsSide isSide, SFileId const* output)
 {
     std::vector<SFound> all;
-    seen = seeOutput(folder, name, of == EScanOf::All);
-    SFileId const* const outputAt = seen.at();
     {
         nimbral::io::CFolderListing listing(folder);
         if (!listing)
@@ -242,8 +241,8 @@ std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, SOutpu
         while (dirent const* entry = listing.next()) {
             SFound found;
             found.name = entry->d_name;
-            found.backup = internal::isSideFileName(found.name, name, internal::kBackupMark);
-            if (found.backup || internal::isSideFileName(found.name, name, internal::kPartialMark))
+            found.backup = isSide(found.name, internal::kBackupMark);
+            if (found.backup || isSide(found.name, internal::kPartialMark))
                 all.push_back(std::move(found));
         }
     }
@@ -252,7 +251,20 @@ std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, SOutpu
         found.examined = internal::statFresh(folder, found.name, AT_SYMLINK_NOFOLLOW, found.info) == 0;
     for (SFound& found : all)
         found.extraLink
-            = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, outputAt);
+            = !found.backup && found.examined && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, output);
+    return all;
+}
+
+// Every entry of folder under a side name of name, sorted by name; those of the kind of asks for are judged, and every
+// backup copy is examined all the same (a partial name may be a second link of one). Empty where the folder cannot be
+// listed.
+std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, SOutputSeen& seen)
+{
+    seen = seeOutput(folder, name, of == EScanOf::All);
+    std::vector<SFound> all = sideFilesIn(
+        folder,
+        [&name](std::string const& entry, char const* mark) { return internal::isSideFileName(entry, name, mark); },
+        seen.at());
     for (SFound& found : all) {
         if (of == EScanOf::All || !found.backup)
             judge(folder, found, all, seen);
@@ -301,24 +313,9 @@ std::string folderPathOf(int folder)
 // left as its second link included; examined is false where there is none.
 SFound earlierCopyIn(int folder, SOutputSeen const& output)
 {
-    std::vector<SFound> all;
-    {
-        nimbral::io::CFolderListing listing(folder);
-        while (dirent const* entry = listing ? listing.next() : nullptr) {
-            SFound found;
-            found.name = entry->d_name;
-            found.backup = internal::hasSideMark(found.name, internal::kBackupMark);
-            if ((found.backup || internal::hasSideMark(found.name, internal::kPartialMark))
-                && internal::statFresh(folder, found.name, AT_SYMLINK_NOFOLLOW, found.info) == 0) {
-                found.examined = true;
-                all.push_back(std::move(found));
-            }
-        }
-    }
-    for (SFound& found : all)
-        found.extraLink = !found.backup && found.info.st_nlink == 2 && secondLinkOfOurs(found, all, output.at());
+    std::vector<SFound> all = sideFilesIn(folder, &internal::hasSideMark, output.at());
     for (SFound& found : all) {
-        if (!found.backup)
+        if (!found.backup || !found.examined)
             continue;
         judge(folder, found, all, output);
         if (found.state != ESideFile::Foreign && found.hasOrigin && found.origin.token == output.contents.token
