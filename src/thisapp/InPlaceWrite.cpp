@@ -217,10 +217,15 @@ private:
     // write then goes on without it, as writes did before claims, rather than fail a job that has already run for the
     // sake of a second job that is rarely there.
     std::optional<int> m_claimed;
-    // This write holds the file's flock() lock; or goes on without one, where the file system offers none or makes it
-    // one with the record lock (takeRecordLock).
-    bool m_flocked = false;
-    bool m_withoutFlock = false;
+    // Whether this write holds the file's flock() lock: not yet; held; or going on without one, where the file system
+    // offers none or makes it one with the record lock (takeRecordLock).
+    enum class EFlock
+    {
+        NotTaken,
+        Held,
+        Without,
+    };
+    EFlock m_flock = EFlock::NotTaken;
     // This write holds the file's record lock (not the write claim alone, which keeps out only jobs): no program that
     // takes a lock to write the file writes it meanwhile.
     bool m_locked = false;
@@ -398,15 +403,14 @@ int CInPlaceWrite::tryToHold(std::optional<ELockHolder>& holder)
         m_claimed = err;
     }
     // This write holds the claim (or nobody can): any other holder of a lock is a program.
-    if (!m_flocked && !m_withoutFlock) {
+    if (m_flock == EFlock::NotTaken) {
         int const err = flockWholeFile(m_file.get());
         if (err == EAGAIN) {
             holder = ELockHolder::AnotherProgram;
             return EAGAIN;
         }
         // A file system that offers no flock() locks has none for a program to hold either.
-        m_flocked = err == 0;
-        m_withoutFlock = err != 0;
+        m_flock = err == 0 ? EFlock::Held : EFlock::Without;
     }
     return takeRecordLock(holder);
 }
@@ -414,14 +418,13 @@ int CInPlaceWrite::tryToHold(std::optional<ELockHolder>& holder)
 int CInPlaceWrite::takeRecordLock(std::optional<ELockHolder>& holder)
 {
     int err = lockWholeFile(m_file.get());
-    if (err == EAGAIN && m_flocked) {
+    if (err == EAGAIN && m_flock == EFlock::Held) {
         // Where the file system makes a flock() lock a record lock that meets this description's own (SMB), the refusal
         // may be this write's own doing: asked again without it, which holds only while this description holds no
         // record lock. There the record lock keeps every program's flock() lock out as well.
         unflockWholeFile(m_file.get());
-        m_flocked = false;
         err = lockWholeFile(m_file.get());
-        m_withoutFlock = err == 0;
+        m_flock = err == 0 ? EFlock::Without : EFlock::NotTaken;
     }
     if (err == 0) {
         m_locked = true;
