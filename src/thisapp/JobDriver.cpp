@@ -44,10 +44,12 @@ Result2 refuse(char const* tag, char const* text, Result code)
     return {code, {}};
 }
 
-// The input's refusal is logged with its codes alone.
-std::string inputNotOpenedText(Result opened)
+// A file the job cannot open, the input or the output, is logged with the failure's codes alone.
+constexpr char kInputNotOpened[] = "Failed to open input file. Error: ";
+
+std::string withCodes(char const* text, Result2 const& failure)
 {
-    return "Failed to open input file. Error: " + nimbral::gen::toString(opened, Result{});
+    return text + nimbral::gen::toString(failure.primary, failure.secondary);
 }
 
 // Names are compared exactly: on a case-sensitive file system "A.TXT" and "a.txt" are two files, and where the file
@@ -105,7 +107,7 @@ SRefusal checkInput(std::string const& path)
     nimbral::io::IStreamFile in;
     Result const opened = in.openRegular(path.c_str());
     if (opened.isSet())
-        return {{opened, {}}, inputNotOpenedText(opened)};
+        return {{opened, {}}, withCodes(kInputNotOpened, {opened, {}})};
     return {};
 }
 
@@ -234,10 +236,9 @@ Result2 logFailure(char const* tag, char const* text, Result2 const& failure)
     return failure;
 }
 
-// The output's refusal, like the input's, is logged with its codes alone.
 Result2 logCodes(char const* tag, char const* text, Result2 const& failure)
 {
-    internal::logJobError(tag, text + nimbral::gen::toString(failure.primary, failure.secondary));
+    internal::logJobError(tag, withCodes(text, failure));
     return failure;
 }
 
@@ -316,10 +317,8 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
 {
     nimbral::io::IStreamFile in;
     Result r = in.openRegular(data.inputPath.c_str());
-    if (r.isSet()) {
-        internal::logJobError(tag, inputNotOpenedText(r));
-        return {r, {}};
-    }
+    if (r.isSet())
+        return logCodes(tag, kInputNotOpened, {r, {}});
     // Declared before the output, so a temporary file is gone before its folder is removed.
     internal::CMadeFolders folders;
     r = folders.makeFor(end, hooks);
