@@ -1365,13 +1365,12 @@ void OptionsDialogTest::systemProxySettingsButton()
     TestableOptionsDialog dialog;
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
-    dialog.settingsProgramFound = true;
-    QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
-    dialog.settingsProgramFound = false;
-    QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
-    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+    // Whether a settings program opened or not, the button shows nothing.
+    for (bool const found : {true, false}) {
+        dialog.settingsProgramFound = found;
+        QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
+        QVERIFY2(ui->labelNetworkLogs->text().isEmpty(), qPrintable(ui->labelNetworkLogs->text()));
+    }
 }
 
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()
