@@ -1390,6 +1390,9 @@ private slots:
             QImage const image(QString(":/quorvane/") + name);
             QVERIFY2(!image.isNull(), name);
         }
+        // The forms' OK and Cancel marks.
+        for (char const* name : {"ok_16_16.png", "cancel_16_16.png"})
+            QCOMPARE(QImage(QString(":/quorvane/") + name).size(), QSize(16, 16));
     }
 
     void keys_data()
