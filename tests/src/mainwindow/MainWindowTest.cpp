@@ -59,6 +59,8 @@ namespace {
 using nimbral::crypto::ECryptoLib;
 using nimbral::crypto::ESymAlg;
 using SAlg = nimbral::crypto::internal::SAlg<ESymAlg>;
+// One of the window's message helpers.
+using MessagePrinter = void (CMainWindow::*)(QString const&);
 
 QByteArray readAll(QString const& path)
 {
@@ -378,6 +380,8 @@ private:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(MessagePrinter)
 
 // The job through the window's own code path: preparation, the worker, the dispatcher and the completion slots.
 class MainWindowTest : public QObject
@@ -975,9 +979,40 @@ private slots:
         progress.minutes = std::uint64_t(minutes);
         progress.seconds = std::uint64_t(seconds);
         CTestWindow window;
-        window.showMessage(CWindowMessage::progress(progress));
+        window.printProgress(progress);
         QCOMPARE(window.messageLine().text(), text);
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
+    }
+
+    void messageHelpersShowTheTextInTheirColour_data()
+    {
+        QTest::addColumn<MessagePrinter>("print");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("error") << MessagePrinter(&CMainWindow::printErrorMessage) << thisapp::colorErrorText;
+        QTest::newRow("success") << MessagePrinter(&CMainWindow::printSuccessMessage) << thisapp::colorSuccessText;
+        QTest::newRow("information") << MessagePrinter(&CMainWindow::printInfoMessage) << thisapp::colorInfoText;
+    }
+
+    // Each of the window's three message helpers puts the text on the line in its colour in place of a running job's
+    // line: the bar goes, and the frame shows, whether it was hidden or not.
+    void messageHelpersShowTheTextInTheirColour()
+    {
+        QFETCH(MessagePrinter, print);
+        QFETCH(QColor, colour);
+        CTestWindow window;
+        for (bool const frameHidden : {true, false}) {
+            CWindowMessage::SProgress progress;
+            progress.algName = "AES-256";
+            window.printProgress(progress);
+            window.progress().showProgressBar(true);
+            window.progress().setHidden(frameHidden);
+
+            (window.*print)(QStringLiteral("A message."));
+            QCOMPARE(window.messageLine().text(), QStringLiteral("A message."));
+            QCOMPARE(messageColour(window), colour);
+            QVERIFY(!window.progress().isProgressBarVisible());
+            QVERIFY(!window.progress().isHidden());
+        }
     }
 
     // Between the engine's end and the job's, the output is put in place: the line says so, with that step's share.
