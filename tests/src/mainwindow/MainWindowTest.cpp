@@ -555,6 +555,28 @@ private slots:
         QCOMPARE(readAll(output), QByteArray("someone else's"));
     }
 
+    // A failure with two pairs of codes: the output's folder became a file after the preparation, so the job cannot
+    // reach its output. The log line and the message carry both pairs.
+    void failedJobLogsBothPairsOfItsResult()
+    {
+        QString const input = path("in.bin");
+        QString const output = path("sub/out.enc");
+        writeAll(input, sampleBytes(1000));
+        CTestWindow window;
+        prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
+        CLoggedErrors logged;
+        {
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            QVERIFY(QDir(path("sub")).removeRecursively());
+            writeAll(path("sub"), "a file where the folder was");
+        }
+        waitForEnd(window);
+        QVERIFY(window.messageLine().text().endsWith("(error: 5/216,3/20)"));
+        QVERIFY2(logged.lines().contains("2 mainwindow: Failed to encrypt/decrypt. Error: 5/216,3/20"),
+            qPrintable(logged.lines().join('\n')));
+    }
+
     // The dialog is told the output is in the way and asked with the stored choice; a choice that is still off when
     // it closes is refused before the job, by the same check the job runs.
     void existingOutputIsKeptWithoutRewrite()

@@ -715,7 +715,11 @@ void OptionsDialogTest::applyInAnotherLanguageRetranslatesTheFormAndTheAboutText
                                                  : QString();
         QCOMPARE(ui->buttonApply->text(), mark + QStringLiteral("Apply"));
         QCOMPARE(ui->labelLogLevel->text(), mark + QStringLiteral("Logger level:"));
-        QVERIFY(ui->labelViewLogFile->text().startsWith(mark));
+        // The form's own link text, in the language: the first show's link is not written again.
+        QCOMPARE(ui->labelViewLogFile->text(),
+            mark
+                + QStringLiteral("<html><head/><body><p><a href=\"#\"><span style=\" text-decoration: underline; "
+                                 "color:#0000ff;\">View log file</span></a></p></body></html>"));
         QCOMPARE(ui->labelHomePage->text(), mark + QStringLiteral("%1 home page:").arg("Quorvane"));
         QCOMPARE(ui->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
         QCOMPARE(ui->labelCopyright->text(), thisapp::aboutCopyrightText());
