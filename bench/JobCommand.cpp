@@ -2,10 +2,13 @@
 
 #include "Measure.h"
 
+#include "thisapp/FileHelpers.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/JobDriver.h"
 #include "thisapp/JobOutputCallback.h"
 #include "thisapp/SideFilesText.h"
+
+#include <QString>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -114,6 +117,10 @@ int runJobCommand(BenchOptions const& options)
     data.randomHeader = options.randomHeader;
     // The benchmark replaces its output as it always did; the driver still keeps the old file until the job succeeds.
     data.rewriteOutput = true;
+
+    // The job makes no folder: the output's missing folders are made first, the way the window makes them, and stay
+    // whatever follows. Where they cannot be made, the check below says why.
+    thisapp::createDirForFile(QString::fromStdString(options.output));
 
     // What earlier jobs left beside the output is told before the job, as the check found it, and again after it,
     // whatever the outcome, as the job found it. The check's refusal ends the command as it refuses a window's job

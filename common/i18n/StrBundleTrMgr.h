@@ -46,11 +46,10 @@ public:
     String language() const override;
     String country() const override;
     std::size_t bundleSize() const override;
-    int translationCount() const override;
-    bool translationAt(Translation<C>& out, int index) const override;
-
     // Adds one string straight to the current bundle; the last translation for a (context, source) wins.
     void addString(const String& context, const String& source, const String& translation) override;
+    int translationCount() const override;
+    bool translationAt(Translation<C>& out, int index) const override;
 
 private:
     bool isLoaded(const String& bundleName, const String& isoLanguage, const String& isoCountry) const;

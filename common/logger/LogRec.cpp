@@ -1,6 +1,5 @@
 #include "logger/LogRec.h"
 
-#include "err/CauseText.h"
 #include "file/StringUtils.h"
 
 #include <ctime>
@@ -42,11 +41,11 @@ void LogRec_Impl<Ch>::putResults(std::initializer_list<gen::Result> records)
 {
     if (!isEnabled())
         return;
+    // Every pair, an empty one included, so a line always shows where each pair stands.
     std::string codes;
     for (auto const& r : records)
         codes += (codes.empty() ? "" : ",") + gen::toString(r);
-    // A cause in the system's or a library's words goes before the codes, so the log says what went wrong.
-    *this << err::withCause(codes, records);
+    *this << codes;
 }
 
 template <typename Ch>

@@ -89,18 +89,17 @@ std::vector<std::string> curlLibraryCandidates(std::string const& executableName
     return candidates;
 }
 
-gen::Result loadCurlFunctions(CurlFunctions& table)
+gen::Result loadCurlFunctions(CurlFunctions& out, void* library)
 {
-    void* const library = table.library;
-    bool const found = lookUp(library, "curl_global_init", table.globalInit)
-        && lookUp(library, "curl_easy_init", table.easyInit) && lookUp(library, "curl_easy_setopt", table.easySetopt)
-        && lookUp(library, "curl_easy_perform", table.easyPerform)
-        && lookUp(library, "curl_easy_cleanup", table.easyCleanup)
-        && lookUp(library, "curl_easy_getinfo", table.easyGetinfo)
-        && lookUp(library, "curl_easy_duphandle", table.easyDuphandle)
-        && lookUp(library, "curl_easy_reset", table.easyReset) && lookUp(library, "curl_easy_recv", table.easyRecv)
-        && lookUp(library, "curl_easy_send", table.easySend) && lookUp(library, "curl_slist_append", table.slistAppend)
-        && lookUp(library, "curl_slist_free_all", table.slistFreeAll);
+    bool const found = lookUp(library, "curl_global_init", out.globalInit)
+        && lookUp(library, "curl_easy_init", out.easyInit) && lookUp(library, "curl_easy_setopt", out.easySetopt)
+        && lookUp(library, "curl_easy_perform", out.easyPerform)
+        && lookUp(library, "curl_easy_cleanup", out.easyCleanup)
+        && lookUp(library, "curl_easy_getinfo", out.easyGetinfo)
+        && lookUp(library, "curl_easy_duphandle", out.easyDuphandle)
+        && lookUp(library, "curl_easy_reset", out.easyReset) && lookUp(library, "curl_easy_recv", out.easyRecv)
+        && lookUp(library, "curl_easy_send", out.easySend) && lookUp(library, "curl_slist_append", out.slistAppend)
+        && lookUp(library, "curl_slist_free_all", out.slistFreeAll);
     return found ? gen::Result{} : gen::Result{5, 91};
 }
 
@@ -125,13 +124,13 @@ gen::Result loadCurlLibrary(CurlFunctions& table, std::vector<std::string> const
     if (library == nullptr)
         return {5, 42};
 
-    table.library = library;
-    gen::Result const r = loadCurlFunctions(table);
+    gen::Result const r = loadCurlFunctions(table, library);
     if (r.isSet()) {
         ::dlclose(library);
         table = CurlFunctions{};
         return r;
     }
+    table.library = library;
     offerCodeTexts(library);
     return r;
 }

@@ -42,9 +42,10 @@ std::string curlLibraryPathOf(std::string const& executable);
 // bundle), then the system's by its soname.
 std::vector<std::string> curlLibraryCandidates(std::string const& executableName);
 
-// Looks the twelve entry points up in table.library, in the order of the table; the first one missing gives
-// {5,91} (the pointers found before it stay filled until the caller clears the table).
-gen::Result loadCurlFunctions(CurlFunctions& table);
+// Looks the twelve entry points up in library, into out in the order of the table; the first one missing gives
+// {5,91} (the pointers found before it stay filled until the caller clears the table). out.library is left alone: the
+// caller keeps the handle there only once every entry point was found.
+gen::Result loadCurlFunctions(CurlFunctions& out, void* library);
 
 // Opens the first of the candidates that the loader accepts and fills the table from it. {5,42} when none opens;
 // the entry points' result otherwise, with the library closed and the table cleared on failure. path names the

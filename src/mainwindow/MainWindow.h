@@ -120,13 +120,14 @@ public:
     void tryGenerateAndSetOutputFilePath(QString const& inputPath);
     void clearMessage(bool force);
 
-    // The message line. The window keeps what it shows as its own text and values, and words it again when the
-    // language changes; source is one of the window's texts, marked for translation where it is written (a text
-    // already translated would not be worded again: it goes through printWordedErrorMessage).
-    void showMessage(CWindowMessage const& message);
-    void printErrorMessage(char const* source);
-    // A text already in the language, translated in another context: it stays as it is when the language changes.
-    void printWordedErrorMessage(QString const& text);
+    // The message line, for every message of the window: each hides the progress bar, writes the text (already in
+    // the language) in its colour, and shows the progress frame where it is hidden. The line keeps the text until
+    // the next message, also when the language changes.
+    void printErrorMessage(QString const& text);
+    void printSuccessMessage(QString const& text);
+    void printInfoMessage(QString const& text);
+    // A running job's share on the bar and its text on the line, in the information colour.
+    void printProgress(CWindowMessage::SProgress const& progress);
     void printInputFileDetails();
     void printOutputFileDetails();
     void printOutputFileHeader();
@@ -256,8 +257,8 @@ private:
     void onJobFinished(bool stopped, nimbral::gen::Result2 const& result);
     void onJobProgress(unsigned long long processedBytes, float percent);
     void handOnPendingStop();
-    // Writes the message into the message line in the current language; visibility is left alone.
-    void writeMessage(CWindowMessage const& message);
+    // Shows text through print, one of the frame's three message writers (printErrorMessage above).
+    void showOnMessageLine(void (CProgressBarFrame::*print)(QString const&), QString const& text);
     // The window's form, the algorithm selector, the shell helper's texts, the input details and the title, again in
     // the language just selected.
     void retranslate();

@@ -221,7 +221,7 @@ void CMainWindow::clearMessage(bool force)
         return;
     m_progressBarFrame->setVisible(false);
     m_progressBarFrame->showProgressBar(false);
-    writeMessage(CWindowMessage());
+    m_progressBarFrame->printInformationMessage(QString());
 }
 
 void CMainWindow::printInputFileDetails()

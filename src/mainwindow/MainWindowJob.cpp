@@ -120,12 +120,12 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
 {
     SDirectionTexts const& texts = textsFor(encrypt);
     if (m_thread.isRunning()) {
-        printErrorMessage(QT_TR_NOOP("Encryption/Decryption already running."));
+        printErrorMessage(tr("Encryption/Decryption already running."));
         return;
     }
     SAlg const alg = m_selectAlgFrame->selectedCryptoAlg();
     if (alg.lib == nimbral::crypto::ECryptoLib::None || alg.alg == nimbral::crypto::ESymAlg::None) {
-        printErrorMessage(texts.noAlgorithm);
+        printErrorMessage(tr(texts.noAlgorithm));
         return;
     }
 
@@ -140,7 +140,7 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         }
     }
     if (input.isEmpty()) {
-        printErrorMessage(texts.noInput);
+        printErrorMessage(tr(texts.noInput));
         return;
     }
     if (refuseMissingInput(input, encrypt))
@@ -157,7 +157,7 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         }
     }
     if (output.isEmpty()) {
-        printErrorMessage(QT_TR_NOOP("Output file is not defined."));
+        printErrorMessage(tr("Output file is not defined."));
         return;
     }
     // The folder is made now and stays, whatever a later step decides; where it cannot be made, the check below says
@@ -186,18 +186,18 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
     } wipeOnExit{job};
 
     if (!gatherSecret(job, info.keySize, info.ivSize, outputExists)) {
-        printErrorMessage(QT_TR_NOOP("Password not defined"));
+        printErrorMessage(tr("Password not defined"));
         return;
     }
     if (!job.passwordMode) {
         if (job.iv.size() != std::size_t(info.ivSize)) {
-            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid IV size. Entered %1 bytes"))
-                            .arg(job.iv.size()));
+            printErrorMessage(
+                CWindowMessage(QT_TR_NOOP("Invalid IV size. Entered %1 bytes")).arg(job.iv.size()).text());
             return;
         }
         if (job.key.size() != std::size_t(info.keySize)) {
-            showMessage(CWindowMessage(CWindowMessage::EKind::Error, QT_TR_NOOP("Invalid key size. Entered %1 bytes"))
-                            .arg(job.key.size()));
+            printErrorMessage(
+                CWindowMessage(QT_TR_NOOP("Invalid key size. Entered %1 bytes")).arg(job.key.size()).text());
             return;
         }
     }
@@ -214,7 +214,7 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         return engines.decryptor != nullptr;
     });
     if (!engineReady) {
-        printErrorMessage(texts.engineFailed);
+        printErrorMessage(tr(texts.engineFailed));
         return;
     }
 
@@ -230,7 +230,7 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
     if (started.isSet()) {
         m_encryptData.with([](thisapp::SEncryptData& record) { thisapp::internal::wipeJobSecrets(record); });
         // The job never ran, so whatever is at the output path now is not its to remove.
-        showMessage(CWindowMessage::failure(texts.startFailed, {started, nimbral::gen::Result{}}));
+        printErrorMessage(CWindowMessage::failure(texts.startFailed, {started, nimbral::gen::Result{}}).text());
         return;
     }
     m_remainingTime.start(std::uint64_t(QFileInfo(input).size()), kEstimatorRingSize, 0.0);
@@ -240,7 +240,7 @@ bool CMainWindow::refuseMissingInput(QString const& input, bool encrypt)
 {
     if (QFileInfo::exists(input))
         return false;
-    printErrorMessage(textsFor(encrypt).inputNotFound);
+    printErrorMessage(tr(textsFor(encrypt).inputNotFound));
     return true;
 }
 
@@ -254,15 +254,15 @@ bool CMainWindow::refuseJobFiles(thisapp::SEncryptData const& job)
     if (!refused.isSet()) {
         // Told before the secret is asked for, while the user may still look at them first.
         if (!found.empty())
-            showMessage(CWindowMessage().withSideFiles(found));
+            printInfoMessage(CWindowMessage().withSideFiles(found).text());
         return false;
     }
     if (refused.primary == thisapp::codes::OutputExists)
-        printErrorMessage(QT_TR_NOOP("Output file already exists! A 'not rewrite' option has been selected."));
+        printErrorMessage(tr("Output file already exists! A 'not rewrite' option has been selected."));
     else if (refused.primary == thisapp::codes::SameFile)
-        printErrorMessage(QT_TR_NOOP("Output file name matches the name of the input file"));
+        printErrorMessage(tr("Output file name matches the name of the input file"));
     else
-        showMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused));
+        printErrorMessage(CWindowMessage::failure(textsFor(job.encrypt).failed, refused).text());
     return true;
 }
 
@@ -277,7 +277,7 @@ void CMainWindow::tellSideFilesOfOutput()
     // tool that watches it. Whether a job could write there is the check's before the password.
     thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(output.toStdString());
     if (!found.empty())
-        showMessage(CWindowMessage().withSideFiles(found));
+        printInfoMessage(CWindowMessage().withSideFiles(found).text());
 }
 
 bool CMainWindow::gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists)
@@ -483,7 +483,7 @@ void CMainWindow::onUiEncryptStarted()
     thisapp::SEncryptData const job = jobCopy();
     CWindowMessage::SProgress progress;
     progress.algName = cryptoAlgName(job.alg);
-    showMessage(CWindowMessage::progress(progress));
+    printProgress(progress);
     m_progressBarFrame->showProgressBar(true);
     m_progressBarFrame->setVisible(true);
     printOutputFileHeader();
@@ -499,13 +499,13 @@ void CMainWindow::onUiEncryptProgressChanged()
     if (job.outputSaving) {
         progress.saving = true;
         progress.waitingFor = job.outputWaitingFor;
-        showMessage(CWindowMessage::progress(progress));
+        printProgress(progress);
         return;
     }
     progress.algName = cryptoAlgName(job.alg);
     progress.estimated = true;
     m_remainingTime.update(job.processedBytes, progress.hours, progress.minutes, progress.seconds);
-    showMessage(CWindowMessage::progress(progress));
+    printProgress(progress);
     if (job.processedBytes != 0)
         printOutputFileDetails();
 }
@@ -518,17 +518,21 @@ void CMainWindow::onUiEncryptFinished()
     thisapp::SEncryptData const job = jobCopy();
     SDirectionTexts const& texts = textsFor(job.encrypt);
     bool const failed = job.result.isSet();
-    CWindowMessage outcome(CWindowMessage::EKind::Success, texts.succeeded);
+    CWindowMessage outcome(texts.succeeded);
     if (job.stopped) {
         logMainWindow(ELogLevel::Information, texts.cancelled);
-        outcome = CWindowMessage(CWindowMessage::EKind::Error, texts.cancelled);
+        outcome = CWindowMessage(texts.cancelled);
     } else if (failed) {
         logMainWindow(ELogLevel::Error, "Failed to encrypt/decrypt. Error: " + nimbral::gen::toString(job.result));
         outcome = CWindowMessage::failure(texts.failed, job.result,
             job.passwordMode ? thisapp::CErrMsg::ESecret::Password : thisapp::CErrMsg::ESecret::Key);
     }
     // Whatever the outcome, old contents kept beside the output are the user's to see to.
-    showMessage(outcome.withOutputNotices(m_outputNotices.get()).withSideFiles(m_sideFiles.get()));
+    QString const text = outcome.withOutputNotices(m_outputNotices.get()).withSideFiles(m_sideFiles.get()).text();
+    if (job.stopped || failed)
+        printErrorMessage(text);
+    else
+        printSuccessMessage(text);
     // After a stop or a failure the output path holds what it held before the job (or nothing): show that.
     printOutputFileDetails();
     printOutputFileHeader();
@@ -572,44 +576,35 @@ void CMainWindow::enableWorkActions(bool enable)
     m_ui->buttonDefineOutputFile->setEnabled(enable);
 }
 
-void CMainWindow::showMessage(CWindowMessage const& message)
+void CMainWindow::printErrorMessage(QString const& text)
+{
+    showOnMessageLine(&CProgressBarFrame::printErrorMessage, text);
+}
+
+void CMainWindow::printSuccessMessage(QString const& text)
+{
+    showOnMessageLine(&CProgressBarFrame::printSuccessMessage, text);
+}
+
+void CMainWindow::printInfoMessage(QString const& text)
+{
+    showOnMessageLine(&CProgressBarFrame::printInformationMessage, text);
+}
+
+void CMainWindow::showOnMessageLine(void (CProgressBarFrame::*print)(QString const&), QString const& text)
 {
     // A message shown after an edit of the output field answers it: a look beside the output still waiting for the
     // user's pause would replace it (a job's result, a refusal) with what it found alone.
     m_sideFilesTimer->stop();
-    bool const progress = message.kind() == CWindowMessage::EKind::Progress;
-    if (!progress)
-        m_progressBarFrame->showProgressBar(false);
-    writeMessage(message);
-    if (!progress && m_progressBarFrame->isHidden())
+    m_progressBarFrame->showProgressBar(false);
+    (m_progressBarFrame->*print)(text);
+    if (m_progressBarFrame->isHidden())
         m_progressBarFrame->setVisible(true);
 }
 
-void CMainWindow::writeMessage(CWindowMessage const& message)
+void CMainWindow::printProgress(CWindowMessage::SProgress const& progress)
 {
-    QString const text = message.text();
-    switch (message.kind()) {
-    case CWindowMessage::EKind::Progress:
-        m_progressBarFrame->setProgress(message.percent(), text);
-        break;
-    case CWindowMessage::EKind::Error:
-        m_progressBarFrame->printErrorMessage(text);
-        break;
-    case CWindowMessage::EKind::Success:
-        m_progressBarFrame->printSuccessMessage(text);
-        break;
-    case CWindowMessage::EKind::Information:
-        m_progressBarFrame->printInformationMessage(text);
-        break;
-    }
-}
-
-void CMainWindow::printErrorMessage(char const* source)
-{
-    showMessage(CWindowMessage(CWindowMessage::EKind::Error, source));
-}
-
-void CMainWindow::printWordedErrorMessage(QString const& text)
-{
-    showMessage(CWindowMessage::worded(CWindowMessage::EKind::Error, text));
+    // The running job's line is not to be replaced by a look beside the output either.
+    m_sideFilesTimer->stop();
+    m_progressBarFrame->setProgress(progress.percent, CWindowMessage::progress(progress).text());
 }

@@ -50,9 +50,8 @@ QString sideFileValue(QLocale const& locale, thisapp::SNoticeValue const& value)
 
 } // namespace
 
-CWindowMessage::CWindowMessage(EKind kind, char const* source)
-    : m_kind(kind)
-    , m_source(source)
+CWindowMessage::CWindowMessage(char const* source)
+    : m_source(source)
 { }
 
 CWindowMessage& CWindowMessage::arg(std::uint64_t count)
@@ -64,7 +63,7 @@ CWindowMessage& CWindowMessage::arg(std::uint64_t count)
 CWindowMessage CWindowMessage::failure(
     char const* source, nimbral::gen::Result2 const& result, thisapp::CErrMsg::ESecret secret)
 {
-    CWindowMessage message(EKind::Error, source);
+    CWindowMessage message(source);
     message.m_failure = true;
     message.m_result = result;
     message.m_secret = secret;
@@ -74,16 +73,8 @@ CWindowMessage CWindowMessage::failure(
 CWindowMessage CWindowMessage::progress(SProgress const& progress)
 {
     CWindowMessage message;
-    message.m_kind = EKind::Progress;
+    message.m_isProgress = true;
     message.m_progress = progress;
-    return message;
-}
-
-CWindowMessage CWindowMessage::worded(EKind kind, QString const& text)
-{
-    CWindowMessage message;
-    message.m_kind = kind;
-    message.m_worded = text;
     return message;
 }
 
@@ -137,10 +128,10 @@ QString CWindowMessage::sideFilesText() const
 
 QString CWindowMessage::mainText() const
 {
-    if (m_kind == EKind::Progress)
+    if (m_isProgress)
         return progressText();
     if (m_source == nullptr)
-        return m_worded;
+        return QString();
     if (m_failure) {
         std::string message;
         thisapp::CErrMsg(m_secret).buildMessage(

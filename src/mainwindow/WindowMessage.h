@@ -13,19 +13,11 @@
 #include <string>
 #include <vector>
 
-// What the main window's message line shows: the window's own English text with its values (a job's progress, a
-// failure's result codes), worded in the selected language when it is written to the line.
+// A message of the main window's message line: the window's own English text with its values (a job's progress, a
+// failure's result codes, what lies beside the output), worded in the selected language when its text is taken.
 class CWindowMessage
 {
 public:
-    enum class EKind
-    {
-        Information,
-        Success,
-        Error,
-        Progress,
-    };
-
     // A running job: its algorithm, how far it is and the time it still needs.
     struct SProgress
     {
@@ -42,10 +34,10 @@ public:
         std::optional<thisapp::ELockHolder> waitingFor;
     };
 
-    // The empty information line.
+    // No text of its own.
     CWindowMessage() = default;
     // source: one of the window's texts (translation context "CMainWindow"), marked for translation where written.
-    CWindowMessage(EKind kind, char const* source);
+    explicit CWindowMessage(char const* source);
 
     // The next %n of the text: a count, as a plain decimal number whatever the language.
     CWindowMessage& arg(std::uint64_t count);
@@ -61,12 +53,6 @@ public:
     // Adds, after the message and before what was found beside the output, what the job told of how it put its
     // output in place (OutputNotice.h).
     CWindowMessage& withOutputNotices(std::vector<thisapp::EOutputNotice> const& notices);
-    // Words already in the language (a text translated in another context).
-    static CWindowMessage worded(EKind kind, QString const& text);
-
-    EKind kind() const { return m_kind; }
-    // The bar's value for a progress message.
-    float percent() const { return m_progress.percent; }
     // The message in the current language.
     QString text() const;
 
@@ -76,14 +62,13 @@ private:
     QString sideFilesText() const;
     QString outputNoticesText() const;
 
-    EKind m_kind = EKind::Information;
+    bool m_isProgress = false;
     char const* m_source = nullptr;
     std::vector<std::uint64_t> m_args;
     bool m_failure = false;
     nimbral::gen::Result2 m_result;
     thisapp::CErrMsg::ESecret m_secret = thisapp::CErrMsg::ESecret::Password;
     SProgress m_progress;
-    QString m_worded;
     thisapp::SSideFiles m_sideFiles;
     std::vector<thisapp::EOutputNotice> m_outputNotices;
 };

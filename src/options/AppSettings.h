@@ -6,6 +6,8 @@
 // it go: QSettings writes pending changes when it is destroyed.
 class CAppSettings : public nimbral::AppSettings
 {
+    Q_OBJECT
+
 public:
     static constexpr unsigned long kProductId = 10;
 

@@ -149,8 +149,8 @@ bool COptionsDialog::openSystemNetworkSettings()
 
 void COptionsDialog::onUiShowSystemProxySettings()
 {
-    if (!openSystemNetworkSettings())
-        printNetworkErrorMessage(tr("No network settings program of this desktop was found."));
+    // As a link no program opens: the tab's message line keeps the network check's verdict.
+    (void)openSystemNetworkSettings();
 }
 
 void COptionsDialog::printNetworkMessage(QString const& text, QColor const& color)

@@ -2,8 +2,9 @@
 """Draws the program's small icons (32 x 32 pixels) and writes them next to this script.
 
 Each icon is a coloured tile with a simple white glyph. The .ico files hold one 32-bit image in the classic
-bitmap form; downarrow.png is the arrow of the algorithm selector. Run it again after changing a drawing;
-the outputs are committed so the build needs no Python.
+bitmap form; downarrow.png is the arrow of the algorithm selector, and ok_16_16.png and cancel_16_16.png are the
+16 x 16 marks of the dialogs' OK and Cancel buttons. Run it again after changing a drawing; the outputs are
+committed so the build needs no Python.
 """
 import os
 import struct
@@ -142,9 +143,42 @@ def down_arrow():
     return w, h, pixels
 
 
+BUTTON_SIZE = 16
+
+
+def button_mark(colour, inside):
+    """A 16 x 16 image: the pixels whose centre inside(x, y) accepts, in colour, on a transparent ground."""
+    pixels = [[(0, 0, 0, 0)] * BUTTON_SIZE for _ in range(BUTTON_SIZE)]
+    for y in range(BUTTON_SIZE):
+        for x in range(BUTTON_SIZE):
+            if inside(x + 0.5, y + 0.5):
+                pixels[y][x] = colour + (255,)
+    return BUTTON_SIZE, BUTTON_SIZE, pixels
+
+
+def near_segment(px, py, x0, y0, x1, y1, half_width):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy)))
+    return (px - x0 - t * dx) ** 2 + (py - y0 - t * dy) ** 2 <= half_width * half_width
+
+
+def ok_mark():
+    """A green tick."""
+    return button_mark((0, 120, 60), lambda x, y: near_segment(x, y, 2.5, 8.5, 6.5, 12.5, 1.6)
+                       or near_segment(x, y, 6.5, 12.5, 13.5, 3.5, 1.6))
+
+
+def cancel_mark():
+    """A red cross."""
+    return button_mark((190, 30, 30), lambda x, y: near_segment(x, y, 3.5, 3.5, 12.5, 12.5, 1.6)
+                       or near_segment(x, y, 12.5, 3.5, 3.5, 12.5, 1.6))
+
+
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
     for icon in ("main", "encrypt", "decrypt", "stop", "additem", "exit", "algorithm", "home", "email", "help",
                  "description", "shortcuts", "settings", "infolder", "outfolder", "folder", "new", "swap"):
         write_ico(os.path.join(HERE, icon + ".ico"), draw(icon))
     write_png(os.path.join(HERE, "downarrow.png"), *down_arrow())
+    write_png(os.path.join(HERE, "ok_16_16.png"), *ok_mark())
+    write_png(os.path.join(HERE, "cancel_16_16.png"), *cancel_mark())

@@ -168,8 +168,6 @@ SRefusal checkExistingOutput(internal::SOutputEnd const& end)
 SRefusal checkOutput(SEncryptData const& data, internal::SOutputEnd& end)
 {
     std::string const& path = data.outputPath;
-    if (sameName(data.inputPath, path) || sameFile(data.inputPath, path))
-        return refusal(codes::SameFile, "Output file name matches the name of the input file");
     Result const walked = internal::walkOutputPath(path, data.rewriteOutput, end);
     if (walked == codes::OutputNoName)
         return refusal(codes::OutputNoName, "Output path names no file");
@@ -191,6 +189,9 @@ SRefusal checkFiles(SEncryptData const& data, internal::SOutputEnd& end)
         return refusal(codes::NoInputPath, "Input file not defined");
     if (data.outputPath.empty())
         return refusal(codes::NoOutputPath, "Output file not defined");
+    // Before any file is opened: the input named as its own output is refused whatever the input is.
+    if (sameName(data.inputPath, data.outputPath) || sameFile(data.inputPath, data.outputPath))
+        return refusal(codes::SameFile, "Output file name matches the name of the input file");
     SRefusal input = checkInput(data.inputPath);
     if (input.result.isSet())
         return input;
@@ -259,12 +260,12 @@ std::vector<std::string> markOlder(char const* tag, internal::CJobOutput const& 
 }
 
 // Runs the job over the open files through the relay and puts the output in place when the job succeeded, stopping
-// that when stopRequested says so (stopped is then set); the folders made for the output stay only then. older: the
-// backup copies known as older contents once the output was written whole, judged while the job held it.
+// that when stopRequested says so (stopped is then set). older: the backup copies known as older contents once the
+// output was written whole, judged while the job held it.
 template <class Run>
 Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::CJobOutput& out,
-    internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run,
-    internal::CMadeFolders& folders, bool& stopped, std::vector<std::string>& older)
+    internal::CJobCallbackRelay& relay, std::function<bool()> const& stopRequested, Run run, bool& stopped,
+    std::vector<std::string>& older)
 {
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
@@ -280,7 +281,6 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
         return logFailure(tag, "Failed to save output file. Error: ", saved);
     if (out.handOverMarkLeft())
         relay.outputNotice(EOutputNotice::HandOverMarkLeft);
-    folders.keep();
     return {};
 }
 
@@ -304,10 +304,10 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
-// Opens the input (a regular file only), makes the output's missing folders (a caller may have made them before, as
-// the window does, but one may have gone since), removes the partial outputs killed
-// jobs left, opens the output where the check's walk ended and runs the job (writeAndCommit). The files are closed, and
-// a temporary output and the folders made for an output that was not kept are removed, before the result is returned.
+// Opens the input (a regular file only), removes the partial outputs killed jobs left, opens the output where the
+// check's walk ended and runs the job (writeAndCommit). The job makes no folder: an output whose folder is missing
+// fails where it is opened, as a shell redirect would; the caller makes the folders first (createDirForFile,
+// FileHelpers.h). The files are closed, and a temporary output is removed, before the result is returned.
 // found: what is left beside the output once it is settled, as far as the output's folder was reached, the job's own
 // temporary file included where it could not be removed.
 template <class Run>
@@ -319,19 +319,15 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     Result r = in.openRegular(data.inputPath.c_str());
     if (r.isSet())
         return logCodes(tag, kInputNotOpened, {r, {}});
-    // Declared before the output, so a temporary file is gone before its folder is removed.
-    internal::CMadeFolders folders;
-    r = folders.makeFor(end, hooks);
-    if (r.isSet())
-        return logFailure(tag, "Failed to create the output folder. Error: ", outputProblem(r));
-    // Partial outputs that killed jobs left beside this one would otherwise stay for good.
-    internal::removeAbandonedPartials(end.folder.get(), end.name);
+    // Partial outputs that killed jobs left beside this one would otherwise stay for good. Where the output's folder
+    // is missing, the folder the walk ended at is another one.
+    if (end.missing.empty())
+        internal::removeAbandonedPartials(end.folder.get(), end.name);
     std::optional<internal::CJobOutput> out(std::in_place, hooks);
     r = out->open(std::move(end), data.rewriteOutput);
     std::vector<std::string> older;
-    Result2 const result = r.isSet()
-        ? logCodes(tag, "Failed to open output file. Error: ", outputProblem(r))
-        : writeAndCommit(tag, in, *out, relay, stopRequested, run, folders, stopped, older);
+    Result2 const result = r.isSet() ? logCodes(tag, "Failed to open output file. Error: ", outputProblem(r))
+                                     : writeAndCommit(tag, in, *out, relay, stopRequested, run, stopped, older);
     bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out->removeTemporary();

@@ -56,11 +56,12 @@ SSideFiles sideFilesOfOutput(std::string const& outputPath);
 
 // Runs one job from the input file to the output file. Refused before anything is made or opened for writing: no
 // engine (nimbral::crypto::codes::EngineNotKeyed), the refusals of checkJobFiles, a busy engine, and, outside
-// password mode, a key or IV of the wrong length. Then the output's missing folders are made (removed again unless
-// the output is kept), partial outputs that this user's killed jobs left beside it are removed, and the output is
-// written as CJobOutput (JobOutput.h) writes it: a failed or stopped job leaves the output path as it was. The
-// callback hears the job's end only once the output is settled, with the same result as returned; a Stop while the
-// output is written in place ends as a stopped job with an empty result, the output as it was. A job that wrote the
+// password mode, a key or IV of the wrong length. The job makes no folder: an output whose folder is missing fails
+// where it is opened, after the input ({codes::OutputRefused, {3, ENOENT}}); a caller makes the folders first
+// (createDirForFile, FileHelpers.h). Partial outputs that this user's killed jobs left beside the output are removed,
+// and the output is written as CJobOutput (JobOutput.h) writes it: a failed or stopped job leaves the output path as it
+// was. The callback hears the job's end only once the output is settled, with the same result as returned; a Stop while
+// the output is written in place ends as a stopped job with an empty result, the output as it was. A job that wrote the
 // output whole marks the backup copies beside it that were made of the file it wrote over as older, while it still
 // holds the output (markBackupsOlder, LeftBackups.h); once the output is settled, what earlier jobs left beside it,
 // with a partial output the job could not remove (sideFilesBeside) and the job's own temporary file where it could not

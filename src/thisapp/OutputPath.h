@@ -114,9 +114,9 @@ bool pathThroughParents(int fd, std::string& path);
 // once. 0, or the errno of the refusal: EACCES, EROFS ...
 int tryMakeFile(int folder, std::string const& name);
 
-// The folders a job made for its output. They are removed again (innermost first, and only while empty) unless the
-// job kept its output, so a job that fails leaves no folder behind; but only while the folder at the name is still
-// the one the job made, never one that another process put in its place.
+// The folders made for an output (createDirForFile, FileHelpers.h). They are removed again (innermost first, and only
+// while empty) unless they are kept, so a making that fails halfway leaves no folder behind; but only while the folder
+// at the name is still the one made, never one that another process put in its place.
 class CMadeFolders
 {
 public:
@@ -127,7 +127,7 @@ public:
 
     // Makes the folders end misses, outermost first, each in the one before it by descriptor (mkdirat), with the
     // permissions the process's creation mask allows; end's folder is then the output's. Each new folder is opened
-    // at once and used by that descriptor alone. It counts as made by the job only where the folder opened belongs
+    // at once and used by that descriptor alone. It counts as made here only where the folder opened belongs
     // to this process's user: another user may swap the new, empty folder for one of theirs before it is opened
     // (where the folder above lets them), and such a folder is judged by the shared-folder rule as any folder
     // another process made meanwhile ({5,219} in a shared folder). Each new folder's parent is flushed to the disk,
@@ -137,7 +137,7 @@ public:
     // program.
     nimbral::gen::Result makeFor(SOutputEnd& end, SOutputHooks const* hooks = nullptr);
 
-    // The job's output is in place: the folders stay.
+    // The output is to be put there: the folders stay.
     void keep();
 
 private:

@@ -192,6 +192,21 @@ TEST_F(BenchCommand, EveryRefusedJobSaysWhyInWords)
     }
 }
 
+// The output's missing folders are made before the job, as the window makes them, and stay: a job into new folders
+// runs as it would into an existing one.
+TEST_F(BenchCommand, TheOutputsMissingFoldersAreMadeBeforeTheJob)
+{
+    std::string const plain = file("plain");
+    std::string const encrypted = m_dir.path("new/deeper/out.enc");
+    SRun const there = run({"encrypt", "--alg", "804", "--password", "pw", plain, encrypted});
+    ASSERT_TRUE(there.finished);
+    EXPECT_EQ(there.status, 0) << there.err;
+    SRun const back = run({"decrypt", "--alg", "804", "--password", "pw", encrypted, m_dir.path("back/plain")});
+    ASSERT_TRUE(back.finished);
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(m_dir.read("back/plain"), std::string(5000, 'q'));
+}
+
 // An output that another job or program holds a write lock on is refused before the job, as the window refuses it
 // before it asks for the password, and keeps its contents. (With a second link, the job itself would write the file in
 // place and wait a minute for the lock.)

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -238,10 +237,49 @@ TEST_F(Logger, InsertersFormatAsTheStreamDoes)
     }
     auto lines = appender->lines();
     ASSERT_EQ(lines.size(), 1u);
-    // A record that names a system error carries the system's words for it before the codes.
-    EXPECT_EQ(lines[0].text,
-        std::string("\xc3\xa9t\xc3\xa9 \xe2\x82\xac -12 7 ff 255 1 -1/5 ") + std::strerror(EACCES)
-            + " (5/1,0/0,3/13)\n");
+    EXPECT_EQ(lines[0].text, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac -12 7 ff 255 1 -1/5 5/1,0/0,3/13\n");
+}
+
+// A result is written as its codes alone, in decimal, every pair of it (zero pairs included), whatever the category
+// and whatever base the stream was left in: no words of the system's or a library's join them.
+TEST_F(Logger, ResultsAreWrittenAsTheirCodesAlone)
+{
+    struct SCase
+    {
+        char const* name;
+        Result3 result;
+        // How many of its pairs are inserted: as a Result, a Result2 or the Result3 itself.
+        int pairs;
+        // The stream is left in hexadecimal before.
+        bool hex;
+        char const* text;
+    };
+    SCase const cases[] = {
+        {"no such file, twice", {{3, ENOENT}, {5, 41}, {}}, 2, false, "3/2,5/41"},
+        {"a system error alone", {{1, EACCES}, {}, {}}, 1, false, "1/13"},
+        {"a library's code", {{50, 6}, {}, {}}, 2, false, "50/6,0/0"},
+        {"three pairs, the middle one empty", {{3, 13}, {}, {1, 2}}, 3, false, "3/13,0/0,1/2"},
+        {"after a switch to hexadecimal", {{3, 13}, {5, 4003}, {}}, 2, true, "3/13,5/4003"},
+    };
+    sender->setLevel(6);
+    RecordingAppender* appender = addRecorder();
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            LogRec<char> rec(sender, ELogLevel::Error, "t");
+            if (c.hex)
+                rec << nimbral::logger::hex;
+            if (c.pairs == 1)
+                rec << c.result.primary;
+            else if (c.pairs == 2)
+                rec << Result2{c.result.primary, c.result.secondary};
+            else
+                rec << c.result;
+        }
+        auto lines = appender->lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().text, c.text);
+    }
 }
 
 TEST_F(Logger, LevelIsCheckedAgainAtEveryInsertAndAtCommit)

@@ -1,6 +1,9 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AboutInfo.h"
+#include "dialogs/AlgInfoDialog.h"
 #include "dialogs/KeyboardShortcutInfoDialog.h"
+#include "dialogs/SetAlgDialog.h"
+#include "dialogs/SetPasswordDialog.h"
 
 #include "DialogTestSupport.h"
 #include "UrlRecorder.h"
@@ -12,6 +15,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,7 +31,12 @@ void activateLink(QDialog& dialog, QString const& label)
     emit link->linkActivated(html.mid(start, html.indexOf(QLatin1Char('"'), start) - start));
 }
 
+// Makes one of the dialogs a window opens, with the given parent.
+using DialogMaker = std::function<QDialog*(QWidget* parent)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogMaker)
 
 class InfoDialogsTest : public QObject
 {
@@ -122,7 +131,7 @@ private slots:
         QTest::newRow("a large font") << 28 << true;
     }
 
-    // The form's size, unless the texts would be cut at it: then as large as they need.
+    // The form's size and least size, unless the texts would be cut at it: then larger, as every text needs.
     void aboutFirstShowKeepsTheFormSize()
     {
         QFETCH(int, pointSize);
@@ -134,10 +143,61 @@ private slots:
             dialog.setFont(font);
         }
         dialog.show();
-        QSize const needed = dialog.layout()->totalMinimumSize();
-        QCOMPARE(needed.width() > 443 || needed.height() > 400, grows);
-        QCOMPARE(dialog.size(), QSize(443, 400).expandedTo(needed));
-        QCOMPARE(dialog.minimumSize(), QSize(400, 400).expandedTo(needed));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (grows) {
+            QVERIFY2(dialog.width() > 443 || dialog.height() > 400,
+                qPrintable(QStringLiteral("%1 x %2").arg(dialog.width()).arg(dialog.height())));
+            QCOMPARE(dialog.minimumSize().expandedTo(QSize(400, 400)), dialog.minimumSize());
+        } else {
+            QCOMPARE(dialog.size(), QSize(443, 400));
+            QCOMPARE(dialog.minimumSize(), QSize(400, 400));
+        }
+        // Each text whole: as wide as its words, or its longest line, need, and as high as its lines.
+        for (QLabel const* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QSize const least = label->minimumSizeHint();
+            int const height = label->wordWrap() ? label->heightForWidth(label->width()) : least.height();
+            QVERIFY2(label->width() >= least.width() && label->height() >= height,
+                qPrintable(QStringLiteral("%1: %2 x %3, needs %4 x %5")
+                               .arg(label->objectName())
+                               .arg(label->width())
+                               .arg(label->height())
+                               .arg(least.width())
+                               .arg(height)));
+        }
+    }
+
+    void showHandlerLeavesTheDialogWhereItIs_data()
+    {
+        QTest::addColumn<DialogMaker>("make");
+        QTest::newRow("about") << DialogMaker([](QWidget* parent) { return new CAboutDialog(parent); });
+        QTest::newRow("keyboard shortcuts")
+            << DialogMaker([](QWidget* parent) { return new CkeyboardShortcutInfoDialog(parent); });
+        QTest::newRow("password") << DialogMaker([](QWidget* parent) { return new CSetPasswordDialog(parent); });
+        QTest::newRow("algorithm choice") << DialogMaker([](QWidget* parent) { return new CSetAlgDialog(parent); });
+        QTest::newRow("algorithm information")
+            << DialogMaker([](QWidget* parent) { return new CAlgInfoDialog(parent); });
+    }
+
+    // A dialog opens where the window system puts it, a window manager over its own window: its show handler does
+    // not place it over its parent itself, wherever the parent stands.
+    void showHandlerLeavesTheDialogWhereItIs()
+    {
+        QFETCH(DialogMaker, make);
+        std::unique_ptr<QDialog> const alone(make(nullptr));
+        alone->show();
+        QVERIFY(QTest::qWaitForWindowExposed(alone.get()));
+        QPoint const put = alone->pos();
+
+        QWidget parent;
+        parent.setGeometry(QRect(put + QPoint(300, 200), QSize(320, 240)));
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        std::unique_ptr<QDialog> const dialog(make(&parent));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCOMPARE(dialog->pos(), put);
     }
 
     void aboutSecondShowKeepsTheTexts()

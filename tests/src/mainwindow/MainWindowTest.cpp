@@ -59,6 +59,8 @@ namespace {
 using nimbral::crypto::ECryptoLib;
 using nimbral::crypto::ESymAlg;
 using SAlg = nimbral::crypto::internal::SAlg<ESymAlg>;
+// One of the window's message helpers.
+using MessagePrinter = void (CMainWindow::*)(QString const&);
 
 QByteArray readAll(QString const& path)
 {
@@ -379,6 +381,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(MessagePrinter)
+
 // The job through the window's own code path: preparation, the worker, the dispatcher and the completion slots.
 class MainWindowTest : public QObject
 {
@@ -549,6 +553,28 @@ private slots:
         QVERIFY2(logged.lines().contains("2 mainwindow: Failed to encrypt/decrypt. Error: 3/2"),
             qPrintable(logged.lines().join('\n')));
         QCOMPARE(readAll(output), QByteArray("someone else's"));
+    }
+
+    // A failure with two pairs of codes: the output's folder became a file after the preparation, so the job cannot
+    // reach its output. The log line and the message carry both pairs.
+    void failedJobLogsBothPairsOfItsResult()
+    {
+        QString const input = path("in.bin");
+        QString const output = path("sub/out.enc");
+        writeAll(input, sampleBytes(1000));
+        CTestWindow window;
+        prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
+        CLoggedErrors logged;
+        {
+            std::lock_guard<nimbral::sync::ILockable> hold(window.jobLock());
+            window.encrypt();
+            QVERIFY(QDir(path("sub")).removeRecursively());
+            writeAll(path("sub"), "a file where the folder was");
+        }
+        waitForEnd(window);
+        QVERIFY(window.messageLine().text().endsWith("(error: 5/216,3/20)"));
+        QVERIFY2(logged.lines().contains("2 mainwindow: Failed to encrypt/decrypt. Error: 5/216,3/20"),
+            qPrintable(logged.lines().join('\n')));
     }
 
     // The dialog is told the output is in the way and asked with the stored choice; a choice that is still off when
@@ -975,9 +1001,40 @@ private slots:
         progress.minutes = std::uint64_t(minutes);
         progress.seconds = std::uint64_t(seconds);
         CTestWindow window;
-        window.showMessage(CWindowMessage::progress(progress));
+        window.printProgress(progress);
         QCOMPARE(window.messageLine().text(), text);
         QCOMPARE(messageColour(window), thisapp::colorInfoText);
+    }
+
+    void messageHelpersShowTheTextInTheirColour_data()
+    {
+        QTest::addColumn<MessagePrinter>("print");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("error") << MessagePrinter(&CMainWindow::printErrorMessage) << thisapp::colorErrorText;
+        QTest::newRow("success") << MessagePrinter(&CMainWindow::printSuccessMessage) << thisapp::colorSuccessText;
+        QTest::newRow("information") << MessagePrinter(&CMainWindow::printInfoMessage) << thisapp::colorInfoText;
+    }
+
+    // Each of the window's three message helpers puts the text on the line in its colour in place of a running job's
+    // line: the bar goes, and the frame shows, whether it was hidden or not.
+    void messageHelpersShowTheTextInTheirColour()
+    {
+        QFETCH(MessagePrinter, print);
+        QFETCH(QColor, colour);
+        CTestWindow window;
+        for (bool const frameHidden : {true, false}) {
+            CWindowMessage::SProgress progress;
+            progress.algName = "AES-256";
+            window.printProgress(progress);
+            window.progress().showProgressBar(true);
+            window.progress().setHidden(frameHidden);
+
+            (window.*print)(QStringLiteral("A message."));
+            QCOMPARE(window.messageLine().text(), QStringLiteral("A message."));
+            QCOMPARE(messageColour(window), colour);
+            QVERIFY(!window.progress().isProgressBarVisible());
+            QVERIFY(!window.progress().isHidden());
+        }
     }
 
     // Between the engine's end and the job's, the output is put in place: the line says so, with that step's share.
@@ -1390,6 +1447,9 @@ private slots:
             QImage const image(QString(":/quorvane/") + name);
             QVERIFY2(!image.isNull(), name);
         }
+        // The forms' OK and Cancel marks.
+        for (char const* name : {"ok_16_16.png", "cancel_16_16.png"})
+            QCOMPARE(QImage(QString(":/quorvane/") + name).size(), QSize(16, 16));
     }
 
     void keys_data()

@@ -715,7 +715,11 @@ void OptionsDialogTest::applyInAnotherLanguageRetranslatesTheFormAndTheAboutText
                                                  : QString();
         QCOMPARE(ui->buttonApply->text(), mark + QStringLiteral("Apply"));
         QCOMPARE(ui->labelLogLevel->text(), mark + QStringLiteral("Logger level:"));
-        QVERIFY(ui->labelViewLogFile->text().startsWith(mark));
+        // The form's own link text, in the language: the first show's link is not written again.
+        QCOMPARE(ui->labelViewLogFile->text(),
+            mark
+                + QStringLiteral("<html><head/><body><p><a href=\"#\"><span style=\" text-decoration: underline; "
+                                 "color:#0000ff;\">View log file</span></a></p></body></html>"));
         QCOMPARE(ui->labelHomePage->text(), mark + QStringLiteral("%1 home page:").arg("Quorvane"));
         QCOMPARE(ui->labelVersion->text(), QStringLiteral("Quorvane v2.1.3.185"));
         QCOMPARE(ui->labelCopyright->text(), thisapp::aboutCopyrightText());
@@ -1365,13 +1369,12 @@ void OptionsDialogTest::systemProxySettingsButton()
     TestableOptionsDialog dialog;
     dialog.show();
     Ui_COptionsDialog* ui = dialog.ui();
-    dialog.settingsProgramFound = true;
-    QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QVERIFY(ui->labelNetworkLogs->text().isEmpty());
-    dialog.settingsProgramFound = false;
-    QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
-    QCOMPARE(ui->labelNetworkLogs->text(), QStringLiteral("No network settings program of this desktop was found."));
-    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
+    // Whether a settings program opened or not, the button shows nothing.
+    for (bool const found : {true, false}) {
+        dialog.settingsProgramFound = found;
+        QTest::mouseClick(ui->buttonSystemProxySettings, Qt::LeftButton);
+        QVERIFY2(ui->labelNetworkLogs->text().isEmpty(), qPrintable(ui->labelNetworkLogs->text()));
+    }
 }
 
 void OptionsDialogTest::builtInCheckGoesThroughTheTypedProxy_data()

@@ -10,6 +10,7 @@
 #include "thisapp/FileDetails.h"
 #include "widgets/FileDialogs.h"
 
+#include "AnsweringWindow.h"
 #include "FakeBundle.h"
 #include "LocalHttpServer.h"
 #include "ShippedLanguages.h"
@@ -205,6 +206,8 @@ bool frenchPunctuationKeepsItsSpace(QString const& text)
 }
 
 using MessageMaker = std::function<CWindowMessage()>;
+// Shows a message on the window's message line.
+using MessageShower = std::function<void(CMainWindow&)>;
 
 bool copyFolder(QString const& from, QString const& to)
 {
@@ -245,6 +248,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(MessageMaker)
+Q_DECLARE_METATYPE(MessageShower)
 
 // The shipped German and French translations, read from the bundle's languages folder the way the program
 // reads them: the texts arrive with their umlauts and accents intact, and the options dialog switches back.
@@ -795,38 +799,49 @@ private slots:
     }
 
     // A switch of language words again the window's form, the input details and the title. The message line, the
-    // output details and the output caption beyond the form's text keep what they show until they are next written.
+    // output details and the output caption beyond the form's text keep what they show until they are next written:
+    // after a job, the caption loses the job's algorithm.
     void shownTextsStayAfterALanguageSwitch_data()
     {
         QTest::addColumn<MessageMaker>("make");
-        QTest::newRow("failed job") << MessageMaker([] {
+        QTest::addColumn<MessageShower>("show");
+        MessageMaker const failed = [] {
             return CWindowMessage::failure("Failed to encrypt file.", {{5, 208}, {3, EISDIR}});
+        };
+        QTest::newRow("failed job") << failed << MessageShower([failed](CMainWindow& window) {
+            window.printErrorMessage(failed().text());
         });
-        QTest::newRow("running job") << MessageMaker([] {
-            CWindowMessage::SProgress progress;
-            progress.algName = "AES-256";
-            progress.percent = 12.5f;
-            progress.estimated = true;
-            progress.seconds = 7;
+        CWindowMessage::SProgress progress;
+        progress.algName = "AES-256";
+        progress.percent = 12.5f;
+        progress.estimated = true;
+        progress.seconds = 7;
+        QTest::newRow("running job") << MessageMaker([progress] {
             return CWindowMessage::progress(progress);
-        });
+        }) << MessageShower([progress](CMainWindow& window) { window.printProgress(progress); });
     }
 
     void shownTextsStayAfterALanguageSwitch()
     {
         QFETCH(MessageMaker, make);
+        QFETCH(MessageShower, show);
         QTemporaryDir files;
         QString const input = datedFile(files);
         startInLanguage(kGerman);
-        CMainWindow window;
+        CAnsweringWindow window;
         window.findChild<QLineEdit*>(QStringLiteral("lineEditInput"))->setText(input);
-        window.findChild<QLineEdit*>(QStringLiteral("lineEditOutput"))->setText(input);
+        window.findChild<QLineEdit*>(QStringLiteral("lineEditOutput"))->setText(input + QStringLiteral(".enc"));
         auto* outputDetails = window.findChild<QTextEdit*>(QStringLiteral("textEditOutputFileDetails"));
         auto* inputDetails = window.findChild<QTextEdit*>(QStringLiteral("textEditInputFileDetails"));
         auto* caption = window.findChild<QLabel*>(QStringLiteral("labelOutputFileCaption"));
+        window.findChild<QAction*>(QStringLiteral("actionEncryption_Encrypt"))->trigger();
+        QTRY_COMPARE(
+            messageLineText(window), QCoreApplication::translate("CMainWindow", "File was encrypted successfully"));
+        // The job's caption names its algorithm.
+        QString const named = caption->text();
+        QVERIFY2(named.startsWith(QStringLiteral("Ausgabedatei (")), qPrintable(named));
         outputDetails->setPlainText(QStringLiteral("written before the switch"));
-        caption->setText(QStringLiteral("Ausgabedatei (AES-256)"));
-        window.showMessage(make());
+        show(window);
         QString const german = messageLineText(window);
         QString const germanInput = inputDetails->toPlainText();
 
@@ -840,7 +855,7 @@ private slots:
         // The field shows a no-break space as a plain one.
         QCOMPARE(inputDetails->toPlainText(), thisapp::inputFileDetails(input).replace(QChar(0x00A0), ' '));
         // The next message is worded in the language now selected.
-        window.showMessage(make());
+        show(window);
         QVERIFY(messageLineText(window) != german);
         QCOMPARE(messageLineText(window), make().text());
         QVERIFY(applyLanguage(*dialog, kEnglish));
@@ -862,7 +877,7 @@ private slots:
         QFETCH(QByteArray, source);
         QFETCH(QString, german);
         startInLanguage(kGerman);
-        QString const shown = CWindowMessage(CWindowMessage::EKind::Error, source.constData()).arg(123456).text();
+        QString const shown = CWindowMessage(source.constData()).arg(123456).text();
         startInLanguage(kEnglish);
         QCOMPARE(shown, german);
     }

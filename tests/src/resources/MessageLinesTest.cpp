@@ -9,6 +9,7 @@
 #include "options/OptionsDialog.h"
 #include "web/HttpChecker.h"
 
+#include "AnsweringWindow.h"
 #include "DrawCounter.h"
 #include "ShippedLanguages.h"
 
@@ -41,19 +42,6 @@ using namespace shipped;
 
 using SAlg = nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg>;
 constexpr SAlg kAes256{nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
-
-// The window that shows its messages: the password turn answers at once and keeps an existing output.
-class CAnsweringWindow : public CMainWindow
-{
-protected:
-    EPasswordAnswer askPassword(SSecretAsk& ask) override
-    {
-        ask.password = "password";
-        ask.rewrite = false;
-        return EPasswordAnswer::Password;
-    }
-    bool askYesNo(QString const&, QString const&) override { return false; }
-};
 
 // A check that ends at once with the outcome it was given.
 class CAnsweringCheck : public thisapp::INetworkCheck
@@ -314,7 +302,7 @@ private slots:
             window.reset(password);
         } else {
             auto* main = new CMainWindow;
-            print = [main](QString const& text) { main->printWordedErrorMessage(text); };
+            print = [main](QString const& text) { main->printErrorMessage(text); };
             clear = [main] { main->clearMessage(true); };
             window.reset(main);
         }
@@ -387,7 +375,7 @@ private slots:
         QVERIFY(line->mapTo(view, QPoint(0, line->height())).y() <= view->height());
         QVERIFY(area.contains(window.frameGeometry()));
 
-        window.printWordedErrorMessage(QStringLiteral("Failed."));
+        window.printErrorMessage(QStringLiteral("Failed."));
         QCOMPARE(window.pos(), place);
         QCOMPARE(window.height(), height);
         startInLanguage(kEnglish);
@@ -400,7 +388,7 @@ private slots:
         CMainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.printWordedErrorMessage(backupsMessage(60));
+        window.printErrorMessage(backupsMessage(60));
 
         window.resize(window.width(), window.minimumHeight());
         QCoreApplication::processEvents();
@@ -435,9 +423,7 @@ private:
                                          .arg(i)
                                          .toStdString()});
         }
-        return CWindowMessage::worded(CWindowMessage::EKind::Error, QStringLiteral("Failed."))
-            .withSideFiles(found)
-            .text();
+        return QStringLiteral("Failed. ") + CWindowMessage().withSideFiles(found).text();
     }
 
     // Opens the window that gives the message and makes it give it; line is set to its message line.

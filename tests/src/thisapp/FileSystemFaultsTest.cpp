@@ -6,6 +6,7 @@
 #include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/OutputPath.h"
 
 #include "logger/LogLevel.h"
 #include "logger/LogSender.h"
@@ -309,21 +310,23 @@ TEST_P(LeftTemporary, IsNamedInTheJobsReport)
     EXPECT_EQ(listing(), (std::vector<std::string>{"enc", "other", "out", "plain"}));
 }
 
-// A folder the job has just made and cannot open (no descriptor left) goes again when the job fails there, as every
-// folder the job made does, with the folders made before it.
+// A folder just made for an output that cannot be opened (no descriptor left) goes again when the making fails there,
+// with the folders made before it: what is made for an output that is not kept is removed.
 TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
 {
-    std::string const in = write("plain", randomBytes(1000));
     for (char const* output : {"made/out", "made/made2/out"}) {
         SCOPED_TRACE(output);
+        thisapp::internal::SOutputEnd end;
+        ASSERT_EQ(thisapp::internal::walkOutputPath(path(output), true, end), Result{});
         thisapp::internal::SOutputHooks hooks;
         // At the last folder made, its open fails.
         hooks.afterFolderMade = [] { qvtest::failNextOpen("made", EMFILE); };
-        useHooks(hooks);
+        {
+            thisapp::internal::CMadeFolders folders;
+            EXPECT_EQ(folders.makeFor(end, &hooks), (Result{3, EMFILE}));
+        }
 
-        EXPECT_EQ(encrypt(job(in, path(output))), fail(216, {3, EMFILE}));
-
-        EXPECT_EQ(listing(), std::vector<std::string>{"plain"});
+        EXPECT_EQ(listing(), std::vector<std::string>{});
         qvtest::failNextOpen({}, 0);
     }
 }

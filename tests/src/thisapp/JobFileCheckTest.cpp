@@ -108,6 +108,18 @@ SFileCase const kCases[] = {
         },
         true, errnoFailure(EACCES), true},
     {"output the input", [](JobFileCheck& t) { return paths(t.file("in"), t.at("in")); }, true, fail(206), false},
+    // The same path is refused before the input is opened: what the input is does not matter.
+    {"output the input, which is missing", [](JobFileCheck& t) { return paths(t.at("in"), t.at("in")); }, true,
+        fail(206), false},
+    {"output the input, which is a folder", [](JobFileCheck& t) { return paths(t.folder("in"), t.at("in")); }, true,
+        fail(206), false},
+    {"output the input, which may not be read",
+        [](JobFileCheck& t) {
+            std::string const in = t.file("in");
+            ::chmod(in.c_str(), 0200);
+            return paths(in, in);
+        },
+        true, fail(206), true},
     {"output a hard link to the input",
         [](JobFileCheck& t) {
             std::string const in = t.file("in");
@@ -292,36 +304,26 @@ TEST_F(JobFileCheck, PassesWhatAJobMayWrite)
     EXPECT_FALSE(fs::exists(path("real/c")));
 }
 
-// The folders an output needs are made when its job starts; names typed after a link to a folder are made in it.
-TEST_F(JobFileCheck, AStartedJobMakesTheOutputsFolders)
+// The job makes no folder: an output whose folder is missing fails where the job opens it, as a shell redirect
+// would, and nothing is made on the way, neither for the names typed nor below a link to a folder. Making them is the
+// caller's (createDirForFile). A job refused before it opens the output gets no further either.
+TEST_F(JobFileCheck, AnOutputInAMissingFolderFailsAtItsOpenAndMakesNoFolder)
 {
     std::string const in = file("in");
-    EXPECT_EQ(encrypt(job(in, path("a/b/out"))), Result2{});
-    EXPECT_TRUE(fs::is_regular_file(path("a/b/out")));
-
     std::string const via = link(folder("real"), "via");
-    EXPECT_EQ(encrypt(job(in, via + "/c/d/end")), Result2{});
-    EXPECT_TRUE(fs::is_regular_file(path("real/c/d/end")));
-    EXPECT_TRUE(fs::is_symlink(via));
-}
-
-// A job refused before it starts makes no folder, and one that fails removes those it made.
-TEST_F(JobFileCheck, AJobThatDoesNotFinishLeavesNoFolderBehind)
-{
-    std::string const in = file("in");
-    SEncryptData shortKey = keyJob(in, path("a/b/out"));
-    shortKey.key.resize(10);
-    EXPECT_EQ(encrypt(shortKey), fail(4040));
-    EXPECT_EQ(decrypt(job(in, path("a/b/out"))), fail(4004));
-    EXPECT_EQ(decrypt(job(in, link(folder("real"), "via") + "/c/d/end")), fail(4004));
+    for (std::string const& out : {path("a/b/out"), via + "/c/d/end", path("real/sub/out")}) {
+        SCOPED_TRACE(out);
+        EXPECT_EQ(thisapp::checkJobFiles(job(in, out)), Result2{});
+        EXPECT_EQ(encrypt(job(in, out)), outputFailure(ENOENT));
+        EXPECT_EQ(decrypt(job(in, out)), outputFailure(ENOENT));
+        SEncryptData shortKey = keyJob(in, out);
+        shortKey.key.resize(10);
+        EXPECT_EQ(encrypt(shortKey), fail(4040));
+    }
     EXPECT_EQ(listing(), (std::vector<std::string>{"in", "real", "via"}));
     EXPECT_TRUE(fs::is_empty(path("real")));
-
-    // A folder that was there before the job stays.
-    folder("kept");
-    EXPECT_EQ(decrypt(job(in, path("kept/sub/out"))), fail(4004));
-    EXPECT_TRUE(fs::is_directory(path("kept")));
-    EXPECT_FALSE(fs::exists(path("kept/sub")));
+    EXPECT_TRUE(logged("2 startEncrypt: Failed to open output file. Error: 5/216,3/2"));
+    EXPECT_TRUE(logged("2 startDecrypt: Failed to open output file. Error: 5/216,3/2"));
 }
 
 // Another user's entry of any kind, folders included, in a sticky folder that everyone may write (/tmp) is refused,

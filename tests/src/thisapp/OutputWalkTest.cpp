@@ -300,8 +300,8 @@ TEST_F(OutputWalk, AFolderAnotherUserMadeSinceTheWalkIsNotUsed)
     }
 }
 
-// The other user's process for a folder the job makes: at the job's n-th new folder (the test hook, between making
-// and opening it), it acts on the folder that everyone may write, as that user, and lets the job go on.
+// The other user's process for a folder made for an output: at the n-th new folder (the test hook, between making
+// and opening it), it acts on the folder that everyone may write, as that user, and lets the making go on.
 class CFolderSwapper : public CActingChild
 {
 public:
@@ -320,12 +320,9 @@ public:
                 m_act();
             return ::write(m_done[1], &mark, 1) == 1 ? 0 : 1;
         });
-        thisapp::internal::SOutputHooks hooks;
-        hooks.afterFolderMade = swapNow;
-        JobDriver::useHooks(hooks);
     }
 
-    // The hook, called in the job's process.
+    // The hook, called in the making process.
     static void swapNow()
     {
         if (++g_calls == g_at)
@@ -338,20 +335,20 @@ private:
     std::function<void()> const m_act;
 };
 
-// What the other user does to a folder the job made, in a folder everyone may write without the sticky bit, and how
-// the job ends.
+// What the other user does to a folder made for an output, in a folder everyone may write without the sticky bit, and
+// how the making ends.
 struct SSwapCase
 {
     char const* name;
     // The output below the shared folder.
     char const* output;
-    // The job's new folder at which the other user acts (1: the first one made).
+    // The new folder at which the other user acts (1: the first one made).
     int atFolder;
     // The other user's act, in the shared folder.
     void (*act)(std::string const& shared);
-    // The job's password: a wrong one fails the job after its folders were made.
-    char const* password;
-    // The job's result as the log shows it.
+    // Whether the output is then kept: the folders made stay only then.
+    bool kept;
+    // The making's result as the log shows it.
     char const* expected;
     // The names in the shared folder afterwards, and the names in the other user's folder put at "d".
     std::vector<std::string> shared;
@@ -365,7 +362,7 @@ void swapFolder(std::string const& shared)
     ::chmod((shared + "/d").c_str(), 02777);
 }
 
-// Moves the job's folder (with the folder the job made in it) aside and puts the other user's own at its name.
+// Moves the folder made (with the folder made in it) aside and puts the other user's own at its name.
 void moveFolderAside(std::string const& shared)
 {
     ::rename((shared + "/d").c_str(), (shared + "/aside").c_str());
@@ -374,11 +371,11 @@ void moveFolderAside(std::string const& shared)
 }
 
 SSwapCase const kSwapCases[] = {
-    // Swapped before the job opened it: the folder opened is another user's in a shared folder, refused as such.
-    {"swapped_before_the_open", "d/out.dec", 1, swapFolder, "secret", "5/219,3/13", {"d"}},
-    // Swapped once the job held its folder and made one below it; the job then fails: the job's folders are removed
-    // only where they still stand at their names, and the other user's folder is not taken for the job's.
-    {"moved_aside_then_the_job_fails", "d/e/out.dec", 2, moveFolderAside, "wrong", "5/4003", {"aside", "d"}},
+    // Swapped before it was opened: the folder opened is another user's in a shared folder, refused as such.
+    {"swapped_before_the_open", "d/out.dec", 1, swapFolder, true, "5/219", {"d"}},
+    // Swapped once the first folder was held and one was made below it; the output is then not kept: the folders made
+    // are removed only where they still stand at their names, and the other user's folder is not taken for one made.
+    {"moved_aside_then_not_kept", "d/e/out.dec", 2, moveFolderAside, false, "0/0", {"aside", "d"}},
 };
 
 // A failing case names itself, not its bytes.
@@ -396,18 +393,14 @@ INSTANTIATE_TEST_SUITE_P(Swapped, SwappedMadeFolder, testing::Combine(testing::V
         return std::string(std::get<0>(info.param).name) + "_" + runnerName(std::get<1>(info.param));
     });
 
-// A folder the job makes for its output, in root's folder that everyone may write (no sticky bit), is replaced by
-// another user's between the making and the opening, or later: no byte of the output reaches their folder, and the
-// job never removes it.
+// A folder made for an output (createDirForFile's way), in root's folder that everyone may write (no sticky bit), is
+// replaced by another user's between the making and the opening, or later: nothing is made in their folder, and it
+// is never removed.
 TEST_P(SwappedMadeFolder, TheOtherUsersFolderGetsNothingAndStays)
 {
     if (!qvtest::canSwitchUser())
         GTEST_SKIP() << "needs the superuser to play two users";
     auto const [swap, ordinary] = GetParam();
-    std::string const plain = write("plain", randomBytes(5000));
-    std::string const in = path("enc");
-    ASSERT_EQ(encrypt(job(plain, in)), Result2{});
-    ASSERT_EQ(::unlink(plain.c_str()), 0);
     giveTo(m_dir, qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
     fs::permissions(m_dir, fs::perms(0755));
     std::string const shared = path("p777");
@@ -416,8 +409,18 @@ TEST_P(SwappedMadeFolder, TheOtherUsersFolderGetsNothingAndStays)
     CFolderSwapper swapper(swap.atFolder, [&] { swap.act(shared); });
     swapper.start();
 
-    std::string const result
-        = runAs(ordinary, [&] { return codes(decrypt(job(in, shared + "/" + swap.output, swap.password))); });
+    std::string const result = runAs(ordinary, [&] {
+        thisapp::internal::SOutputEnd end;
+        Result r = thisapp::internal::walkOutputPath(shared + "/" + swap.output, true, end);
+        thisapp::internal::CMadeFolders folders;
+        thisapp::internal::SOutputHooks hooks;
+        hooks.afterFolderMade = CFolderSwapper::swapNow;
+        if (r.isOk())
+            r = folders.makeFor(end, &hooks);
+        if (r.isOk() && swap.kept)
+            folders.keep();
+        return std::to_string(r.category) + "/" + std::to_string(r.code);
+    });
 
     EXPECT_EQ(result, swap.expected);
     std::vector<std::string> names;
@@ -431,8 +434,8 @@ TEST_P(SwappedMadeFolder, TheOtherUsersFolderGetsNothingAndStays)
     ASSERT_EQ(::lstat((shared + "/d").c_str(), &theirs), 0);
     EXPECT_EQ(theirs.st_uid, qvtest::kOtherUid);
     EXPECT_TRUE(fs::is_empty(shared + "/d"));
-    // The job's own folder moved aside: the folder made in it is removed, and the folder itself where it now stands
-    // is left, since its name no longer leads to it.
+    // The folder made and moved aside: the folder made in it is removed, and the folder itself where it now stands is
+    // left, since its name no longer leads to it.
     if (fs::exists(shared + "/aside")) {
         EXPECT_TRUE(fs::is_empty(shared + "/aside"));
     }
