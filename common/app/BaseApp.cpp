@@ -15,16 +15,15 @@
 
 #include <QTextStream>
 
-#include <cctype>
 #include <sstream>
 
 namespace nimbral {
 
 using i18n::internal::AppTrMgr;
-using i18n::internal::equalsNoCase;
 using i18n::internal::findLocale;
 using i18n::internal::kDefaultLocale;
 using i18n::internal::kLocales;
+using str::equalsNoCase;
 
 namespace {
 
@@ -244,10 +243,7 @@ QString CBaseAppWithoutActivation::logFilePath() const
     std::string path = appDataDir(0, productId(), false);
     if (path.empty())
         return {};
-    std::string fileName = productNameById(productId());
-    for (char& c : fileName)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    path::join(path, fileName + ".log");
+    path::join(path, str::lowerAscii(productNameById(productId())) + ".log");
     return QString::fromStdString(path);
 }
 
