@@ -13,6 +13,7 @@
 #include "tables/SettingsKeys.h"
 #include "thisapp/FileDetails.h"
 #include "thisapp/FileHelpers.h"
+#include "thisapp/FileIdentity.h"
 #include "thisapp/FilePathFix.h"
 #include "thisapp/OutputFileName.h"
 #include "widgets/FileDialogs.h"
@@ -28,7 +29,6 @@
 #include <QUrl>
 
 #include <mutex>
-#include <strings.h>
 
 namespace {
 
@@ -54,12 +54,6 @@ bool isKnownAlgorithm(int alg)
 {
     return alg != 0
         && nimbral::crypto::findSymAlgIndex(static_cast<nimbral::crypto::ESymAlg>(alg)) < nimbral::crypto::kSymAlgCount;
-}
-
-// Byte strings of equal length, equal without regard to ASCII case.
-bool equalsNoCase(std::string const& a, std::string const& b)
-{
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 // "*": on this platform many files have no dot in their names, and "*.*" would hide them.
@@ -252,9 +246,11 @@ void CMainWindow::printOutputFileHeader()
     if (isStopRequested())
         return;
     thisapp::SEncryptData const job = jobCopy();
+    // The fields name the job's files by their exact names or by other names of the same files, as the job's own
+    // same-file test judges: a name that differs only in letter case is another file here.
     bool const named = job.result.isOk() && !job.stopped && !job.inputPath.empty() && !job.outputPath.empty()
-        && equalsNoCase(m_ui->lineEditInput->text().trimmed().toStdString(), job.inputPath)
-        && equalsNoCase(m_ui->lineEditOutput->text().trimmed().toStdString(), job.outputPath)
+        && thisapp::internal::namesOneFile(m_ui->lineEditInput->text().trimmed().toStdString(), job.inputPath)
+        && thisapp::internal::namesOneFile(m_ui->lineEditOutput->text().trimmed().toStdString(), job.outputPath)
         && job.alg.lib != ECryptoLib::None && job.alg.alg != nimbral::crypto::ESymAlg::None;
     m_ui->labelOutputFileCaption->setText(
         named ? tr("Output file (%1)").arg(QString::fromStdString(cryptoAlgName(job.alg))) : tr("Output file"));

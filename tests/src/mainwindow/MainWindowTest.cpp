@@ -825,6 +825,47 @@ private slots:
         QVERIFY(QFile::exists(path("VICTIM.txt")));
     }
 
+    void captionNamesTheAlgorithmForTheJobsFilesOnly_data()
+    {
+        QTest::addColumn<QString>("inputField");
+        QTest::addColumn<QString>("outputField");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the job's files") << "plain.txt"
+                                         << "plain.enc"
+                                         << "Output file (AES-256)";
+        QTest::newRow("another output named in other case") << "plain.txt"
+                                                            << "PLAIN.enc"
+                                                            << "Output file";
+        QTest::newRow("another input named in other case") << "PLAIN.txt"
+                                                           << "plain.enc"
+                                                           << "Output file";
+        QTest::newRow("the job's output through a link") << "plain.txt"
+                                                         << "link.enc"
+                                                         << "Output file (AES-256)";
+    }
+
+    // The output caption names the job's algorithm above the job's own files: named as the job named them, or by
+    // another name of the same file. Names that differ in letter case are other files here.
+    void captionNamesTheAlgorithmForTheJobsFilesOnly()
+    {
+        QFETCH(QString, inputField);
+        QFETCH(QString, outputField);
+        QFETCH(QString, caption);
+        writeAll(path("plain.txt"), sampleBytes(1000));
+        writeAll(path("PLAIN.txt"), sampleBytes(10));
+        writeAll(path("PLAIN.enc"), sampleBytes(10));
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("plain.txt"), path("plain.enc"), "pw");
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QVERIFY(QFile::link(path("plain.enc"), path("link.enc")));
+
+        // A field that no longer names the job's file as the job named it refreshes the caption.
+        window.ui().lineEditInput->setText(path(inputField));
+        window.ui().lineEditOutput->setText(path(outputField));
+        QCOMPARE(window.ui().labelOutputFileCaption->text(), caption);
+    }
+
     void inputThatIsNotARegularFile_data()
     {
         QTest::addColumn<QString>("kind");
