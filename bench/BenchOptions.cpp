@@ -1,9 +1,9 @@
 #include "BenchOptions.h"
 
 #include "crypto/SymAlgCatalogue.h"
+#include "file/StringUtils.h"
 
 #include <cctype>
-#include <strings.h>
 
 namespace qvbench {
 
@@ -41,7 +41,7 @@ bool isHelp(std::string const& arg)
 std::optional<nimbral::crypto::ESymAlg> parseAlg(std::string const& text)
 {
     for (nimbral::crypto::SSymAlgRow const& row : nimbral::crypto::kSymAlgCatalogue) {
-        if (text == std::to_string(static_cast<int>(row.alg)) || strcasecmp(text.c_str(), row.name) == 0)
+        if (text == std::to_string(static_cast<int>(row.alg)) || nimbral::str::equalsNoCase(text, row.name))
             return row.alg;
     }
     return std::nullopt;

@@ -21,8 +21,10 @@ PACKAGES=(
 
 # The system's error texts in German and French come from these locales when the
 # process runs in one of them (the translated messages themselves come with the
-# locales package); en_US is the program's default language.
-LOCALES=(de_DE.UTF-8 fr_FR.UTF-8 en_US.UTF-8)
+# locales package); en_US is the program's default language. Under tr_TR the C
+# library's 'I' and 'i' are not each other's case: the tests check that the
+# program's texts and names are found all the same.
+LOCALES=(de_DE.UTF-8 fr_FR.UTF-8 en_US.UTF-8 tr_TR.UTF-8)
 
 MISSING=()
 for package in "${PACKAGES[@]}"; do

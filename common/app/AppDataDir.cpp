@@ -1,24 +1,13 @@
 #include "app/AppDataDir.h"
 
-#include "tables/ProductTable.h"
 #include "file/PathUtils.h"
+#include "file/StringUtils.h"
 #include "settings/HomeDir.h"
+#include "tables/ProductTable.h"
 
-#include <cctype>
 #include <sys/stat.h>
 
 namespace nimbral {
-
-namespace {
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 std::string appDataDir(std::uint64_t parentProductId, std::uint64_t productId, bool createDirs)
 {
@@ -28,7 +17,7 @@ std::string appDataDir(std::uint64_t parentProductId, std::uint64_t productId, b
     std::string productName = productNameById(productId);
     if (productName.empty())
         return dir;
-    path::join(dir, "." + lowerAscii(kMakerDomain));
+    path::join(dir, "." + str::lowerAscii(kMakerDomain));
     if (parentProductId != 0) {
         std::string parentName = productNameById(parentProductId);
         if (!parentName.empty())

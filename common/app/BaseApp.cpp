@@ -15,16 +15,15 @@
 
 #include <QTextStream>
 
-#include <cctype>
 #include <sstream>
 
 namespace nimbral {
 
 using i18n::internal::AppTrMgr;
-using i18n::internal::equalsNoCase;
 using i18n::internal::findLocale;
 using i18n::internal::kDefaultLocale;
 using i18n::internal::kLocales;
+using str::equalsNoCase;
 
 namespace {
 
@@ -71,7 +70,10 @@ CBaseAppWithoutActivation::~CBaseAppWithoutActivation()
 }
 
 // Start-up and the options handler switch the manager directly, so the locale follows the manager's
-// language whenever it names a row of the table.
+// language whenever it names a row of the table and the switch to it succeeded. The manager takes the language it
+// is asked for even when the switch fails; a switch that succeeds has read the translation list, which always
+// holds an entry then, and one that fails has left the list empty. A refused language is thus not current, and
+// asking for it again tries again.
 CBaseAppWithoutActivation::Locale CBaseAppWithoutActivation::locale() const
 {
     Locale current = m_locale.get();
@@ -80,7 +82,8 @@ CBaseAppWithoutActivation::Locale CBaseAppWithoutActivation::locale() const
         return current;
     const std::string language = manager->language();
     const std::string country = manager->country();
-    if (language.empty() || (equalsNoCase(language, current.isoLanguage) && equalsNoCase(country, current.isoCountry)))
+    if (language.empty() || (equalsNoCase(language, current.isoLanguage) && equalsNoCase(country, current.isoCountry))
+        || manager->translationCount() == 0)
         return current;
     if (findLocale(current, language, country))
         m_locale.set(current);
@@ -244,10 +247,7 @@ QString CBaseAppWithoutActivation::logFilePath() const
     std::string path = appDataDir(0, productId(), false);
     if (path.empty())
         return {};
-    std::string fileName = productNameById(productId());
-    for (char& c : fileName)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    path::join(path, fileName + ".log");
+    path::join(path, str::lowerAscii(productNameById(productId())) + ".log");
     return QString::fromStdString(path);
 }
 

@@ -31,7 +31,8 @@ public:
     CBaseAppWithoutActivation();
     ~CBaseAppWithoutActivation() override;
 
-    // The locale whose texts the translation manager holds now; the default row until a language is set.
+    // The locale whose texts the translation manager holds now; the default row until a language is set. A switch
+    // that failed leaves it at the locale before.
     Locale locale() const override;
     virtual std::uint64_t productId() const = 0;
     virtual std::uint64_t parentProductId() const = 0;

@@ -1,9 +1,55 @@
 #include "file/StringUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
 namespace nimbral::str {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+wchar_t lowerAscii(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        c = lowerAscii(c);
+    return text;
+}
+
+int compareNoCase(std::string const& a, std::string const& b)
+{
+    std::size_t const common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        int const left = static_cast<unsigned char>(lowerAscii(a[i]));
+        int const right = static_cast<unsigned char>(lowerAscii(b[i]));
+        if (left != right)
+            return left - right;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool equalsNoCase(std::string const& a, std::string const& b)
+{
+    return a.size() == b.size() && compareNoCase(a, b) == 0;
+}
+
+bool equalsNoCase(std::wstring const& a, std::wstring const& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -87,15 +133,10 @@ void trimString(S& s)
     s = s.substr(begin, end - begin);
 }
 
-wchar_t asciiLower(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
 bool equalsIgnoringCase(wchar_t const* a, wchar_t const* b)
 {
     for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (asciiLower(*a) != asciiLower(*b))
+        if (lowerAscii(*a) != lowerAscii(*b))
             return false;
     }
     return *a == *b;

@@ -25,6 +25,19 @@ void trim(std::wstring& s);
 // "not", "no", "never", "false". Case is ignored; text counts up to its first NUL.
 bool isBoolWord(std::wstring const& text, bool value);
 
+// Letter case of the ASCII letters alone, the same under every locale. Keys, names and codes of the program are
+// compared this way: the C library's strcasecmp and tolower follow the process's locale, and under a Turkish one 'I'
+// and 'i' are not each other's case. Every other byte or character stands for itself.
+char lowerAscii(char c);
+wchar_t lowerAscii(wchar_t c);
+std::string lowerAscii(std::string text);
+// Ordered as strcasecmp orders in the "C" locale (bytes as unsigned after lowering the ASCII letters), over the whole
+// strings: below zero when a comes first, zero when they are equal without regard to ASCII case.
+int compareNoCase(std::string const& a, std::string const& b);
+// Same length and equal without regard to ASCII case.
+bool equalsNoCase(std::string const& a, std::string const& b);
+bool equalsNoCase(std::wstring const& a, std::wstring const& b);
+
 // Case-sensitive suffix test; an empty suffix gives false.
 bool endsWith(std::string const& text, std::string const& suffix);
 

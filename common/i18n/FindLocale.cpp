@@ -1,15 +1,11 @@
 #include "i18n/FindLocale.h"
 
+#include "file/StringUtils.h"
 #include "tables/LocaleTable.h"
-
-#include <strings.h>
 
 namespace nimbral::i18n::internal {
 
-bool equalsNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
+using str::equalsNoCase;
 
 bool findLocale(Locale<char>& out, const std::string& isoLanguage, const std::string& isoCountry)
 {

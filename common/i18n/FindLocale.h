@@ -10,7 +10,4 @@ namespace nimbral::i18n::internal {
 // country (both without regard to ASCII case); false and out untouched when no row matches.
 bool findLocale(Locale<char>& out, const std::string& isoLanguage, const std::string& isoCountry);
 
-// Same length and equal without regard to ASCII case.
-bool equalsNoCase(const std::string& a, const std::string& b);
-
 } // namespace nimbral::i18n::internal

@@ -2,15 +2,16 @@
 
 #include "file/BundlePath.h"
 #include "file/PathUtils.h"
+#include "file/StringUtils.h"
 #include "i18n/FindLocale.h"
 #include "i18n/SafePath.h"
 #include "tables/LocaleTable.h"
 
-#include <cctype>
 #include <iterator>
-#include <strings.h>
 
 namespace nimbral::i18n::internal {
+
+using str::equalsNoCase;
 
 namespace {
 
@@ -37,7 +38,9 @@ bool isDefaultLocale(const std::string& isoLanguage, const std::string& isoCount
 template <class C>
 bool StrBundleTrMgr<C>::ItemNameCmp::operator()(const String& a, const String& b) const
 {
-    return ::strcasecmp(a.c_str(), b.c_str()) < 0;
+    // ASCII case alone: the bundle is filled before the process takes the user's locale and searched after it, and
+    // an order that changed with the locale (as strcasecmp's does under a Turkish one) would lose texts.
+    return str::compareNoCase(a, b) < 0;
 }
 
 template <class C>
@@ -241,11 +244,8 @@ typename StrBundleTrMgr<C>::String StrBundleTrMgr<C>::languagesDir() const
 template <class C>
 typename StrBundleTrMgr<C>::String StrBundleTrMgr<C>::translationListPath() const
 {
-    String name = bundleName();
-    for (C& c : name)
-        c = static_cast<C>(std::tolower(static_cast<unsigned char>(c)));
     String path = languagesDir();
-    path::join(path, name);
+    path::join(path, str::lowerAscii(bundleName()));
     return path + ".langs.xml";
 }
 

@@ -5,8 +5,6 @@
 #include "i18n/SafePath.h"
 #include "xml/XmlDocument.h"
 
-#include <cwctype>
-
 namespace nimbral::i18n::internal {
 
 namespace {
@@ -14,18 +12,10 @@ namespace {
 constexpr gen::Result kNotXml{5, 0x5660};
 constexpr gen::Result kBadText{5, 0x5668};
 
-bool equalsNoCase(const std::wstring& a, const wchar_t* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != L'\0'; ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    }
-    return i == a.size() && b[i] == L'\0';
-}
-
 std::int32_t typeOf(const std::wstring& fileType)
 {
+    // ASCII case alone: towlower follows the locale, and a Turkish one would not read "TRANSLATIONS".
+    using str::equalsNoCase;
     if (equalsNoCase(fileType, L"properties"))
         return Translation<char>::Properties;
     if (equalsNoCase(fileType, L"translations"))

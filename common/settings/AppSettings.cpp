@@ -1,11 +1,10 @@
 #include "settings/AppSettings.h"
 
 #include "file/PathUtils.h"
+#include "file/StringUtils.h"
 #include "io/UniqueFd.h"
 #include "settings/HomeDir.h"
 #include "tables/ProductTable.h"
-
-#include <cctype>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,10 +17,7 @@ namespace {
 // The folder shared by all of the maker's products under ~/.config.
 std::string vendorFolder()
 {
-    std::string folder = kMakerDomain;
-    for (char& c : folder)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folder;
+    return str::lowerAscii(kMakerDomain);
 }
 
 bool isDirectory(std::string const& path)

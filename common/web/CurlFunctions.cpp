@@ -4,11 +4,11 @@
 #include "file/BundlePath.h"
 #include "file/ExecutablePath.h"
 #include "file/PathUtils.h"
+#include "file/StringUtils.h"
 
 #include <atomic>
 
 #include <dlfcn.h>
-#include <strings.h>
 
 namespace nimbral::curl {
 
@@ -57,7 +57,7 @@ std::string bundledCurlPath(std::string const& executable, std::string const& na
     std::string const bundle = path::appBundlePathOf(executable);
     bool const inBundle = !bundle.empty() && bundle.front() == '/' && !name.empty()
         && executable == bundle + "/Contents/MacOS/" + name
-        && ::strcasecmp(path::lastComponent(bundle).c_str(), (name + kBundleSuffix).c_str()) == 0;
+        && str::equalsNoCase(path::lastComponent(bundle), name + kBundleSuffix);
     if (!inBundle)
         return {};
     std::string path = bundle;

@@ -1,14 +1,12 @@
 #include "web/ProxyPasswordSetting.h"
 
+#include "file/StringUtils.h"
 #include "settings/AppSettings.h"
 #include "web/ProxySettingsKeys.h"
 #include "web/SettingText.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <cctype>
-#include <cstring>
 
 namespace nimbral::web {
 
@@ -43,15 +41,7 @@ std::string settingTextPassword(unsigned long productId)
 
 bool isProxyPasswordKey(char const* key)
 {
-    constexpr std::size_t length = sizeof(kKeyNetProxyPassword) - 1;
-    if (key == nullptr || std::strlen(key) != length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (std::tolower(static_cast<unsigned char>(key[i]))
-            != std::tolower(static_cast<unsigned char>(kKeyNetProxyPassword[i])))
-            return false;
-    }
-    return true;
+    return key != nullptr && str::equalsNoCase(key, kKeyNetProxyPassword);
 }
 
 bool decipherProxyPasswordSetting(char const* key, QVariant const& value, QVariant& out, std::string const& password)

@@ -2,13 +2,12 @@
 
 #include "crypto/Names.h"
 #include "crypto/SymAlgCatalogue.h"
+#include "file/StringUtils.h"
 #include "tables/OfferedAlgs.h"
 
 #include <QFileInfo>
 
-#include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace thisapp {
 
@@ -60,7 +59,7 @@ SSwitchName const* findSwitch(std::string const& arg)
     if (!hasSwitchPrefix(arg))
         return nullptr;
     for (SSwitchName const& sw : kSwitches) {
-        if (arg.size() == std::strlen(sw.name) + 1 && strcasecmp(arg.c_str() + 1, sw.name) == 0)
+        if (nimbral::str::equalsNoCase(arg.substr(1), sw.name))
             return &sw;
     }
     return nullptr;
@@ -111,7 +110,7 @@ ESymAlg offeredAlgByName(std::string const& name)
 {
     for (auto const& row : nimbral::crypto::kSymAlgCatalogue) {
         std::string const rowName = nimbral::crypto::symAlgName(row.alg);
-        if (rowName.size() == name.size() && strcasecmp(rowName.c_str(), name.c_str()) == 0)
+        if (nimbral::str::equalsNoCase(rowName, name))
             return isOffered(row.alg) ? row.alg : ESymAlg::None;
     }
     return ESymAlg::None;

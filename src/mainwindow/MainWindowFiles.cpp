@@ -5,6 +5,7 @@
 #include "dialogs/AboutInfo.h"
 #include "dialogs/LinkOpener.h"
 #include "file/PathUtils.h"
+#include "file/StringUtils.h"
 #include "mainwindow/CmdLine.h"
 #include "mainwindow/MainWindowLog.h"
 #include "options/AppSettings.h"
@@ -13,6 +14,7 @@
 #include "tables/SettingsKeys.h"
 #include "thisapp/FileDetails.h"
 #include "thisapp/FileHelpers.h"
+#include "thisapp/FileIdentity.h"
 #include "thisapp/FilePathFix.h"
 #include "thisapp/OutputFileName.h"
 #include "widgets/FileDialogs.h"
@@ -28,7 +30,6 @@
 #include <QUrl>
 
 #include <mutex>
-#include <strings.h>
 
 namespace {
 
@@ -54,12 +55,6 @@ bool isKnownAlgorithm(int alg)
 {
     return alg != 0
         && nimbral::crypto::findSymAlgIndex(static_cast<nimbral::crypto::ESymAlg>(alg)) < nimbral::crypto::kSymAlgCount;
-}
-
-// Byte strings of equal length, equal without regard to ASCII case.
-bool equalsNoCase(std::string const& a, std::string const& b)
-{
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 // "*": on this platform many files have no dot in their names, and "*.*" would hide them.
@@ -252,9 +247,12 @@ void CMainWindow::printOutputFileHeader()
     if (isStopRequested())
         return;
     thisapp::SEncryptData const job = jobCopy();
+    // The caption speaks of the output, so the output field must name the job's output file: by its exact name or
+    // another name of it, as the job's own same-file test judges (a name that differs only in letter case is another
+    // file here). The input field only has to name the job's input as typed, letter case aside.
     bool const named = job.result.isOk() && !job.stopped && !job.inputPath.empty() && !job.outputPath.empty()
-        && equalsNoCase(m_ui->lineEditInput->text().trimmed().toStdString(), job.inputPath)
-        && equalsNoCase(m_ui->lineEditOutput->text().trimmed().toStdString(), job.outputPath)
+        && nimbral::str::equalsNoCase(m_ui->lineEditInput->text().trimmed().toStdString(), job.inputPath)
+        && thisapp::internal::namesOneFile(m_ui->lineEditOutput->text().trimmed().toStdString(), job.outputPath)
         && job.alg.lib != ECryptoLib::None && job.alg.alg != nimbral::crypto::ESymAlg::None;
     m_ui->labelOutputFileCaption->setText(
         named ? tr("Output file (%1)").arg(QString::fromStdString(cryptoAlgName(job.alg))) : tr("Output file"));

@@ -557,11 +557,17 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
         if (!askYesNo(tr("Deleting the input file"), text))
             return;
     }
+    // Through a symbolic link only the link is removed; the user is told where the file it named stays.
+    QFileInfo const entry(input);
+    QString const keptFile = entry.isSymLink() ? entry.canonicalFilePath() : QString();
     if (!thisapp::forceRemoveFile(input))
         return;
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(
-        tr("Input file has been deleted after the successfully encryption according to your options"));
+    m_ui->textEditInputFileDetails->setPlainText(keptFile.isEmpty()
+            ? tr("Input file has been deleted after the successfully encryption according to your options")
+            : tr("The link to the input file has been removed according to your options; the file it points to has "
+                 "been kept: %1")
+                  .arg(keptFile));
 }
 
 void CMainWindow::enableWorkActions(bool enable)

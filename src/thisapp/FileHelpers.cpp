@@ -20,6 +20,9 @@ bool forceRemoveFile(QString const& path)
     QFile file(path);
     if (!file.exists())
         return true;
+    // Setting permissions follows a link, removing does not: through a link only the link goes.
+    if (QFileInfo(path).isSymLink())
+        return file.remove();
     // A read-only file (an earlier output, say) must not stay behind; the owner gets read and write access first.
     file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
         | QFileDevice::WriteUser);

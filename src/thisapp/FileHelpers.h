@@ -7,7 +7,8 @@ namespace thisapp {
 
 // The HTML of a clickable, underlined blue link; neither argument is escaped, so callers pass fixed texts only.
 QString urlText(QString const& text, QString const& url);
-// Removes a file even when it is read-only; true when it does not exist.
+// Removes a file even when it is read-only; true when it does not exist. A symbolic link to a file is removed as a
+// link: the file it names stays as it is, its permissions included.
 bool forceRemoveFile(QString const& path);
 // False for an empty path; true for an existing file or folder.
 bool existsFile(QString const& path);

@@ -4,6 +4,7 @@
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "io/IStreamFile.h"
+#include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/InodeFlagsLinux.h"
 #include "thisapp/JobCallbackRelay.h"
@@ -50,22 +51,6 @@ constexpr char kInputNotOpened[] = "Failed to open input file. Error: ";
 std::string withCodes(char const* text, Result2 const& failure)
 {
     return text + nimbral::gen::toString(failure.primary, failure.secondary);
-}
-
-// Names are compared exactly: on a case-sensitive file system "A.TXT" and "a.txt" are two files, and where the file
-// system folds case, device and inode below catch the one file behind both names.
-bool sameName(std::string const& a, std::string const& b)
-{
-    return a == b;
-}
-
-// The same file under another name: "./a", a symbolic link or a hard link to it.
-bool sameFile(std::string const& a, std::string const& b)
-{
-    struct stat sa = {};
-    struct stat sb = {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0
-        && internal::SFileId::fromStat(sa) == internal::SFileId::fromStat(sb);
 }
 
 // A refusal of checkJobFiles with the line the driver logs for it.
@@ -190,7 +175,7 @@ SRefusal checkFiles(SEncryptData const& data, internal::SOutputEnd& end)
     if (data.outputPath.empty())
         return refusal(codes::NoOutputPath, "Output file not defined");
     // Before any file is opened: the input named as its own output is refused whatever the input is.
-    if (sameName(data.inputPath, data.outputPath) || sameFile(data.inputPath, data.outputPath))
+    if (internal::namesOneFile(data.inputPath, data.outputPath))
         return refusal(codes::SameFile, "Output file name matches the name of the input file");
     SRefusal input = checkInput(data.inputPath);
     if (input.result.isSet())

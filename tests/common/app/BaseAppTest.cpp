@@ -148,10 +148,7 @@ class BaseAppLocale : public testing::Test
 protected:
     void SetUp() override
     {
-        i18ntest::writeFile(m_bundle.listPath(),
-            "<locales><locale language='de' country='DE' file='de.tr'/>"
-            "<locale language='fr' country='FR' file='fr.tr'/>"
-            "<locale language='it' country='IT' file='it.tr'/></locales>");
+        writeList();
         i18ntest::writeFile(m_bundle.language("de.tr"),
             "@begin @context * @src Open @tr \xC3\x96"
             "ffnen @end");
@@ -161,6 +158,14 @@ protected:
         m_app.addCallback(&m_listener);
     }
     void TearDown() override { m_app.removeCallback(&m_listener); }
+
+    void writeList()
+    {
+        i18ntest::writeFile(m_bundle.listPath(),
+            "<locales><locale language='de' country='DE' file='de.tr'/>"
+            "<locale language='fr' country='FR' file='fr.tr'/>"
+            "<locale language='it' country='IT' file='it.tr'/></locales>");
+    }
 
     i18ntest::FakeBundle m_bundle{"Quorvane"};
     i18ntest::TempDir m_home;
@@ -248,6 +253,57 @@ TEST_F(BaseAppLocale, EnglishIsStoredAndAnnouncedWhenTheListCannotBeRead)
         EXPECT_EQ(m_app.translationCount(), 0) << "nothing offered that cannot be read";
         m_app.onLocaleChanged("en", "US", 6);
         EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"en-US:5"})) << "English is current now";
+    }
+}
+
+// A switch refused for a list that cannot be read, through the base or made on the manager directly (as the options
+// handler does), leaves the locale where it was: the refused language is not current, nothing is stored or
+// announced, and asking for it again, once the list reads, switches to it.
+TEST_F(BaseAppLocale, ARefusedSwitchLeavesThePreviousLocale)
+{
+    const struct
+    {
+        const char* name;
+        const char* previous;
+        unsigned lcid;
+        bool direct;
+        const char* list; // nullptr: the list is missing
+    } cases[] = {
+        {"from English, list missing", "en", 1033, false, nullptr},
+        {"from French, list broken", "fr", 1036, false, "<locales><locale language='de'"},
+        {"from French on the manager, list missing", "fr", 1036, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList();
+        m_app.onLocaleChanged(c.previous, "", 1);
+        ASSERT_EQ(m_app.locale().lcid, c.lcid);
+        const QVariant stored = storedLocaleId();
+        if (c.list == nullptr)
+            ASSERT_EQ(std::remove(m_bundle.listPath().c_str()), 0);
+        else
+            i18ntest::writeFile(m_bundle.listPath(), c.list);
+        m_listener.calls.clear();
+
+        if (c.direct)
+            EXPECT_TRUE(AppTrMgr::instance()->setLocale("de", "DE", true).isSet());
+        else
+            m_app.onLocaleChanged("de", "DE", 2);
+        EXPECT_EQ(m_app.locale().lcid, c.lcid);
+        EXPECT_FALSE(m_app.isCurrentLocale("de", "DE"));
+        EXPECT_TRUE(m_app.isCurrentLocale(c.previous, ""));
+        EXPECT_EQ(storedLocaleId(), stored);
+        EXPECT_TRUE(m_listener.calls.empty());
+
+        writeList();
+        m_app.onLocaleChanged("de", "DE", 3);
+        EXPECT_EQ(m_app.locale().lcid, 1031u);
+        EXPECT_EQ(storedLocaleId(), QVariant(1031ull));
+        EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"de-DE:3"}));
+        EXPECT_EQ(m_app.translate("CMainWindow", "Open"),
+            "\xC3\x96"
+            "ffnen");
+        m_app.onLocaleChanged("en", "US", 0);
     }
 }
 

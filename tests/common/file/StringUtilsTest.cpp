@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedProcessLocale.h"
+
 #include <vector>
 
 namespace str = nimbral::str;
@@ -81,6 +83,48 @@ TEST(StringUtilsTest, BoolWords)
         EXPECT_FALSE(str::isBoolWord(word, false)) << word;
     }
     EXPECT_TRUE(str::isBoolWord(std::wstring(L"yes\0junk", 8), true)) << "text counts up to its first NUL";
+}
+
+// The same answers in the "C" locale and in a Turkish one, where the C library would part 'I' from 'i'. Bytes beyond
+// ASCII (the dotted capital I, U+0130, and the dotless small i, U+0131, in UTF-8) stand for themselves.
+TEST(StringUtilsTest, AsciiCaseIsTheSameUnderEveryLocale)
+{
+    struct Case
+    {
+        std::string a;
+        std::string b;
+        int order; // the sign of compareNoCase(a, b)
+    } const cases[] = {
+        {"Input folder", "input FOLDER", 0},
+        {"Information", "INFORMATION", 0},
+        {"it", "IT", 0},
+        {"Quorvane.app", "quorvane.APP", 0},
+        {"Input", "Help", 1},
+        {"Input", "key", -1},
+        {"Help", "Hel", 1},
+        {"", "", 0},
+        {"", "a", -1},
+        {"[", "a", -1}, // '[' stands between the capitals and the small letters: compared as lowered
+        {"\xC4\xB0", "i", 1},
+        {"\xC4\xB1", "I", 1},
+        {"\xC4\xB0", "\xC4\xB1", -1},
+    };
+    for (char const* locale : {"C", qvtest::kTurkishLocale}) {
+        SCOPED_TRACE(locale);
+        qvtest::ScopedProcessLocale const process(locale);
+        ASSERT_TRUE(process.isSet()) << qvtest::kMissingTurkishLocale;
+        for (Case const& c : cases) {
+            SCOPED_TRACE(c.a + " | " + c.b);
+            int const order = str::compareNoCase(c.a, c.b);
+            EXPECT_EQ((order > 0) - (order < 0), c.order);
+            int const reverse = str::compareNoCase(c.b, c.a);
+            EXPECT_EQ((reverse > 0) - (reverse < 0), -c.order);
+            EXPECT_EQ(str::equalsNoCase(c.a, c.b), c.order == 0);
+            EXPECT_EQ(str::equalsNoCase(str::utf8ToWide(c.a), str::utf8ToWide(c.b)), c.order == 0);
+        }
+        EXPECT_EQ(str::lowerAscii(std::string("QUORVANE Info \xC4\xB0")), "quorvane info \xC4\xB0");
+        EXPECT_EQ(str::lowerAscii(L'I'), L'i');
+    }
 }
 
 TEST(StringUtilsTest, EndsWith)

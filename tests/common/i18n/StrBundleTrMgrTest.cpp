@@ -5,6 +5,7 @@
 #include "tables/LocaleTable.h"
 
 #include "I18nFixtures.h"
+#include "ScopedProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,55 @@ TEST_F(LanguageSwitch, ASwitchThatLoadsNothingShowsTheSourceTexts)
         EXPECT_EQ(m_manager->language(), c.language);
         EXPECT_EQ(m_manager->country(), c.country);
     }
+}
+
+// Start-up reads the language before Qt gives the process the user's locale, and every text is looked up after it.
+// Under a Turkish locale the C library parts 'I' from 'i': texts, language codes and file types are found all the same.
+TEST_F(LanguageSwitch, NothingIsLostUnderATurkishLocale)
+{
+    writeList("<locales><locale language='de' country='DE' file='de.tr' filetype='TRANSLATIONS'/>"
+              "<locale language='it' country='IT' file='it.tr' filetype='Translations'/></locales>");
+    i18ntest::writeFile(m_bundle.language("de.tr"),
+        "@begin @context CAboutDialog @src About @tr \"\xC3\x9C"
+        "ber\" @end\n"
+        "@begin @context CMainWindow @src Help @tr Hilfe @end\n"
+        "@begin @context CAlgInfoDialog @src \"Information about algorithms\" @tr \"Informationen zu den Algorithmen\" "
+        "@end\n"
+        "@begin @context CMainWindow @src \"Input folder\" @tr Eingabeordner @end\n"
+        "@begin @context CMainWindow @src \"Key size\" @tr Schl\xC3\xBCssell\xC3\xA4nge @end\n"
+        "@begin @context CMainWindow @src Open @tr \xC3\x96"
+        "ffnen @end\n");
+    i18ntest::writeFile(m_bundle.language("it.tr"), "@begin @context CMainWindow @src Open @tr Apri @end\n");
+    ASSERT_EQ(m_manager->setLocale("de", "DE", true), (Result{0, 0}));
+
+    qvtest::ScopedProcessLocale const turkish(qvtest::kTurkishLocale);
+    ASSERT_TRUE(turkish.isSet()) << qvtest::kMissingTurkishLocale;
+    const struct
+    {
+        const char* context;
+        const char* source;
+        const char* expected;
+    } lookups[] = {
+        {"CMainWindow", "Input folder", "Eingabeordner"},
+        {"CAlgInfoDialog", "Information about algorithms", "Informationen zu den Algorithmen"},
+        {"cmainwindow", "input folder", "Eingabeordner"},
+        {"CALGINFODIALOG", "INFORMATION ABOUT ALGORITHMS", "Informationen zu den Algorithmen"},
+        {"CMainWindow", "Help", "Hilfe"},
+        {"CMainWindow", "Key size", "Schl\xC3\xBCssell\xC3\xA4nge"},
+    };
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(m_manager->translate(lookup.context, lookup.source), lookup.expected) << lookup.source;
+
+    std::vector<Translation<char>> list;
+    ASSERT_EQ(m_manager->loadTranslationList(list), (Result{0, 0}));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].type, Translation<char>::Translations) << "TRANSLATIONS";
+    EXPECT_EQ(list[1].type, Translation<char>::Translations) << "Translations";
+    Locale<char> row = nimbral::i18n::internal::kDefaultLocale;
+    ASSERT_TRUE(findLocale(row, "IT", "it"));
+    EXPECT_EQ(row.lcid, 1040u);
+    ASSERT_EQ(m_manager->setLocale("IT", "it", true), (Result{0, 0}));
+    EXPECT_EQ(m_manager->translate("CMainWindow", "Open"), "Apri") << "the list's Italian entry, named in other case";
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "mainwindow/CmdLine.h"
 
+#include "ScopedProcessLocale.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,6 +82,8 @@ private slots:
             << "" << true << false << ESymAlg::Aes256;
         QTest::newRow("later algorithm wins") << QStringList{"-a", "AES-256", "-algorithm", "Twofish-256"} << ""
                                               << "" << true << false << ESymAlg::Twofish256;
+        QTest::newRow("algorithm in other case") << QStringList{"-ALG", "TWOFISH-256"} << ""
+                                                 << "" << true << false << ESymAlg::Twofish256;
         QTest::newRow("algorithm not offered") << QStringList{"-alg", "Panama", "-x"} << ""
                                                << "" << true << false << ESymAlg::None;
         QTest::newRow("last direction wins") << QStringList{"-decrypt", "-encrypt", "-start"} << ""
@@ -115,6 +119,17 @@ private slots:
         QCOMPARE(cmd.encrypt, encrypt);
         QCOMPARE(cmd.start, start);
         QCOMPARE(cmd.alg, alg);
+    }
+
+    // The same table where the C library's 'I' and 'i' are not each other's case: switch and algorithm names are
+    // matched by ASCII case alone.
+    void parseUnderATurkishLocale_data() { parse_data(); }
+
+    void parseUnderATurkishLocale()
+    {
+        qvtest::ScopedProcessLocale const turkish(qvtest::kTurkishLocale);
+        QVERIFY2(turkish.isSet(), qvtest::kMissingTurkishLocale);
+        parse();
     }
 
 private:

@@ -851,6 +851,51 @@ private slots:
         QVERIFY(QFile::exists(path("VICTIM.txt")));
     }
 
+    void captionNamesTheAlgorithmForTheJobsFilesOnly_data()
+    {
+        QTest::addColumn<QString>("inputField");
+        QTest::addColumn<QString>("outputField");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the job's files") << "plain.txt"
+                                         << "plain.enc"
+                                         << "Output file (AES-256)";
+        QTest::newRow("another output named in other case") << "plain.txt"
+                                                            << "PLAIN.enc"
+                                                            << "Output file";
+        // The caption speaks of the output: the input field is compared as typed, letter case aside.
+        QTest::newRow("the job's input named in other case") << "PLAIN.txt"
+                                                             << "plain.enc"
+                                                             << "Output file (AES-256)";
+        QTest::newRow("another input") << "other.txt"
+                                       << "plain.enc"
+                                       << "Output file";
+        QTest::newRow("the job's output through a link") << "plain.txt"
+                                                         << "link.enc"
+                                                         << "Output file (AES-256)";
+    }
+
+    // The output caption names the job's algorithm above the job's own output: named as the job named it, or by
+    // another name of the same file. Output names that differ in letter case are other files here.
+    void captionNamesTheAlgorithmForTheJobsFilesOnly()
+    {
+        QFETCH(QString, inputField);
+        QFETCH(QString, outputField);
+        QFETCH(QString, caption);
+        writeAll(path("plain.txt"), sampleBytes(1000));
+        writeAll(path("PLAIN.txt"), sampleBytes(10));
+        writeAll(path("PLAIN.enc"), sampleBytes(10));
+        CTestWindow window;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        runJob(window, true, path("plain.txt"), path("plain.enc"), "pw");
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QVERIFY(QFile::link(path("plain.enc"), path("link.enc")));
+
+        // A field that no longer names the job's file as the job named it refreshes the caption.
+        window.ui().lineEditInput->setText(path(inputField));
+        window.ui().lineEditOutput->setText(path(outputField));
+        QCOMPARE(window.ui().labelOutputFileCaption->text(), caption);
+    }
+
     void inputThatIsNotARegularFile_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1311,10 +1356,14 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("asked");
         QTest::addColumn<bool>("inputKept");
-        QTest::newRow("off") << false << true << true << 0 << true;
-        QTest::newRow("confirmed") << true << true << true << 1 << false;
-        QTest::newRow("refused") << true << true << false << 1 << true;
-        QTest::newRow("without question") << true << false << false << 0 << false;
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("off") << false << true << true << 0 << true << false;
+        QTest::newRow("confirmed") << true << true << true << 1 << false << false;
+        QTest::newRow("refused") << true << true << false << 1 << true << false;
+        QTest::newRow("without question") << true << false << false << 0 << false << false;
+        // The input named through a symbolic link to a read-only file: the link goes, the file stays as it was.
+        QTest::newRow("through a link, confirmed") << true << true << true << 1 << false << true;
+        QTest::newRow("through a link, refused") << true << true << false << 1 << true << true;
     }
 
     void inputDeletionAfterEncryption()
@@ -1324,12 +1373,21 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(int, asked);
         QFETCH(bool, inputKept);
+        QFETCH(bool, throughLink);
         {
             CAppSettings settings;
             settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, deleteInput);
             settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, confirm);
         }
-        writeAll(path("d.txt"), sampleBytes(100));
+        QString const linked = path("real/secret.txt");
+        if (throughLink) {
+            QVERIFY(QDir().mkpath(path("real")));
+            writeAll(linked, sampleBytes(100));
+            QCOMPARE(::chmod(QFile::encodeName(linked).constData(), 0400), 0);
+            QVERIFY(QFile::link(linked, path("d.txt")));
+        } else {
+            writeAll(path("d.txt"), sampleBytes(100));
+        }
         CTestWindow window;
         window.yesNoAnswer = answer;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
@@ -1339,11 +1397,23 @@ private slots:
             QCOMPARE(window.yesNoText,
                 "Are you sure you want to delete the input file after encryption?\nFile: '" + path("d.txt") + "'\n");
         }
-        QCOMPARE(QFile::exists(path("d.txt")), inputKept);
+        QCOMPARE(QFileInfo::exists(path("d.txt")) || QFileInfo(path("d.txt")).isSymLink(), inputKept);
         QVERIFY(QFile::exists(path("d.enc")));
-        if (!inputKept) {
+        if (!inputKept && !throughLink) {
             QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
                 QString("Input file has been deleted after the successfully encryption according to your options"));
+        }
+        if (throughLink) {
+            struct stat info = {};
+            QCOMPARE(::stat(QFile::encodeName(linked).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, mode_t(0400));
+            QCOMPARE(readAll(linked), sampleBytes(100));
+        }
+        if (!inputKept && throughLink) {
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
+                "The link to the input file has been removed according to your options; the file it points to has "
+                "been kept: "
+                    + QFileInfo(linked).canonicalFilePath());
         }
 
         // A decryption never deletes its input.

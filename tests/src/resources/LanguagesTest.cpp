@@ -13,6 +13,7 @@
 #include "AnsweringWindow.h"
 #include "FakeBundle.h"
 #include "LocalHttpServer.h"
+#include "ScopedProcessLocale.h"
 #include "ShippedLanguages.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -437,15 +439,29 @@ private slots:
     {
         QTest::addColumn<qulonglong>("lcid");
         QTest::addColumn<QString>("language");
-        QTest::newRow("German (Germany)") << kGerman << QStringLiteral("de_DE");
-        QTest::newRow("French (France)") << kFrench << QStringLiteral("fr_FR");
+        QTest::addColumn<bool>("shownUnderTurkish");
+        QTest::newRow("German (Germany)") << kGerman << QStringLiteral("de_DE") << false;
+        QTest::newRow("French (France)") << kFrench << QStringLiteral("fr_FR") << false;
+        // Under a Turkish locale the C library parts 'I' from 'i': "Input folder" and "Information about algorithms"
+        // are still found.
+        QTest::newRow("German (Germany) under a Turkish locale") << kGerman << QStringLiteral("de_DE") << true;
     }
 
     void everyEntryArrivesAsTheCheckReadsIt()
     {
         QFETCH(qulonglong, lcid);
         QFETCH(QString, language);
-        startInLanguage(lcid);
+        QFETCH(bool, shownUnderTurkish);
+        {
+            // Start-up reads the language before the application object gives the process the user's locale.
+            qvtest::ScopedProcessLocale const startUp("C");
+            startInLanguage(lcid);
+        }
+        std::optional<qvtest::ScopedProcessLocale> shown;
+        if (shownUnderTurkish) {
+            shown.emplace(qvtest::kTurkishLocale);
+            QVERIFY2(shown->isSet(), qvtest::kMissingTurkishLocale);
+        }
         QList<QJsonArray> const entries = entriesSeenByTheCheck(language);
         QVERIFY2(entries.size() > 200, qPrintable(QStringLiteral("%1 entries").arg(entries.size())));
         QStringList wrong;

@@ -69,6 +69,35 @@ TEST_F(FileHelpers, ForceRemoveFile)
     EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt"))));
 }
 
+// A symbolic link is removed as a link: the file it names, read-only here, keeps its contents and its mode, also
+// through a second link.
+TEST_F(FileHelpers, ForceRemoveFileRemovesALinkAndLeavesItsFile)
+{
+    const QString target = makeFile(QStringLiteral("target.txt"), 3, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    const QString middle = path(QStringLiteral("middle"));
+    ASSERT_TRUE(QFile::link(target, middle));
+    const struct
+    {
+        const char* link;
+        QString pointsTo;
+    } cases[] = {
+        {"to-file", target},
+        {"to-link", middle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = path(QString::fromLatin1(c.link));
+        ASSERT_TRUE(QFile::link(c.pointsTo, link));
+        EXPECT_TRUE(thisapp::forceRemoveFile(link));
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(link));
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0400u);
+        EXPECT_EQ(info.st_size, 3);
+    }
+}
+
 TEST_F(FileHelpers, CreateDirMakesMissingParents)
 {
     EXPECT_FALSE(thisapp::createDir(QString()));
