@@ -200,6 +200,11 @@ int lockWholeFile(int fd)
     return lockWhole(fd, F_WRLCK);
 }
 
+void unlockWholeFile(int fd)
+{
+    (void)lockWhole(fd, F_UNLCK);
+}
+
 int lockWholeFileShared(int fd)
 {
     return lockWhole(fd, F_RDLCK);

@@ -43,6 +43,9 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to);
 // fd must be open for writing (EBADF otherwise).
 int lockWholeFile(int fd);
 
+// Lets go of the record lock that lockWholeFile took on fd's open file description.
+void unlockWholeFile(int fd);
+
 // Whether err, from lockWholeFile, says that fd's file system offers no such locks at all (ENOLCK, EINVAL,
 // EOPNOTSUPP or ENOSYS, as some network and FUSE file systems answer), rather than that another holds one.
 bool hasNoLocks(int err);
