@@ -450,7 +450,7 @@ int CInPlaceWrite::takeRecordLockFirst()
         m_withoutFlock = true;
         return 0;
     }
-    // Let go of first: where the two kinds meet, it would refuse the flock() asked alone.
+    // The record lock goes first: where the two kinds meet, it would refuse the flock() asked alone too.
     unlockWholeFile(m_file.get());
     m_locked = false;
     err = flockWholeFile(m_file.get());
