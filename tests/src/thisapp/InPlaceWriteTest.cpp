@@ -7,6 +7,7 @@
 #include "OthersLock.h"
 #include "PrivateMount.h"
 
+#include "err/ErrMsg.h"
 #include "thisapp/InPlaceWrite.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
@@ -784,6 +785,12 @@ TEST_P(OutputLocked, ALockHeldTooLongIsToldAsItsHoldersRefusal)
     SHeldWrite const done = writeWhileHeld([](int) { return false; }, &hooks);
 
     EXPECT_EQ(text(done.result), GetParam().busy);
+    std::string words;
+    thisapp::CErrMsg().message(done.result.primary.category, done.result.primary.code, words);
+    EXPECT_EQ(words,
+        GetParam().holder == ELockHolder::AnotherProgram
+            ? "Another program kept the output file locked for more than a minute"
+            : "Another job or program kept the output file locked for more than a minute");
     EXPECT_EQ(done.told, std::vector<ELockHolder>{GetParam().holder});
     EXPECT_NE(read(out), done.newer);
     EXPECT_EQ(read(out), read(path("folder/other")));
