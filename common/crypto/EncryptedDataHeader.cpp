@@ -1,5 +1,6 @@
 #include "crypto/EncryptedDataHeader.h"
 
+#include "crypto/CryptoCodes.h"
 #include "crypto/SHA3_1.h"
 #include "crypto/StoredFormatConstants.h"
 #include "crypto/SystemRandomLinux.h"
@@ -89,7 +90,7 @@ gen::Result2 buildEncryptedDataHeader(
     header.dataSize = dataSize;
     const int err = randomBytes ? fillHeaderRandomBytes(header) : 0;
     if (err != 0)
-        return {gen::errnoResult(err), {5, 4020}};
+        return {gen::errnoResult(err), crypto::codes::EncryptionException};
     return {};
 }
 

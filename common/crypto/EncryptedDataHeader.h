@@ -44,7 +44,7 @@ int fillHeaderRandomBytes(SEncryptedDataHeader& header);
 
 // A header for symAlg and dataSize: version 2, the check value, zero random bytes unless asked for.
 // A check value failure is returned and the header must not be written; so is a random source that gives nothing:
-// {{3, errno}, {5, 4020}}.
+// {{3, errno}, codes::EncryptionException} (CryptoCodes.h).
 gen::Result2 buildEncryptedDataHeader(
     SEncryptedDataHeader& header, std::uint32_t symAlg, std::uint64_t dataSize, bool randomBytes);
 

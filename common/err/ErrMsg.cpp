@@ -40,6 +40,7 @@ constexpr SCodeText CodeTexts[] = {
         QT_TRANSLATE_NOOP(
             "QObject", "The existing output file must be read and written in place and cannot be opened for both")},
     {214, QT_TRANSLATE_NOOP("QObject", "Another job or program kept the output file locked for more than a minute")},
+    {224, QT_TRANSLATE_NOOP("QObject", "Another program kept the output file locked for more than a minute")},
     {215,
         QT_TRANSLATE_NOOP("QObject",
             "Writing the output file failed and its old contents could not be put back; they are in the backup copy "

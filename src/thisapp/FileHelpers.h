@@ -18,7 +18,8 @@ bool existsDir(QString const& path);
 bool createDir(QString const& path);
 // Creates the missing folders that will hold the file, as a job makes its output's folders (walkOutputPath and
 // CMadeFolders, OutputPath.h): every entry on the way judged by the shared-folder rule, no folder made where a link
-// names it. The folders stay. True when the file or its folder exists afterwards.
+// names it. The folders stay. True when the walk accepts the path and the file's folder exists afterwards; false where
+// the walk refuses the path (an existing file or folder reached that way included) or a folder cannot be made.
 bool createDirForFile(QString const& path);
 
 } // namespace thisapp

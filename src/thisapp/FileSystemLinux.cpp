@@ -200,12 +200,17 @@ int lockWholeFile(int fd)
     return lockWhole(fd, F_WRLCK);
 }
 
+void unlockWholeFile(int fd)
+{
+    (void)lockWhole(fd, F_UNLCK);
+}
+
 int lockWholeFileShared(int fd)
 {
     return lockWhole(fd, F_RDLCK);
 }
 
-EWholeFileLock wholeFileLock(int fd, ELocksAsked asked, SLockFound* found)
+EWholeFileLock wholeFileLock(int fd, ELocksAsked asked)
 {
     // The system answers with a lock that the one asked about would meet: a write lock meets every other lock, a read
     // lock only write locks.
@@ -216,13 +221,7 @@ EWholeFileLock wholeFileLock(int fd, ELocksAsked asked, SLockFound* found)
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_GETLK, &whole) != 0)
         return EWholeFileLock::Unknown;
-    if (whole.l_type == F_UNLCK)
-        return EWholeFileLock::Free;
-    // The system gives -1 for a lock of an open file description, and for a process's lock its id (0 where the
-    // process is outside this one's view).
-    if (found != nullptr)
-        *found = {whole.l_type == F_WRLCK, whole.l_pid == -1};
-    return EWholeFileLock::Held;
+    return whole.l_type == F_UNLCK ? EWholeFileLock::Free : EWholeFileLock::Held;
 }
 
 namespace {

@@ -43,6 +43,9 @@ int renameNoReplace(int folder, std::string const& from, std::string const& to);
 // fd must be open for writing (EBADF otherwise).
 int lockWholeFile(int fd);
 
+// Lets go of the record lock that lockWholeFile took on fd's open file description.
+void unlockWholeFile(int fd);
+
 // Whether err, from lockWholeFile, says that fd's file system offers no such locks at all (ENOLCK, EINVAL,
 // EOPNOTSUPP or ENOSYS, as some network and FUSE file systems answer), rather than that another holds one.
 bool hasNoLocks(int err);
@@ -71,17 +74,7 @@ enum class ELocksAsked
     // Write locks only: someone writes the file. A read lock, as a reader or a backup tool may take, writes nothing.
     Write,
 };
-// The lock that wholeFileLock found held (one of them, where there are several).
-struct SLockFound
-{
-    // A write lock, rather than a read lock.
-    bool write = false;
-    // The lock belongs to an open file description (F_OFD_SETLK, as lockWholeFile takes it), rather than to a process
-    // (a classic fcntl or lockf lock).
-    bool ofDescription = false;
-};
-// found, if given, is filled where the answer is Held.
-EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any, SLockFound* found = nullptr);
+EWholeFileLock wholeFileLock(int fd, ELocksAsked asked = ELocksAsked::Any);
 
 // Programs lock files in a second way beside record locks: flock(). On local file systems the two never meet, so a
 // program that holds a flock() lock is seen by neither lockWholeFile nor wholeFileLock. Some network file systems

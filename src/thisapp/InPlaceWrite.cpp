@@ -177,7 +177,9 @@ private:
     // One try at everything that keeps others from the file while this write runs: 0 once it is all held, EAGAIN
     // while another holds the file (holder: whose, where it can be told), another errno where it cannot be locked.
     int tryToHold(std::optional<ELockHolder>& holder);
-    int takeRecordLock(std::optional<ELockHolder>& holder);
+    int takeLocks();
+    int takeRecordLockFirst();
+    int takeRecordLock();
     // Where the file system has no record locks: the warning that says how far the write claim kept other jobs out.
     void tellWithoutFileLocks();
     // Tells the job whose lock it waits for, where that is known and not told yet.
@@ -211,21 +213,17 @@ private:
     SOutputHooks const m_hooks;
     std::vector<char> m_buffer;
     EInPlaceStep m_phase = EInPlaceStep::Start;
-    CUniqueFd m_file;
+    // Declared before the file, so that it outlives the file's locks: for no moment are they held without it, which
+    // would tell this job to others as another program.
     CWriteClaim m_claim;
     // Empty until the claim is taken (0) or cannot be made for another reason than another holder (its errno): the
     // write then goes on without it, as writes did before claims, rather than fail a job that has already run for the
     // sake of a second job that is rarely there.
     std::optional<int> m_claimed;
-    // Whether this write holds the file's flock() lock: not yet; held; or going on without one, where the file system
-    // offers none or makes it one with the record lock (takeRecordLock).
-    enum class EFlock
-    {
-        NotTaken,
-        Held,
-        Without,
-    };
-    EFlock m_flock = EFlock::NotTaken;
+    CUniqueFd m_file;
+    // The write goes on without a flock() lock: the file system offers none, or makes it meet the record lock
+    // (takeRecordLockFirst).
+    bool m_withoutFlock = false;
     // This write holds the file's record lock (not the write claim alone, which keeps out only jobs): no program that
     // takes a lock to write the file writes it meanwhile.
     bool m_locked = false;
@@ -255,7 +253,8 @@ private:
 
 CInPlaceWrite::~CInPlaceWrite()
 {
-    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its lock or claim.
+    // Closing the backup copy (with the members) releases this job's hold on it, closing the file its locks, and the
+    // claim goes last.
     // The backup copy goes only while the file holds complete contents on the disk: the old ones, before anything was
     // overwritten, or the new ones. From the first byte overwritten until the new contents are flushed, whatever
     // ends the write (an exception included) leaves it.
@@ -347,7 +346,9 @@ Result2 CInPlaceWrite::openExisting()
 // (some network and FUSE file systems), it does the lock's work among the jobs of this computer.
 Result2 CInPlaceWrite::lock()
 {
-    auto const end = std::chrono::steady_clock::now() + kLockWait;
+    auto const wait = m_hooks.lockWait.count() > 0 ? std::chrono::steady_clock::duration(m_hooks.lockWait)
+                                                   : std::chrono::steady_clock::duration(kLockWait);
+    auto const end = std::chrono::steady_clock::now() + wait;
     bool told = false;
     for (;;) {
         std::optional<ELockHolder> holder;
@@ -370,7 +371,7 @@ Result2 CInPlaceWrite::lock()
         if (err != 0)
             return failed(err);
         if (std::chrono::steady_clock::now() >= end)
-            return {codes::OutputBusy, {}};
+            return {holder == ELockHolder::AnotherProgram ? codes::OutputBusyByProgram : codes::OutputBusy, {}};
         std::this_thread::sleep_for(kLockPoll);
     }
     if (!m_locked)
@@ -390,8 +391,8 @@ Result2 CInPlaceWrite::lock()
     return {};
 }
 
-// The claim first: a job that holds it is known as a job, whatever its locks. What is taken stays held while the write
-// waits for the rest, as the locks of a job that holds the file do.
+// The claim first: a job that holds it is known as a job, whatever its locks. It stays held while the write waits, so
+// that the check and other jobs tell the waiting write as a job; its locks do not (takeLocks).
 int CInPlaceWrite::tryToHold(std::optional<ELockHolder>& holder)
 {
     if (!m_claimed) {
@@ -403,40 +404,73 @@ int CInPlaceWrite::tryToHold(std::optional<ELockHolder>& holder)
         m_claimed = err;
     }
     // This write holds the claim (or nobody can): any other holder of a lock is a program.
-    if (m_flock == EFlock::NotTaken) {
-        int const err = flockWholeFile(m_file.get());
-        if (err == EAGAIN) {
-            holder = ELockHolder::AnotherProgram;
-            return EAGAIN;
-        }
-        // A file system that offers no flock() locks has none for a program to hold either.
-        m_flock = err == 0 ? EFlock::Held : EFlock::Without;
-    }
-    return takeRecordLock(holder);
+    int const err = takeLocks();
+    if (err == EAGAIN)
+        holder = ELockHolder::AnotherProgram;
+    return err;
 }
 
-int CInPlaceWrite::takeRecordLock(std::optional<ELockHolder>& holder)
+// The flock() lock, then the record lock: 0 once both are held (or those the file system offers), EAGAIN holding
+// neither. While the write waits for a lock of one kind it holds none of the other, so that a program that holds one
+// kind and waits for the other is never kept waiting by this write; each try takes both again.
+int CInPlaceWrite::takeLocks()
 {
-    int err = lockWholeFile(m_file.get());
-    if (err == EAGAIN && m_flock == EFlock::Held) {
-        // Where the file system makes a flock() lock a record lock that meets this description's own (SMB), the refusal
-        // may be this write's own doing: asked again without it, which holds only while this description holds no
-        // record lock. There the record lock keeps every program's flock() lock out as well.
-        unflockWholeFile(m_file.get());
-        err = lockWholeFile(m_file.get());
-        m_flock = err == 0 ? EFlock::Without : EFlock::NotTaken;
-    }
-    if (err == 0) {
-        m_locked = true;
-        return 0;
-    }
-    if (hasNoLocks(err))
-        return 0;
-    if (err == EAGAIN || err == EINTR) {
-        holder = ELockHolder::AnotherProgram;
+    if (m_withoutFlock)
+        return takeRecordLock();
+    int err = flockWholeFile(m_file.get());
+    if (err == EAGAIN)
         return EAGAIN;
+    if (err != 0) {
+        // A file system that offers no flock() locks has none for a program to hold either.
+        m_withoutFlock = true;
+        return takeRecordLock();
     }
-    return err;
+    err = takeRecordLock();
+    if (err != EAGAIN)
+        return err;
+    // Refused under this write's own flock(): another program's record lock, or, where the file system makes the two
+    // kinds meet (SMB), this write's own flock(). Asked the other way round, with nothing held.
+    unflockWholeFile(m_file.get());
+    return takeRecordLockFirst();
+}
+
+// The record lock alone, then the flock() beside it. The flock() granted: both are held, on any file system (the
+// program whose record lock refused the write may have let go meanwhile). Refused beside the record lock but granted
+// alone: the two kinds meet, and the write goes on with the record lock alone, which there keeps every program's
+// flock() out as well. Refused alone too: another program holds a flock().
+int CInPlaceWrite::takeRecordLockFirst()
+{
+    int err = takeRecordLock();
+    if (err != 0)
+        return err;
+    err = flockWholeFile(m_file.get());
+    if (err == 0)
+        return 0;
+    if (err != EAGAIN) {
+        m_withoutFlock = true;
+        return 0;
+    }
+    // The record lock goes first: where the two kinds meet, it would refuse the flock() asked alone too.
+    unlockWholeFile(m_file.get());
+    m_locked = false;
+    err = flockWholeFile(m_file.get());
+    if (err == EAGAIN)
+        return EAGAIN;
+    if (err == 0)
+        unflockWholeFile(m_file.get());
+    m_withoutFlock = true;
+    return takeRecordLock();
+}
+
+// 0 once the record lock is held, or where the file system offers none (m_locked tells which); EAGAIN while another
+// holds one; another errno where it cannot be taken.
+int CInPlaceWrite::takeRecordLock()
+{
+    int const err = lockWholeFile(m_file.get());
+    m_locked = err == 0;
+    if (err == 0 || hasNoLocks(err))
+        return 0;
+    return err == EINTR ? EAGAIN : err;
 }
 
 // Told once, in words true of what the claim kept out, where it could be made; a claim that could not be made (a

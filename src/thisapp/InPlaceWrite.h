@@ -50,14 +50,16 @@ struct SInPlaceWatch
 //   1. the file is opened without following a link or creating anything (codes::OutputNotOpened + {3, errno} when it
 //      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); the
 //      file's write claim (WriteClaim.h), then an exclusive flock() lock and an exclusive record lock on its open file
-//      description keep a second job out, in this process too, until this one is done (it waits for at most a
-//      minute, codes::OutputBusy after that, and ends at once on Stop; a lock of either kind that another program
-//      holds, a read lock included, is waited for the same way, a write under it changing what that program reads,
-//      and watch.waitingFor hears whose lock it waits for: another job's where that job holds the claim, else another
-//      program's); where the file system has no record locks, the claim keeps out the jobs of this computer the same
-//      way, and watch.withoutFileLocks hears it; where no claim can be made for another reason than another holder (a
-//      sandbox that refuses Unix sockets), the write goes on without one, and where it has no record locks either,
-//      watch.withoutFileLocks hears that;
+//      description keep a second job out, in this process too, until this one is done, the claim let go last (it
+//      waits for at most a minute, holding the claim but no lock meanwhile, codes::OutputBusy after that, or
+//      codes::OutputBusyByProgram where the last holder was another program, and ends at once on Stop; a lock of either
+//      kind that another program holds, a read lock included, is waited for the same way, a write under it changing
+//      what that program reads, and watch.waitingFor hears whose lock it waits for: another job's where that job holds
+//      the claim, else another program's); both kinds are kept, except where the file system makes the two meet (SMB):
+//      there the record lock alone, which keeps every flock() out too; where the file system has no record locks, the
+//      claim keeps out the jobs of this computer the same way, and watch.withoutFileLocks hears it; where no claim can
+//      be made for another reason than another holder (a sandbox that refuses Unix sockets), the write goes on without
+//      one, and where it has no record locks either, watch.withoutFileLocks hears that;
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;

@@ -42,10 +42,13 @@ constexpr nimbral::gen::Result OutputChanged{5, 212};
 // or attributes a new file cannot be given) and cannot be opened for reading and writing; reading is needed for the
 // backup copy of its old contents. Found by the check, and again when the job writes it (secondary: {3, errno}).
 constexpr nimbral::gen::Result OutputNotOpened{5, 213};
-// Another job kept the existing output locked for writing (or claimed, where its file system has no locks:
-// WriteClaim.h), or another program kept it locked for reading, longer than a job waits for it (a minute), while this
-// job was to write it in place. No secondary.
+// Another job kept the existing output claimed (WriteClaim.h: locked for writing, or claimed alone where its file
+// system has no locks) longer than a job waits for it (a minute), while this job was to write it in place. Told as
+// another job's or program's: whoever holds the claim is taken for a job, and any program may hold one. No secondary.
 constexpr nimbral::gen::Result OutputBusy{5, 214};
+// As codes::OutputBusy, where the one that kept the lock was known to be another program (a lock of either kind, a
+// read lock included, held without the claim), as the job's wait said. No secondary.
+constexpr nimbral::gen::Result OutputBusyByProgram{5, 224};
 // A write in place failed and its old contents could not be put back into the file: they are in the backup copy
 // beside it, which stays (secondary: the first failure's {3, errno}; empty when that was a Stop).
 constexpr nimbral::gen::Result OutputInBackup{5, 215};

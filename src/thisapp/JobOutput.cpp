@@ -205,7 +205,9 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch, bool& inPlace)
     };
     if (::fstat(existingPath.get(), &existing) != 0)
         return {codes::OutputNotOpened, errnoResult(errno)};
-    if (SFileId::fromStat(existing) != m_existing)
+    // An entry of another kind that took the name (a link) may carry the found file's inode number, which the file
+    // system may give again as soon as that file is gone: it is another file all the same.
+    if (!S_ISREG(existing.st_mode) || SFileId::fromStat(existing) != m_existing)
         return {codes::OutputChanged, {}};
     if (!needsInPlace(existingPath.get(), existing) && giveExistingsTraits(existing, existingPath.get()))
         return renameOverExisting();

@@ -89,11 +89,11 @@ public:
     // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
     // that put it there is logged and left for the next job, which removes such names), codes::OutputNotOpened +
     // {3, errno} when the existing file cannot be opened to be written in place,
-    // and from a write in place codes::OutputBusy, codes::OutputInBackup, and codes::Stopped when watch asked it to
-    // stop (the file as it was). Only a write in place hears watch: it waits and copies, where naming a file is a
-    // moment. Once the output is in place, a folder that cannot be flushed is logged and the output stands. The
-    // output carries a new contents mark (ContentsMarks.h), and watch.writtenWhole hears that it is in place while
-    // the job still holds it.
+    // and from a write in place codes::OutputBusy, codes::OutputBusyByProgram, codes::OutputInBackup, and
+    // codes::Stopped when watch asked it to stop (the file as it was). Only a write in place hears watch: it waits and
+    // copies, where naming a file is a moment. Once the output is in place, a folder that cannot be flushed is logged
+    // and the output stands. The output carries a new contents mark (ContentsMarks.h), and watch.writtenWhole hears
+    // that it is in place while the job still holds it.
     nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
     // The folder that holds the output (by descriptor, where the walk of its path ended) and the output's name in it,
@@ -117,12 +117,13 @@ private:
     void takeHandOverMarkOff();
 
     SOutputHooks const m_hooks;
+    // The temporary file's write claim (WriteClaim.h). Declared before the file, so that it outlives the file's lock:
+    // for no moment is the lock held without it, which would tell this job to others as another program.
+    CWriteClaim m_claim;
     nimbral::io::OStreamFile m_stream;
     // The temporary file, which m_stream writes through a second descriptor of the same open file description: the
     // job's hold on the file (its lock) goes only once both are closed.
     nimbral::io::CUniqueFd m_file;
-    // The temporary file's write claim (WriteClaim.h), held as long as its lock.
-    CWriteClaim m_claim;
     // The temporary file carries kHandedOverMark (LeftBackups.h), to be taken off once it is the output.
     bool m_marked = false;
     // The folder of the file the output's links end at, and that file's name in it.

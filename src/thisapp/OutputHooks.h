@@ -2,6 +2,8 @@
 
 #include "thisapp/InPlaceStep.h"
 
+#include <chrono>
+
 // Moments at which a caller may act while a job writes its output: stop it, fail a step, slow it or kill the process
 // there. The program passes none; the tests pass them to the job driver's entry points that take hooks
 // (JobDriver.h), which hand them down to the job output and the write in place, and to the folder making
@@ -29,6 +31,8 @@ struct SOutputHooks
     void (*beforeRename)() = nullptr;
     // Called once a finished output is in place (a write in place has let go of the file's lock by then).
     void (*afterCommit)() = nullptr;
+    // How long a write in place waits for a lock on the file before it gives up; zero: a minute, as in the program.
+    std::chrono::milliseconds lockWait{0};
 };
 
 } // namespace thisapp::internal

@@ -5,11 +5,28 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
+#include <utility>
 
 namespace {
 
 std::atomic<qvtest::EFlockAnswer> g_answer{qvtest::EFlockAnswer::Local};
+std::mutex g_actMutex;
+std::function<void()> g_atRelease;
+
+void actIfReleased(int operation)
+{
+    if ((operation & ~LOCK_NB) != LOCK_UN)
+        return;
+    std::function<void()> act;
+    {
+        std::lock_guard<std::mutex> lock(g_actMutex);
+        act = std::exchange(g_atRelease, nullptr);
+    }
+    if (act)
+        act();
+}
 
 int flockAsRecordLock(int fd, int operation)
 {
@@ -36,10 +53,17 @@ void answerFlock(EFlockAnswer answer)
     g_answer = answer;
 }
 
+void actAtFlockRelease(std::function<void()> act)
+{
+    std::lock_guard<std::mutex> lock(g_actMutex);
+    g_atRelease = std::move(act);
+}
+
 } // namespace qvtest
 
 extern "C" int flock(int fd, int operation)
 {
+    actIfReleased(operation);
     switch (g_answer.load()) {
     case qvtest::EFlockAnswer::AsRecordLock:
         return flockAsRecordLock(fd, operation);

@@ -3,6 +3,8 @@
 // A test program that links FlockStandIn.cpp can make flock() answer as file systems other than local ones do, when a
 // case asks. Every other call goes to the C library.
 
+#include <functional>
+
 namespace qvtest {
 
 enum class EFlockAnswer
@@ -18,5 +20,9 @@ enum class EFlockAnswer
 
 // From now on flock answers as answer says.
 void answerFlock(EFlockAnswer answer);
+
+// The next time the program lets go of a flock() lock (LOCK_UN), act runs first, as another program acting in that
+// moment would; act is then dropped. An empty act: none.
+void actAtFlockRelease(std::function<void()> act);
 
 } // namespace qvtest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/CryptoCodes.h"
 #include "err/Result.h"
 
 // Program codes (category 5) of the cipher engine. A code keeps its meaning wherever it is returned.
@@ -22,7 +23,7 @@ constexpr gen::Result InputShorterThanStoredSize{5, 4005};
 // The engine has no key yet; the job driver also gives it when there is no engine at all.
 constexpr gen::Result EngineNotKeyed{5, 4006};
 constexpr gen::Result EngineAlreadyKeyed{5, 4007};
-constexpr gen::Result EncryptionException{5, 4020};
+// EncryptionException, {5, 4020}: CryptoCodes.h, where the header gives it too.
 constexpr gen::Result DecryptionException{5, 4021};
 // A key whose length does not suit the algorithm.
 constexpr gen::Result WrongKeyLength{5, 4040};

@@ -149,6 +149,25 @@ TEST_F(FileHelpers, CreateDirForFileMakesNothingThroughAnotherUsersLinkInAShared
     }
 }
 
+// A folder on the way that may not be written: the missing folder cannot be made, and that is told. The superuser may
+// write anywhere, so it plays an ordinary user.
+TEST_F(FileHelpers, CreateDirForFileFailsWhereAFolderCannotBeMade)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    const QString output = locked + QStringLiteral("/new/out.txt");
+    const auto made = [&output] { return thisapp::createDirForFile(output) ? std::string("made") : "refused"; };
+
+    const std::string answer = qvtest::canSwitchUser()
+        ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, made).text
+        : made();
+
+    EXPECT_EQ(answer, "refused");
+    EXPECT_FALSE(QDir(locked + QStringLiteral("/new")).exists());
+}
+
 TEST_F(FileHelpers, CreateDirFailsUnderAFile)
 {
     const QString file = makeFile(QStringLiteral("plain"), 1);

@@ -5,7 +5,11 @@
 #include "JobDriverFixture.h"
 #include "OthersLock.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 
 namespace {
 
@@ -89,6 +93,58 @@ TEST_P(OtherFlocks, AWriteInPlaceWaitsOnlyForOthers)
     EXPECT_TRUE(callback.notices.empty());
     EXPECT_EQ(read(path("folder/other")), read(out));
     ASSERT_EQ(decrypt(job(out, path("back"))), Result2{});
+    EXPECT_EQ(read(path("back")), plain);
+}
+
+// What another program's flock(LOCK_EX) got while the job copied the old contents.
+std::string g_othersFlock;
+std::string g_out;
+
+void tryAFlockWhileCopying(thisapp::internal::EInPlaceStep step)
+{
+    actOnceWaiting(step);
+    if (step != thisapp::internal::EInPlaceStep::CopyingOld)
+        return;
+    nimbral::io::CUniqueFd const other(::open(g_out.c_str(), O_RDONLY | O_CLOEXEC));
+    g_othersFlock
+        = ::flock(other.get(), LOCK_EX | LOCK_NB) == 0 ? "taken" : std::string("refused: ") + std::strerror(errno);
+}
+
+class KeptFlock : public JobDriver
+{
+protected:
+    void TearDown() override
+    {
+        qvtest::actAtFlockRelease(nullptr);
+        useHooks({});
+        JobDriver::TearDown();
+    }
+};
+
+// On a local file system a refused record lock is another program's. Should that program let go in the moment the job
+// has let go of its flock() to ask again, the job still holds a flock() while it writes: a program that takes flock()
+// to write the file is kept out.
+TEST_F(KeptFlock, ARecordLockLetGoWhileTheJobAsksAgainLeavesItsFlock)
+{
+    Bytes const plain = randomBytes(100000, 1);
+    std::string const in = write("plain", plain);
+    fs::create_directory(path("folder"));
+    g_out = write("folder/out", randomBytes(5000, 2));
+    fs::create_hard_link(g_out, path("folder/other"));
+    pid_t holder = qvtest::holdLockInChild(g_out, {ELockKind::ProcessRecord, true});
+    ASSERT_GT(holder, 0);
+    // From its second try on: the first shows that the job asks again with the lock still held.
+    g_onceWaiting = [&] { qvtest::actAtFlockRelease([&] { qvtest::killChild(std::exchange(holder, -1)); }); };
+    g_othersFlock = "not asked";
+    useHooks({false, nullptr, tryAFlockWhileCopying, nullptr});
+
+    EXPECT_EQ(encrypt(job(in, g_out)), Result2{});
+    if (holder > 0)
+        qvtest::killChild(holder);
+
+    EXPECT_EQ(holder, -1) << "the program did not let go while the job asked again";
+    EXPECT_EQ(g_othersFlock, "refused: " + std::string(std::strerror(EWOULDBLOCK)));
+    ASSERT_EQ(decrypt(job(g_out, path("back"))), Result2{});
     EXPECT_EQ(read(path("back")), plain);
 }
 

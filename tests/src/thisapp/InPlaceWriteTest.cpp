@@ -7,6 +7,7 @@
 #include "OthersLock.h"
 #include "PrivateMount.h"
 
+#include "err/ErrMsg.h"
 #include "thisapp/InPlaceWrite.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -614,6 +616,8 @@ struct SHeldLock
     char const* checked;
     // Whose lock the job says it waits for.
     thisapp::ELockHolder holder;
+    // What the job ends with where the lock is held longer than it waits.
+    char const* busy;
 };
 
 void PrintTo(SHeldLock const& lock, std::ostream* out)
@@ -623,23 +627,65 @@ void PrintTo(SHeldLock const& lock, std::ostream* out)
 
 class OutputLocked : public InPlaceWrite, public testing::WithParamInterface<SHeldLock>
 {
+protected:
+    // What a write in place of newer contents over "folder/out" (with a second link) did while the case's lock was held
+    // by a child.
+    struct SHeldWrite
+    {
+        Result2 result;
+        // The tries at the lock it made while the child held it.
+        int tries = 0;
+        std::vector<thisapp::ELockHolder> told;
+        Bytes newer;
+    };
+
+    // The write itself, watched: onTry hears each try refused while the child holds its lock, and gives whether the
+    // child is to go now. hooks: the write's, or null.
+    SHeldWrite writeWhileHeld(std::function<bool(int tries)> const& onTry, thisapp::internal::SOutputHooks const* hooks)
+    {
+        SHeldWrite done;
+        fs::create_directory(path("folder"));
+        std::string const out = sparseOutput("folder/out");
+        done.newer = randomBytes(3000, 5);
+        nimbral::io::CUniqueFd const from(::open(write("newer", done.newer).c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::CUniqueFd const folder(::open(path("folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        EXPECT_TRUE(from && folder);
+        pid_t holder = qvtest::holdLockInChild(out, GetParam().lock);
+        EXPECT_GT(holder, 0) << std::strerror(errno);
+        thisapp::internal::SInPlaceWatch watch;
+        // Asked after every refused try (twice after the first), and while the contents are copied, once the child is
+        // gone.
+        watch.stopRequested = [&] {
+            if (holder > 0 && onTry(++done.tries))
+                qvtest::killChild(std::exchange(holder, -1));
+            return false;
+        };
+        watch.waitingFor = [&done](thisapp::ELockHolder whose) { done.told.push_back(whose); };
+        done.result
+            = thisapp::internal::writeInPlace({folder.get(), "out", thisapp::internal::SFileId::fromStat(statOf(out))},
+                from.get(), static_cast<off_t>(done.newer.size()), watch, hooks);
+        if (holder > 0)
+            qvtest::killChild(holder);
+        return done;
+    }
 };
 
 using qvtest::ELockKind;
 using thisapp::ELockHolder;
 
 SHeldLock const kHeldLocks[] = {
-    {"a job's locks", {ELockKind::DescriptionRecord, true, true}, "5/221", ELockHolder::AnotherJob},
+    {"a job's locks", {ELockKind::DescriptionRecord, true, true}, "5/221", ELockHolder::AnotherJob, "5/214"},
     // The kind of a lock says nothing of who holds it: without a claim, it is a program's.
     {"a program's write lock of its open file description", {ELockKind::DescriptionRecord, true}, "5/223",
-        ELockHolder::AnotherProgram},
+        ELockHolder::AnotherProgram, "5/224"},
     {"a program's write lock on a part", {ELockKind::ProcessRecord, true, false, 100, 50}, "5/223",
-        ELockHolder::AnotherProgram},
-    {"a program's write lock", {ELockKind::ProcessRecord, true}, "5/223", ELockHolder::AnotherProgram},
-    {"a program's exclusive flock", {ELockKind::Flock, true}, "5/223", ELockHolder::AnotherProgram},
-    {"a reader's read lock", {ELockKind::DescriptionRecord, false}, "0/0", ELockHolder::AnotherProgram},
-    {"a backup tool's classic read lock", {ELockKind::ProcessRecord, false}, "0/0", ELockHolder::AnotherProgram},
-    {"a reader's shared flock", {ELockKind::Flock, false}, "0/0", ELockHolder::AnotherProgram},
+        ELockHolder::AnotherProgram, "5/224"},
+    {"a program's write lock", {ELockKind::ProcessRecord, true}, "5/223", ELockHolder::AnotherProgram, "5/224"},
+    {"a program's exclusive flock", {ELockKind::Flock, true}, "5/223", ELockHolder::AnotherProgram, "5/224"},
+    {"a reader's read lock", {ELockKind::DescriptionRecord, false}, "0/0", ELockHolder::AnotherProgram, "5/224"},
+    {"a backup tool's classic read lock", {ELockKind::ProcessRecord, false}, "0/0", ELockHolder::AnotherProgram,
+        "5/224"},
+    {"a reader's shared flock", {ELockKind::Flock, false}, "0/0", ELockHolder::AnotherProgram, "5/224"},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -689,39 +735,66 @@ TEST_P(OutputLocked, OnlyAWriteLockRefusesTheJobBeforeTheSecret)
 }
 
 // A lock held over several tries is told once: the write asks whose it is at every try, and tells only a change of
-// holder. The write itself is watched, so that the holder goes after its third refusal.
+// holder. The holder goes after the write's third refusal.
 TEST_P(OutputLocked, AWaitOverManyTriesIsToldOnce)
 {
-    SHeldLock const& lock = GetParam();
-    fs::create_directory(path("folder"));
-    std::string const out = sparseOutput("folder/out");
-    Bytes const newer = randomBytes(3000, 5);
-    nimbral::io::CUniqueFd const from(::open(write("newer", newer).c_str(), O_RDONLY | O_CLOEXEC));
-    nimbral::io::CUniqueFd const folder(::open(path("folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_TRUE(from && folder);
-    pid_t holder = qvtest::holdLockInChild(out, lock.lock);
-    ASSERT_GT(holder, 0) << std::strerror(errno);
-    int tries = 0;
-    std::vector<ELockHolder> told;
-    thisapp::internal::SInPlaceWatch watch;
-    watch.stopRequested = [&] {
-        if (++tries == 3)
-            qvtest::killChild(std::exchange(holder, -1));
-        return false;
-    };
-    watch.waitingFor = [&told](ELockHolder whose) { told.push_back(whose); };
+    SHeldWrite const done = writeWhileHeld([](int tries) { return tries == 3; }, nullptr);
 
-    Result2 const result
-        = thisapp::internal::writeInPlace({folder.get(), "out", thisapp::internal::SFileId::fromStat(statOf(out))},
-            from.get(), static_cast<off_t>(newer.size()), watch, nullptr);
-    if (holder > 0)
-        qvtest::killChild(holder);
+    EXPECT_EQ(done.result, Result2{});
+    EXPECT_GE(done.tries, 3) << "the write did not wait for the lock";
+    EXPECT_EQ(done.told, std::vector<ELockHolder>{GetParam().holder});
+    EXPECT_EQ(read(path("folder/out")), done.newer);
+    EXPECT_EQ(read(path("folder/other")), done.newer);
+}
 
-    EXPECT_EQ(result, Result2{});
-    EXPECT_GE(tries, 3) << "the write did not wait for the lock";
-    EXPECT_EQ(told, std::vector<ELockHolder>{lock.holder});
-    EXPECT_EQ(read(out), newer);
-    EXPECT_EQ(read(path("folder/other")), newer);
+// While the write waits for a lock of one kind it holds none of the other: a program that holds a record lock and
+// then asks for a flock() (or the other way round) gets it at once, as it would with no job there.
+TEST_P(OutputLocked, AWaitHoldsNoLockOfTheOtherKind)
+{
+    bool const flockHeld = GetParam().lock.kind == ELockKind::Flock;
+    std::string const out = path("folder/out");
+    std::vector<std::string> taken;
+    SHeldWrite const done = writeWhileHeld(
+        [&](int tries) {
+            nimbral::io::CUniqueFd const other(::open(out.c_str(), O_RDWR | O_CLOEXEC));
+            struct flock whole
+            {
+            };
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            bool const got = flockHeld ? ::fcntl(other.get(), F_OFD_SETLK, &whole) == 0
+                                       : ::flock(other.get(), LOCK_EX | LOCK_NB) == 0;
+            taken.push_back(got ? "taken" : std::string("refused: ") + std::strerror(errno));
+            return tries == 3;
+        },
+        nullptr);
+
+    EXPECT_EQ(done.result, Result2{});
+    EXPECT_GE(taken.size(), 3u);
+    EXPECT_EQ(taken, std::vector<std::string>(taken.size(), "taken"));
+    EXPECT_EQ(read(out), done.newer);
+}
+
+// A lock held longer than the write waits refuses it with words that name the holder where it is known to be a
+// program, as the wait did; the file is left as it was.
+TEST_P(OutputLocked, ALockHeldTooLongIsToldAsItsHoldersRefusal)
+{
+    thisapp::internal::SOutputHooks hooks;
+    hooks.lockWait = std::chrono::milliseconds(300);
+    std::string const out = path("folder/out");
+    SHeldWrite const done = writeWhileHeld([](int) { return false; }, &hooks);
+
+    EXPECT_EQ(text(done.result), GetParam().busy);
+    std::string words;
+    thisapp::CErrMsg().message(done.result.primary.category, done.result.primary.code, words);
+    EXPECT_EQ(words,
+        GetParam().holder == ELockHolder::AnotherProgram
+            ? "Another program kept the output file locked for more than a minute"
+            : "Another job or program kept the output file locked for more than a minute");
+    EXPECT_EQ(done.told, std::vector<ELockHolder>{GetParam().holder});
+    EXPECT_NE(read(out), done.newer);
+    EXPECT_EQ(read(out), read(path("folder/other")));
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
 }
 
 TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)

@@ -5,6 +5,7 @@
 #include "JobDriverFixture.h"
 #include "OthersLock.h"
 #include "PrivateMount.h"
+#include "ReusedInodes.h"
 
 #include "thisapp/WriteSignals.h"
 
@@ -652,34 +653,102 @@ TEST_P(PlantedOutput, ReceivesNothing)
     EXPECT_EQ(std::distance(fs::directory_iterator(path("shared")), fs::directory_iterator()), 1);
 }
 
-// An existing output is replaced only while it is the file the job found: a file that took its name meanwhile is
-// left as it is, and so is the one found, wherever it went.
-TEST_F(JobOutput, AnOutputSwappedDuringTheJobIsNotReplaced)
+// What takes the output's name while the job runs.
+struct SSwap
 {
+    char const* name;
+    // The output found has a second link, and is written in place.
+    bool secondLink;
+    // A link, which the file system gives the found file's inode number once that is gone; else another file.
+    bool link;
+    // In a team folder, whose group the job's user is not in, so that a link made there gets a group that user cannot
+    // give a new file: such a link would be written in place. An ordinary user runs the job.
+    bool team = false;
+};
+
+void PrintTo(SSwap const& swap, std::ostream* out)
+{
+    *out << swap.name;
+}
+
+class SwappedOutput : public JobOutput, public testing::WithParamInterface<SSwap>
+{
+protected:
+    void TearDown() override
+    {
+        qvtest::giveInodeNumber(0, 0, 0);
+        JobOutput::TearDown();
+    }
+};
+
+SSwap const kSwaps[] = {
+    {"another_file_over_a_file_to_be_renamed_over", false, false},
+    {"another_file_over_a_file_to_be_written_in_place", true, false},
+    // The found file is gone, so its number is free: a link made at once may get it.
+    {"a_link_with_the_found_files_inode_number", false, true},
+    {"a_link_with_the_found_files_inode_number_in_a_team_folder", false, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SwappedOutput, testing::ValuesIn(kSwaps),
+    [](testing::TestParamInfo<SSwap> const& info) { return std::string(info.param.name); });
+
+// An existing output is replaced only while it is the file the job found: whatever took its name meanwhile is left as
+// it is, and so is the one found, wherever it went; a link is another file, whatever inode number it was given.
+TEST_P(SwappedOutput, IsNotReplaced)
+{
+    SSwap const& swap = GetParam();
+    if (swap.team && !qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
     std::string const in = write("plain", randomBytes(100000));
     Bytes const found = randomBytes(3000, 2);
     Bytes const swapped = randomBytes(1000, 3);
-    for (bool const secondLink : {false, true}) {
-        SCOPED_TRACE(secondLink ? "written in place" : "renamed over");
-        fs::remove_all(path("folder"));
-        fs::create_directory(path("folder"));
-        std::string const out = write("folder/out", found);
-        if (secondLink)
-            fs::create_hard_link(out, path("folder/other"));
-        JobCallback callback;
-        callback.onStart = [&] {
+    if (swap.team)
+        handOver(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid);
+    fs::create_directory(path("folder"));
+    if (swap.team) {
+        ASSERT_EQ(::chown(path("folder").c_str(), 0, qvtest::kOtherGid), 0);
+        ASSERT_EQ(::chmod(path("folder").c_str(), 02777), 0);
+    }
+    std::string const out = write("folder/out", found);
+    if (swap.team) {
+        ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    }
+    if (swap.secondLink)
+        fs::create_hard_link(out, path("folder/other"));
+    struct stat const before = statOf(out);
+    JobCallback callback;
+    callback.onStart = [&] {
+        if (!swap.link) {
             write("folder/new", swapped);
             fs::rename(path("folder/new"), out);
-        };
-
-        EXPECT_EQ(encrypt(job(in, out), &callback), fail(212));
-        EXPECT_EQ(read(out), swapped);
-        if (secondLink) {
-            EXPECT_EQ(read(path("folder/other")), found);
+            return;
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), secondLink ? 2 : 1);
+        fs::remove(out);
+        fs::create_symlink("elsewhere", out);
+        struct stat link
+        {
+        };
+        ASSERT_EQ(::lstat(out.c_str(), &link), 0);
+        qvtest::giveInodeNumber(link.st_dev, link.st_ino, before.st_ino);
+    };
+
+    auto const run = [&] { return text(encrypt(job(in, out), &callback)); };
+
+    EXPECT_EQ(swap.team ? asUnprivileged(run) : run(), text(fail(212)));
+    qvtest::giveInodeNumber(0, 0, 0);
+    if (swap.link) {
+        EXPECT_EQ(fs::read_symlink(out), "elsewhere");
+    } else {
+        EXPECT_EQ(read(out), swapped);
     }
-    EXPECT_TRUE(logged("2 startEncrypt: Failed to save output file. Error: 5/212"));
+    if (swap.secondLink) {
+        EXPECT_EQ(read(path("folder/other")), found);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("folder")), fs::directory_iterator()), swap.secondLink ? 2 : 1);
+    // The child's log stays in the child.
+    if (!swap.team) {
+        EXPECT_TRUE(logged("2 startEncrypt: Failed to save output file. Error: 5/212"));
+    }
 }
 
 // A lock another process takes on the output after the job's check, just before the new output is renamed over it.
