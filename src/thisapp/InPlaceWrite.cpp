@@ -245,9 +245,9 @@ private:
     bool m_hadContents = false;
     std::string m_contentsBefore;
     std::string m_token;
-    // An earlier job left the file incomplete, and its copy of what the file held before still stands (or cannot be
-    // seen to be gone): the file keeps that job's mark.
-    bool m_incompleteBefore = false;
+    // Whether an earlier job left the file incomplete, by the copy of what the file held before (earlierCopy,
+    // LeftBackups.h): where that copy stands, or cannot be reached, the file keeps that job's mark.
+    EEarlierCopy m_earlier = EEarlierCopy::None;
     off_t m_done = 0;
     off_t m_total = 0;
     int m_shownPercent = -1;
@@ -524,8 +524,9 @@ int CInPlaceWrite::keepOld()
 int CInPlaceWrite::overwrite()
 {
     m_phase = EInPlaceStep::WritingNew;
-    // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's.
-    if (!m_incompleteBefore)
+    // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's; where
+    // that copy cannot be reached, the mark that names it stays too.
+    if (m_earlier == EEarlierCopy::None)
         setContentsMark(m_file.get(), rewritingContents(m_file.get(), m_token, m_target.folder));
     bool first = true;
     int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
@@ -539,21 +540,22 @@ int CInPlaceWrite::overwrite()
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 
-// What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then.
+// What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then, as
+// far as it counts (trustedContents): a mark someone else could have set, or one of another file, is not recorded.
 // Best effort: where the file system keeps no user attributes, the copy is told without it. The file is incomplete
-// where a mark that counts says so and the copy of its contents from before stands, or lies in another folder, where
-// it cannot be seen to be gone; this copy is then recorded as one of the incomplete file, wherever that copy lies. A
-// "rewriting" mark whose copy is gone is not recorded: the user put the contents back and deleted the copy. 0, or the
-// errno where no token can be drawn.
+// where the copy of its contents from before is found, beside this name or the other name it was written through
+// (earlierCopy, the judgement every look makes too): this copy is then recorded as one of the incomplete file. A
+// "rewriting" mark whose copy is gone is not recorded (the user put the contents back and deleted the copy), nor one
+// whose copy cannot be reached: this copy may hold the only whole contents, and is never told as deletable. 0, or
+// the errno where no token can be drawn.
 int CInPlaceWrite::recordOrigin()
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
     SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    m_incompleteBefore = earlierCopy(m_target.folder, m_target.file, trusted) != EEarlierCopy::Gone;
-    SContentsMark recorded;
-    bool const rewritingBefore
-        = SContentsMark::parse(m_contentsBefore, recorded) && recorded.state == SContentsMark::EState::Rewriting;
-    std::string const before = rewritingBefore && !m_incompleteBefore ? std::string() : m_contentsBefore;
+    m_earlier = earlierCopy(m_target.folder, m_target.file, trusted);
+    bool const incompleteBefore = m_earlier == EEarlierCopy::Here || m_earlier == EEarlierCopy::Elsewhere;
+    bool const rewritingBefore = trusted.state == SContentsMark::EState::Rewriting;
+    std::string const before = rewritingBefore && !incompleteBefore ? std::string() : trusted.text();
     int const err = newToken(m_token);
     if (err != 0)
         return err;
