@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -133,6 +134,30 @@ int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBl
         offset += got;
     }
     return 0;
+}
+
+// Whether the files open as a and b hold the same bytes; false where either cannot be read whole. buffer: a block's
+// room for a, b's is taken alongside.
+bool sameContents(int a, int b, std::vector<char>& buffer)
+{
+    struct stat infoA
+    {
+    };
+    struct stat infoB
+    {
+    };
+    if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0 || infoA.st_size != infoB.st_size)
+        return false;
+    std::vector<char> other(buffer.size());
+    for (off_t at = 0; at < infoA.st_size;) {
+        std::size_t const want = static_cast<std::size_t>(std::min<off_t>(infoA.st_size - at, buffer.size()));
+        ssize_t const gotA = ::pread(a, buffer.data(), want, at);
+        ssize_t const gotB = ::pread(b, other.data(), want, at);
+        if (gotA <= 0 || gotA != gotB || std::memcmp(buffer.data(), other.data(), static_cast<std::size_t>(gotA)) != 0)
+            return false;
+        at += gotA;
+    }
+    return true;
 }
 
 // Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot.
@@ -544,7 +569,8 @@ int CInPlaceWrite::overwrite()
 // far as it counts (trustedContents): a mark someone else could have set, or one of another file, is not recorded.
 // Best effort: where the file system keeps no user attributes, the copy is told without it. The file is incomplete
 // where the copy of its contents from before is found, beside this name or the other name it was written through
-// (earlierCopy, the judgement every look makes too): this copy is then recorded as one of the incomplete file. A
+// (earlierCopy, the judgement every look makes too), and the file does not hold what that copy holds (the job reads
+// both, where a look reads neither): this copy is then recorded as one of the incomplete file. A
 // "rewriting" mark whose copy is gone is not recorded (the user put the contents back and deleted the copy), nor one
 // whose copy cannot be reached: this copy may hold the only whole contents, and is never told as deletable. 0, or
 // the errno where no token can be drawn.
@@ -552,8 +578,16 @@ int CInPlaceWrite::recordOrigin()
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
     SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    m_earlier = earlierCopy(m_target.folder, m_target.file, trusted);
-    bool const incompleteBefore = m_earlier == EEarlierCopy::Here || m_earlier == EEarlierCopy::Elsewhere;
+    CUniqueFd earlier;
+    m_earlier = earlierCopy(m_target.folder, m_target.file, trusted, &earlier);
+    bool incompleteBefore = m_earlier == EEarlierCopy::Here || m_earlier == EEarlierCopy::Elsewhere;
+    // A job killed before it overwrote a byte, or contents copied back while their copy stays, leave the file whole:
+    // it holds what that copy holds, and this copy is the file's contents, not a copy of an incomplete file. The
+    // file then takes this job's mark.
+    if (incompleteBefore && earlier && sameContents(m_backup.get(), earlier.get(), m_buffer)) {
+        m_earlier = EEarlierCopy::None;
+        incompleteBefore = false;
+    }
     bool const rewritingBefore = trusted.state == SContentsMark::EState::Rewriting;
     std::string const before = rewritingBefore && !incompleteBefore ? std::string() : trusted.text();
     int const err = newToken(m_token);

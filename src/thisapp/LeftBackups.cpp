@@ -340,22 +340,36 @@ CUniqueFd recordedFolder(internal::SContentsMark const& mark)
     return folder;
 }
 
+// The copy found in folder, opened for reading, where it is still the file examined; none otherwise.
+CUniqueFd openFound(int folder, SFound const& copy)
+{
+    CUniqueFd fd = openToLook(folder, copy.name);
+    SFileId opened;
+    if (!fd || !internal::identityOfFile(fd.get(), opened) || opened != SFileId::fromStat(copy.info))
+        return {};
+    return fd;
+}
+
 // Where the copy that the output's "rewriting" contents mark names stands, seen from folder (EEarlierCopy,
-// LeftBackups.h); copy: that copy, where it was found.
-internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy)
+// LeftBackups.h); copy: that copy, where it was found; opened, where given: that copy opened for reading.
+internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy, CUniqueFd* opened = nullptr)
 {
     SFileId here;
     if (output.contents.state != internal::SContentsMark::EState::Rewriting || !internal::identityOfFile(folder, here))
         return internal::EEarlierCopy::None;
-    if (output.contents.copyFolder == here) {
-        copy = earlierCopyIn(folder, output);
-        return copy.examined ? internal::EEarlierCopy::Here : internal::EEarlierCopy::None;
+    CUniqueFd other;
+    if (output.contents.copyFolder != here) {
+        other = recordedFolder(output.contents);
+        if (!other)
+            return internal::EEarlierCopy::Unknown;
     }
-    CUniqueFd const other = recordedFolder(output.contents);
-    if (!other)
-        return internal::EEarlierCopy::Unknown;
-    copy = earlierCopyIn(other.get(), output);
-    return copy.examined ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::None;
+    int const copyFolder = other ? other.get() : folder;
+    copy = earlierCopyIn(copyFolder, output);
+    if (!copy.examined)
+        return internal::EEarlierCopy::None;
+    if (opened != nullptr)
+        *opened = openFound(copyFolder, copy);
+    return other ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::Here;
 }
 
 // Where the output is incomplete (a "rewriting" contents mark that counts, its copy standing), the copy that holds its
@@ -456,14 +470,14 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     return older;
 }
 
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark)
+EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark, CUniqueFd* copy)
 {
     SOutputSeen output;
     output.exists = true;
     output.id = file;
     output.contents = mark;
-    SFound copy;
-    return findEarlierCopy(folder, output, copy);
+    SFound found;
+    return findEarlierCopy(folder, output, found, copy);
 }
 
 } // namespace internal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/UniqueFd.h"
 #include "thisapp/FileIdentity.h"
 
 #include <cstdint>
@@ -147,7 +148,9 @@ enum class EEarlierCopy
     // recorded by an earlier version): whether it still stands cannot be told.
     Unknown,
 };
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark);
+// copy, where given: the copy found (Here, Elsewhere), opened for reading where it can be; none otherwise.
+EEarlierCopy earlierCopy(
+    int folder, SFileId const& file, SContentsMark const& mark, nimbral::io::CUniqueFd* copy = nullptr);
 
 } // namespace internal
 

@@ -598,7 +598,8 @@ TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
 // Or what the user does between two jobs: "~aside" moves the file at result aside (it keeps its other names) and puts
 // a new file with a second link at result; "~alone" removes result's other names, so a job replaces it by a rename;
 // "~restore" copies the one backup copy, beside result or beside the far link, back over the file, as the words
-// advise, and deletes that copy; "~move"
+// advise, and deletes that copy; "~copyback" copies it back and keeps it, as a job killed before it overwrote a byte
+// leaves the file; "~move"
 // renames the output's folder "out" to "moved", so that a later job reaches the file as "moved/result"; "~snapshot"
 // keeps the file's contents and attributes aside, and "~putback" writes them back over it, as cp -a,
 // cp --preserve=xattr or rsync -X --inplace put back a snapshot; "~foreign" gives the file the contents mark of
@@ -742,6 +743,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         SBackupCase{"killed through the far link, restored by hand, killed at result",
             {{"far", true}, {"~restore", false}, {"result", true}},
             "result: #3: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        // The file holds what the earlier copy holds, whole: the next killed job's copy holds it too, and neither is
+        // told as one that may be deleted.
+        SBackupCase{"killed at result, copied back by hand, the copy kept, killed at result",
+            {{"result", true}, {"~copyback", false}, {"result", true}},
+            "result: #1: old contents; #3: old contents of the incomplete file; | far: incomplete, its old contents "
+            "elsewhere;"},
+        SBackupCase{"killed at result, copied back by hand, the copy kept, killed through the far link",
+            {{"result", true}, {"~copyback", false}, {"far", true}},
+            "result: #1: old contents; incomplete, its old contents elsewhere; | far: #3: old contents of the "
+            "incomplete file;"},
         SBackupCase{"written whole, then killed", {{"result", false}, {"result", true}},
             "result: #2: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
         SBackupCase{"killed at result, looked at through its other name beside it", {{"result", true}},
@@ -769,7 +780,7 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             fs::create_hard_link(m_out, path("out/second"));
             continue;
         }
-        if (step.through == std::string("~restore")) {
+        if (step.through == std::string("~restore") || step.through == std::string("~copyback")) {
             std::vector<std::string> kept = backupsIn("out");
             for (std::string const& far : backupsIn("far"))
                 kept.push_back(far);
@@ -777,7 +788,8 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             Bytes const old = read(kept.front());
             std::ofstream(m_out, std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<char const*>(old.data()), static_cast<std::streamsize>(old.size()));
-            fs::remove(kept.front());
+            if (step.through == std::string("~restore"))
+                fs::remove(kept.front());
             continue;
         }
         if (step.through == std::string("~move")) {
