@@ -26,6 +26,9 @@ constexpr char kRewriting[] = "rewriting";
 // The longest mark a job reads: its own are far shorter, and an earlier version's held a whole path.
 constexpr std::size_t kMaxMarkBytes = PATH_MAX + 256;
 constexpr std::size_t kTokenLength = 16;
+// The longest folder path a mark carries: the attributes of one file share a block of the disk on some file systems
+// (ext4), and a mark that does not fit is not set at all.
+constexpr std::size_t kMaxFolderPathBytes = 2048;
 
 std::string identityText(SFileId const& id)
 {
@@ -183,7 +186,8 @@ std::string rewritingContents(int fd, std::string const& token, int folder)
     if (!identityOfFile(fd, mark.file) || !identityOfFile(folder, mark.copyFolder))
         return {};
     // Without a path, the copy is found through its own folder alone.
-    if (!pathThroughParents(folder, mark.copyFolderPath) || !folderPathIn(mark.copyFolderPath))
+    if (!pathThroughParents(folder, mark.copyFolderPath) || !folderPathIn(mark.copyFolderPath)
+        || mark.copyFolderPath.size() > kMaxFolderPathBytes)
         mark.copyFolderPath.clear();
     mark.state = SContentsMark::EState::Rewriting;
     mark.token = token;

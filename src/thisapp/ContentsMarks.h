@@ -54,7 +54,8 @@ struct SContentsMark
     // The file the mark was written on.
     SFileId file;
     // Rewriting only: the folder the backup copy that holds the contents from before lies in, and its absolute path
-    // when the mark was written (empty in marks of this program's earlier versions, or where it had none).
+    // when the mark was written (empty in marks of this program's earlier versions, or where it had none or one too
+    // long to be kept in the file's attributes).
     SFileId copyFolder;
     std::string copyFolderPath;
 
