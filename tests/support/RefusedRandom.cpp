@@ -47,5 +47,13 @@ extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags)
         errno = refusal;
         return -1;
     }
-    return real(buffer, length, flags);
+    ssize_t const drawn = real(buffer, length, flags);
+    // Bytes a name takes at the first draw (a name draws again for bytes it cannot use evenly), so that draws keep
+    // their order.
+    if (g_oneRefusal != 0 && drawn > 0) {
+        auto* const bytes = static_cast<unsigned char*>(buffer);
+        for (ssize_t i = 0; i < drawn; ++i)
+            bytes[i] &= 0x7F;
+    }
+    return drawn;
 }
