@@ -2,13 +2,16 @@
 
 #include "crypto/SystemRandomLinux.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/OutputPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +26,9 @@ constexpr char kRewriting[] = "rewriting";
 // The longest mark a job reads: its own are far shorter, and an earlier version's held a whole path.
 constexpr std::size_t kMaxMarkBytes = PATH_MAX + 256;
 constexpr std::size_t kTokenLength = 16;
+// The longest folder path a mark carries: the attributes of one file share a block of the disk on some file systems
+// (ext4), and a mark that does not fit is not set at all.
+constexpr std::size_t kMaxFolderPathBytes = 2048;
 
 std::string identityText(SFileId const& id)
 {
@@ -66,13 +72,44 @@ bool identityOf(std::string const& device, std::string const& inode, SFileId& id
     return true;
 }
 
-// The number the next mark of the file open as fd takes: one above that of the mark that counts on it now.
+// Nanoseconds since the epoch by the system's clock; 0 where it says a time before it.
+std::uint64_t clockNumber()
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0)
+        return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The number the next mark of the file open as fd takes: above that of the mark that counts on it now, and no lower
+// than the clock, so that a job after a snapshot was put back (its mark numbered as it was then) still numbers its
+// mark above every mark the file carried before.
 std::uint64_t nextSequence(int fd)
 {
     struct stat info
     {
     };
-    return ::fstat(fd, &info) == 0 ? trustedContents(fd, info).sequence + 1 : 1;
+    std::uint64_t const previous = ::fstat(fd, &info) == 0 ? trustedContents(fd, info).sequence : 0;
+    std::uint64_t const above = previous == UINT64_MAX ? previous : previous + 1;
+    return std::max(above, clockNumber());
+}
+
+// Where the nth space of text is, or npos where it has fewer.
+std::size_t nthSpace(std::string const& text, int n)
+{
+    std::size_t at = std::string::npos;
+    for (int space = 0; space < n; ++space) {
+        at = text.find(' ', at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos)
+            return at;
+    }
+    return at;
+}
+
+// A folder path a mark may carry: absolute, and whole as a path the system takes.
+bool folderPathIn(std::string const& text)
+{
+    return !text.empty() && text.front() == '/' && text.find('\0') == std::string::npos;
 }
 
 } // namespace
@@ -96,7 +133,8 @@ std::string SContentsMark::text() const
     case EState::Whole:
         return std::string(kWhole) + " " + common;
     case EState::Rewriting:
-        return std::string(kRewriting) + " " + common + " " + identityText(copyFolder);
+        return std::string(kRewriting) + " " + common + " " + identityText(copyFolder)
+            + (copyFolderPath.empty() ? "" : " " + copyFolderPath);
     case EState::None:
         break;
     }
@@ -105,7 +143,10 @@ std::string SContentsMark::text() const
 
 bool SContentsMark::parse(std::string const& text, SContentsMark& mark)
 {
-    std::vector<std::string> const words = wordsOf(text);
+    // A rewriting mark's folder path follows its seventh space, whatever it holds.
+    std::size_t const pathAt = nthSpace(text, 7);
+    std::string const path = pathAt == std::string::npos ? std::string() : text.substr(pathAt + 1);
+    std::vector<std::string> const words = wordsOf(text.substr(0, pathAt));
     SContentsMark parsed;
     if (words.size() == 5 && words[0] == kWhole)
         parsed.state = EState::Whole;
@@ -116,8 +157,11 @@ bool SContentsMark::parse(std::string const& text, SContentsMark& mark)
         || !identityOf(words[3], words[4], parsed.file)
         || (parsed.state == EState::Rewriting && !identityOf(words[5], words[6], parsed.copyFolder)))
         return false;
+    if (pathAt != std::string::npos && !folderPathIn(path))
+        return false;
     parsed.token = words[1];
     parsed.sequence = sequence;
+    parsed.copyFolderPath = path;
     // Numbers written with leading zeros, or too large for the fields they fill, are not what a job writes.
     if (parsed.text() != text)
         return false;
@@ -141,6 +185,10 @@ std::string rewritingContents(int fd, std::string const& token, int folder)
     SContentsMark mark;
     if (!identityOfFile(fd, mark.file) || !identityOfFile(folder, mark.copyFolder))
         return {};
+    // Without a path, the copy is found through its own folder alone.
+    if (!pathThroughParents(folder, mark.copyFolderPath) || !folderPathIn(mark.copyFolderPath)
+        || mark.copyFolderPath.size() > kMaxFolderPathBytes)
+        mark.copyFolderPath.clear();
     mark.state = SContentsMark::EState::Rewriting;
     mark.token = token;
     mark.sequence = nextSequence(fd);

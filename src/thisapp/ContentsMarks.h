@@ -10,13 +10,16 @@
 // that is still worth copying back from one that is not, whatever name the file it was made of was written through:
 // - on a file written in place or whole, its contents mark (kContentsMark): "whole" once a job has written it whole,
 //   with a new token each time; "rewriting" while a job overwrites it, with the token of the backup copy that holds
-//   the contents from before and the identity of the folder that copy lies in (never a path: a look finds the copy by
-//   its token through a folder it already holds). A job killed meanwhile leaves the second: the file is incomplete,
-//   as long as that copy stands (it is gone once the user copied it back and deleted it). Either names the file it
+//   the contents from before and the identity of the folder that copy lies in, and that folder's path then: a look
+//   through another name finds the copy by its token there, only where the path still leads to that very folder. A
+//   job killed meanwhile leaves the second: the file is incomplete, as long as that copy stands (it is gone once the
+//   user copied it back and deleted it). Either names the file it
 //   was written on (device and inode), so that a mark copied to another file (cp -a, rsync -X, tar --xattrs) says
-//   nothing there. Each mark a job writes on a file also carries a number one above that of the file's mark before it
-//   (a file without one counts as 0): a snapshot put back with its attributes (cp -a, rsync -X) brings back a smaller
-//   number, so that a mark is known to be later than a copy only where its number is greater than the one the copy saw.
+//   nothing there. Each mark a job writes on a file also carries a number greater than that of the file's mark before
+//   it and no smaller than the clock (a file without one counts as 0): numbers only grow, so that a mark is known to
+//   be later than a copy only where its number is greater than the one the copy saw, and a job that writes the file
+//   whole after a snapshot was put back with its attributes (cp -a, rsync -X), which brings back a smaller number,
+//   still gives a greater one than any copy made before.
 // - on each backup copy, its origin (kBackupOriginMark): the device and inode of the file it was made of, its own
 //   token, and that file's contents mark when the copy was made.
 // Anyone who may write a file may set its marks too. A copy's origin is on a file of the job's user's, readable and
@@ -45,12 +48,16 @@ struct SContentsMark
 
     EState state = EState::None;
     std::string token;
-    // One above the number of the mark the file carried before this one.
+    // Greater than the number of the mark the file carried before this one, and no smaller than the clock when it
+    // was written (nanoseconds since the epoch).
     std::uint64_t sequence = 0;
     // The file the mark was written on.
     SFileId file;
-    // Rewriting only: the folder the backup copy that holds the contents from before lies in.
+    // Rewriting only: the folder the backup copy that holds the contents from before lies in, and its absolute path
+    // when the mark was written (empty in marks of this program's earlier versions, or where it had none or one too
+    // long to be kept in the file's attributes).
     SFileId copyFolder;
+    std::string copyFolderPath;
 
     std::string text() const;
     // The one reader of the stored text: true only for a text that text() gives back exactly (no blanks, signs,
@@ -60,8 +67,8 @@ struct SContentsMark
 
 // The contents marks, for the file open as fd: written whole under token; or being written over, the contents from
 // before kept in the backup copy of that token in folder (a descriptor, which may be opened with O_PATH). Each is
-// numbered one above the mark that counts on the file now (trustedContents). A mark whose file cannot be examined is
-// empty.
+// numbered above the mark that counts on the file now (trustedContents) and no lower than the clock. A mark whose
+// file cannot be examined is empty.
 std::string wholeContents(int fd, std::string const& token);
 std::string rewritingContents(int fd, std::string const& token, int folder);
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -135,6 +136,30 @@ int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBl
     return 0;
 }
 
+// Whether the files open as a and b hold the same bytes; false where either cannot be read whole. buffer: a block's
+// room for a, b's is taken alongside.
+bool sameContents(int a, int b, std::vector<char>& buffer)
+{
+    struct stat infoA
+    {
+    };
+    struct stat infoB
+    {
+    };
+    if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0 || infoA.st_size != infoB.st_size)
+        return false;
+    std::vector<char> other(buffer.size());
+    for (off_t at = 0; at < infoA.st_size;) {
+        std::size_t const want = static_cast<std::size_t>(std::min<off_t>(infoA.st_size - at, buffer.size()));
+        ssize_t const gotA = ::pread(a, buffer.data(), want, at);
+        ssize_t const gotB = ::pread(b, other.data(), want, at);
+        if (gotA <= 0 || gotA != gotB || std::memcmp(buffer.data(), other.data(), static_cast<std::size_t>(gotA)) != 0)
+            return false;
+        at += gotA;
+    }
+    return true;
+}
+
 // Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot.
 int clearRange(int fd, SRange range, std::vector<char>& buffer)
 {
@@ -243,9 +268,9 @@ private:
     bool m_hadContents = false;
     std::string m_contentsBefore;
     std::string m_token;
-    // An earlier job left the file incomplete, and its copy of what the file held before still stands (or cannot be
-    // seen to be gone): the file keeps that job's mark.
-    bool m_incompleteBefore = false;
+    // Whether an earlier job left the file incomplete, by the copy of what the file held before (earlierCopy,
+    // LeftBackups.h): where that copy stands, or cannot be reached, the file keeps that job's mark.
+    EEarlierCopy m_earlier = EEarlierCopy::None;
     off_t m_done = 0;
     off_t m_total = 0;
     int m_shownPercent = -1;
@@ -558,8 +583,9 @@ int CInPlaceWrite::keepOld()
 int CInPlaceWrite::overwrite()
 {
     m_phase = EInPlaceStep::WritingNew;
-    // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's.
-    if (!m_incompleteBefore)
+    // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's; where
+    // that copy cannot be reached, the mark that names it stays too.
+    if (m_earlier == EEarlierCopy::None)
         setContentsMark(m_file.get(), rewritingContents(m_file.get(), m_token, m_target.folder));
     bool first = true;
     int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
@@ -573,21 +599,31 @@ int CInPlaceWrite::overwrite()
     return keepModeAndFlush(m_file.get(), m_old.st_mode);
 }
 
-// What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then.
+// What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then, as
+// far as it counts (trustedContents): a mark someone else could have set, or one of another file, is not recorded.
 // Best effort: where the file system keeps no user attributes, the copy is told without it. The file is incomplete
-// where a mark that counts says so and the copy of its contents from before stands, or lies in another folder, where
-// it cannot be seen to be gone; this copy is then recorded as one of the incomplete file, wherever that copy lies. A
-// "rewriting" mark whose copy is gone is not recorded: the user put the contents back and deleted the copy. 0, or the
-// errno where no token can be drawn.
+// where the copy of its contents from before is found, beside this name or the other name it was written through
+// (earlierCopy, the judgement every look makes too), and the file does not hold what that copy holds (the job reads
+// both, where a look reads neither): this copy is then recorded as one of the incomplete file. A
+// "rewriting" mark whose copy is gone is not recorded (the user put the contents back and deleted the copy), nor one
+// whose copy cannot be reached: this copy may hold the only whole contents, and is never told as deletable. 0, or
+// the errno where no token can be drawn.
 int CInPlaceWrite::recordOrigin()
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
     SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    m_incompleteBefore = earlierCopy(m_target.folder, m_target.file, trusted) != EEarlierCopy::Gone;
-    SContentsMark recorded;
-    bool const rewritingBefore
-        = SContentsMark::parse(m_contentsBefore, recorded) && recorded.state == SContentsMark::EState::Rewriting;
-    std::string const before = rewritingBefore && !m_incompleteBefore ? std::string() : m_contentsBefore;
+    CUniqueFd earlier;
+    m_earlier = earlierCopy(m_target.folder, m_target.file, trusted, &earlier);
+    bool incompleteBefore = m_earlier == EEarlierCopy::Here || m_earlier == EEarlierCopy::Elsewhere;
+    // A job killed before it overwrote a byte, or contents copied back while their copy stays, leave the file whole:
+    // it holds what that copy holds, and this copy is the file's contents, not a copy of an incomplete file. The
+    // file then takes this job's mark.
+    if (incompleteBefore && earlier && sameContents(m_backup.get(), earlier.get(), m_buffer)) {
+        m_earlier = EEarlierCopy::None;
+        incompleteBefore = false;
+    }
+    bool const rewritingBefore = trusted.state == SContentsMark::EState::Rewriting;
+    std::string const before = rewritingBefore && !incompleteBefore ? std::string() : trusted.text();
     int const err = newToken(m_token);
     if (err != 0)
         return err;

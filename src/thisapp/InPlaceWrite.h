@@ -68,9 +68,10 @@ struct SInPlaceWatch
 //      (kBackupOriginMark, ContentsMarks.h), flushed, and only then given the backup name (never replacing anything)
 //      and the folder flushed;
 //   4. the file's contents mark (kContentsMark) says that it is being written over, naming this copy (unless an
-//      earlier killed job left it so and that job's copy stands: that copy holds what the file held before, this one
-//      a copy of the incomplete file); the new contents are written over the old, the file cut to their length,
-//      marked as written whole with a new token, and flushed;
+//      earlier killed job left it so and that job's copy stands, or lies where it cannot be reached: that copy holds
+//      what the file held before, this one a copy of the incomplete file only where that copy was found (earlierCopy,
+//      LeftBackups.h) and the file does not hold what it holds); the new contents are written over the old, the file
+//      cut to their length, marked as written whole with a new token, and flushed;
 //   5. the backup copy is removed (with a partial name it kept, where the file system's rename left one) and the
 //      folder flushed; failures here are logged, the job having succeeded, and the copy then keeps its backup name.
 //      watch.writtenWhole hears the end, while the file is still held.

@@ -130,9 +130,11 @@ EBackupKind kindOf(internal::SBackupOrigin const& origin, SOutputSeen const& out
     if (now.state == EState::Rewriting && now.token == origin.token)
         return EBackupKind::OfIncompleteOutput;
     // What the file carried when the copy was made: no mark counts as the first, one this program does not write
-    // tells no order.
+    // tells no order, and one of another file (copied to this one, and recorded by an earlier version) counts as none.
     internal::SContentsMark before;
     bool const beforeKnown = origin.before.empty() || internal::SContentsMark::parse(origin.before, before);
+    if (before.file != origin.file)
+        before = {};
     // Every write whole gives the file a greater number than the mark it replaces; a mark put back with an older
     // snapshot of the file has no greater number than the copy saw, and says nothing of the copy.
     if (now.state == EState::Whole && beforeKnown && now.sequence > before.sequence)
@@ -325,32 +327,68 @@ SFound earlierCopyIn(int folder, SOutputSeen const& output)
     return {};
 }
 
-// Where the copy that the output's "rewriting" contents mark names stands, seen from folder; copy: that copy, where it
-// is in folder.
-internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy)
+// The folder the output's "rewriting" contents mark names, opened through the path it recorded, only where that path
+// still leads to that very folder; none otherwise.
+CUniqueFd recordedFolder(internal::SContentsMark const& mark)
+{
+    if (mark.copyFolderPath.empty())
+        return {};
+    CUniqueFd folder(::open(mark.copyFolderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    SFileId found;
+    if (!folder || !internal::identityOfFile(folder.get(), found) || found != mark.copyFolder)
+        return {};
+    return folder;
+}
+
+// The copy found in folder, opened for reading, where it is still the file examined; none otherwise.
+CUniqueFd openFound(int folder, SFound const& copy)
+{
+    CUniqueFd fd = openToLook(folder, copy.name);
+    SFileId opened;
+    if (!fd || !internal::identityOfFile(fd.get(), opened) || opened != SFileId::fromStat(copy.info))
+        return {};
+    return fd;
+}
+
+// Where the copy that the output's "rewriting" contents mark names stands, seen from folder (EEarlierCopy,
+// LeftBackups.h); copy: that copy, where it was found; opened, where given: that copy opened for reading.
+internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy, CUniqueFd* opened = nullptr)
 {
     SFileId here;
     if (output.contents.state != internal::SContentsMark::EState::Rewriting || !internal::identityOfFile(folder, here))
-        return internal::EEarlierCopy::Gone;
-    if (output.contents.copyFolder != here)
-        return internal::EEarlierCopy::Elsewhere;
-    copy = earlierCopyIn(folder, output);
-    return copy.examined ? internal::EEarlierCopy::Here : internal::EEarlierCopy::Gone;
+        return internal::EEarlierCopy::None;
+    CUniqueFd other;
+    if (output.contents.copyFolder != here) {
+        other = recordedFolder(output.contents);
+        if (!other)
+            return internal::EEarlierCopy::Unknown;
+    }
+    int const copyFolder = other ? other.get() : folder;
+    copy = earlierCopyIn(copyFolder, output);
+    if (!copy.examined)
+        return internal::EEarlierCopy::None;
+    if (opened != nullptr)
+        *opened = openFound(copyFolder, copy);
+    return other ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::Here;
 }
 
-// Where the output is incomplete (a "rewriting" contents mark that counts), the copy that holds its contents from
-// before: among those found beside the output (all), else beside another name of the file in folder, added to what
-// is told; in another folder, only said to be there.
+// Where the output is incomplete (a "rewriting" contents mark that counts, its copy standing), the copy that holds its
+// contents from before: among those found beside the output (all), else beside another name of the file in folder,
+// added to what is told; in another folder, or where whether it stands cannot be told, only said to be there. A copy
+// that a living job holds is that job's: the file is not left incomplete by one that did not finish.
 void tellEarlierCopy(int folder, SOutputSeen const& output, std::vector<SFound> const& all, SSideFiles& side)
 {
     bool const beside = std::any_of(side.backups.begin(), side.backups.end(),
         [](SSideFile const& backup) { return backup.kind == EBackupKind::OfIncompleteOutput; });
+    if (beside)
+        return;
     SFound copy;
-    internal::EEarlierCopy const where = beside ? internal::EEarlierCopy::Here : findEarlierCopy(folder, output, copy);
-    side.incompleteElsewhere = where == internal::EEarlierCopy::Elsewhere;
+    internal::EEarlierCopy const where = findEarlierCopy(folder, output, copy);
+    side.incompleteElsewhere = where == internal::EEarlierCopy::Unknown
+        || (where == internal::EEarlierCopy::Elsewhere && copy.state != ESideFile::Held);
     bool const judgedAlready
         = std::any_of(all.begin(), all.end(), [&copy](SFound const& found) { return found.name == copy.name; });
-    if (!copy.examined || judgedAlready || copy.state == ESideFile::Held)
+    if (where != internal::EEarlierCopy::Here || judgedAlready || copy.state == ESideFile::Held)
         return;
     side.backups.push_back({folderPathOf(folder) + copy.name, static_cast<std::uint64_t>(copy.info.st_size),
         copy.info.st_mtime, EBackupKind::OfIncompleteOutput});
@@ -432,14 +470,14 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     return older;
 }
 
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark)
+EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark, CUniqueFd* copy)
 {
     SOutputSeen output;
     output.exists = true;
     output.id = file;
     output.contents = mark;
-    SFound copy;
-    return findEarlierCopy(folder, output, copy);
+    SFound found;
+    return findEarlierCopy(folder, output, found, copy);
 }
 
 } // namespace internal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/UniqueFd.h"
 #include "thisapp/FileIdentity.h"
 
 #include <cstdint>
@@ -33,9 +34,9 @@ enum class EBackupKind
     // Made of another file than the one now at the output's name (moved away, or replaced by another program). It
     // holds what that file held before, and is never offered back over the output.
     OfAnotherFile,
-    // A copy of the output that a later job made while an earlier one had left it incomplete, whichever of the file's
-    // names, in whichever folder, it wrote through. It does not hold what the output held before, and is never offered
-    // back.
+    // A copy of the output that a later job made while an earlier one had left it incomplete (that job's copy of the
+    // contents from before found standing: earlierCopy), whichever of the file's names, in whichever folder, it wrote
+    // through. It does not hold what the output held before, and is never offered back.
     CopyOfIncomplete,
     // A job of this user's has written the output whole since the copy was made, so it holds contents older than the
     // output's, and copying it back would undo that job. Known across jobs by the mark the finishing job puts on it
@@ -68,7 +69,8 @@ struct SSideFiles
     // of the file too.
     std::vector<SSideFile> backups;
     // The output is incomplete, and the copy that holds its contents from before lies in another folder, beside the
-    // name of the file that the job which did not finish wrote through.
+    // name of the file that the job which did not finish wrote through: found standing there, or that folder cannot
+    // be reached to tell (EEarlierCopy).
     bool incompleteElsewhere = false;
     // Partial outputs that no living job is known to hold, sorted by path: killed jobs left them (where the file
     // system has no unnamed files, what a killed job had written so far), and the next job on this output removes
@@ -88,7 +90,8 @@ struct SSideFiles
 // name, and the file keeps its other one), nor an entry that cannot be examined or opened for any reason but a
 // refusal, nor the output itself under a side name that the listing still showed. Where the output's contents mark
 // says that it is incomplete (ContentsMarks.h), the copy that holds its contents from before is looked for by its
-// token among the backup copies in folder, whatever name of the file it lies beside.
+// token among the backup copies in folder, whatever name of the file it lies beside, or in the other folder the mark
+// names (earlierCopy): the output is told as incomplete only while that copy stands, or cannot be reached.
 // Touches nothing: every file is opened for reading only and asked about its lock, never locked; empty where there
 // are none, or the folder cannot be listed.
 SSideFiles sideFilesBeside(int folder, std::string const& name);
@@ -126,17 +129,28 @@ void removeAbandonedPartials(int folder, std::string const& name);
 // where the file system keeps no such attributes: later looks then cannot tell these copies as older).
 std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err);
 
-// Where the backup copy that a "rewriting" contents mark of file names (ContentsMarks.h) stands, seen from folder (a
-// descriptor): in folder (a copy of this user's under any output's backup name there that records the mark's token
-// and was made of file, as sideFilesBeside judges copies), gone from folder, or in another folder, which a look
-// cannot reach.
+// Whether a file is incomplete, seen from folder (a descriptor, that of the name it is reached through), judged by
+// its contents mark that counts (trustedContents, ContentsMarks.h): the one judgement a job makes before it writes
+// the file in place and a look makes of the copies beside it. The file is incomplete only while the backup copy that a
+// "rewriting" mark names stands: a copy of this user's under any output's backup name that records the mark's token
+// and was made of file, as sideFilesBeside judges copies, looked for in folder, or in another folder through the path
+// the mark recorded, where that path still leads to that very folder.
 enum class EEarlierCopy
 {
+    // No "rewriting" mark, or its copy is gone: the file holds whole contents (put back by hand, where a job's were
+    // not).
+    None,
+    // The copy stands in folder.
     Here,
-    Gone,
+    // The copy stands in the other folder the mark names.
     Elsewhere,
+    // The copy lies in another folder that cannot be reached (moved, renamed, closed to this user, or its path not
+    // recorded by an earlier version): whether it still stands cannot be told.
+    Unknown,
 };
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark);
+// copy, where given: the copy found (Here, Elsewhere), opened for reading where it can be; none otherwise.
+EEarlierCopy earlierCopy(
+    int folder, SFileId const& file, SContentsMark const& mark, nimbral::io::CUniqueFd* copy = nullptr);
 
 } // namespace internal
 

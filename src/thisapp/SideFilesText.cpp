@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace thisapp {
 
 namespace {
@@ -102,11 +104,26 @@ SNoticeSentence olderBackupSentence(SSideFile const& backup)
         backupValues(backup)};
 }
 
-// The order the kinds are told in, the one list of it: those worth keeping first (what the output held, that it is
-// incomplete first, with what may be done with them; then what another file held), those that may be deleted last,
-// so that no word to delete stands between two copies to keep.
-constexpr EBackupKind kBackupKinds[] = {EBackupKind::OfIncompleteOutput, EBackupKind::Restorable,
-    EBackupKind::OfAnotherFile, EBackupKind::CopyOfIncomplete, EBackupKind::Older};
+// Where each kind stands in the order the kinds are told in, the one list of it: those worth keeping first (what the
+// output held, that it is incomplete first, with what may be done with them; then what another file held), those
+// that may be deleted last, so that no word to delete stands between two copies to keep. Every kind has its place:
+// the switch names each one, and the compiler names one left out (-Wswitch).
+int toldRank(EBackupKind kind)
+{
+    switch (kind) {
+    case EBackupKind::OfIncompleteOutput:
+        return 0;
+    case EBackupKind::Restorable:
+        return 1;
+    case EBackupKind::OfAnotherFile:
+        return 2;
+    case EBackupKind::CopyOfIncomplete:
+        return 3;
+    case EBackupKind::Older:
+        return 4;
+    }
+    return 5;
+}
 
 SNoticeSentence sentenceOf(SSideFile const& backup, bool outputExisted)
 {
@@ -150,16 +167,15 @@ std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found)
                                  "beside that name."),
             {}});
     }
-    std::size_t restorables = 0;
-    for (EBackupKind const kind : kBackupKinds) {
-        for (SSideFile const& backup : found.backups) {
-            if (backup.kind == kind) {
-                sentences.push_back(sentenceOf(backup, found.outputExisted));
-                restorables += restorable(kind) ? 1 : 0;
-            }
-        }
+    std::vector<SSideFile> backups = found.backups;
+    std::stable_sort(backups.begin(), backups.end(),
+        [](SSideFile const& a, SSideFile const& b) { return toldRank(a.kind) < toldRank(b.kind); });
+    auto const restorables = std::count_if(
+        backups.begin(), backups.end(), [](SSideFile const& backup) { return restorable(backup.kind); });
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        sentences.push_back(sentenceOf(backups[i], found.outputExisted));
         // What may be done with the copies that hold what the output held follows the last of them.
-        if (kind == EBackupKind::Restorable && restorables > 0) {
+        if (restorable(backups[i].kind) && (i + 1 == backups.size() || !restorable(backups[i + 1].kind))) {
             SAdvice const& advice = found.outputExisted ? kRestoreOutput : kRestoreName;
             sentences.push_back({restorables == 1 ? advice.one : advice.many, {}});
         }

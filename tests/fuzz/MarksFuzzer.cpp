@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (thisapp::internal::SContentsMark::parse(text, mark)) {
         QV_FUZZ_CHECK(mark.state != thisapp::internal::SContentsMark::EState::None);
         QV_FUZZ_CHECK(mark.text() == text);
+        // A folder path is one the system takes whole, never relative.
+        QV_FUZZ_CHECK(mark.copyFolderPath.empty()
+            || (mark.copyFolderPath.front() == '/' && mark.copyFolderPath.find('\0') == std::string::npos));
     }
     thisapp::internal::SBackupOrigin origin;
     if (thisapp::internal::SBackupOrigin::parse(text, origin)) {

@@ -23,13 +23,18 @@ TEST(ContentsMarks, OnlyTheTextAJobWritesIsAMark)
     SContentsMark rewriting = whole;
     rewriting.state = SContentsMark::EState::Rewriting;
     rewriting.copyFolder = {2049, 2};
+    // The copy's folder by its path too, which may hold blanks; an earlier version's mark has none.
+    SContentsMark reachable = rewriting;
+    reachable.copyFolderPath = "/home/a user/two  blanks";
     ASSERT_EQ(whole.text(), "whole 0123456789abcdef 7 2049 131");
     ASSERT_EQ(rewriting.text(), "rewriting 0123456789abcdef 7 2049 131 2049 2");
-    for (SContentsMark const& written : {whole, rewriting}) {
+    ASSERT_EQ(reachable.text(), "rewriting 0123456789abcdef 7 2049 131 2049 2 /home/a user/two  blanks");
+    for (SContentsMark const& written : {whole, rewriting, reachable}) {
         SContentsMark read;
         ASSERT_TRUE(SContentsMark::parse(written.text(), read)) << written.text();
         EXPECT_EQ(read.text(), written.text());
         EXPECT_EQ(read.sequence, 7u);
+        EXPECT_EQ(read.copyFolderPath, written.copyFolderPath);
     }
 
     struct SCase
@@ -55,6 +60,10 @@ TEST(ContentsMarks, OnlyTheTextAJobWritesIsAMark)
         {"an earlier version's, with a path", "rewriting 0123456789abcdef /elsewhere/x"},
         {"rewriting without the copy's folder", "rewriting 0123456789abcdef 7 2049 131"},
         {"whole with a folder", "whole 0123456789abcdef 7 2049 131 2049 2"},
+        {"whole with a folder and a path", "whole 0123456789abcdef 7 2049 131 2049 2 /home"},
+        {"a blank after the copy's folder", "rewriting 0123456789abcdef 7 2049 131 2049 2 "},
+        {"a relative path", "rewriting 0123456789abcdef 7 2049 131 2049 2 home"},
+        {"a path cut by a nul", std::string("rewriting 0123456789abcdef 7 2049 131 2049 2 /a\0b", 49)},
         {"another word", "written 0123456789abcdef 7 2049 131"},
     };
     for (SCase const& c : refused) {

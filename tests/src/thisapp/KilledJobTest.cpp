@@ -597,10 +597,14 @@ TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
 // folder, or "far", a third link in another folder), and whether it is killed while writing in place or finishes.
 // Or what the user does between two jobs: "~aside" moves the file at result aside (it keeps its other names) and puts
 // a new file with a second link at result; "~alone" removes result's other names, so a job replaces it by a rename;
-// "~restore" copies the backup copy beside result back over it, as the words advise, and deletes that copy; "~move"
+// "~restore" copies the one backup copy, beside result or beside the far link, back over the file, as the words
+// advise, and deletes that copy; "~copyback" copies it back and keeps it, as a job killed before it overwrote a byte
+// leaves the file; "~move"
 // renames the output's folder "out" to "moved", so that a later job reaches the file as "moved/result"; "~snapshot"
 // keeps the file's contents and attributes aside, and "~putback" writes them back over it, as cp -a,
-// cp --preserve=xattr or rsync -X --inplace put back a snapshot.
+// cp --preserve=xattr or rsync -X --inplace put back a snapshot; "~foreign" gives the file the contents mark of
+// another file, with a number greater than any a job writes; "~forged" gives it such a mark of its own and lets its
+// group write it, as a member of that group could have set it; "~private" lets only its user write it again.
 struct SBackupStep
 {
     char const* through;
@@ -704,6 +708,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         SBackupCase{"written whole, a snapshot kept, written whole, killed, the snapshot put back",
             {{"result", false}, {"~snapshot", false}, {"result", false}, {"result", true}, {"~putback", false}},
             "result: #4: old contents; | far:"},
+        // Every job that writes the file whole makes the copies made before it older, whatever snapshot was put back
+        // in between and whichever name it wrote through.
+        SBackupCase{"written whole, a snapshot kept, written whole twice, killed, the snapshot put back, written whole "
+                    "through the far link",
+            {{"result", false}, {"~snapshot", false}, {"result", false}, {"result", false}, {"result", true},
+                {"~putback", false}, {"far", false}},
+            "result: #5: older; | far:"},
+        // A mark copied from another file says nothing of this one, however great its number.
+        SBackupCase{"another file's mark put on it, killed, written whole through the far link",
+            {{"~foreign", false}, {"result", true}, {"far", false}}, "result: #2: older; | far:"},
+        // Nor does a mark that someone else could have set when the copy was made, once only its user may write it.
+        SBackupCase{"a mark its group could have set, killed, made private, written whole through the far link",
+            {{"~forged", false}, {"result", true}, {"~private", false}, {"far", false}}, "result: #2: older; | far:"},
         SBackupCase{"two kills, then written whole through the other name",
             {{"result", true}, {"result", true}, {"other", false}}, "result: #1: older; #2: older; | far:"},
         SBackupCase{"killed at result, moved aside, a new file at result written whole",
@@ -714,6 +731,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         SBackupCase{"killed at result, restored by hand, killed again",
             {{"result", true}, {"~restore", false}, {"result", true}},
             "result: #3: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        // Put back and its copy deleted, the file is whole again, through every name.
+        SBackupCase{"killed at result, restored by hand", {{"result", true}, {"~restore", false}}, "result: | far:"},
+        SBackupCase{
+            "killed through the far link, restored by hand", {{"far", true}, {"~restore", false}}, "result: | far:"},
+        // The second kill damages the file again: its copy holds the only good contents, whichever name it lies
+        // beside, and the file is incomplete through both.
+        SBackupCase{"killed at result, restored by hand, killed through the far link",
+            {{"result", true}, {"~restore", false}, {"far", true}},
+            "result: incomplete, its old contents elsewhere; | far: #3: old contents of the incomplete file;"},
+        SBackupCase{"killed through the far link, restored by hand, killed at result",
+            {{"far", true}, {"~restore", false}, {"result", true}},
+            "result: #3: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        // The file holds what the earlier copy holds, whole: the next killed job's copy holds it too, and neither is
+        // told as one that may be deleted.
+        SBackupCase{"killed at result, copied back by hand, the copy kept, killed at result",
+            {{"result", true}, {"~copyback", false}, {"result", true}},
+            "result: #1: old contents; #3: old contents of the incomplete file; | far: incomplete, its old contents "
+            "elsewhere;"},
+        SBackupCase{"killed at result, copied back by hand, the copy kept, killed through the far link",
+            {{"result", true}, {"~copyback", false}, {"far", true}},
+            "result: #1: old contents; incomplete, its old contents elsewhere; | far: #3: old contents of the "
+            "incomplete file;"},
         SBackupCase{"written whole, then killed", {{"result", false}, {"result", true}},
             "result: #2: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
         SBackupCase{"killed at result, looked at through its other name beside it", {{"result", true}},
@@ -741,13 +780,16 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             fs::create_hard_link(m_out, path("out/second"));
             continue;
         }
-        if (step.through == std::string("~restore")) {
-            std::vector<std::string> const kept = backups();
+        if (step.through == std::string("~restore") || step.through == std::string("~copyback")) {
+            std::vector<std::string> kept = backupsIn("out");
+            for (std::string const& far : backupsIn("far"))
+                kept.push_back(far);
             ASSERT_EQ(kept.size(), 1u);
             Bytes const old = read(kept.front());
             std::ofstream(m_out, std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<char const*>(old.data()), static_cast<std::streamsize>(old.size()));
-            fs::remove(kept.front());
+            if (step.through == std::string("~restore"))
+                fs::remove(kept.front());
             continue;
         }
         if (step.through == std::string("~move")) {
@@ -773,6 +815,27 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
             ASSERT_EQ(::setxattr(
                           m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(), snapshotMark.size(), 0),
                 0);
+            continue;
+        }
+        if (step.through == std::string("~foreign") || step.through == std::string("~forged")) {
+            bool const forged = step.through == std::string("~forged");
+            struct stat file
+            {
+            };
+            ASSERT_EQ(::stat((forged ? m_out : path("far")).c_str(), &file), 0);
+            thisapp::internal::SContentsMark mark;
+            mark.state = thisapp::internal::SContentsMark::EState::Whole;
+            mark.token = "00000000000000f7";
+            mark.sequence = std::uint64_t(1) << 63;
+            mark.file = thisapp::internal::SFileId::fromStat(file);
+            std::string const text = mark.text();
+            ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, text.data(), text.size(), 0), 0);
+            if (forged)
+                fs::permissions(m_out, fs::perms(0664));
+            continue;
+        }
+        if (step.through == std::string("~private")) {
+            fs::permissions(m_out, fs::perms(0644));
             continue;
         }
         if (step.through == std::string("~alone")) {

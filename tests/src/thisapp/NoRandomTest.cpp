@@ -9,6 +9,7 @@
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -84,6 +85,45 @@ TEST_F(NoRandom, AJobThatNeedsADrawEndsWithACodeAndTheOutputAsItWas)
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(read(out), old);
         EXPECT_EQ(namesBut({"plain", "out", "link"}), std::vector<std::string>{});
+        fs::remove(path("link"));
+    }
+}
+
+// A write in place draws three times, in this order: the token its backup copy records, the copy's name, and the token
+// of the mark the file gets once written whole. Each is refused alone, the draws around it answered, so that a
+// failure one step lets pass is not hidden by the next draw failing in its place.
+TEST_F(NoRandom, EachDrawOfAWriteInPlaceIsHeededAlone)
+{
+    struct SCase
+    {
+        char const* what;
+        int draw;
+        Result2 expected;
+        bool marked;
+    };
+    SCase const cases[] = {
+        {"the backup copy's token", 1, {thisapp::codes::OutputNotSaved, {3, EIO}}, true},
+        {"the backup copy's name", 2, {thisapp::codes::OutputNotSaved, {3, EIO}}, true},
+        // The file is written whole all the same; it carries no mark rather than one that says something untrue.
+        {"the token of the file written whole", 3, {}, false},
+    };
+    Bytes const old = randomBytes(5000, 3);
+    Bytes const plain = randomBytes(20000, 4);
+    ASSERT_EQ(encrypt(job(write("plain", plain), path("cipher"))), Result2{});
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const out = write("out", old);
+        fs::permissions(out, fs::perms(0600));
+        fs::create_hard_link(out, path("link"));
+        std::string const mark = "earlier mark";
+        ASSERT_EQ(::setxattr(out.c_str(), thisapp::internal::kContentsMark, mark.data(), mark.size(), 0), 0);
+        qvtest::refuseOneDraw(EIO, c.draw);
+        Result2 const result = decrypt(job(path("cipher"), out));
+        qvtest::refuseRandom(0);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(read(out), c.expected.isOk() ? plain : old);
+        EXPECT_EQ(namesBut({"plain", "cipher", "out", "link"}), std::vector<std::string>{});
+        EXPECT_EQ(::getxattr(out.c_str(), thisapp::internal::kContentsMark, nullptr, 0) >= 0, c.marked);
         fs::remove(path("link"));
     }
 }

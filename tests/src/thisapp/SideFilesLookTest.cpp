@@ -183,7 +183,9 @@ protected:
         return text.text();
     }
 
-    static std::string rewritingMark(std::string const& token, SFileId file, SFileId folder, std::uint64_t sequence = 1)
+    // folderPath: the path the mark records of the copy's folder, where it records one.
+    static std::string rewritingMark(std::string const& token, SFileId file, SFileId folder, std::uint64_t sequence = 1,
+        std::string const& folderPath = {})
     {
         SContentsMark text;
         text.state = SContentsMark::EState::Rewriting;
@@ -191,6 +193,7 @@ protected:
         text.sequence = sequence;
         text.file = file;
         text.copyFolder = folder;
+        text.copyFolderPath = folderPath;
         return text.text();
     }
 
@@ -248,16 +251,22 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
         bool othersFile;
         // The output's contents mark, from its own identity, another file's and its folder's.
         std::function<std::string(SFileId, SFileId, SFileId)> contents;
-        // The copy's record of the output's mark when it was made.
-        std::string before;
+        // The copy's record of the output's mark when it was made, from the output's identity.
+        std::function<std::string(SFileId)> before;
         char const* told;
     };
-    std::string const earlier = wholeMark("00000000000000a1", {1, 2}, 1);
+    auto const earlier = [](SFileId self) { return wholeMark("00000000000000a1", self, 1); };
+    auto const none = [](SFileId) { return std::string(); };
+    auto const recorded = [](std::string text) { return [text](SFileId) { return text; }; };
+    auto const ofIncomplete = [](std::uint64_t sequence) {
+        return [sequence](SFileId self) { return rewritingMark("00000000000000d4", self, {3, 4}, sequence); };
+    };
     auto const wholeSince = [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self); };
     auto const rewriting
         = [](SFileId self, SFileId, SFileId folder) { return rewritingMark("00000000000000c3", self, folder); };
     SCase const cases[] = {
         {"written whole since, a file only its user writes", 0644, false, wholeSince, earlier, "older"},
+        {"written whole since, no mark before", 0644, false, wholeSince, none, "older"},
         {"written whole since, its group may write", 0664, false, wholeSince, earlier, "restorable"},
         {"written whole since, anyone may write", 0606, false, wholeSince, earlier, "restorable"},
         {"written whole since, another user's file", 0644, true, wholeSince, earlier, "restorable"},
@@ -266,33 +275,38 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
             "restorable"},
         {"an earlier version's mark", 0644, false,
             [](SFileId, SFileId, SFileId) { return std::string("whole 00000000000000b2"); }, earlier, "restorable"},
-        {"being written over, a file only its user writes", 0644, false, rewriting, "", "incomplete"},
-        {"being written over, its group may write", 0660, false, rewriting, "", "restorable"},
-        {"being written over, another user's file", 0600, true, rewriting, "", "restorable"},
+        {"being written over, a file only its user writes", 0644, false, rewriting, none, "incomplete"},
+        {"being written over, its group may write", 0660, false, rewriting, none, "restorable"},
+        {"being written over, another user's file", 0600, true, rewriting, none, "restorable"},
         {"being written over, an earlier version's mark", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string("rewriting 00000000000000c3 /elsewhere/x"); }, "",
+            [](SFileId, SFileId, SFileId) { return std::string("rewriting 00000000000000c3 /elsewhere/x"); }, none,
             "restorable"},
-        {"made of an incomplete file", 0644, false, wholeSince, rewritingMark("00000000000000d4", {1, 2}, {3, 4}),
-            "older"},
+        {"made of an incomplete file", 0644, false, wholeSince, ofIncomplete(1), "older"},
         {"made of an incomplete file, no mark now", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string(); }, rewritingMark("00000000000000d4", {1, 2}, {3, 4}),
-            "copy of incomplete"},
+            [](SFileId, SFileId, SFileId) { return std::string(); }, ofIncomplete(1), "copy of incomplete"},
         // A snapshot of the file put back with its attributes (cp -a, rsync -X) brings back a mark no later than the
         // one the copy saw: the copy holds newer contents than the snapshot, and is never told as older.
         {"a snapshot put back, older than the copy", 0644, false,
             [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); },
-            wholeMark("00000000000000a1", {1, 2}, 2), "restorable"},
+            [](SFileId self) { return wholeMark("00000000000000a1", self, 2); }, "restorable"},
         {"a snapshot put back, as old as the copy's", 0644, false,
             [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 2); },
-            wholeMark("00000000000000a1", {1, 2}, 2), "restorable"},
+            [](SFileId self) { return wholeMark("00000000000000a1", self, 2); }, "restorable"},
         {"a snapshot put back over a copy of an incomplete file", 0644, false,
-            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); },
-            rewritingMark("00000000000000d4", {1, 2}, {3, 4}, 1), "copy of incomplete"},
+            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); }, ofIncomplete(1),
+            "copy of incomplete"},
         {"written whole since, the copy's record in an earlier version's words", 0644, false, wholeSince,
-            "whole 00000000000000a1 1 2", "restorable"},
+            recorded("whole 00000000000000a1 1 2"), "restorable"},
         {"made of an incomplete file, as an earlier version said", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string(); }, "rewriting 00000000000000d4 /elsewhere/x",
-            "restorable"},
+            [](SFileId, SFileId, SFileId) { return std::string(); },
+            recorded("rewriting 00000000000000d4 /elsewhere/x"), "restorable"},
+        // A mark that another file carried when the copy was made (copied to this one) says nothing of this file:
+        // neither its number nor its word counts.
+        {"written whole since, the copy's record another file's with a greater number", 0644, false, wholeSince,
+            recorded(wholeMark("00000000000000a1", {1, 2}, std::uint64_t(1) << 63)), "older"},
+        {"made while another file's mark said incomplete", 0644, false,
+            [](SFileId, SFileId, SFileId) { return std::string(); },
+            recorded(rewritingMark("00000000000000d4", {1, 2}, {3, 4}, 1)), "restorable"},
     };
     int index = 0;
     for (SCase const& c : cases) {
@@ -306,7 +320,7 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
         std::string const contents = c.contents(idOf(out), idOf(another), idOf(path(folder)));
         if (!contents.empty())
             mark(out, thisapp::internal::kContentsMark, contents);
-        backupOf(folder + "/" + kCopy, idOf(out), "00000000000000c3", c.before);
+        backupOf(folder + "/" + kCopy, idOf(out), "00000000000000c3", c.before(idOf(out)));
         ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
         std::vector<std::string> const others
             = c.othersFile ? std::vector<std::string>{out} : std::vector<std::string>{};
@@ -317,24 +331,41 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
 // The copy of what an incomplete output held before is found by the token its contents mark records, among the
 // copies in the output's folder, beside another name of the file too; not a copy with another token, one made of
 // another file, a link under a backup name, or another user's file. Where the mark says that the copy lies in another
-// folder, the look says so without naming one.
+// folder, the look says so without naming one, as long as the copy stands there: it looks for it through the path the
+// mark records, where that path still leads to that folder, and can tell only elsewhere that it is gone.
+// Where a case's mark says the copy lies: in the output's folder; in another folder, without its path (as an earlier
+// version wrote it); in "<folder>-far", which holds a third name of the file, by its path; or in that folder, moved
+// away since and another one made at its path.
+enum class EMarkedFolder
+{
+    Own,
+    Unrecorded,
+    Far,
+    FarMoved,
+};
+
 TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
 {
     constexpr char kToken[] = "00000000000000e5";
     struct SCase
     {
         char const* what;
-        // Makes the candidate beside "other", a second name of the output, in folder.
+        // Makes the candidate beside "other", a second name of the output, in folder (or in its far folder).
         std::function<void(std::string const& folder, SFileId output)> make;
-        bool copyElsewhere;
+        // Where the mark says the copy lies.
+        EMarkedFolder marked;
         bool othersCopy;
         char const* told;
     };
+    auto const far = [&](std::string const& folder, SFileId output) {
+        backupOf(folder + "-far/far.quorvane-backup-Earlier1", output, kToken, "");
+    };
+    auto const nothing = [](std::string const&, SFileId) {};
     std::string const candidate = "other.quorvane-backup-Earlier1";
     SCase const cases[] = {
         {"the copy",
             [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
-            false, false, "other.quorvane-backup-Earlier1 incomplete;"},
+            EMarkedFolder::Own, false, "other.quorvane-backup-Earlier1 incomplete;"},
         // A killed rename (a link and an unlink where the file system has no rename that refuses to replace) left
         // the copy's partial name as its second link.
         {"the copy, with its partial name left as a second link",
@@ -342,27 +373,37 @@ TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
                 backupOf(folder + "/" + candidate, output, kToken, "");
                 fs::create_hard_link(path(folder + "/" + candidate), path(folder + "/other.quorvane-partial-Earlier1"));
             },
-            false, false, "other.quorvane-backup-Earlier1 incomplete;"},
+            EMarkedFolder::Own, false, "other.quorvane-backup-Earlier1 incomplete;"},
         {"a copy with another token",
             [&](std::string const& folder, SFileId output) {
                 backupOf(folder + "/" + candidate, output, "00000000000000f6", "");
             },
-            false, false, ""},
+            EMarkedFolder::Own, false, ""},
         {"a copy of another file",
             [&](std::string const& folder, SFileId) {
                 backupOf(folder + "/" + candidate, idOf(write(folder + "/another", {7})), kToken, "");
             },
-            false, false, ""},
+            EMarkedFolder::Own, false, ""},
         {"a link to the copy",
             [&](std::string const& folder, SFileId output) {
                 backupOf(folder + "/elsewhere", output, kToken, "");
                 fs::create_symlink("elsewhere", path(folder + "/" + candidate));
             },
-            false, false, ""},
+            EMarkedFolder::Own, false, ""},
         {"another user's copy",
             [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
-            false, true, ""},
-        {"the copy in another folder", [](std::string const&, SFileId) {}, true, false, "incomplete elsewhere;"},
+            EMarkedFolder::Own, true, ""},
+        {"the copy in another folder, its path not recorded", nothing, EMarkedFolder::Unrecorded, false,
+            "incomplete elsewhere;"},
+        {"the copy in another folder", far, EMarkedFolder::Far, false, "incomplete elsewhere;"},
+        {"gone from another folder", nothing, EMarkedFolder::Far, false, ""},
+        {"a copy with another token in another folder",
+            [&](std::string const& folder, SFileId output) {
+                backupOf(folder + "-far/far.quorvane-backup-Earlier1", output, "00000000000000f6", "");
+            },
+            EMarkedFolder::Far, false, ""},
+        // The path leads to another folder now (the far one was moved away): whether the copy stands is not known.
+        {"another folder at the recorded path", nothing, EMarkedFolder::FarMoved, false, "incomplete elsewhere;"},
     };
     int index = 0;
     for (SCase const& c : cases) {
@@ -374,9 +415,22 @@ TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
         std::string const out = write(folder + "/out", {1, 2, 3});
         ASSERT_EQ(::chmod(out.c_str(), 0644), 0);
         fs::create_hard_link(out, path(folder + "/other"));
+        fs::create_directory(path(folder + "-far"));
+        fs::create_hard_link(out, path(folder + "-far/far"));
         c.make(folder, idOf(out));
-        SFileId const copyFolder = c.copyElsewhere ? idOf(m_holder) : idOf(path(folder));
-        mark(out, thisapp::internal::kContentsMark, rewritingMark(kToken, idOf(out), copyFolder));
+        SFileId copyFolder = idOf(path(folder));
+        std::string folderPath;
+        if (c.marked == EMarkedFolder::Unrecorded)
+            copyFolder = idOf(m_holder);
+        if (c.marked == EMarkedFolder::Far || c.marked == EMarkedFolder::FarMoved) {
+            copyFolder = idOf(path(folder + "-far"));
+            folderPath = path(folder + "-far");
+        }
+        if (c.marked == EMarkedFolder::FarMoved) {
+            fs::rename(path(folder + "-far"), path(folder + "-moved"));
+            fs::create_directory(path(folder + "-far"));
+        }
+        mark(out, thisapp::internal::kContentsMark, rewritingMark(kToken, idOf(out), copyFolder, 1, folderPath));
         std::vector<std::string> const others
             = c.othersCopy ? std::vector<std::string>{path(folder + "/" + candidate)} : std::vector<std::string>{};
         EXPECT_EQ(as([&] { return kinds(out); }, others), c.told);
