@@ -1,8 +1,9 @@
 // Links into a test program in place of the C library's stat calls (ReusedInodes.h).
 #include "ReusedInodes.h"
 
+#include "StatCalls.h"
+
 #include <cstdint>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -19,12 +20,6 @@ ino_t answer(dev_t device, ino_t inode)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_number != 0 && device == g_device && inode == g_inode ? g_number : inode;
-}
-
-template <class Call>
-Call real(char const* name)
-{
-    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
 }
 
 template <class Stat>
@@ -49,57 +44,11 @@ void giveInodeNumber(dev_t device, ino_t inode, ino_t number)
 
 } // namespace qvtest
 
-extern "C" int stat(char const* path, struct stat* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat*)>("stat");
-    return given(call(path, info), info);
-}
-
-extern "C" int lstat(char const* path, struct stat* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat*)>("lstat");
-    return given(call(path, info), info);
-}
-
-extern "C" int fstat(int fd, struct stat* info) noexcept
-{
-    static auto const call = real<int (*)(int, struct stat*)>("fstat");
-    return given(call(fd, info), info);
-}
-
-extern "C" int fstatat(int folder, char const* path, struct stat* info, int flags) noexcept
-{
-    static auto const call = real<int (*)(int, char const*, struct stat*, int)>("fstatat");
-    return given(call(folder, path, info, flags), info);
-}
-
-extern "C" int stat64(char const* path, struct stat64* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat64*)>("stat64");
-    return given(call(path, info), info);
-}
-
-extern "C" int lstat64(char const* path, struct stat64* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat64*)>("lstat64");
-    return given(call(path, info), info);
-}
-
-extern "C" int fstat64(int fd, struct stat64* info) noexcept
-{
-    static auto const call = real<int (*)(int, struct stat64*)>("fstat64");
-    return given(call(fd, info), info);
-}
-
-extern "C" int fstatat64(int folder, char const* path, struct stat64* info, int flags) noexcept
-{
-    static auto const call = real<int (*)(int, char const*, struct stat64*, int)>("fstatat64");
-    return given(call(folder, path, info, flags), info);
-}
+QV_STAT_CALLS_THROUGH(given)
 
 extern "C" int statx(int folder, char const* path, int flags, unsigned mask, struct statx* info) noexcept
 {
-    static auto const call = real<int (*)(int, char const*, int, unsigned, struct statx*)>("statx");
+    static auto const call = qvtest::calls::real<int (*)(int, char const*, int, unsigned, struct statx*)>("statx");
     int const result = call(folder, path, flags, mask, info);
     if (result == 0 && (info->stx_mask & STATX_INO) != 0)
         info->stx_ino = static_cast<std::uint64_t>(

@@ -2,7 +2,8 @@
 // cache (bindfs) does for about a second after a link step: the link count of a file is the one first seen for it,
 // however its links have changed since, until a call asks the file system afresh (statx with AT_STATX_FORCE_SYNC),
 // which gives the count the file has now and keeps that one. Everything else is the C library's answer.
-#include <dlfcn.h>
+#include "StatCalls.h"
+
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -35,12 +36,6 @@ nlink_t answer(dev_t device, ino_t inode, nlink_t now, bool fresh)
     return at->second;
 }
 
-template <class Call>
-Call real(char const* name)
-{
-    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
-}
-
 template <class Stat>
 int stale(int result, Stat* info)
 {
@@ -58,57 +53,11 @@ extern "C" void qvForgetLinkCounts()
     kept().clear();
 }
 
-extern "C" int stat(char const* path, struct stat* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat*)>("stat");
-    return stale(call(path, info), info);
-}
-
-extern "C" int lstat(char const* path, struct stat* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat*)>("lstat");
-    return stale(call(path, info), info);
-}
-
-extern "C" int fstat(int fd, struct stat* info) noexcept
-{
-    static auto const call = real<int (*)(int, struct stat*)>("fstat");
-    return stale(call(fd, info), info);
-}
-
-extern "C" int fstatat(int folder, char const* path, struct stat* info, int flags) noexcept
-{
-    static auto const call = real<int (*)(int, char const*, struct stat*, int)>("fstatat");
-    return stale(call(folder, path, info, flags), info);
-}
-
-extern "C" int stat64(char const* path, struct stat64* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat64*)>("stat64");
-    return stale(call(path, info), info);
-}
-
-extern "C" int lstat64(char const* path, struct stat64* info) noexcept
-{
-    static auto const call = real<int (*)(char const*, struct stat64*)>("lstat64");
-    return stale(call(path, info), info);
-}
-
-extern "C" int fstat64(int fd, struct stat64* info) noexcept
-{
-    static auto const call = real<int (*)(int, struct stat64*)>("fstat64");
-    return stale(call(fd, info), info);
-}
-
-extern "C" int fstatat64(int folder, char const* path, struct stat64* info, int flags) noexcept
-{
-    static auto const call = real<int (*)(int, char const*, struct stat64*, int)>("fstatat64");
-    return stale(call(folder, path, info, flags), info);
-}
+QV_STAT_CALLS_THROUGH(stale)
 
 extern "C" int statx(int folder, char const* path, int flags, unsigned mask, struct statx* info) noexcept
 {
-    static auto const call = real<int (*)(int, char const*, int, unsigned, struct statx*)>("statx");
+    static auto const call = qvtest::calls::real<int (*)(int, char const*, int, unsigned, struct statx*)>("statx");
     int const result = call(folder, path, flags, mask, info);
     if (result == 0 && (info->stx_mask & STATX_NLINK) != 0)
         info->stx_nlink = static_cast<std::uint32_t>(answer(makedev(info->stx_dev_major, info->stx_dev_minor),
