@@ -25,12 +25,15 @@ function(qv_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    # The test environment goes on the launcher's command line: test discovery reads PROPERTIES as name and value
+    # pairs and would take every entry of the environment list after the first for a property of its own.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${QV_TEST_LAUNCHER};env;${QV_TEST_ENVIRONMENT}")
     # Listing the tests of a big program takes seconds on a busy machine; a slow listing must not fail the run. A
     # test that hangs is still ended by its own time-out.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 300
-        PROPERTIES ENVIRONMENT "${QV_TEST_ENVIRONMENT}" TIMEOUT ${QV_TEST_TIMEOUT})
+        PROPERTIES TIMEOUT ${QV_TEST_TIMEOUT})
 endfunction()
 
 # qv_add_qtest(<name> SOURCES <files...> LIBRARIES <targets...>)
