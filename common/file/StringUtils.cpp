@@ -133,15 +133,6 @@ void trimString(S& s)
     s = s.substr(begin, end - begin);
 }
 
-bool equalsIgnoringCase(wchar_t const* a, wchar_t const* b)
-{
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        if (lowerAscii(*a) != lowerAscii(*b))
-            return false;
-    }
-    return *a == *b;
-}
-
 } // namespace
 
 std::wstring utf8ToWide(std::string const& s)
@@ -204,8 +195,10 @@ bool isBoolWord(std::wstring const& text, bool value)
 {
     static wchar_t const* const trueWords[] = {L"1", L"ok", L"yes", L"ofcouse", L"true"};
     static wchar_t const* const falseWords[] = {L"0", L"not", L"no", L"never", L"false"};
+    // The text up to its first NUL, as a C string reads it.
+    std::wstring const read(text.c_str());
     for (wchar_t const* word : value ? trueWords : falseWords) {
-        if (equalsIgnoringCase(text.c_str(), word))
+        if (equalsNoCase(read, word))
             return true;
     }
     return false;
