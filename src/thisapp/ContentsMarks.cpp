@@ -1,17 +1,13 @@
 #include "thisapp/ContentsMarks.h"
 
-#include "crypto/SystemRandomLinux.h"
+#include "thisapp/ContentsDigest.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/OutputPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cinttypes>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
-#include <ctime>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -25,10 +21,13 @@ constexpr char kWhole[] = "whole";
 constexpr char kRewriting[] = "rewriting";
 // The longest mark a job reads: its own are far shorter, and an earlier version's held a whole path.
 constexpr std::size_t kMaxMarkBytes = PATH_MAX + 256;
-constexpr std::size_t kTokenLength = 16;
+// The token that named a copy in an earlier version's marks.
+constexpr std::size_t kEarlierTokenLength = 16;
 // The longest folder path a mark carries: the attributes of one file share a block of the disk on some file systems
 // (ext4), and a mark that does not fit is not set at all.
 constexpr std::size_t kMaxFolderPathBytes = 2048;
+// The words of a contents mark before its folder path: the state, the digest, the file's and the folder's identity.
+constexpr int kMarkWords = 6;
 
 std::string identityText(SFileId const& id)
 {
@@ -55,9 +54,9 @@ bool numberOf(std::string const& word, unsigned long long& value)
     return failed == std::errc() && at == end && !word.empty();
 }
 
-bool tokenIn(std::string const& word)
+bool earlierTokenIn(std::string const& word)
 {
-    return word.size() == kTokenLength && std::all_of(word.begin(), word.end(), [](char c) {
+    return word.size() == kEarlierTokenLength && std::all_of(word.begin(), word.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
     });
 }
@@ -70,28 +69,6 @@ bool identityOf(std::string const& device, std::string const& inode, SFileId& id
         return false;
     id = {static_cast<dev_t>(numbers[0]), static_cast<ino_t>(numbers[1])};
     return true;
-}
-
-// Nanoseconds since the epoch by the system's clock; 0 where it says a time before it.
-std::uint64_t clockNumber()
-{
-    timespec now{};
-    if (::clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0)
-        return 0;
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
-}
-
-// The number the next mark of the file open as fd takes: above that of the mark that counts on it now, and no lower
-// than the clock, so that a job after a snapshot was put back (its mark numbered as it was then) still numbers its
-// mark above every mark the file carried before.
-std::uint64_t nextSequence(int fd)
-{
-    struct stat info
-    {
-    };
-    std::uint64_t const previous = ::fstat(fd, &info) == 0 ? trustedContents(fd, info).sequence : 0;
-    std::uint64_t const above = previous == UINT64_MAX ? previous : previous + 1;
-    return std::max(above, clockNumber());
 }
 
 // Where the nth space of text is, or npos where it has fewer.
@@ -114,53 +91,34 @@ bool folderPathIn(std::string const& text)
 
 } // namespace
 
-int newToken(std::string& token)
-{
-    std::uint64_t drawn = 0;
-    int const err = nimbral::crypto::fillFromSystem(&drawn, sizeof drawn);
-    if (err != 0)
-        return err;
-    char text[kTokenLength + 1];
-    std::snprintf(text, sizeof text, "%016" PRIx64, drawn);
-    token = text;
-    return 0;
-}
-
 std::string SContentsMark::text() const
 {
-    std::string const common = token + " " + std::to_string(sequence) + " " + identityText(file);
-    switch (state) {
-    case EState::Whole:
-        return std::string(kWhole) + " " + common;
-    case EState::Rewriting:
-        return std::string(kRewriting) + " " + common + " " + identityText(copyFolder)
-            + (copyFolderPath.empty() ? "" : " " + copyFolderPath);
-    case EState::None:
-        break;
-    }
-    return {};
+    char const* const word = state == EState::Whole ? kWhole : state == EState::Rewriting ? kRewriting : nullptr;
+    if (word == nullptr)
+        return {};
+    return std::string(word) + " " + digest + " " + identityText(file) + " " + identityText(copyFolder)
+        + (copyFolderPath.empty() ? "" : " " + copyFolderPath);
 }
 
 bool SContentsMark::parse(std::string const& text, SContentsMark& mark)
 {
-    // A rewriting mark's folder path follows its seventh space, whatever it holds.
-    std::size_t const pathAt = nthSpace(text, 7);
+    // The folder path follows the last word, whatever it holds.
+    std::size_t const pathAt = nthSpace(text, kMarkWords);
     std::string const path = pathAt == std::string::npos ? std::string() : text.substr(pathAt + 1);
     std::vector<std::string> const words = wordsOf(text.substr(0, pathAt));
+    if (words.size() != kMarkWords)
+        return false;
     SContentsMark parsed;
-    if (words.size() == 5 && words[0] == kWhole)
+    if (words[0] == kWhole)
         parsed.state = EState::Whole;
-    else if (words.size() == 7 && words[0] == kRewriting)
+    else if (words[0] == kRewriting)
         parsed.state = EState::Rewriting;
-    unsigned long long sequence = 0;
-    if (parsed.state == EState::None || !tokenIn(words[1]) || !numberOf(words[2], sequence)
-        || !identityOf(words[3], words[4], parsed.file)
-        || (parsed.state == EState::Rewriting && !identityOf(words[5], words[6], parsed.copyFolder)))
+    if (parsed.state == EState::None || !isDigestText(words[1]) || !identityOf(words[2], words[3], parsed.file)
+        || !identityOf(words[4], words[5], parsed.copyFolder))
         return false;
     if (pathAt != std::string::npos && !folderPathIn(path))
         return false;
-    parsed.token = words[1];
-    parsed.sequence = sequence;
+    parsed.digest = words[1];
     parsed.copyFolderPath = path;
     // Numbers written with leading zeros, or too large for the fields they fill, are not what a job writes.
     if (parsed.text() != text)
@@ -169,30 +127,18 @@ bool SContentsMark::parse(std::string const& text, SContentsMark& mark)
     return true;
 }
 
-std::string wholeContents(int fd, std::string const& token)
-{
-    SContentsMark mark;
-    if (!identityOfFile(fd, mark.file))
-        return {};
-    mark.state = SContentsMark::EState::Whole;
-    mark.token = token;
-    mark.sequence = nextSequence(fd);
-    return mark.text();
-}
-
-std::string rewritingContents(int fd, std::string const& token, int folder)
+SContentsMark rewritingMark(int fd, std::string const& digest, int folder)
 {
     SContentsMark mark;
     if (!identityOfFile(fd, mark.file) || !identityOfFile(folder, mark.copyFolder))
         return {};
-    // Without a path, the copy is found through its own folder alone.
+    // Without a path, the copies are found through their own folder alone.
     if (!pathThroughParents(folder, mark.copyFolderPath) || !folderPathIn(mark.copyFolderPath)
         || mark.copyFolderPath.size() > kMaxFolderPathBytes)
         mark.copyFolderPath.clear();
     mark.state = SContentsMark::EState::Rewriting;
-    mark.token = token;
-    mark.sequence = nextSequence(fd);
-    return mark.text();
+    mark.digest = digest;
+    return mark;
 }
 
 // Setting a user attribute takes the right to write the file; its owner may give itself that right. Where the group
@@ -244,33 +190,33 @@ void setContentsMark(int fd, std::string const& contents)
         (void)restoreMark(fd, kContentsMark, false, {});
 }
 
-void setWholeContentsMark(int fd)
-{
-    std::string token;
-    setContentsMark(fd, newToken(token) == 0 ? wholeContents(fd, token) : std::string());
-}
-
 std::string SBackupOrigin::text() const
 {
-    return std::to_string(file.device) + " " + std::to_string(file.inode) + " " + token + " " + before;
+    std::string const rest = knowsContents() ? digest + " " + wholeDigest : earlier;
+    return identityText(file) + " " + rest;
 }
 
 bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
 {
-    // The file's contents mark then follows the third space, whatever it holds.
-    std::size_t end = 0;
-    for (int space = 0; space < 3; ++space) {
-        std::size_t const at = text.find(' ', end);
-        if (at == std::string::npos)
-            return false;
-        end = at + 1;
-    }
-    std::vector<std::string> const words = wordsOf(text.substr(0, end - 1));
-    SBackupOrigin parsed;
-    if (words.size() != 3 || !identityOf(words[0], words[1], parsed.file) || !tokenIn(words[2]))
+    std::size_t const restAt = nthSpace(text, 2);
+    if (restAt == std::string::npos)
         return false;
-    parsed.token = words[2];
-    parsed.before = text.substr(end);
+    std::vector<std::string> const words = wordsOf(text.substr(0, restAt));
+    std::string const rest = text.substr(restAt + 1);
+    std::vector<std::string> const digests = wordsOf(rest);
+    SBackupOrigin parsed;
+    if (words.size() != 2 || !identityOf(words[0], words[1], parsed.file))
+        return false;
+    if (digests.size() == 2 && isDigestText(digests[0]) && isDigestText(digests[1])) {
+        parsed.digest = digests[0];
+        parsed.wholeDigest = digests[1];
+    } else {
+        // An earlier version's: its token, a space, and the file's mark then.
+        std::size_t const space = rest.find(' ');
+        if (space == std::string::npos || !earlierTokenIn(rest.substr(0, space)))
+            return false;
+        parsed.earlier = rest;
+    }
     if (parsed.text() != text)
         return false;
     origin = std::move(parsed);

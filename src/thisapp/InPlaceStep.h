@@ -26,10 +26,16 @@ enum class EInPlaceStep
     WritingNew,
     // Moment: the new contents are written; the file still has its old length.
     BeforeTruncate,
+    // Moment (no Stop is heard here): the new contents are written and cut to their length, and about to be flushed;
+    // the errno a hook gives is the flush's.
+    Flushing,
     // Moment: the file holds the new contents on the disk; the backup copy is about to go.
     BeforeBackupRemoved,
     // The backup copy holds old contents the file may no longer hold, or could not be removed: it stays.
     KeptInBackup,
+    // Moment: a failed or stopped write is about to put the old contents back; the file says again that it is being
+    // written over. The errno a hook gives fails the put-back.
+    PuttingBack,
 };
 
 } // namespace thisapp::internal

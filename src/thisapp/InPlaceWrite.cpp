@@ -1,5 +1,6 @@
 #include "thisapp/InPlaceWrite.h"
 
+#include "thisapp/ContentsDigest.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
@@ -136,30 +137,6 @@ int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBl
     return 0;
 }
 
-// Whether the files open as a and b hold the same bytes; false where either cannot be read whole. buffer: a block's
-// room for a, b's is taken alongside.
-bool sameContents(int a, int b, std::vector<char>& buffer)
-{
-    struct stat infoA
-    {
-    };
-    struct stat infoB
-    {
-    };
-    if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0 || infoA.st_size != infoB.st_size)
-        return false;
-    std::vector<char> other(buffer.size());
-    for (off_t at = 0; at < infoA.st_size;) {
-        std::size_t const want = static_cast<std::size_t>(std::min<off_t>(infoA.st_size - at, buffer.size()));
-        ssize_t const gotA = ::pread(a, buffer.data(), want, at);
-        ssize_t const gotB = ::pread(b, other.data(), want, at);
-        if (gotA <= 0 || gotA != gotB || std::memcmp(buffer.data(), other.data(), static_cast<std::size_t>(gotA)) != 0)
-            return false;
-        at += gotA;
-    }
-    return true;
-}
-
 // Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot.
 int clearRange(int fd, SRange range, std::vector<char>& buffer)
 {
@@ -215,9 +192,12 @@ private:
     int keepOld();
     int overwrite();
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
-    // says whether it is yet to come), each later one only asks for Stop.
-    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
-    int recordOrigin();
+    // says whether it is yet to come), each later one only asks for Stop; digest, where given, takes in each block.
+    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first, CContentsDigest* digest = nullptr);
+    int copyOld(std::string& digest);
+    void recordOrigin(std::string const& digest);
+    int markRewriting();
+    int markWhole();
     void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
@@ -264,13 +244,11 @@ private:
     // Its partial name, where the rename to the backup name left it as a second link (a link and an unlink whose
     // unlink failed).
     std::string m_leftoverName;
-    // The file's contents mark as this write found it (ContentsMarks.h), and the backup copy's token.
+    // The file's contents mark as this write found it (ContentsMarks.h), and the "rewriting" mark it carries while
+    // the file may differ from its last whole contents.
     bool m_hadContents = false;
     std::string m_contentsBefore;
-    std::string m_token;
-    // Whether an earlier job left the file incomplete, by the copy of what the file held before (earlierCopy,
-    // LeftBackups.h): where that copy stands, or cannot be reached, the file keeps that job's mark.
-    EEarlierCopy m_earlier = EEarlierCopy::None;
+    SContentsMark m_rewriting;
     off_t m_done = 0;
     off_t m_total = 0;
     int m_shownPercent = -1;
@@ -553,17 +531,13 @@ int CInPlaceWrite::keepOld()
     int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);
     if (err != 0)
         return err;
-    bool first = true;
-    for (SRange const& range : m_oldData) {
-        err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first);
-        if (err != 0)
-            return err;
-    }
-    if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
-        return errno;
-    err = recordOrigin();
+    std::string digest;
+    err = copyOld(digest);
     if (err != 0)
         return err;
+    if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
+        return errno;
+    recordOrigin(digest);
     if (::fsync(m_backup.get()) != 0)
         return errno;
     std::string const partialName = m_backupName;
@@ -578,62 +552,94 @@ int CInPlaceWrite::keepOld()
     return at(EInPlaceStep::OldKept);
 }
 
+// The old contents into the backup copy, holes kept as holes, and their digest, holes counted as the zeros they read
+// as: the copy is read once, while it is made.
+int CInPlaceWrite::copyOld(std::string& digest)
+{
+    CContentsDigest hash;
+    bool first = true;
+    off_t hashed = 0;
+    for (SRange const& range : m_oldData) {
+        hash.addZeros(range.begin - hashed);
+        int const err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first, &hash);
+        if (err != 0)
+            return err;
+        hashed = range.end;
+    }
+    hash.addZeros(m_old.st_size - hashed);
+    digest = hash.hex();
+    return 0;
+}
+
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them
-// back once the file is complete (for anyone else they are lost, as with any write).
+// back once the file is complete (for anyone else they are lost, as with any write). Each mark is on the disk before
+// what it speaks of may be: "rewriting" before the first byte is overwritten, "whole" only once the new contents are.
 int CInPlaceWrite::overwrite()
 {
+    int err = markRewriting();
+    if (err != 0)
+        return err;
     m_phase = EInPlaceStep::WritingNew;
-    // Where an earlier job left the file incomplete, its copy holds what the file held before, not this one's; where
-    // that copy cannot be reached, the mark that names it stays too.
-    if (m_earlier == EEarlierCopy::None)
-        setContentsMark(m_file.get(), rewritingContents(m_file.get(), m_token, m_target.folder));
     bool first = true;
-    int err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
+    err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
     if (err == 0)
         err = at(EInPlaceStep::BeforeTruncate);
     if (err != 0)
         return err;
     if (::ftruncate(m_file.get(), m_size) != 0)
         return errno;
-    setWholeContentsMark(m_file.get());
-    return keepModeAndFlush(m_file.get(), m_old.st_mode);
+    err = injectedFaultAt(EInPlaceStep::Flushing);
+    if (err == 0)
+        err = keepModeAndFlush(m_file.get(), m_old.st_mode);
+    return err != 0 ? err : markWhole();
 }
 
-// What the backup copy holds, for every later look: the file it was made of, and that file's contents mark then, as
-// far as it counts (trustedContents): a mark someone else could have set, or one of another file, is not recorded.
-// Best effort: where the file system keeps no user attributes, the copy is told without it. The file is incomplete
-// where the copy of its contents from before is found, beside this name or the other name it was written through
-// (earlierCopy, the judgement every look makes too), and the file does not hold what that copy holds (the job reads
-// both, where a look reads neither): this copy is then recorded as one of the incomplete file. A
-// "rewriting" mark whose copy is gone is not recorded (the user put the contents back and deleted the copy), nor one
-// whose copy cannot be reached: this copy may hold the only whole contents, and is never told as deletable. 0, or
-// the errno where no token can be drawn.
-int CInPlaceWrite::recordOrigin()
+// The file is about to be written over: its mark says so, on the disk, before any byte is. Where that cannot be
+// flushed, the mark goes back as it was, and so does the room reserved (nothing was overwritten).
+int CInPlaceWrite::markRewriting()
+{
+    setContentsMark(m_file.get(), m_rewriting.text());
+    if (::fsync(m_file.get()) == 0)
+        return 0;
+    int const err = errno;
+    (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
+    return err;
+}
+
+// The new contents are on the disk: the file is whole, over the last whole contents its "rewriting" mark named, which
+// the copies holding them are known by from now on (older contents, LeftBackups.h). A mark that cannot be flushed
+// fails the write, whose put-back then says "rewriting" again before it writes.
+int CInPlaceWrite::markWhole()
+{
+    SContentsMark whole = m_rewriting;
+    whole.state = SContentsMark::EState::Whole;
+    setContentsMark(m_file.get(), m_rewriting.state == SContentsMark::EState::None ? std::string() : whole.text());
+    return ::fsync(m_file.get()) != 0 ? errno : 0;
+}
+
+// What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
+// digest of the file's last whole contents, as far as the file's mark counts (trustedContents). The file is
+// incomplete where its "rewriting" mark's copies are found, beside this name or the other name that job wrote through
+// (earlierCopy, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
+// that mark names, and the file keeps the mark, unless it holds them again (a job killed before it overwrote a byte,
+// contents copied back while their copy stays). Otherwise it is whole, and what it holds now is its last whole
+// contents. A "rewriting" mark whose copies are all gone is not carried on (the user put the contents back, or chose
+// to do without them). Best effort: where the file system keeps no user attributes, the copy is told without it.
+void CInPlaceWrite::recordOrigin(std::string const& digest)
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
     SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    CUniqueFd earlier;
-    m_earlier = earlierCopy(m_target.folder, m_target.file, trusted, &earlier);
-    bool incompleteBefore = m_earlier == EEarlierCopy::Here || m_earlier == EEarlierCopy::Elsewhere;
-    // A job killed before it overwrote a byte, or contents copied back while their copy stays, leave the file whole:
-    // it holds what that copy holds, and this copy is the file's contents, not a copy of an incomplete file. The
-    // file then takes this job's mark.
-    if (incompleteBefore && earlier && sameContents(m_backup.get(), earlier.get(), m_buffer)) {
-        m_earlier = EEarlierCopy::None;
-        incompleteBefore = false;
-    }
-    bool const rewritingBefore = trusted.state == SContentsMark::EState::Rewriting;
-    std::string const before = rewritingBefore && !incompleteBefore ? std::string() : trusted.text();
-    int const err = newToken(m_token);
-    if (err != 0)
-        return err;
-    (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, m_token, before}.text());
-    return 0;
+    bool const incompleteBefore = earlierCopy(m_target.folder, m_target.file, trusted) != EEarlierCopy::None;
+    m_rewriting = incompleteBefore ? trusted : rewritingMark(m_file.get(), digest, m_target.folder);
+    std::string const wholeDigest = incompleteBefore ? trusted.digest : digest;
+    (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, {}}.text());
 }
 
-int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
+int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first, CContentsDigest* digest)
 {
     return copyRange(from, to, range, m_buffer, [&](off_t bytes) {
+        if (digest != nullptr)
+            digest->add(m_buffer.data(), static_cast<std::size_t>(bytes));
         advance(bytes);
         return std::exchange(first, false) ? at(step) : stopOrGoOn();
     });
@@ -726,9 +732,14 @@ void CInPlaceWrite::giveBack()
 }
 
 // The backup copy back over the file, same inode and every name, cut to its old length (which gives back the room
-// reserved beyond it) and on the disk.
+// reserved beyond it) and on the disk. The file says "rewriting" until the old contents are on the disk again, then
+// gets back the mark it had.
 int CInPlaceWrite::putBack()
 {
+    setContentsMark(m_file.get(), m_rewriting.text());
+    (void)::fsync(m_file.get());
+    if (int const injected = injectedFaultAt(EInPlaceStep::PuttingBack); injected != 0)
+        return injected;
     for (SRange const& range : m_oldData) {
         int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
         if (err != 0)
@@ -741,8 +752,13 @@ int CInPlaceWrite::putBack()
     }
     if (::ftruncate(m_file.get(), m_old.st_size) != 0)
         return errno;
+    int const err = keepModeAndFlush(m_file.get(), m_old.st_mode);
+    if (err != 0)
+        return err;
     (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
-    return keepModeAndFlush(m_file.get(), m_old.st_mode);
+    // Before the copy goes: a mark still saying "rewriting" once it is gone tells nothing wrong.
+    (void)::fsync(m_file.get());
+    return 0;
 }
 
 int CInPlaceWrite::at(EInPlaceStep step)

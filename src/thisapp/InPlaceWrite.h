@@ -64,14 +64,15 @@ struct SInPlaceWatch
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
 //   3. the old contents are copied, holes kept, into a new side file of this process's user, readable by that user
-//      alone (unnamed, else under the partial mark: see SideFileName.h), which records where it came from
-//      (kBackupOriginMark, ContentsMarks.h), flushed, and only then given the backup name (never replacing anything)
-//      and the folder flushed;
-//   4. the file's contents mark (kContentsMark) says that it is being written over, naming this copy (unless an
-//      earlier killed job left it so and that job's copy stands, or lies where it cannot be reached: that copy holds
-//      what the file held before, this one a copy of the incomplete file only where that copy was found (earlierCopy,
-//      LeftBackups.h) and the file does not hold what it holds); the new contents are written over the old, the file
-//      cut to their length, marked as written whole with a new token, and flushed;
+//      alone (unnamed, else under the partial mark: see SideFileName.h), their digest taken meanwhile, which records
+//      where it came from and what it holds (kBackupOriginMark, ContentsMarks.h), flushed, and only then given the
+//      backup name (never replacing anything) and the folder flushed;
+//   4. the file's contents mark (kContentsMark) says that it is being written over, with the digest of its last whole
+//      contents (those the copy holds, unless an earlier killed job left the file incomplete and that job's copies
+//      stand, or lie where they cannot be reached: that job's mark then stays, and this copy is one of the
+//      incomplete file where it holds other contents; earlierCopy, LeftBackups.h), and is flushed; the new contents
+//      are written over the old, the file cut to their length and flushed, and only then marked as written whole and
+//      flushed again;
 //   5. the backup copy is removed (with a partial name it kept, where the file system's rename left one) and the
 //      folder flushed; failures here are logged, the job having succeeded, and the copy then keeps its backup name.
 //      watch.writtenWhole hears the end, while the file is still held.
@@ -82,7 +83,8 @@ struct SInPlaceWatch
 // overwritten to the end of 4, any failure or
 // Stop copies the backup back over the file (same inode, every name), cuts it to its old length, which gives back the
 // room reserved, flushes it and only then removes the backup copy; where that fails too the backup copy stays and the
-// result is codes::OutputInBackup with the first failure's cause. The contents mark goes back with the old contents.
+// result is codes::OutputInBackup with the first failure's cause. The put-back says "rewriting" before it writes,
+// and the contents mark goes back as it was only once the old contents are on the disk.
 // An exception (from a callback of watch, a hook, memory running out) goes on to the caller; from the first byte
 // overwritten until the new contents are on the disk it first puts the old contents back where it can, and the
 // backup copy stays.

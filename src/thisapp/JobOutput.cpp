@@ -170,7 +170,7 @@ Result2 CJobOutput::commitNew()
     // A new file gets the permissions the output streams give a file they create. File systems without Unix
     // permissions (FAT) refuse this; the output is no less complete for it.
     m_stream.setPermissions(newFileMode());
-    markWrittenWhole();
+    dropContentsMark();
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
@@ -234,7 +234,7 @@ bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPa
     if (copyExtendedAttributes(existingPath, m_file.get()) != 0)
         return false;
     // The contents mark the old file carried is no trait of these contents.
-    markWrittenWhole();
+    dropContentsMark();
     if (ours.st_uid != existing.st_uid) {
         // Only root gives a file away. Where the file system cannot keep the mark, a partial left by a kill would be
         // another user's file that root's next job could not tell from a planted one: none is handed over.
@@ -298,11 +298,11 @@ std::optional<ELockHolder> CJobOutput::writerOfExisting() const
     return writerOf(file.get());
 }
 
-// A new token for every write whole, so that a backup copy made of the old file is known as older contents by any
-// later look (ContentsMarks.h).
-void CJobOutput::markWrittenWhole()
+// A new file holds contents that no backup copy was made of: no contents mark (ContentsMarks.h) speaks of them, not
+// even one copied from the file it replaces. The copies made of that file are told as another file's from now on.
+void CJobOutput::dropContentsMark()
 {
-    setWholeContentsMark(m_file.get());
+    setContentsMark(m_file.get(), {});
 }
 
 // The output is in place and no longer a partial output that root's next job should remove.

@@ -92,7 +92,8 @@ public:
     // and from a write in place codes::OutputBusy, codes::OutputBusyByProgram, codes::OutputInBackup, and
     // codes::Stopped when watch asked it to stop (the file as it was). Only a write in place hears watch: it waits and
     // copies, where naming a file is a moment. Once the output is in place, a folder that cannot be flushed is logged
-    // and the output stands. The output carries a new contents mark (ContentsMarks.h), and watch.writtenWhole hears
+    // and the output stands. The output's contents mark says it was written whole (in place), or a new output carries
+    // none (ContentsMarks.h); watch.writtenWhole hears
     // that it is in place while the job still holds it.
     nimbral::gen::Result2 commit(SInPlaceWatch const& watch);
 
@@ -110,7 +111,7 @@ private:
     void claimTemporary();
     nimbral::gen::Result2 commitNew();
     nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch, bool& inPlace);
-    void markWrittenWhole();
+    void dropContentsMark();
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
     std::optional<ELockHolder> writerOfExisting() const;

@@ -116,30 +116,30 @@ bool ours(SFound const& found, int fd)
     return ::geteuid() == 0 && !found.backup && carries(fd, internal::kHandedOverMark);
 }
 
-// What a backup copy holds, judged by its origin against the file now at the output's name. Whether it is older, or
-// the output incomplete, is told only by a contents mark that counts; and a copy is one of an incomplete file only
-// where the job that made it knew so from such a mark (an earlier version's word for it is not taken).
+// What a backup copy holds, judged by the digests its origin records against the contents mark of the file now at the
+// output's name (ContentsMarks.h): the copy of the file's last whole contents while the file is incomplete; a copy of
+// contents that a job which finished wrote over on purpose; else what it is, with no advice either way. Where the
+// file carries no mark that counts (one someone else could have set, a file system without user attributes), nothing
+// can be told against it, and the copy is told as what the file held before.
 EBackupKind kindOf(internal::SBackupOrigin const& origin, SOutputSeen const& output)
 {
     using EState = internal::SContentsMark::EState;
     if (!output.exists)
-        return EBackupKind::Restorable;
+        return origin.knowsContents() && !origin.ofIncomplete() ? EBackupKind::Restorable : EBackupKind::Earlier;
     if (output.id != origin.file)
         return EBackupKind::OfAnotherFile;
+    // An earlier version's copy records no digest: whether it holds the file's last whole contents cannot be told.
+    if (!origin.knowsContents())
+        return EBackupKind::Earlier;
     internal::SContentsMark const& now = output.contents;
-    if (now.state == EState::Rewriting && now.token == origin.token)
+    if (now.state == EState::Rewriting && origin.digest == now.digest)
         return EBackupKind::OfIncompleteOutput;
-    // What the file carried when the copy was made: no mark counts as the first, one this program does not write
-    // tells no order, and one of another file (copied to this one, and recorded by an earlier version) counts as none.
-    internal::SContentsMark before;
-    bool const beforeKnown = origin.before.empty() || internal::SContentsMark::parse(origin.before, before);
-    if (before.file != origin.file)
-        before = {};
-    // Every write whole gives the file a greater number than the mark it replaces; a mark put back with an older
-    // snapshot of the file has no greater number than the copy saw, and says nothing of the copy.
-    if (now.state == EState::Whole && beforeKnown && now.sequence > before.sequence)
+    // The finished job wrote over the last whole contents, and over any incomplete state of the file since them.
+    if (now.state == EState::Whole && (origin.digest == now.digest || origin.wholeDigest == now.digest))
         return EBackupKind::Older;
-    return before.state == EState::Rewriting ? EBackupKind::CopyOfIncomplete : EBackupKind::Restorable;
+    if (origin.ofIncomplete())
+        return EBackupKind::CopyOfIncomplete;
+    return now.state == EState::None ? EBackupKind::Restorable : EBackupKind::Earlier;
 }
 
 // What a backup copy open as fd says of itself: the older mark, and where it came from.
@@ -310,25 +310,30 @@ std::string folderPathOf(int folder)
     return path == "/" ? path : path + "/";
 }
 
-// The backup copy that the output's "rewriting" contents mark names, under any output's backup name in folder,
-// judged as the copies beside the output are (output: the file at the output's name and its mark), a partial name
-// left as its second link included; examined is false where there is none.
-SFound earlierCopyIn(int folder, SOutputSeen const& output)
+// The backup copies in folder, under any output's backup name, that hold what the output's contents mark names (the
+// digest of its last whole contents) and were made of the output, judged as the copies beside the output are
+// (output: the file at the output's name and its mark), a partial name left as a second link included; none that a
+// living job holds.
+std::vector<SFound> copiesOfMarkIn(int folder, SOutputSeen const& output)
 {
     std::vector<SFound> all = sideFilesIn(folder, &internal::hasSideMark, output.at());
+    std::vector<SFound> copies;
     for (SFound& found : all) {
         if (!found.backup || !found.examined)
             continue;
         judge(folder, found, all, output);
-        if (found.state != ESideFile::Foreign && found.hasOrigin && found.origin.token == output.contents.token
+        // A copy that a living job holds is that job's, which is writing the file right now.
+        if (found.state != ESideFile::Foreign && found.state != ESideFile::Held && found.hasOrigin
+            && found.origin.knowsContents() && found.origin.digest == output.contents.digest
             && found.origin.file == output.id)
-            return found;
+            copies.push_back(std::move(found));
     }
-    return {};
+    std::sort(copies.begin(), copies.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
+    return copies;
 }
 
-// The folder the output's "rewriting" contents mark names, opened through the path it recorded, only where that path
-// still leads to that very folder; none otherwise.
+// The folder the output's contents mark names, opened through the path it recorded, only where that path still leads
+// to that very folder; none otherwise.
 CUniqueFd recordedFolder(internal::SContentsMark const& mark)
 {
     if (mark.copyFolderPath.empty())
@@ -340,60 +345,74 @@ CUniqueFd recordedFolder(internal::SContentsMark const& mark)
     return folder;
 }
 
-// The copy found in folder, opened for reading, where it is still the file examined; none otherwise.
-CUniqueFd openFound(int folder, SFound const& copy)
+// The copies that hold what the output's contents mark names, seen from folder.
+struct SCopiesOfMark
 {
-    CUniqueFd fd = openToLook(folder, copy.name);
-    SFileId opened;
-    if (!fd || !internal::identityOfFile(fd.get(), opened) || opened != SFileId::fromStat(copy.info))
-        return {};
-    return fd;
-}
+    internal::EEarlierCopy where = internal::EEarlierCopy::None;
+    // Standing copies, Here or Elsewhere: found in copyFolder, whose path (with a slash, where known) prefix is.
+    std::vector<SFound> copies;
+    std::string prefix;
+    CUniqueFd otherFolder;
+};
 
-// Where the copy that the output's "rewriting" contents mark names stands, seen from folder (EEarlierCopy,
-// LeftBackups.h); copy: that copy, where it was found; opened, where given: that copy opened for reading.
-internal::EEarlierCopy findEarlierCopy(int folder, SOutputSeen const& output, SFound& copy, CUniqueFd* opened = nullptr)
+// Where the copies that hold the output's last whole contents stand, by the folder its mark names, seen from folder
+// (EEarlierCopy, LeftBackups.h).
+SCopiesOfMark findCopiesOfMark(int folder, SOutputSeen const& output)
 {
+    SCopiesOfMark found;
     SFileId here;
-    if (output.contents.state != internal::SContentsMark::EState::Rewriting || !internal::identityOfFile(folder, here))
-        return internal::EEarlierCopy::None;
-    CUniqueFd other;
-    if (output.contents.copyFolder != here) {
-        other = recordedFolder(output.contents);
-        if (!other)
-            return internal::EEarlierCopy::Unknown;
+    if (output.contents.state == internal::SContentsMark::EState::None || !internal::identityOfFile(folder, here))
+        return found;
+    bool const elsewhere = output.contents.copyFolder != here;
+    if (elsewhere) {
+        found.otherFolder = recordedFolder(output.contents);
+        if (!found.otherFolder) {
+            found.where = internal::EEarlierCopy::Unknown;
+            return found;
+        }
     }
-    int const copyFolder = other ? other.get() : folder;
-    copy = earlierCopyIn(copyFolder, output);
-    if (!copy.examined)
-        return internal::EEarlierCopy::None;
-    if (opened != nullptr)
-        *opened = openFound(copyFolder, copy);
-    return other ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::Here;
+    int const copyFolder = elsewhere ? found.otherFolder.get() : folder;
+    found.copies = copiesOfMarkIn(copyFolder, output);
+    if (found.copies.empty())
+        return found;
+    found.where = elsewhere ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::Here;
+    found.prefix = elsewhere ? output.contents.copyFolderPath + "/" : folderPathOf(folder);
+    return found;
 }
 
-// Where the output is incomplete (a "rewriting" contents mark that counts, its copy standing), the copy that holds its
-// contents from before: among those found beside the output (all), else beside another name of the file in folder,
-// added to what is told; in another folder, or where whether it stands cannot be told, only said to be there. A copy
-// that a living job holds is that job's: the file is not left incomplete by one that did not finish.
-void tellEarlierCopy(int folder, SOutputSeen const& output, std::vector<SFound> const& all, SSideFiles& side)
+// The copies the output's contents mark names that stand beside other names of the file (in folder or in the folder
+// the mark names) are told with those beside the output: where the output is incomplete, the copies of its last
+// whole contents (in another folder only said to be there, as where whether they stand cannot be told); where a job
+// finished writing it whole, the copies of what that job wrote over, which may be deleted, with their whole paths.
+void tellCopiesOfMark(int folder, SOutputSeen const& output, std::vector<SFound> const& all, SSideFiles& side)
 {
-    bool const beside = std::any_of(side.backups.begin(), side.backups.end(),
-        [](SSideFile const& backup) { return backup.kind == EBackupKind::OfIncompleteOutput; });
-    if (beside)
-        return;
-    SFound copy;
-    internal::EEarlierCopy const where = findEarlierCopy(folder, output, copy);
-    side.incompleteElsewhere = where == internal::EEarlierCopy::Unknown
-        || (where == internal::EEarlierCopy::Elsewhere && copy.state != ESideFile::Held);
-    bool const judgedAlready
-        = std::any_of(all.begin(), all.end(), [&copy](SFound const& found) { return found.name == copy.name; });
-    if (where != internal::EEarlierCopy::Here || judgedAlready || copy.state == ESideFile::Held)
-        return;
-    side.backups.push_back({folderPathOf(folder) + copy.name, static_cast<std::uint64_t>(copy.info.st_size),
-        copy.info.st_mtime, EBackupKind::OfIncompleteOutput});
+    bool const rewriting = output.contents.state == internal::SContentsMark::EState::Rewriting;
+    SCopiesOfMark const found = findCopiesOfMark(folder, output);
+    if (rewriting) {
+        bool const told = std::any_of(side.backups.begin(), side.backups.end(),
+            [](SSideFile const& backup) { return backup.kind == EBackupKind::OfIncompleteOutput; });
+        side.incompleteElsewhere = !told
+            && (found.where == internal::EEarlierCopy::Unknown || found.where == internal::EEarlierCopy::Elsewhere);
+        if (found.where == internal::EEarlierCopy::Elsewhere)
+            return;
+    }
+    for (SFound const& copy : found.copies) {
+        bool const judgedAlready = found.where == internal::EEarlierCopy::Here
+            && std::any_of(all.begin(), all.end(), [&copy](SFound const& other) { return other.name == copy.name; });
+        if (judgedAlready)
+            continue;
+        side.backups.push_back(
+            {found.prefix + copy.name, static_cast<std::uint64_t>(copy.info.st_size), copy.info.st_mtime, copy.kind});
+    }
     std::sort(side.backups.begin(), side.backups.end(),
         [](SSideFile const& a, SSideFile const& b) { return a.path < b.path; });
+}
+
+// What a backup copy found beside the output is told as: a copy of the last whole contents of an incomplete file is
+// told so whatever else it carries; else one that a finished job marked as older stays older.
+EBackupKind toldKind(SFound const& found)
+{
+    return found.olderMark && found.kind != EBackupKind::OfIncompleteOutput ? EBackupKind::Older : found.kind;
 }
 
 // What is told of the side files beside name in folder: those a job of this user's left, not held by a living one,
@@ -412,11 +431,34 @@ SSideFiles sideFilesToTell(int folder, std::string const& name)
         if (removable(found) && found.extraLink)
             continue;
         SSideFile file{prefix + found.name, static_cast<std::uint64_t>(found.info.st_size), found.info.st_mtime,
-            found.olderMark ? EBackupKind::Older : found.kind};
+            found.backup ? toldKind(found) : found.kind};
         (found.backup ? side.backups : side.partials).push_back(std::move(file));
     }
-    tellEarlierCopy(folder, output, all, side);
+    tellCopiesOfMark(folder, output, all, side);
     return side;
+}
+
+// Gives the backup copy found in folder the older mark, while it is still the file examined, and adds its path (prefix
+// and name) to older, also where it cannot be marked; err: the errno of the first that could not be, where none was
+// before.
+void markOlder(int folder, SFound const& found, std::string const& prefix, std::vector<std::string>& older, int& err)
+{
+    older.push_back(prefix + found.name);
+    if (found.olderMark)
+        return;
+    CUniqueFd const fd = openToLook(folder, found.name);
+    struct stat opened
+    {
+    };
+    int failed = 0;
+    if (!fd || ::fstat(fd.get(), &opened) != 0)
+        failed = errno;
+    else if (SFileId::fromStat(opened) != SFileId::fromStat(found.info))
+        older.pop_back();
+    else
+        failed = internal::setMark(fd.get(), internal::kOlderMark, "1");
+    if (err == 0)
+        err = failed;
 }
 
 } // namespace
@@ -450,34 +492,31 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
         bool const madeOfWritten = written != nullptr && found.origin.file == *written;
         if (found.hasOrigin && !madeOfWritten && !found.olderMark)
             continue;
-        older.push_back(prefix + found.name);
-        if (found.olderMark)
-            continue;
-        CUniqueFd const fd = openToLook(folder, found.name);
-        struct stat opened
-        {
-        };
-        int failed = 0;
-        if (!fd || ::fstat(fd.get(), &opened) != 0)
-            failed = errno;
-        else if (SFileId::fromStat(opened) != SFileId::fromStat(found.info))
-            older.pop_back();
-        else
-            failed = setMark(fd.get(), kOlderMark, "1");
-        if (err == 0)
-            err = failed;
+        markOlder(folder, found, prefix, older, err);
+    }
+    // The copies of what the job wrote over that stand beside another name of the file, in this folder or the one its
+    // mark names: those the look before the job named.
+    SCopiesOfMark const named = findCopiesOfMark(folder, output);
+    int const copyFolder = named.otherFolder ? named.otherFolder.get() : folder;
+    for (SFound const& copy : named.copies) {
+        bool const judgedAlready = !named.otherFolder
+            && std::any_of(all.begin(), all.end(), [&copy](SFound const& other) { return other.name == copy.name; });
+        if (!judgedAlready && copy.kind == EBackupKind::Older
+            && (copy.state == ESideFile::Abandoned || copy.state == ESideFile::Unsure))
+            markOlder(copyFolder, copy, named.prefix, older, err);
     }
     return older;
 }
 
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark, CUniqueFd* copy)
+EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark)
 {
     SOutputSeen output;
     output.exists = true;
     output.id = file;
     output.contents = mark;
-    SFound found;
-    return findEarlierCopy(folder, output, found, copy);
+    if (mark.state != SContentsMark::EState::Rewriting)
+        return EEarlierCopy::None;
+    return findCopiesOfMark(folder, output).where;
 }
 
 } // namespace internal

@@ -19,30 +19,33 @@ namespace thisapp {
 // alone and never named; so is a file that a living job holds (wholeFileLock, FileSystemLinux.h): it is that job's,
 // and goes with it.
 
-// What a backup copy holds, as far as what it records of its origin and the file now at the output's name tell
-// (ContentsMarks.h). The order the copies are told in is sideFilesSentences' (SideFilesText.h).
+// What a backup copy holds, as far as the digests its origin records and the contents mark of the file now at the
+// output's name tell (ContentsMarks.h): a look reads no contents. The order the copies are told in is
+// sideFilesSentences' (SideFilesText.h).
 enum class EBackupKind
 {
-    // What the output held before a job that did not finish, and the output is incomplete: that job was overwriting it
-    // when it ended.
+    // The output's last whole contents, and the output is incomplete: a job that did not finish was overwriting it.
+    // The one kind offered back over the output with the file standing.
     OfIncompleteOutput,
-    // What the output held before a job that did not finish (where no file stands at the output's name, what a file by
-    // that name held). Whether a job has written the output whole since cannot be told, or none has: where the mark
-    // now on the output is not known to be later than the copy (one put back with an older snapshot of the file), the
-    // copy is told so.
+    // What the output held before a job that did not finish, where nothing more can be told: no file stands at the
+    // output's name (what a file by that name held), or the file carries no contents mark that counts (one someone
+    // else could have set, a file system without user attributes), or the copy records no origin.
     Restorable,
-    // Made of another file than the one now at the output's name (moved away, or replaced by another program). It
-    // holds what that file held before, and is never offered back over the output.
+    // Made of another file than the one now at the output's name (moved away, or replaced, as cp -a replaces a file
+    // with a new one): it holds what that file held, and is never offered back over the output.
     OfAnotherFile,
-    // A copy of the output that a later job made while an earlier one had left it incomplete (that job's copy of the
-    // contents from before found standing: earlierCopy), whichever of the file's names, in whichever folder, it wrote
-    // through. It does not hold what the output held before, and is never offered back.
+    // Contents the output held at some time before a job wrote over it, not known to be its last whole contents nor
+    // contents that a job which finished wrote over (or made by an earlier version, which recorded no digest): told as
+    // what it is, with no advice either way.
+    Earlier,
+    // A copy of the output that a later job made while an earlier one had left it incomplete, whichever of the file's
+    // names, in whichever folder, it wrote through. It does not hold the output's last whole contents, and is never
+    // offered back.
     CopyOfIncomplete,
-    // A job of this user's has written the output whole since the copy was made, so it holds contents older than the
-    // output's, and copying it back would undo that job. Known across jobs by the mark the finishing job puts on it
-    // (kOlderMark), by the contents mark of the file it was made of, written whole through whatever name and numbered
-    // above the mark the copy saw, where only this user could have set it (ContentsMarks.h), or, in that job's own
-    // report, by the job itself.
+    // A job that finished wrote the output whole over what the copy holds, so copying it back would undo that job:
+    // known by the output's "whole" contents mark, whose digest is the copy's (or the one the copy was made of while
+    // the output was incomplete), by the mark a finishing job of this user's puts on it (kOlderMark), or, in that
+    // job's own report, by the job itself.
     Older,
 };
 
@@ -88,10 +91,11 @@ struct SSideFiles
 // at): the names are read and examined through it (fstatat without following links), never through a path walked
 // again. A partial name left as a second link of the output or of a backup is not named (the next job removes the
 // name, and the file keeps its other one), nor an entry that cannot be examined or opened for any reason but a
-// refusal, nor the output itself under a side name that the listing still showed. Where the output's contents mark
-// says that it is incomplete (ContentsMarks.h), the copy that holds its contents from before is looked for by its
-// token among the backup copies in folder, whatever name of the file it lies beside, or in the other folder the mark
-// names (earlierCopy): the output is told as incomplete only while that copy stands, or cannot be reached.
+// refusal, nor the output itself under a side name that the listing still showed. The copies that hold the digest the
+// output's contents mark carries (ContentsMarks.h) are looked for among the backup copies in folder, whatever name of
+// the file they lie beside, or in the other folder the mark names (earlierCopy): where the mark says "rewriting", the
+// output is told as incomplete only while one stands, or cannot be reached; where it says "whole", they are told as
+// older contents, with their whole paths.
 // Touches nothing: every file is opened for reading only and asked about its lock, never locked; empty where there
 // are none, or the folder cannot be listed.
 SSideFiles sideFilesBeside(int folder, std::string const& name);
@@ -123,34 +127,34 @@ void removeAbandonedPartials(int folder, std::string const& name);
 // sideFilesBeside names and that was made of the file the job wrote over (written: the file written in place, or the
 // one a rename replaced; null for a new output), or whose origin is not recorded (a file system without user
 // attributes), opened for reading only (the mark needs no more than the owner's right to write the file, and changes
-// nothing else of it). A copy made of another file that stood at this name is not older than anything this job
-// wrote. Gives the paths, as sideFilesBeside names them, of every copy that is older contents now, also those that
-// could not be marked, for the job's own report; err: 0, or the errno of the first that could not be marked (ENOTSUP
-// where the file system keeps no such attributes: later looks then cannot tell these copies as older).
+// nothing else of it); and so each copy of what the job wrote over that its contents mark names beside another name
+// of the file, in this folder or the one the mark names (those the look before the job named). A copy made of another
+// file that stood at this name is not older than anything this job wrote. Gives the paths, as sideFilesBeside names
+// them, of every copy that is older contents now, also those that could not be marked, for the job's own report; err:
+// 0, or the errno of the first that could not be marked (ENOTSUP where the file system keeps no such attributes: later
+// looks then cannot tell these copies as older).
 std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err);
 
 // Whether a file is incomplete, seen from folder (a descriptor, that of the name it is reached through), judged by
 // its contents mark that counts (trustedContents, ContentsMarks.h): the one judgement a job makes before it writes
-// the file in place and a look makes of the copies beside it. The file is incomplete only while the backup copy that a
-// "rewriting" mark names stands: a copy of this user's under any output's backup name that records the mark's token
-// and was made of file, as sideFilesBeside judges copies, looked for in folder, or in another folder through the path
-// the mark recorded, where that path still leads to that very folder.
+// the file in place and a look makes of the copies beside it. The file is incomplete only while a backup copy of its
+// last whole contents stands where its "rewriting" mark says: a copy of this user's under any output's backup name
+// that was made of file and records the mark's digest, as sideFilesBeside judges copies, looked for in folder, or in
+// another folder through the path the mark recorded, where that path still leads to that very folder.
 enum class EEarlierCopy
 {
-    // No "rewriting" mark, or its copy is gone: the file holds whole contents (put back by hand, where a job's were
-    // not).
+    // No "rewriting" mark, or no copy of its digest stands: the user put the contents back and deleted the copies,
+    // or deleted them; nothing can bring the last whole contents back.
     None,
-    // The copy stands in folder.
+    // A copy stands in folder.
     Here,
-    // The copy stands in the other folder the mark names.
+    // A copy stands in the other folder the mark names.
     Elsewhere,
-    // The copy lies in another folder that cannot be reached (moved, renamed, closed to this user, or its path not
-    // recorded by an earlier version): whether it still stands cannot be told.
+    // The copies lie in another folder that cannot be reached (moved, renamed, closed to this user, or its path too
+    // long to be recorded): whether one still stands cannot be told.
     Unknown,
 };
-// copy, where given: the copy found (Here, Elsewhere), opened for reading where it can be; none otherwise.
-EEarlierCopy earlierCopy(
-    int folder, SFileId const& file, SContentsMark const& mark, nimbral::io::CUniqueFd* copy = nullptr);
+EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark);
 
 } // namespace internal
 

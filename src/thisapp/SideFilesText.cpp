@@ -76,21 +76,32 @@ SNoticeSentence backupSentence(SSideFile const& backup, bool outputExisted)
 }
 
 // A later job copied the output while it was incomplete, and did not finish either: its copy is never offered back
-// as the old contents.
+// as the old contents, nor called deletable, as no job that finished wrote over it.
 SNoticeSentence copyOfIncompleteSentence(SSideFile const& backup)
 {
     return {QT_TRANSLATE_NOOP("SideFilesText",
                 "%1 (%2, made %3) is a copy of the incomplete output file, made by a later job that did not finish "
-                "either: it does not hold the old contents, and may be deleted."),
+                "either: it does not hold the old contents."),
         backupValues(backup)};
 }
 
-// The file the copy was made of no longer stands at the output's name: the copy is its way back, not the output's.
+// The file the copy was made of no longer stands at the output's name, and cannot be reached from it: the copy is
+// told as what it is, never offered back over the file now at that name.
 SNoticeSentence ofAnotherFileSentence(SSideFile const& backup)
 {
     return {QT_TRANSLATE_NOOP("SideFilesText",
-                "%1 (%2, made %3) holds what another file, then at the output file's name, held before a job that did "
-                "not finish: copy it back over that file, not over the output file now at that name, or delete it."),
+                "%1 (%2, made %3) holds what another file, then at the output file's name, held before a job wrote "
+                "over it; it is not a copy of the output file now at that name."),
+        backupValues(backup)};
+}
+
+// Neither the output's last whole contents nor contents that a job which finished wrote over: what the copy is, with
+// no advice either way.
+SNoticeSentence earlierSentence(SSideFile const& backup)
+{
+    return {QT_TRANSLATE_NOOP("SideFilesText",
+                "%1 (%2, made %3) holds what the output file held at some time before a job wrote over it; they are "
+                "not known to be its last whole contents."),
         backupValues(backup)};
 }
 
@@ -117,12 +128,14 @@ int toldRank(EBackupKind kind)
         return 1;
     case EBackupKind::OfAnotherFile:
         return 2;
-    case EBackupKind::CopyOfIncomplete:
+    case EBackupKind::Earlier:
         return 3;
-    case EBackupKind::Older:
+    case EBackupKind::CopyOfIncomplete:
         return 4;
+    case EBackupKind::Older:
+        return 5;
     }
-    return 5;
+    return 6;
 }
 
 SNoticeSentence sentenceOf(SSideFile const& backup, bool outputExisted)
@@ -132,6 +145,8 @@ SNoticeSentence sentenceOf(SSideFile const& backup, bool outputExisted)
         return copyOfIncompleteSentence(backup);
     case EBackupKind::OfAnotherFile:
         return ofAnotherFileSentence(backup);
+    case EBackupKind::Earlier:
+        return earlierSentence(backup);
     case EBackupKind::Older:
         return olderBackupSentence(backup);
     case EBackupKind::Restorable:

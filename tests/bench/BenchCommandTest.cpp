@@ -362,7 +362,8 @@ TEST_F(BenchCommand, ABackupCopyBesideTheOutputIsNamed)
 }
 
 // A file that a job killed while writing over it left incomplete is told so whichever of its names is given: here its
-// second name in the same folder, beside which no copy lies; the copy beside its first name is the one named.
+// second name in the same folder, beside which no copy lies; the copy beside its first name is the one named. Once the
+// job has written the file whole, its result names that copy again, as no longer needed.
 TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
 {
     using thisapp::internal::SContentsMark;
@@ -385,10 +386,11 @@ TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
     };
     SContentsMark rewriting;
     rewriting.state = SContentsMark::EState::Rewriting;
-    rewriting.token = "0123456789abcdef";
+    rewriting.digest = std::string(64, 'a');
     rewriting.file = idOf(out);
     rewriting.copyFolder = idOf(m_dir.path());
-    std::string const origin = thisapp::internal::SBackupOrigin{rewriting.file, rewriting.token, ""}.text();
+    std::string const origin
+        = thisapp::internal::SBackupOrigin{rewriting.file, rewriting.digest, rewriting.digest, {}}.text();
     ASSERT_EQ(::setxattr(backup.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     std::string const contents = rewriting.text();
     ASSERT_EQ(::setxattr(out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);
@@ -402,7 +404,11 @@ TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
             + backup
             + " (1KB 476B, made 2001-09-09 01:46:40).\n"
               "qv-bench: Copy it back over the output file to restore those contents, then delete it; or just delete "
-              "it.\n");
+              "it.\n"
+              "qv-bench: "
+            + backup
+            + " (1KB 476B, made 2001-09-09 01:46:40) holds older contents than a job that finished has since written "
+              "to the output file, and may be deleted.\n");
     EXPECT_EQ(m_dir.read("out.enc.quorvane-backup-abcdEFGH"), std::string(1500, 'o'));
 }
 

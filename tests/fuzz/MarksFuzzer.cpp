@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (thisapp::internal::SContentsMark::parse(text, mark)) {
         QV_FUZZ_CHECK(mark.state != thisapp::internal::SContentsMark::EState::None);
         QV_FUZZ_CHECK(mark.text() == text);
+        QV_FUZZ_CHECK(mark.digest.size() == 64);
         // A folder path is one the system takes whole, never relative.
         QV_FUZZ_CHECK(mark.copyFolderPath.empty()
             || (mark.copyFolderPath.front() == '/' && mark.copyFolderPath.find('\0') == std::string::npos));
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     thisapp::internal::SBackupOrigin origin;
     if (thisapp::internal::SBackupOrigin::parse(text, origin)) {
         QV_FUZZ_CHECK(origin.text() == text);
-        QV_FUZZ_CHECK(origin.token.size() == 16);
+        // Both digests or neither (an earlier version's origin, kept as it was).
+        QV_FUZZ_CHECK(origin.knowsContents() ? origin.digest.size() == 64 && origin.wholeDigest.size() == 64
+                                             : origin.wholeDigest.empty() && !origin.earlier.empty());
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // The stored texts of the contents mark and of a backup copy's origin: a text counts only where it is exactly what a
-// job writes.
+// job writes; a copy's origin written by an earlier version is still read, as one that knows no digest.
 #include "thisapp/ContentsMarks.h"
 
 #include <gtest/gtest.h>
@@ -11,29 +11,30 @@ namespace {
 using thisapp::internal::SBackupOrigin;
 using thisapp::internal::SContentsMark;
 
-constexpr char kToken[] = "0123456789abcdef";
+std::string const kDigest(64, 'a');
+std::string const kOther = std::string(63, '0') + "1";
 
 TEST(ContentsMarks, OnlyTheTextAJobWritesIsAMark)
 {
-    SContentsMark whole;
-    whole.state = SContentsMark::EState::Whole;
-    whole.token = kToken;
-    whole.sequence = 7;
-    whole.file = {2049, 131};
-    SContentsMark rewriting = whole;
+    SContentsMark rewriting;
     rewriting.state = SContentsMark::EState::Rewriting;
+    rewriting.digest = kDigest;
+    rewriting.file = {2049, 131};
     rewriting.copyFolder = {2049, 2};
-    // The copy's folder by its path too, which may hold blanks; an earlier version's mark has none.
+    SContentsMark whole = rewriting;
+    whole.state = SContentsMark::EState::Whole;
+    // The copies' folder by its path too, which may hold blanks.
     SContentsMark reachable = rewriting;
     reachable.copyFolderPath = "/home/a user/two  blanks";
-    ASSERT_EQ(whole.text(), "whole 0123456789abcdef 7 2049 131");
-    ASSERT_EQ(rewriting.text(), "rewriting 0123456789abcdef 7 2049 131 2049 2");
-    ASSERT_EQ(reachable.text(), "rewriting 0123456789abcdef 7 2049 131 2049 2 /home/a user/two  blanks");
+    std::string const a = kDigest;
+    ASSERT_EQ(whole.text(), "whole " + a + " 2049 131 2049 2");
+    ASSERT_EQ(rewriting.text(), "rewriting " + a + " 2049 131 2049 2");
+    ASSERT_EQ(reachable.text(), "rewriting " + a + " 2049 131 2049 2 /home/a user/two  blanks");
     for (SContentsMark const& written : {whole, rewriting, reachable}) {
         SContentsMark read;
         ASSERT_TRUE(SContentsMark::parse(written.text(), read)) << written.text();
         EXPECT_EQ(read.text(), written.text());
-        EXPECT_EQ(read.sequence, 7u);
+        EXPECT_EQ(read.digest, kDigest);
         EXPECT_EQ(read.copyFolderPath, written.copyFolderPath);
     }
 
@@ -44,27 +45,24 @@ TEST(ContentsMarks, OnlyTheTextAJobWritesIsAMark)
     };
     SCase const refused[] = {
         {"empty", ""},
-        {"a blank before", " whole 0123456789abcdef 7 2049 131"},
-        {"two blanks between", "whole  0123456789abcdef 7 2049 131"},
-        {"a tab between", "whole\t0123456789abcdef 7 2049 131"},
-        {"a blank after", "whole 0123456789abcdef 7 2049 131 "},
-        {"more after", "whole 0123456789abcdef 7 2049 131 9"},
-        {"a sign", "whole 0123456789abcdef +7 2049 131"},
-        {"a negative number", "whole 0123456789abcdef 7 -2049 131"},
-        {"a leading zero", "whole 0123456789abcdef 7 2049 0131"},
-        {"a number too large", "whole 0123456789abcdef 18446744073709551616 2049 131"},
-        {"a short token", "whole 0123456789abcde 7 2049 131"},
-        {"a run-on token", "whole 0123456789abcdef0 7 2049 131"},
-        {"capital letters in the token", "whole 0123456789ABCDEF 7 2049 131"},
-        {"an earlier version's, without a number", "whole 0123456789abcdef 2049 131"},
-        {"an earlier version's, with a path", "rewriting 0123456789abcdef /elsewhere/x"},
-        {"rewriting without the copy's folder", "rewriting 0123456789abcdef 7 2049 131"},
-        {"whole with a folder", "whole 0123456789abcdef 7 2049 131 2049 2"},
-        {"whole with a folder and a path", "whole 0123456789abcdef 7 2049 131 2049 2 /home"},
-        {"a blank after the copy's folder", "rewriting 0123456789abcdef 7 2049 131 2049 2 "},
-        {"a relative path", "rewriting 0123456789abcdef 7 2049 131 2049 2 home"},
-        {"a path cut by a nul", std::string("rewriting 0123456789abcdef 7 2049 131 2049 2 /a\0b", 49)},
-        {"another word", "written 0123456789abcdef 7 2049 131"},
+        {"a blank before", " whole " + a + " 2049 131 2049 2"},
+        {"two blanks between", "whole  " + a + " 2049 131 2049 2"},
+        {"a tab between", "whole\t" + a + " 2049 131 2049 2"},
+        {"a blank after", "whole " + a + " 2049 131 2049 2 "},
+        {"a sign", "whole " + a + " +2049 131 2049 2"},
+        {"a negative number", "whole " + a + " 2049 -131 2049 2"},
+        {"a leading zero", "whole " + a + " 2049 0131 2049 2"},
+        {"a number too large", "whole " + a + " 18446744073709551616 131 2049 2"},
+        {"a short digest", "whole " + a.substr(1) + " 2049 131 2049 2"},
+        {"a run-on digest", "whole " + a + "0 2049 131 2049 2"},
+        {"capital letters in the digest", "whole " + std::string(64, 'A') + " 2049 131 2049 2"},
+        {"without the copies' folder", "rewriting " + a + " 2049 131"},
+        {"a relative path", "rewriting " + a + " 2049 131 2049 2 home"},
+        {"a path cut by a nul", std::string("rewriting " + a + " 2049 131 2049 2 /a") + std::string(1, '\0') + "b"},
+        {"another word", "written " + a + " 2049 131 2049 2"},
+        {"an earlier version's whole mark", "whole 0123456789abcdef 7 2049 131"},
+        {"an earlier version's rewriting mark", "rewriting 0123456789abcdef 7 2049 131 2049 2 /home"},
+        {"an older version's, with a path alone", "rewriting 0123456789abcdef /elsewhere/x"},
     };
     for (SCase const& c : refused) {
         SContentsMark read = whole;
@@ -75,19 +73,32 @@ TEST(ContentsMarks, OnlyTheTextAJobWritesIsAMark)
 
 TEST(ContentsMarks, OnlyTheOriginAJobWritesIsAnOrigin)
 {
-    for (std::string const& before : {std::string(), std::string("whole 0123456789abcdef 7 2049 131"),
-             std::string("anything at all, even  blanks ")}) {
-        SBackupOrigin const written{{2049, 131}, kToken, before};
+    SBackupOrigin const ofWhole{{2049, 131}, kDigest, kDigest, {}};
+    SBackupOrigin const ofIncomplete{{2049, 131}, kOther, kDigest, {}};
+    for (auto const& [written, incomplete] : {std::pair{ofWhole, false}, std::pair{ofIncomplete, true}}) {
         SBackupOrigin read;
         ASSERT_TRUE(SBackupOrigin::parse(written.text(), read)) << written.text();
         EXPECT_EQ(read.text(), written.text());
-        EXPECT_EQ(read.before, before);
+        EXPECT_TRUE(read.knowsContents());
+        EXPECT_EQ(read.ofIncomplete(), incomplete);
+    }
+    // An earlier version's origin: a token and the file's mark then, kept as they are, with no digest.
+    for (std::string const& earlier :
+        {std::string("0123456789abcdef "), std::string("0123456789abcdef whole 0123456789abcdef 7 2049 131"),
+            std::string("0123456789abcdef anything at all, even  blanks ")}) {
+        SBackupOrigin read;
+        ASSERT_TRUE(SBackupOrigin::parse("2049 131 " + earlier, read)) << earlier;
+        EXPECT_EQ(read.text(), "2049 131 " + earlier);
+        EXPECT_FALSE(read.knowsContents());
+        EXPECT_FALSE(read.ofIncomplete());
     }
     for (std::string const& text :
         {std::string("2049 131 0123456789abcdef"), std::string(" 2049 131 0123456789abcdef "),
             std::string("2049  131 0123456789abcdef "), std::string("+2049 131 0123456789abcdef "),
             std::string("2049 0131 0123456789abcdef "), std::string("2049 131 0123456789abcdef0 "),
-            std::string("2049 131 0123456789abcde "), std::string("2049 131x 0123456789abcdef ")}) {
+            std::string("2049 131 0123456789abcde "), std::string("2049 131x 0123456789abcdef "), "2049 131 " + kDigest,
+            "2049 131 " + kDigest + " ", "2049 131 " + kDigest + " " + kOther + " ",
+            "2049 131 " + kDigest + "  " + kOther, "2049 131 " + kDigest.substr(1) + " " + kOther}) {
         SBackupOrigin read;
         EXPECT_FALSE(SBackupOrigin::parse(text, read)) << text;
     }

@@ -8,6 +8,7 @@
 #include "PrivateMount.h"
 
 #include "err/ErrMsg.h"
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/InPlaceWrite.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/SideFilesText.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -300,6 +302,68 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
     std::vector<std::string> const backups = backupPaths(out);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read(backups.front()), before);
+}
+
+// The SHA-256 digest of file as coreutils' sha256sum computes it, holes read as zeros: a check of the write's own
+// digest that does not rest on it.
+std::string sha256sumOf(std::string const& file)
+{
+    std::string const command = "sha256sum '" + file + "'";
+    std::FILE* const pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    if (pipe == nullptr)
+        return {};
+    char digest[65] = {};
+    std::size_t const got = std::fread(digest, 1, 64, pipe);
+    ::pclose(pipe);
+    return std::string(digest, got);
+}
+
+std::string markOf(std::string const& file, char const* name)
+{
+    std::string value(4096, '\0');
+    ssize_t const got = ::getxattr(file.c_str(), name, value.data(), value.size());
+    value.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return value;
+}
+
+// The marks carry the digest of the old contents, holes and all, the one sha256sum gives: on the backup copy that
+// holds them, on the file while it may differ from them (its flush and then its put-back failed), and on the file
+// written whole over them.
+TEST_F(InPlaceWrite, TheMarksCarryTheDigestOfTheOldContents)
+{
+    using thisapp::internal::SBackupOrigin;
+    using thisapp::internal::SContentsMark;
+    std::string const in = write("plain", randomBytes(100 * 1024));
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    std::string const old = sha256sumOf(out);
+    ASSERT_EQ(old.size(), 64u);
+
+    useHooks({false, nullptr, nullptr, [](EInPlaceStep step) {
+                  return step == EInPlaceStep::Flushing || step == EInPlaceStep::PuttingBack ? EIO : 0;
+              }});
+    EXPECT_EQ(text(encrypt(job(in, out))), "5/215,3/5");
+    useHooks({});
+    std::vector<std::string> const backups = backupPaths(out);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(sha256sumOf(backups.front()), old);
+    SBackupOrigin origin;
+    ASSERT_TRUE(SBackupOrigin::parse(markOf(backups.front(), thisapp::internal::kBackupOriginMark), origin));
+    EXPECT_EQ(origin.digest, old);
+    EXPECT_EQ(origin.wholeDigest, old);
+    SContentsMark mark;
+    ASSERT_TRUE(SContentsMark::parse(markOf(out, thisapp::internal::kContentsMark), mark));
+    EXPECT_EQ(mark.state, SContentsMark::EState::Rewriting);
+    EXPECT_EQ(mark.digest, old);
+
+    // Put back by hand and its copy deleted: the next job finds the file whole, and says so of what it wrote over.
+    fs::copy_file(backups.front(), out, fs::copy_options::overwrite_existing);
+    fs::remove(backups.front());
+    ASSERT_EQ(encrypt(job(in, out)), Result2{});
+    ASSERT_TRUE(SContentsMark::parse(markOf(out, thisapp::internal::kContentsMark), mark));
+    EXPECT_EQ(mark.state, SContentsMark::EState::Whole);
+    EXPECT_EQ(mark.digest, old);
 }
 
 // Once the new contents are in place the job has succeeded: a backup copy that cannot be removed is logged and

@@ -7,6 +7,7 @@
 
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/JobCodes.h"
 #include "thisapp/SideFileName.h"
 #include "thisapp/SideFilesText.h"
 
@@ -239,6 +240,16 @@ bool g_stopping = false;
 EInPlaceStep g_holdAt = EInPlaceStep::WaitingForLock;
 bool g_holding = false;
 int g_goFd = -1;
+// The errno the flush of the new contents, and the put-back that follows a failure, fail with in a child (0: none).
+int g_flushFault = 0;
+int g_putBackFault = 0;
+
+int faultAt(EInPlaceStep step)
+{
+    if (step == EInPlaceStep::Flushing)
+        return g_flushFault;
+    return step == EInPlaceStep::PuttingBack ? g_putBackFault : 0;
+}
 
 void atStep(EInPlaceStep step)
 {
@@ -277,6 +288,8 @@ protected:
             ::close(fd);
         g_stopping = false;
         g_holding = false;
+        g_flushFault = 0;
+        g_putBackFault = 0;
         useHooks({});
         JobDriver::TearDown();
     }
@@ -306,7 +319,7 @@ protected:
                 return 2;
             g_reportFd = reports[1];
             g_goFd = words[0];
-            useHooks({named, nullptr, atStep});
+            useHooks({named, nullptr, atStep, faultAt});
             return decrypt(job(in, out)).isOk() ? 0 : 1;
         });
         EXPECT_GE(child, 0);
@@ -594,22 +607,38 @@ TEST_P(OlderBackup, IsToldAsOlderByEveryLaterLook)
 }
 
 // One job of a case: through which name of the output it writes ("result", its second link "other" in the same
-// folder, or "far", a third link in another folder), and whether it is killed while writing in place or finishes.
+// folder, or "far", a third link in another folder), and how it ends (EEnd).
 // Or what the user does between two jobs: "~aside" moves the file at result aside (it keeps its other names) and puts
 // a new file with a second link at result; "~alone" removes result's other names, so a job replaces it by a rename;
 // "~restore" copies the one backup copy, beside result or beside the far link, back over the file, as the words
 // advise, and deletes that copy; "~copyback" copies it back and keeps it, as a job killed before it overwrote a byte
-// leaves the file; "~move"
-// renames the output's folder "out" to "moved", so that a later job reaches the file as "moved/result"; "~snapshot"
-// keeps the file's contents and attributes aside, and "~putback" writes them back over it, as cp -a,
-// cp --preserve=xattr or rsync -X --inplace put back a snapshot; "~foreign" gives the file the contents mark of
-// another file, with a number greater than any a job writes; "~forged" gives it such a mark of its own and lets its
+// leaves the file; "~move" renames the output's folder "out" to "moved", so that a later job reaches the file as
+// "moved/result"; "~snapshot" keeps the file's contents and attributes aside, and "~putback" writes them back over it,
+// as cp onto the file with --preserve=xattr or rsync -X --inplace put back a snapshot, while "~replace" puts them back
+// in a new file at result, as cp -a, rsync -X without --inplace and tar do (the other names keep the old file);
+// "~foreign" gives the file the contents mark of another file; "~forged" gives it such a mark of its own and lets its
 // group write it, as a member of that group could have set it; "~private" lets only its user write it again.
+enum class EEnd
+{
+    Finishes,
+    // Killed once it has begun to write the new contents over the old.
+    KilledWriting,
+    // Killed once the new contents are on the disk, before it removes its copy.
+    KilledWhole,
+    // The flush of the new contents fails with EIO, or ENOSPC, and the put-back of the old contents fails too, or is
+    // killed.
+    FlushFailsPutBackFails,
+    FullPutBackFails,
+    FlushFailsPutBackKilled,
+};
+
 struct SBackupStep
 {
     char const* through;
-    bool killed;
+    EEnd end = EEnd::Finishes;
 };
+
+constexpr EEnd kKilled = EEnd::KilledWriting;
 
 struct SBackupCase
 {
@@ -638,6 +667,8 @@ std::string kindWords(thisapp::EBackupKind kind)
         return "old contents";
     case thisapp::EBackupKind::OfAnotherFile:
         return "old contents of another file";
+    case thisapp::EBackupKind::Earlier:
+        return "earlier contents";
     case thisapp::EBackupKind::CopyOfIncomplete:
         return "copy of the incomplete file";
     case thisapp::EBackupKind::Older:
@@ -646,12 +677,54 @@ std::string kindWords(thisapp::EBackupKind kind)
     return "older";
 }
 
-// Which file a backup copy was made of is known by the file, not by its name: a copy is older once that file has
-// been written whole through any of its names, in any folder; and a copy made while an earlier kill had left the
-// file incomplete is a copy of the incomplete file, never the old contents, which stay told as such.
+// A backup copy is told by what it holds and by the file it was made of, not by its name: it is the way back while that
+// file is incomplete and it holds the file's last whole contents; it is older once a job has written that file whole
+// over what it holds, through any of the file's names, in any folder; a copy made while an earlier kill had left the
+// file incomplete is a copy of the incomplete file, never the old contents, which stay told as such; and any other is
+// told as what it is, with no advice either way.
 class BackupsByTheFile : public InPlaceJob, public testing::WithParamInterface<SBackupCase>
 {
 protected:
+    // Runs the job of step in a child, decrypting in, and ends it as the step says; the child's exit status, or -1.
+    int runStep(std::string const& in, SBackupStep const& step)
+    {
+        bool const flushFails = step.end == EEnd::FlushFailsPutBackFails || step.end == EEnd::FullPutBackFails
+            || step.end == EEnd::FlushFailsPutBackKilled;
+        g_flushFault = !flushFails ? 0 : step.end == EEnd::FullPutBackFails ? ENOSPC : EIO;
+        g_putBackFault = flushFails && step.end != EEnd::FlushFailsPutBackKilled ? EIO : 0;
+        g_stopping = step.end == EEnd::KilledWriting || step.end == EEnd::KilledWhole
+            || step.end == EEnd::FlushFailsPutBackKilled;
+        g_stopAt = step.end == EEnd::KilledWhole        ? EInPlaceStep::BeforeBackupRemoved
+            : step.end == EEnd::FlushFailsPutBackKilled ? EInPlaceStep::PuttingBack
+                                                        : EInPlaceStep::WritingNew;
+        std::size_t const index = m_children.size();
+        int go = -1;
+        int const reports = startChild(in, false, go, false, nameOf(step.through));
+        if (g_stopping) {
+            EXPECT_TRUE(awaitReport(reports)) << "the job never reached the step it is killed at";
+            ::kill(m_children.at(index), SIGKILL);
+        }
+        g_flushFault = 0;
+        g_putBackFault = 0;
+        return finish(index);
+    }
+
+    static int expectedExit(EEnd end)
+    {
+        switch (end) {
+        case EEnd::Finishes:
+            return 0;
+        case EEnd::FlushFailsPutBackFails:
+        case EEnd::FullPutBackFails:
+            return 1;
+        case EEnd::KilledWriting:
+        case EEnd::KilledWhole:
+        case EEnd::FlushFailsPutBackKilled:
+            break;
+        }
+        return -1;
+    }
+
     std::string nameOf(std::string const& through) const
     {
         if (through == "far" || through == "moved")
@@ -662,8 +735,14 @@ protected:
     // Each backup copy beside the output named through, by the step that made it, and what a new look tells of it.
     std::string look(std::string const& through, std::map<std::string, std::string> const& madeBy) const
     {
+        return toldOf(through, thisapp::sideFilesOfOutput(nameOf(through)), madeBy);
+    }
+
+    // Each backup copy found, by the step that made it, and what it is told as; through: the name it was found beside.
+    static std::string toldOf(
+        std::string const& through, thisapp::SSideFiles const& found, std::map<std::string, std::string> const& madeBy)
+    {
         std::vector<std::string> told;
-        thisapp::SSideFiles const found = thisapp::sideFilesOfOutput(nameOf(through));
         if (found.incompleteElsewhere)
             told.push_back(" incomplete, its old contents elsewhere;");
         for (thisapp::SSideFile const& backup : found.backups) {
@@ -676,6 +755,100 @@ protected:
         for (std::string const& line : told)
             text += line;
         return text;
+    }
+
+    // Plays the steps of a case in order, each job in a child of its own; madeBy: each backup copy's path, by the step
+    // that made it.
+    void playSteps(std::vector<SBackupStep> const& steps, std::map<std::string, std::string>& madeBy)
+    {
+        Bytes snapshot;
+        std::string snapshotMark;
+        for (std::size_t made = 1; made <= steps.size(); ++made) {
+            SBackupStep const& step = steps[made - 1];
+            if (step.through == std::string("~aside")) {
+                fs::rename(m_out, path("out/aside"));
+                write("out/result", randomBytes(5000, 8));
+                fs::create_hard_link(m_out, path("out/second"));
+                continue;
+            }
+            if (step.through == std::string("~restore") || step.through == std::string("~copyback")) {
+                std::vector<std::string> kept = backupsIn("out");
+                for (std::string const& far : backupsIn("far"))
+                    kept.push_back(far);
+                ASSERT_EQ(kept.size(), 1u);
+                Bytes const old = read(kept.front());
+                std::ofstream(m_out, std::ios::binary | std::ios::trunc)
+                    .write(reinterpret_cast<char const*>(old.data()), static_cast<std::streamsize>(old.size()));
+                if (step.through == std::string("~restore"))
+                    fs::remove(kept.front());
+                continue;
+            }
+            if (step.through == std::string("~move")) {
+                fs::rename(path("out"), path("moved"));
+                std::map<std::string, std::string> moved;
+                for (auto const& [backup, made] : madeBy)
+                    moved.emplace(path("moved/" + fs::path(backup).filename().string()), made);
+                madeBy = std::move(moved);
+                continue;
+            }
+            if (step.through == std::string("~snapshot")) {
+                snapshot = read(m_out);
+                snapshotMark.resize(256);
+                ssize_t const got = ::getxattr(
+                    m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(), snapshotMark.size());
+                ASSERT_GT(got, 0) << "the file carries no contents mark";
+                snapshotMark.resize(static_cast<std::size_t>(got));
+                continue;
+            }
+            if (step.through == std::string("~putback") || step.through == std::string("~replace")) {
+                if (step.through == std::string("~replace")) {
+                    fs::remove(m_out);
+                    write("out/result", {});
+                    fs::permissions(m_out, fs::perms(0644));
+                }
+                std::ofstream(m_out, std::ios::binary | std::ios::trunc)
+                    .write(
+                        reinterpret_cast<char const*>(snapshot.data()), static_cast<std::streamsize>(snapshot.size()));
+                ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(),
+                              snapshotMark.size(), 0),
+                    0);
+                continue;
+            }
+            if (step.through == std::string("~foreign") || step.through == std::string("~forged")) {
+                bool const forged = step.through == std::string("~forged");
+                struct stat file
+                {
+                };
+                ASSERT_EQ(::stat((forged ? m_out : path("far")).c_str(), &file), 0);
+                thisapp::internal::SContentsMark mark;
+                mark.state = thisapp::internal::SContentsMark::EState::Whole;
+                mark.digest = std::string(64, 'f');
+                mark.file = thisapp::internal::SFileId::fromStat(file);
+                mark.copyFolder = mark.file;
+                std::string const text = mark.text();
+                ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, text.data(), text.size(), 0), 0);
+                if (forged)
+                    fs::permissions(m_out, fs::perms(0664));
+                continue;
+            }
+            if (step.through == std::string("~private")) {
+                fs::permissions(m_out, fs::perms(0644));
+                continue;
+            }
+            if (step.through == std::string("~alone")) {
+                fs::remove(path("out/other"));
+                fs::remove(path("far/link"));
+                continue;
+            }
+            std::string const in = cipherOf(randomBytes(1u << 20, static_cast<unsigned>(10 + made)), "cipher");
+            EXPECT_EQ(runStep(in, step), expectedExit(step.end));
+            for (char const* folder : {"out", "far", "moved"}) {
+                if (!fs::exists(path(folder)))
+                    continue;
+                for (std::string const& backup : backupsIn(folder))
+                    madeBy.emplace(backup, "#" + std::to_string(made));
+            }
+        }
     }
 
     std::vector<std::string> backupsIn(std::string const& folder) const
@@ -691,75 +864,110 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
     testing::Values(SBackupCase{"killed at result, then written whole through its other name",
-                        {{"result", true}, {"other", false}}, "result: #1: older; | far:"},
+                        {{"result", kKilled}, {"other"}}, "result: #1: older; | far: #1: older;"},
         SBackupCase{"killed at result, then written whole through a link in another folder",
-            {{"result", true}, {"far", false}}, "result: #1: older; | far:"},
-        SBackupCase{"killed through the far link, then written whole at result", {{"far", true}, {"result", false}},
-            "result: | far: #1: older;"},
-        SBackupCase{"two kills at result", {{"result", true}, {"result", true}},
+            {{"result", kKilled}, {"far"}}, "result: #1: older; | far: #1: older;"},
+        SBackupCase{"killed through the far link, then written whole at result", {{"far", kKilled}, {"result"}},
+            "result: #1: older; | far: #1: older;"},
+        SBackupCase{"two kills at result", {{"result", kKilled}, {"result", kKilled}},
             "result: #1: old contents of the incomplete file; #2: copy of the incomplete file; | far: incomplete, its "
             "old "
             "contents elsewhere;"},
         // The second job knew the file to be incomplete: its copy never holds what the file held before.
-        SBackupCase{"two kills, the second through the far link", {{"result", true}, {"far", true}},
+        SBackupCase{"two kills, the second through the far link", {{"result", kKilled}, {"far", kKilled}},
             "result: #1: old contents of the incomplete file; | far: #2: copy of the incomplete file; incomplete, its "
             "old contents elsewhere;"},
-        // The snapshot is older than what the killed job's copy holds: the copy is never told as older than it.
+        // The snapshot holds other contents than the killed job's copy, and no finished job wrote over what the copy
+        // holds: the copy is told as what it is, neither offered back nor called deletable.
         SBackupCase{"written whole, a snapshot kept, written whole, killed, the snapshot put back",
-            {{"result", false}, {"~snapshot", false}, {"result", false}, {"result", true}, {"~putback", false}},
-            "result: #4: old contents; | far:"},
-        // Every job that writes the file whole makes the copies made before it older, whatever snapshot was put back
-        // in between and whichever name it wrote through.
+            {{"result"}, {"~snapshot"}, {"result"}, {"result", kKilled}, {"~putback"}},
+            "result: #4: earlier contents; | far:"},
         SBackupCase{"written whole, a snapshot kept, written whole twice, killed, the snapshot put back, written whole "
                     "through the far link",
-            {{"result", false}, {"~snapshot", false}, {"result", false}, {"result", false}, {"result", true},
-                {"~putback", false}, {"far", false}},
-            "result: #5: older; | far:"},
-        // A mark copied from another file says nothing of this one, however great its number.
+            {{"result"}, {"~snapshot"}, {"result"}, {"result"}, {"result", kKilled}, {"~putback"}, {"far"}},
+            "result: #5: earlier contents; | far:"},
+        // A finished job wrote over what the snapshot put back holds, which the killed job's copy holds too.
+        SBackupCase{"written whole, a snapshot kept, killed, the snapshot put back onto the file, written whole "
+                    "through the far link",
+            {{"result"}, {"~snapshot"}, {"result", kKilled}, {"~putback"}, {"far"}}, "result: #3: older; | far:"},
+        // cp -a puts the snapshot back as a new file: the copy is the old file's, which the far link still leads to;
+        // never offered back at result, and older once a finished job wrote over that file.
+        SBackupCase{"written whole, a snapshot kept, killed, the snapshot put back as a new file",
+            {{"result"}, {"~snapshot"}, {"result", kKilled}, {"~replace"}},
+            "result: #3: old contents of another file; | far: incomplete, its old contents elsewhere;"},
+        SBackupCase{"written whole, a snapshot kept, killed, the snapshot put back as a new file, written whole "
+                    "through the far link",
+            {{"result"}, {"~snapshot"}, {"result", kKilled}, {"~replace"}, {"far"}},
+            "result: #3: older; | far: #3: older;"},
+        // A mark copied from another file says nothing of this one.
         SBackupCase{"another file's mark put on it, killed, written whole through the far link",
-            {{"~foreign", false}, {"result", true}, {"far", false}}, "result: #2: older; | far:"},
+            {{"~foreign"}, {"result", kKilled}, {"far"}}, "result: #2: older; | far: #2: older;"},
         // Nor does a mark that someone else could have set when the copy was made, once only its user may write it.
         SBackupCase{"a mark its group could have set, killed, made private, written whole through the far link",
-            {{"~forged", false}, {"result", true}, {"~private", false}, {"far", false}}, "result: #2: older; | far:"},
+            {{"~forged"}, {"result", kKilled}, {"~private"}, {"far"}}, "result: #2: older; | far: #2: older;"},
         SBackupCase{"two kills, then written whole through the other name",
-            {{"result", true}, {"result", true}, {"other", false}}, "result: #1: older; #2: older; | far:"},
+            {{"result", kKilled}, {"result", kKilled}, {"other"}}, "result: #1: older; #2: older; | far: #1: older;"},
+        // The flush of the new contents failed and so did the put-back (or it was killed): the file is neither, and
+        // the copy of what it held is the only one, through each name.
+        SBackupCase{"the flush fails, then the put-back", {{"result", EEnd::FlushFailsPutBackFails}},
+            "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        SBackupCase{"the disk is full at the flush, then the put-back fails", {{"result", EEnd::FullPutBackFails}},
+            "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        SBackupCase{"the flush fails, the put-back is killed", {{"result", EEnd::FlushFailsPutBackKilled}},
+            "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        SBackupCase{"through the far link, the flush fails, then the put-back", {{"far", EEnd::FlushFailsPutBackFails}},
+            "result: incomplete, its old contents elsewhere; | far: #1: old contents of the incomplete file;"},
+        SBackupCase{"the flush fails, then the put-back, then written whole through the far link",
+            {{"result", EEnd::FlushFailsPutBackFails}, {"far"}}, "result: #1: older; | far: #1: older;"},
+        // Killed once the new contents were on the disk: its copy holds what a finished write replaced.
+        SBackupCase{"killed after the file was written whole", {{"result", EEnd::KilledWhole}},
+            "result: #1: older; | far: #1: older;"},
+        // A later kill leaves the file incomplete again: only its own copy holds the last whole contents, the first
+        // is neither offered back nor called deletable any more.
+        SBackupCase{"killed after the file was written whole, then killed while writing",
+            {{"result", EEnd::KilledWhole}, {"result", kKilled}},
+            "result: #1: earlier contents; #2: old contents of the incomplete file; | far: incomplete, its old "
+            "contents elsewhere;"},
+        SBackupCase{"killed after the file was written whole, then killed while writing through the far link",
+            {{"result", EEnd::KilledWhole}, {"far", kKilled}},
+            "result: #1: earlier contents; incomplete, its old contents elsewhere; | far: #2: old contents of the "
+            "incomplete file;"},
         SBackupCase{"killed at result, moved aside, a new file at result written whole",
-            {{"result", true}, {"~aside", false}, {"result", false}},
+            {{"result", kKilled}, {"~aside"}, {"result"}},
             "result: #1: old contents of another file; | far: incomplete, its old contents elsewhere;"},
-        SBackupCase{"killed at result, then replaced whole by a rename",
-            {{"result", true}, {"~alone", false}, {"result", false}}, "result: #1: older; | far:"},
+        SBackupCase{"killed at result, then replaced whole by a rename", {{"result", kKilled}, {"~alone"}, {"result"}},
+            "result: #1: older; | far:"},
         SBackupCase{"killed at result, restored by hand, killed again",
-            {{"result", true}, {"~restore", false}, {"result", true}},
+            {{"result", kKilled}, {"~restore"}, {"result", kKilled}},
             "result: #3: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
         // Put back and its copy deleted, the file is whole again, through every name.
-        SBackupCase{"killed at result, restored by hand", {{"result", true}, {"~restore", false}}, "result: | far:"},
+        SBackupCase{"killed at result, restored by hand", {{"result", kKilled}, {"~restore"}}, "result: | far:"},
         SBackupCase{
-            "killed through the far link, restored by hand", {{"far", true}, {"~restore", false}}, "result: | far:"},
+            "killed through the far link, restored by hand", {{"far", kKilled}, {"~restore"}}, "result: | far:"},
         // The second kill damages the file again: its copy holds the only good contents, whichever name it lies
         // beside, and the file is incomplete through both.
         SBackupCase{"killed at result, restored by hand, killed through the far link",
-            {{"result", true}, {"~restore", false}, {"far", true}},
+            {{"result", kKilled}, {"~restore"}, {"far", kKilled}},
             "result: incomplete, its old contents elsewhere; | far: #3: old contents of the incomplete file;"},
         SBackupCase{"killed through the far link, restored by hand, killed at result",
-            {{"far", true}, {"~restore", false}, {"result", true}},
+            {{"far", kKilled}, {"~restore"}, {"result", kKilled}},
             "result: #3: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
-        // The file holds what the earlier copy holds, whole: the next killed job's copy holds it too, and neither is
-        // told as one that may be deleted.
+        // The file holds what the earlier copy holds, whole: the next killed job's copy holds it too, and both are
+        // offered back, neither called deletable.
         SBackupCase{"killed at result, copied back by hand, the copy kept, killed at result",
-            {{"result", true}, {"~copyback", false}, {"result", true}},
-            "result: #1: old contents; #3: old contents of the incomplete file; | far: incomplete, its old contents "
-            "elsewhere;"},
+            {{"result", kKilled}, {"~copyback"}, {"result", kKilled}},
+            "result: #1: old contents of the incomplete file; #3: old contents of the incomplete file; | far: "
+            "incomplete, its old contents elsewhere;"},
         SBackupCase{"killed at result, copied back by hand, the copy kept, killed through the far link",
-            {{"result", true}, {"~copyback", false}, {"far", true}},
-            "result: #1: old contents; incomplete, its old contents elsewhere; | far: #3: old contents of the "
-            "incomplete file;"},
-        SBackupCase{"written whole, then killed", {{"result", false}, {"result", true}},
+            {{"result", kKilled}, {"~copyback"}, {"far", kKilled}},
+            "result: #1: old contents of the incomplete file; | far: #3: old contents of the incomplete file;"},
+        SBackupCase{"written whole, then killed", {{"result"}, {"result", kKilled}},
             "result: #2: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
-        SBackupCase{"killed at result, looked at through its other name beside it", {{"result", true}},
+        SBackupCase{"killed at result, looked at through its other name beside it", {{"result", kKilled}},
             "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;", "other",
             "other: #1: old contents of the incomplete file;"},
         SBackupCase{"killed at result, the folder moved, killed again",
-            {{"result", true}, {"~move", false}, {"moved", true}},
+            {{"result", kKilled}, {"~move"}, {"moved", kKilled}},
             "result: | far: incomplete, its old contents elsewhere;", "moved",
             "moved: #1: old contents of the incomplete file; #3: copy of the incomplete file;"}),
     [](testing::TestParamInfo<SBackupCase> const& info) { return "Case" + std::to_string(info.index); });
@@ -770,102 +978,61 @@ TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
     fs::create_directory(path("far"));
     fs::create_hard_link(m_out, path("far/link"));
     std::map<std::string, std::string> madeBy;
-    Bytes snapshot;
-    std::string snapshotMark;
-    for (std::size_t made = 1; made <= c.steps.size(); ++made) {
-        SBackupStep const& step = c.steps[made - 1];
-        if (step.through == std::string("~aside")) {
-            fs::rename(m_out, path("out/aside"));
-            write("out/result", randomBytes(5000, 8));
-            fs::create_hard_link(m_out, path("out/second"));
-            continue;
-        }
-        if (step.through == std::string("~restore") || step.through == std::string("~copyback")) {
-            std::vector<std::string> kept = backupsIn("out");
-            for (std::string const& far : backupsIn("far"))
-                kept.push_back(far);
-            ASSERT_EQ(kept.size(), 1u);
-            Bytes const old = read(kept.front());
-            std::ofstream(m_out, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<char const*>(old.data()), static_cast<std::streamsize>(old.size()));
-            if (step.through == std::string("~restore"))
-                fs::remove(kept.front());
-            continue;
-        }
-        if (step.through == std::string("~move")) {
-            fs::rename(path("out"), path("moved"));
-            std::map<std::string, std::string> moved;
-            for (auto const& [backup, made] : madeBy)
-                moved.emplace(path("moved/" + fs::path(backup).filename().string()), made);
-            madeBy = std::move(moved);
-            continue;
-        }
-        if (step.through == std::string("~snapshot")) {
-            snapshot = read(m_out);
-            snapshotMark.resize(256);
-            ssize_t const got
-                = ::getxattr(m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(), snapshotMark.size());
-            ASSERT_GT(got, 0) << "the file carries no contents mark";
-            snapshotMark.resize(static_cast<std::size_t>(got));
-            continue;
-        }
-        if (step.through == std::string("~putback")) {
-            std::ofstream(m_out, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<char const*>(snapshot.data()), static_cast<std::streamsize>(snapshot.size()));
-            ASSERT_EQ(::setxattr(
-                          m_out.c_str(), thisapp::internal::kContentsMark, snapshotMark.data(), snapshotMark.size(), 0),
-                0);
-            continue;
-        }
-        if (step.through == std::string("~foreign") || step.through == std::string("~forged")) {
-            bool const forged = step.through == std::string("~forged");
-            struct stat file
-            {
-            };
-            ASSERT_EQ(::stat((forged ? m_out : path("far")).c_str(), &file), 0);
-            thisapp::internal::SContentsMark mark;
-            mark.state = thisapp::internal::SContentsMark::EState::Whole;
-            mark.token = "00000000000000f7";
-            mark.sequence = std::uint64_t(1) << 63;
-            mark.file = thisapp::internal::SFileId::fromStat(file);
-            std::string const text = mark.text();
-            ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, text.data(), text.size(), 0), 0);
-            if (forged)
-                fs::permissions(m_out, fs::perms(0664));
-            continue;
-        }
-        if (step.through == std::string("~private")) {
-            fs::permissions(m_out, fs::perms(0644));
-            continue;
-        }
-        if (step.through == std::string("~alone")) {
-            fs::remove(path("out/other"));
-            fs::remove(path("far/link"));
-            continue;
-        }
-        std::string const in = cipherOf(randomBytes(1u << 20, static_cast<unsigned>(10 + made)), "cipher");
-        g_stopAt = EInPlaceStep::WritingNew;
-        g_stopping = step.killed;
-        std::size_t const index = m_children.size();
-        int go = -1;
-        int const reports = startChild(in, false, go, false, nameOf(step.through));
-        if (step.killed) {
-            ASSERT_TRUE(awaitReport(reports)) << "the job never began to write in place";
-            ::kill(m_children.at(index), SIGKILL);
-        }
-        EXPECT_EQ(finish(index), step.killed ? -1 : 0);
-        for (char const* folder : {"out", "far", "moved"}) {
-            if (!fs::exists(path(folder)))
-                continue;
-            for (std::string const& backup : backupsIn(folder))
-                madeBy.emplace(backup, "#" + std::to_string(made));
-        }
-    }
+    playSteps(c.steps, madeBy);
     g_stopping = false;
     EXPECT_EQ(look("result", madeBy) + " | " + look("far", madeBy), c.told);
     if (c.alsoThrough != nullptr) {
         EXPECT_EQ(look(c.alsoThrough, madeBy), c.alsoTold);
     }
+}
+
+// A job's own report tells the copies its look named before the password, judged the same way, whichever name it
+// wrote through: once it has written the file whole, those of what it wrote over as no longer needed, with their
+// paths; where its flush and its put-back failed, its own copy as the only one of the file's last whole contents,
+// never as older. The last step of each case is the job whose report is read.
+class TheJobsReport : public BackupsByTheFile
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TheJobsReport,
+    testing::Values(SBackupCase{"killed at result, then written whole through its other name",
+                        {{"result", kKilled}, {"other"}}, "other: #1: older;"},
+        SBackupCase{"killed at result, then written whole through a link in another folder",
+            {{"result", kKilled}, {"far"}}, "far: #1: older;"},
+        SBackupCase{"killed through the far link, then written whole at result", {{"far", kKilled}, {"result"}},
+            "result: #1: older;"},
+        SBackupCase{"the flush fails, then the put-back", {{"result", EEnd::FlushFailsPutBackFails}},
+            "result: #1: old contents of the incomplete file;"},
+        SBackupCase{"the disk is full at the flush, then the put-back fails", {{"result", EEnd::FullPutBackFails}},
+            "result: #1: old contents of the incomplete file;"},
+        SBackupCase{"through the far link, the flush fails, then the put-back", {{"far", EEnd::FlushFailsPutBackFails}},
+            "far: #1: old contents of the incomplete file;"}),
+    [](testing::TestParamInfo<SBackupCase> const& info) { return "Case" + std::to_string(info.index); });
+
+TEST_P(TheJobsReport, NamesWhatItsLookNamed)
+{
+    SBackupCase const& c = GetParam();
+    fs::create_directory(path("far"));
+    fs::create_hard_link(m_out, path("far/link"));
+    std::map<std::string, std::string> madeBy;
+    playSteps({c.steps.begin(), c.steps.end() - 1}, madeBy);
+    g_stopping = false;
+    SBackupStep const& last = c.steps.back();
+    ASSERT_NE(last.end, kKilled) << "a killed job gives no report";
+    std::string const in = cipherOf(randomBytes(1u << 20, 30), "cipher");
+    g_flushFault = last.end == EEnd::Finishes ? 0 : last.end == EEnd::FullPutBackFails ? ENOSPC : EIO;
+    g_putBackFault = last.end == EEnd::Finishes ? 0 : EIO;
+    useHooks({false, nullptr, nullptr, faultAt});
+    JobCallback callback;
+    Result2 const result = decrypt(job(in, nameOf(last.through)), &callback);
+    useHooks({});
+    EXPECT_EQ(result.primary, last.end == EEnd::Finishes ? nimbral::gen::Result{} : thisapp::codes::OutputInBackup);
+    for (char const* folder : {"out", "far"}) {
+        for (std::string const& backup : backupsIn(folder))
+            madeBy.emplace(backup, "#" + std::to_string(c.steps.size()));
+    }
+    ASSERT_EQ(callback.sideFiles.size(), 1u);
+    EXPECT_EQ(toldOf(last.through, callback.sideFiles.front(), madeBy), c.told);
 }
 
 // What a look through name tells of each backup copy beside the file, by name.
@@ -901,7 +1068,7 @@ TEST_F(InPlaceJob, ALookThroughAnotherNameNamesNoCopyOfALivingJob)
 // killed, leaves a copy that holds what the file held before, told as such, not as a copy of an incomplete file.
 TEST_F(InPlaceJob, AJobOnAFileOthersMayWriteTakesNoWordOfItsMark)
 {
-    constexpr char kToken[] = "00000000000000f6";
+    std::string const lureDigest(64, 'e');
     constexpr char kLure[] = "result.quorvane-backup-Lure0001";
     struct stat file
     {
@@ -913,15 +1080,14 @@ TEST_F(InPlaceJob, AJobOnAFileOthersMayWriteTakesNoWordOfItsMark)
     ASSERT_EQ(::stat(path("out").c_str(), &folder), 0);
     thisapp::internal::SContentsMark mark;
     mark.state = thisapp::internal::SContentsMark::EState::Rewriting;
-    mark.token = kToken;
-    mark.sequence = 1;
+    mark.digest = lureDigest;
     mark.file = thisapp::internal::SFileId::fromStat(file);
     mark.copyFolder = thisapp::internal::SFileId::fromStat(folder);
     std::string const contents = mark.text();
     ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);
     std::string const lure = write(std::string("out/") + kLure, {1, 2, 3});
     fs::permissions(lure, fs::perms(0600));
-    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, kToken, ""}.text();
+    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, lureDigest, lureDigest, {}}.text();
     ASSERT_EQ(::setxattr(lure.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     fs::permissions(m_out, fs::perms(0664));
 

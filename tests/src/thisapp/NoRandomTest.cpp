@@ -43,9 +43,6 @@ TEST_F(NoRandom, EachDrawSaysThatItGotNothing)
     std::string side = "unchanged";
     EXPECT_EQ(thisapp::internal::sideFileName("out", thisapp::internal::kBackupMark, side), ENOSYS);
     EXPECT_EQ(side, "unchanged");
-    std::string token = "unchanged";
-    EXPECT_EQ(thisapp::internal::newToken(token), ENOSYS);
-    EXPECT_EQ(token, "unchanged");
     nimbral::cryptopp::internal::SEncryptedDataHeader header;
     EXPECT_EQ(nimbral::cryptopp::internal::buildEncryptedDataHeader(header, 804, 1000, true),
         (Result2{{3, ENOSYS}, {5, 4020}}));
@@ -89,9 +86,9 @@ TEST_F(NoRandom, AJobThatNeedsADrawEndsWithACodeAndTheOutputAsItWas)
     }
 }
 
-// A write in place draws three times, in this order: the token its backup copy records, the copy's name, and the token
-// of the mark the file gets once written whole. Each is refused alone, the draws around it answered, so that a
-// failure one step lets pass is not hidden by the next draw failing in its place.
+// A write in place draws once, for its backup copy's name; its marks are known by what the copy holds, and need no
+// draw. That draw is refused alone, the draws around it answered, so that a failure it lets pass is not hidden by a
+// later draw failing in its place.
 TEST_F(NoRandom, EachDrawOfAWriteInPlaceIsHeededAlone)
 {
     struct SCase
@@ -102,10 +99,9 @@ TEST_F(NoRandom, EachDrawOfAWriteInPlaceIsHeededAlone)
         bool marked;
     };
     SCase const cases[] = {
-        {"the backup copy's token", 1, {thisapp::codes::OutputNotSaved, {3, EIO}}, true},
-        {"the backup copy's name", 2, {thisapp::codes::OutputNotSaved, {3, EIO}}, true},
-        // The file is written whole all the same; it carries no mark rather than one that says something untrue.
-        {"the token of the file written whole", 3, {}, false},
+        {"the backup copy's name", 1, {thisapp::codes::OutputNotSaved, {3, EIO}}, true},
+        // The copy's name is the one draw: the marks are known by what the copy holds.
+        {"a draw after the copy's name", 2, {}, true},
     };
     Bytes const old = randomBytes(5000, 3);
     Bytes const plain = randomBytes(20000, 4);

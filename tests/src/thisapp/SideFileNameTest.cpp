@@ -108,22 +108,17 @@ TEST(SideFileName, NamesThatOnlyLookAlikeAreNotSideNames)
         EXPECT_FALSE(isSideFileName(c.candidate, c.name, kBackupMark)) << c.what;
 }
 
-// Every side name and every token is drawn from the system when it is made: processes forked from one that has
-// drawn already (a job started by a forked helper, two jobs of one forked server) draw others.
-TEST(SideFileName, ForkedProcessesDrawOtherNamesAndTokens)
+// Every side name is drawn from the system when it is made: processes forked from one that has drawn already (a job
+// started by a forked helper, two jobs of one forked server) draw others.
+TEST(SideFileName, ForkedProcessesDrawOtherNames)
 {
-    for (auto const& draw : {std::function<std::string()>([] { return qvtest::drawnSideName("out", kBackupMark); }),
-             std::function<std::string()>([] {
-                 std::string token;
-                 return thisapp::internal::newToken(token) == 0 ? token : std::string();
-             })}) {
-        std::string const parent = draw();
-        qvtest::SChildAnswer const first = qvtest::runInChild(draw);
-        qvtest::SChildAnswer const second = qvtest::runInChild(draw);
-        ASSERT_TRUE(first.finished && second.finished);
-        EXPECT_NE(first.text, second.text) << parent;
-        EXPECT_NE(first.text, draw());
-    }
+    auto const draw = [] { return qvtest::drawnSideName("out", kBackupMark); };
+    std::string const parent = draw();
+    qvtest::SChildAnswer const first = qvtest::runInChild(draw);
+    qvtest::SChildAnswer const second = qvtest::runInChild(draw);
+    ASSERT_TRUE(first.finished && second.finished);
+    EXPECT_NE(first.text, second.text) << parent;
+    EXPECT_NE(first.text, draw());
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include "JobDriverFixture.h"
 
+#include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/FileIdentity.h"
+#include "thisapp/FileSystemLinux.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +20,7 @@
 namespace {
 
 using namespace jobtest;
+using nimbral::io::CUniqueFd;
 
 class SideFilesLook : public JobDriver
 {
@@ -172,37 +175,45 @@ protected:
         ASSERT_EQ(::lsetxattr(file.c_str(), name, value.data(), value.size(), 0), 0) << file << " " << name;
     }
 
-    // sequence: the mark's number among the marks the file has carried.
-    static std::string wholeMark(std::string const& token, SFileId file, std::uint64_t sequence = 2)
-    {
-        SContentsMark text;
-        text.state = SContentsMark::EState::Whole;
-        text.token = token;
-        text.sequence = sequence;
-        text.file = file;
-        return text.text();
-    }
+    // The digests the cases give contents: what the file last held whole, other whole contents, and the contents of
+    // a file left incomplete.
+    static std::string digestOf(char c) { return std::string(64, c); }
 
-    // folderPath: the path the mark records of the copy's folder, where it records one.
-    static std::string rewritingMark(std::string const& token, SFileId file, SFileId folder, std::uint64_t sequence = 1,
-        std::string const& folderPath = {})
+    static std::string contentsMark(SContentsMark::EState state, std::string const& digest, SFileId file,
+        SFileId folder = {}, std::string const& folderPath = {})
     {
         SContentsMark text;
-        text.state = SContentsMark::EState::Rewriting;
-        text.token = token;
-        text.sequence = sequence;
+        text.state = state;
+        text.digest = digest;
         text.file = file;
         text.copyFolder = folder;
         text.copyFolderPath = folderPath;
         return text.text();
     }
 
+    static std::string wholeMark(std::string const& digest, SFileId file, SFileId folder = {})
+    {
+        return contentsMark(SContentsMark::EState::Whole, digest, file, folder);
+    }
+
+    // folderPath: the path the mark records of the copies' folder, where it records one.
+    static std::string rewritingMark(
+        std::string const& digest, SFileId file, SFileId folder, std::string const& folderPath = {})
+    {
+        return contentsMark(SContentsMark::EState::Rewriting, digest, file, folder, folderPath);
+    }
+
+    static std::string originOf(SFileId file, std::string const& digest, std::string const& wholeDigest)
+    {
+        return thisapp::internal::SBackupOrigin{file, digest, wholeDigest, {}}.text();
+    }
+
     // A backup copy of the user's, as a job leaves it: readable by its owner alone, recording where it came from.
-    std::string backupOf(std::string const& name, SFileId file, std::string const& token, std::string const& before)
+    std::string backupOf(std::string const& name, std::string const& origin)
     {
         std::string const copy = write(name, {4, 5, 6});
         EXPECT_EQ(::chmod(copy.c_str(), 0600), 0);
-        mark(copy, thisapp::internal::kBackupOriginMark, thisapp::internal::SBackupOrigin{file, token, before}.text());
+        mark(copy, thisapp::internal::kBackupOriginMark, origin);
         return copy;
     }
 
@@ -215,6 +226,8 @@ protected:
             return "restorable";
         case thisapp::EBackupKind::OfAnotherFile:
             return "of another file";
+        case thisapp::EBackupKind::Earlier:
+            return "earlier";
         case thisapp::EBackupKind::CopyOfIncomplete:
             return "copy of incomplete";
         case thisapp::EBackupKind::Older:
@@ -237,13 +250,19 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Users, MarkedSideFiles, testing::Bool(),
     [](testing::TestParamInfo<bool> const& info) { return info.param ? "AnOrdinaryUser" : "ThisUser"; });
 
-// A contents mark that someone else could have set (on a file others may write, or another user's), or that names
-// another file (copied with the file's attributes by cp -a, rsync -X or tar), or that an earlier version wrote, never
-// makes a copy older nor the output incomplete: the copy is told as what the output held before, for the user to
-// judge. Only a mark the user alone could have set on this very file does.
-TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
+// Each copy is told by what it holds, as the digests say: the digest the output's "rewriting" mark carries is the one
+// to copy back; the digest of a "whole" mark, or a copy of an incomplete state that a finished job wrote over, may be
+// deleted; any other is told as what it is. A contents mark that someone else could have set (on a file others may
+// write, or another user's), that names another file (copied with the file's attributes by cp -a, rsync -X or tar),
+// or that an earlier version wrote tells nothing: the copy is told as what the output held before, for the user to
+// judge. A copy an earlier version made records no digest, and is never called deletable nor offered back.
+TEST_P(MarkedSideFiles, EachCopyIsToldByWhatItHolds)
 {
     constexpr char kCopy[] = "out.quorvane-backup-Copy0001";
+    using EState = SContentsMark::EState;
+    std::string const x = digestOf('a');
+    std::string const p = digestOf('b');
+    std::string const damaged = digestOf('c');
     struct SCase
     {
         char const* what;
@@ -251,62 +270,63 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
         bool othersFile;
         // The output's contents mark, from its own identity, another file's and its folder's.
         std::function<std::string(SFileId, SFileId, SFileId)> contents;
-        // The copy's record of the output's mark when it was made, from the output's identity.
-        std::function<std::string(SFileId)> before;
+        // The copy's origin, from the output's identity and another file's.
+        std::function<std::string(SFileId, SFileId)> origin;
         char const* told;
     };
-    auto const earlier = [](SFileId self) { return wholeMark("00000000000000a1", self, 1); };
-    auto const none = [](SFileId) { return std::string(); };
-    auto const recorded = [](std::string text) { return [text](SFileId) { return text; }; };
-    auto const ofIncomplete = [](std::uint64_t sequence) {
-        return [sequence](SFileId self) { return rewritingMark("00000000000000d4", self, {3, 4}, sequence); };
+    auto const marked = [](EState state, std::string const& digest) {
+        return [state, digest](
+                   SFileId self, SFileId, SFileId folder) { return contentsMark(state, digest, self, folder); };
     };
-    auto const wholeSince = [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self); };
-    auto const rewriting
-        = [](SFileId self, SFileId, SFileId folder) { return rewritingMark("00000000000000c3", self, folder); };
+    auto const none = [](SFileId, SFileId, SFileId) { return std::string(); };
+    auto const copyOf = [](std::string const& digest, std::string const& wholeDigest) {
+        return [digest, wholeDigest](SFileId self, SFileId) { return originOf(self, digest, wholeDigest); };
+    };
+    auto const recorded = [](std::string const& text) {
+        return [text](SFileId self, SFileId) {
+            return std::to_string(self.device) + " " + std::to_string(self.inode) + " " + text;
+        };
+    };
     SCase const cases[] = {
-        {"written whole since, a file only its user writes", 0644, false, wholeSince, earlier, "older"},
-        {"written whole since, no mark before", 0644, false, wholeSince, none, "older"},
-        {"written whole since, its group may write", 0664, false, wholeSince, earlier, "restorable"},
-        {"written whole since, anyone may write", 0606, false, wholeSince, earlier, "restorable"},
-        {"written whole since, another user's file", 0644, true, wholeSince, earlier, "restorable"},
-        {"a mark copied from another file", 0644, false,
-            [](SFileId, SFileId another, SFileId) { return wholeMark("00000000000000b2", another); }, earlier,
-            "restorable"},
-        {"an earlier version's mark", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string("whole 00000000000000b2"); }, earlier, "restorable"},
-        {"being written over, a file only its user writes", 0644, false, rewriting, none, "incomplete"},
-        {"being written over, its group may write", 0660, false, rewriting, none, "restorable"},
-        {"being written over, another user's file", 0600, true, rewriting, none, "restorable"},
-        {"being written over, an earlier version's mark", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string("rewriting 00000000000000c3 /elsewhere/x"); }, none,
-            "restorable"},
-        {"made of an incomplete file", 0644, false, wholeSince, ofIncomplete(1), "older"},
-        {"made of an incomplete file, no mark now", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string(); }, ofIncomplete(1), "copy of incomplete"},
-        // A snapshot of the file put back with its attributes (cp -a, rsync -X) brings back a mark no later than the
-        // one the copy saw: the copy holds newer contents than the snapshot, and is never told as older.
-        {"a snapshot put back, older than the copy", 0644, false,
-            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); },
-            [](SFileId self) { return wholeMark("00000000000000a1", self, 2); }, "restorable"},
-        {"a snapshot put back, as old as the copy's", 0644, false,
-            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 2); },
-            [](SFileId self) { return wholeMark("00000000000000a1", self, 2); }, "restorable"},
-        {"a snapshot put back over a copy of an incomplete file", 0644, false,
-            [](SFileId self, SFileId, SFileId) { return wholeMark("00000000000000b2", self, 1); }, ofIncomplete(1),
+        {"the last whole contents of an incomplete file", 0644, false, marked(EState::Rewriting, x), copyOf(x, x),
+            "incomplete"},
+        // A job killed after it wrote the file whole left a copy; a later one was killed while it wrote: the first
+        // copy holds neither the contents to copy back nor, any more, those the mark says were written over.
+        {"other contents of an incomplete file", 0644, false, marked(EState::Rewriting, p), copyOf(x, x), "earlier"},
+        {"a copy of the incomplete file", 0644, false, marked(EState::Rewriting, x), copyOf(damaged, x),
             "copy of incomplete"},
-        {"written whole since, the copy's record in an earlier version's words", 0644, false, wholeSince,
-            recorded("whole 00000000000000a1 1 2"), "restorable"},
-        {"made of an incomplete file, as an earlier version said", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string(); },
-            recorded("rewriting 00000000000000d4 /elsewhere/x"), "restorable"},
-        // A mark that another file carried when the copy was made (copied to this one) says nothing of this file:
-        // neither its number nor its word counts.
-        {"written whole since, the copy's record another file's with a greater number", 0644, false, wholeSince,
-            recorded(wholeMark("00000000000000a1", {1, 2}, std::uint64_t(1) << 63)), "older"},
-        {"made while another file's mark said incomplete", 0644, false,
-            [](SFileId, SFileId, SFileId) { return std::string(); },
-            recorded(rewritingMark("00000000000000d4", {1, 2}, {3, 4}, 1)), "restorable"},
+        {"what a finished job wrote over", 0644, false, marked(EState::Whole, x), copyOf(x, x), "older"},
+        {"an incomplete state a finished job wrote over", 0644, false, marked(EState::Whole, x), copyOf(damaged, x),
+            "older"},
+        {"contents from before the last finished job", 0644, false, marked(EState::Whole, p), copyOf(x, x), "earlier"},
+        {"a copy of an incomplete file, another finished since", 0644, false, marked(EState::Whole, p),
+            copyOf(damaged, x), "copy of incomplete"},
+        {"no mark now", 0644, false, none, copyOf(x, x), "restorable"},
+        {"no mark now, a copy of an incomplete file", 0644, false, none, copyOf(damaged, x), "copy of incomplete"},
+        {"being written over, its group may write", 0660, false, marked(EState::Rewriting, p), copyOf(x, x),
+            "restorable"},
+        {"written whole since, its group may write", 0664, false, marked(EState::Whole, x), copyOf(x, x), "restorable"},
+        {"written whole since, anyone may write", 0606, false, marked(EState::Whole, x), copyOf(x, x), "restorable"},
+        {"written whole since, another user's file", 0644, true, marked(EState::Whole, x), copyOf(x, x), "restorable"},
+        {"being written over, another user's file", 0600, true, marked(EState::Rewriting, p), copyOf(x, x),
+            "restorable"},
+        {"a mark copied from another file", 0644, false,
+            [&](SFileId, SFileId another, SFileId folder) { return wholeMark(x, another, folder); }, copyOf(x, x),
+            "restorable"},
+        {"an earlier version's whole mark", 0644, false,
+            [](SFileId self, SFileId, SFileId) {
+                return "whole 00000000000000b2 7 " + std::to_string(self.device) + " " + std::to_string(self.inode);
+            },
+            copyOf(x, x), "restorable"},
+        {"an earlier version's rewriting mark", 0644, false,
+            [](SFileId, SFileId, SFileId) { return std::string("rewriting 00000000000000c3 /elsewhere/x"); },
+            copyOf(x, x), "restorable"},
+        {"a copy an earlier version made, written whole since", 0644, false, marked(EState::Whole, x),
+            recorded("00000000000000c3 whole 00000000000000a1 1 2"), "earlier"},
+        {"a copy an earlier version made, being written over", 0644, false, marked(EState::Rewriting, x),
+            recorded("00000000000000c3 "), "earlier"},
+        {"a copy of another file", 0644, false, marked(EState::Rewriting, x),
+            [&](SFileId, SFileId another) { return originOf(another, x, x); }, "of another file"},
     };
     int index = 0;
     for (SCase const& c : cases) {
@@ -320,7 +340,7 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
         std::string const contents = c.contents(idOf(out), idOf(another), idOf(path(folder)));
         if (!contents.empty())
             mark(out, thisapp::internal::kContentsMark, contents);
-        backupOf(folder + "/" + kCopy, idOf(out), "00000000000000c3", c.before(idOf(out)));
+        backupOf(folder + "/" + kCopy, c.origin(idOf(out), idOf(another)));
         ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
         std::vector<std::string> const others
             = c.othersFile ? std::vector<std::string>{out} : std::vector<std::string>{};
@@ -328,14 +348,16 @@ TEST_P(MarkedSideFiles, AMarkSomeoneElseCouldHaveSetTellsNothing)
     }
 }
 
-// The copy of what an incomplete output held before is found by the token its contents mark records, among the
-// copies in the output's folder, beside another name of the file too; not a copy with another token, one made of
-// another file, a link under a backup name, or another user's file. Where the mark says that the copy lies in another
-// folder, the look says so without naming one, as long as the copy stands there: it looks for it through the path the
-// mark records, where that path still leads to that folder, and can tell only elsewhere that it is gone.
-// Where a case's mark says the copy lies: in the output's folder; in another folder, without its path (as an earlier
-// version wrote it); in "<folder>-far", which holds a third name of the file, by its path; or in that folder, moved
-// away since and another one made at its path.
+// The copies that hold the digest of the output's contents mark are found among the copies in the output's folder,
+// beside another name of the file too; not a copy of other contents, one made of another file, a link under a backup
+// name, another user's file, or one a running job holds. Where the mark says "rewriting" and the copies lie in another
+// folder, the look says so without naming one, as long as one stands there: it looks for them through the path the
+// mark records, where that path still leads to that folder, and can tell only elsewhere that they are gone. Where the
+// mark says "whole", the copies of what the finished job wrote over are named wherever they are found, with their
+// paths: a job through another name no longer needs them either.
+// Where a case's mark says the copies lie: in the output's folder; in another folder, without its path (one too long
+// to be kept); in "<folder>-far", which holds a third name of the file, by its path; or in that folder, moved away
+// since and another one made at its path.
 enum class EMarkedFolder
 {
     Own,
@@ -344,66 +366,85 @@ enum class EMarkedFolder
     FarMoved,
 };
 
-TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
+TEST_P(MarkedSideFiles, TheCopiesOfTheMarkAreFoundByTheirDigestInTheFolder)
 {
-    constexpr char kToken[] = "00000000000000e5";
+    std::string const x = digestOf('a');
     struct SCase
     {
         char const* what;
         // Makes the candidate beside "other", a second name of the output, in folder (or in its far folder).
         std::function<void(std::string const& folder, SFileId output)> make;
-        // Where the mark says the copy lies.
+        // Where the mark says the copies lie, and what it says of the file.
         EMarkedFolder marked;
+        SContentsMark::EState state;
         bool othersCopy;
         char const* told;
     };
-    auto const far = [&](std::string const& folder, SFileId output) {
-        backupOf(folder + "-far/far.quorvane-backup-Earlier1", output, kToken, "");
+    using EState = SContentsMark::EState;
+    std::string const candidate = "other.quorvane-backup-Earlier1";
+    std::string const farCopy = "far.quorvane-backup-Earlier1";
+    auto const beside = [&](std::string const& digest) {
+        return [&, digest](std::string const& folder, SFileId output) {
+            backupOf(folder + "/" + candidate, originOf(output, digest, digest));
+        };
+    };
+    auto const far = [&](std::string const& digest) {
+        return [&, digest](std::string const& folder, SFileId output) {
+            backupOf(folder + "-far/" + farCopy, originOf(output, digest, digest));
+        };
     };
     auto const nothing = [](std::string const&, SFileId) {};
-    std::string const candidate = "other.quorvane-backup-Earlier1";
+    std::vector<CUniqueFd> held;
     SCase const cases[] = {
-        {"the copy",
-            [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
-            EMarkedFolder::Own, false, "other.quorvane-backup-Earlier1 incomplete;"},
+        {"the copy", beside(x), EMarkedFolder::Own, EState::Rewriting, false,
+            "other.quorvane-backup-Earlier1 incomplete;"},
         // A killed rename (a link and an unlink where the file system has no rename that refuses to replace) left
         // the copy's partial name as its second link.
         {"the copy, with its partial name left as a second link",
             [&](std::string const& folder, SFileId output) {
-                backupOf(folder + "/" + candidate, output, kToken, "");
+                beside(x)(folder, output);
                 fs::create_hard_link(path(folder + "/" + candidate), path(folder + "/other.quorvane-partial-Earlier1"));
             },
-            EMarkedFolder::Own, false, "other.quorvane-backup-Earlier1 incomplete;"},
-        {"a copy with another token",
-            [&](std::string const& folder, SFileId output) {
-                backupOf(folder + "/" + candidate, output, "00000000000000f6", "");
-            },
-            EMarkedFolder::Own, false, ""},
+            EMarkedFolder::Own, EState::Rewriting, false, "other.quorvane-backup-Earlier1 incomplete;"},
+        {"a copy of other contents", beside(digestOf('b')), EMarkedFolder::Own, EState::Rewriting, false, ""},
         {"a copy of another file",
             [&](std::string const& folder, SFileId) {
-                backupOf(folder + "/" + candidate, idOf(write(folder + "/another", {7})), kToken, "");
+                backupOf(folder + "/" + candidate, originOf(idOf(write(folder + "/another", {7})), x, x));
             },
-            EMarkedFolder::Own, false, ""},
+            EMarkedFolder::Own, EState::Rewriting, false, ""},
         {"a link to the copy",
             [&](std::string const& folder, SFileId output) {
-                backupOf(folder + "/elsewhere", output, kToken, "");
+                backupOf(folder + "/elsewhere", originOf(output, x, x));
                 fs::create_symlink("elsewhere", path(folder + "/" + candidate));
             },
-            EMarkedFolder::Own, false, ""},
-        {"another user's copy",
-            [&](std::string const& folder, SFileId output) { backupOf(folder + "/" + candidate, output, kToken, ""); },
-            EMarkedFolder::Own, true, ""},
-        {"the copy in another folder, its path not recorded", nothing, EMarkedFolder::Unrecorded, false,
-            "incomplete elsewhere;"},
-        {"the copy in another folder", far, EMarkedFolder::Far, false, "incomplete elsewhere;"},
-        {"gone from another folder", nothing, EMarkedFolder::Far, false, ""},
-        {"a copy with another token in another folder",
+            EMarkedFolder::Own, EState::Rewriting, false, ""},
+        {"another user's copy", beside(x), EMarkedFolder::Own, EState::Rewriting, true, ""},
+        {"the copy in another folder, its path not recorded", nothing, EMarkedFolder::Unrecorded, EState::Rewriting,
+            false, "incomplete elsewhere;"},
+        {"the copy in another folder", far(x), EMarkedFolder::Far, EState::Rewriting, false, "incomplete elsewhere;"},
+        // A job through the far name writes the file right now: the copy is that job's, and the file not left
+        // incomplete by one that did not finish.
+        {"the copy in another folder, held by a running job",
             [&](std::string const& folder, SFileId output) {
-                backupOf(folder + "-far/far.quorvane-backup-Earlier1", output, "00000000000000f6", "");
+                far(x)(folder, output);
+                held.emplace_back(::open(path(folder + "-far/" + farCopy).c_str(), O_RDWR | O_CLOEXEC));
+                ASSERT_EQ(thisapp::internal::lockWholeFile(held.back().get()), 0);
             },
-            EMarkedFolder::Far, false, ""},
+            EMarkedFolder::Far, EState::Rewriting, false, ""},
+        {"gone from another folder", nothing, EMarkedFolder::Far, EState::Rewriting, false, ""},
+        {"a copy of other contents in another folder", far(digestOf('b')), EMarkedFolder::Far, EState::Rewriting, false,
+            ""},
         // The path leads to another folder now (the far one was moved away): whether the copy stands is not known.
-        {"another folder at the recorded path", nothing, EMarkedFolder::FarMoved, false, "incomplete elsewhere;"},
+        {"another folder at the recorded path", nothing, EMarkedFolder::FarMoved, EState::Rewriting, false,
+            "incomplete elsewhere;"},
+        {"written whole since, the copy beside another name", beside(x), EMarkedFolder::Own, EState::Whole, false,
+            "other.quorvane-backup-Earlier1 older;"},
+        {"written whole since, the copy in another folder", far(x), EMarkedFolder::Far, EState::Whole, false,
+            "far.quorvane-backup-Earlier1 older;"},
+        {"written whole since, a copy of other contents in another folder", far(digestOf('b')), EMarkedFolder::Far,
+            EState::Whole, false, ""},
+        {"written whole since, the copies' folder not recorded", nothing, EMarkedFolder::Unrecorded, EState::Whole,
+            false, ""},
     };
     int index = 0;
     for (SCase const& c : cases) {
@@ -430,11 +471,36 @@ TEST_P(MarkedSideFiles, TheEarlierCopyIsFoundByItsTokenInTheFolder)
             fs::rename(path(folder + "-far"), path(folder + "-moved"));
             fs::create_directory(path(folder + "-far"));
         }
-        mark(out, thisapp::internal::kContentsMark, rewritingMark(kToken, idOf(out), copyFolder, 1, folderPath));
+        mark(out, thisapp::internal::kContentsMark, contentsMark(c.state, x, idOf(out), copyFolder, folderPath));
         std::vector<std::string> const others
             = c.othersCopy ? std::vector<std::string>{path(folder + "/" + candidate)} : std::vector<std::string>{};
         EXPECT_EQ(as([&] { return kinds(out); }, others), c.told);
     }
+}
+
+// A folder path longer than a file's attributes can keep beside the rest is left out of the mark: the copies are then
+// found through their own folder alone, and the mark is still set.
+TEST_F(SideFilesLook, AFolderPathTooLongForTheAttributesIsLeftOut)
+{
+    std::string deep = path("deep");
+    fs::create_directory(deep);
+    while (deep.size() <= 2100) {
+        deep += "/" + std::string(200, 'd');
+        fs::create_directory(deep);
+    }
+    std::string const out = write("shallow", {1, 2, 3});
+    CUniqueFd const file(::open(out.c_str(), O_RDONLY | O_CLOEXEC));
+    CUniqueFd const near(::open(path("").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    CUniqueFd const far(::open(deep.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(file && near && far);
+    std::string const digest(64, 'a');
+    auto const nearMark = thisapp::internal::rewritingMark(file.get(), digest, near.get());
+    auto const farMark = thisapp::internal::rewritingMark(file.get(), digest, far.get());
+    EXPECT_FALSE(nearMark.copyFolderPath.empty());
+    EXPECT_EQ(farMark.state, thisapp::internal::SContentsMark::EState::Rewriting);
+    EXPECT_TRUE(farMark.copyFolderPath.empty());
+    thisapp::internal::setContentsMark(file.get(), farMark.text());
+    EXPECT_GE(::getxattr(out.c_str(), thisapp::internal::kContentsMark, nullptr, 0), 0);
 }
 
 } // namespace

@@ -81,7 +81,14 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
     std::string const copied
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) is a copy of the "
           "incomplete output file, made by a later job that did not finish either: it does not "
-          "hold the old contents, and may be deleted.\n";
+          "hold the old contents.\n";
+    std::string const largeOfAnother
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another file, then "
+          "at the output file's name, held before a job wrote over it; it is not a copy of the output file now at "
+          "that name.\n";
+    std::string const smallEarlier
+        = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what the output file "
+          "held at some time before a job wrote over it; they are not known to be its last whole contents.\n";
     std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
                                     "output file: delete it once no job is writing it.\n";
     struct SCase
@@ -130,26 +137,31 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
             sideFiles(true, false, {ofKind(large, thisapp::EBackupKind::OfAnotherFile), small}),
             smallHeld
                 + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
-                + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
-                  "file, then at the output file's name, held before a job that did not finish: copy it back over "
-                  "that file, not over the output file now at that name, or delete it.\n"},
+                + largeOfAnother},
+        // What a copy is, with no advice either way: none follows it, and it stands after those worth keeping.
+        {"a copy of earlier contents beside one to restore",
+            sideFiles(true, false, {ofKind(small, thisapp::EBackupKind::Earlier), large}),
+            largeHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
+                + smallEarlier},
+        {"a copy of earlier contents alone", sideFiles(true, false, {ofKind(small, thisapp::EBackupKind::Earlier)}),
+            smallEarlier},
         // Those worth keeping first, what may be done with them right after, those that may be deleted last.
         {"one backup of each kind, in the order of their names",
             sideFiles(true, false,
                 {ofKind(large, thisapp::EBackupKind::Older), ofKind(small, thisapp::EBackupKind::CopyOfIncomplete),
                     ofKind(large, thisapp::EBackupKind::OfAnotherFile), large,
+                    ofKind(small, thisapp::EBackupKind::Earlier),
                     ofKind(small, thisapp::EBackupKind::OfIncompleteOutput)}),
             "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
             "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
                 + largeHeld
                 + "Copy the one you want back over the output file to restore its contents, then delete them; or just "
                   "delete them.\n"
-                + "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another "
-                  "file, then at the output file's name, held before a job that did not finish: copy it back over "
-                  "that file, not over the output file now at that name, or delete it.\n"
+                + largeOfAnother + smallEarlier
                 + "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) is a copy of the "
                   "incomplete output file, made by a later job that did not finish either: it does not hold the old "
-                  "contents, and may be deleted.\n"
+                  "contents.\n"
                 + largeOlder},
         {"an output incomplete through a name in another folder", incompleteElsewhere(sideFiles(true, false, {small})),
             "The output file is incomplete: a job that did not finish was writing over it through another of its "
