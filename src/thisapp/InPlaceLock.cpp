@@ -88,6 +88,18 @@ int CInPlaceLock::takeLocks()
 {
     if (m_withoutFlock)
         return takeRecordLock();
+    bool refusedBeside = false;
+    int const err = takeFlockFirst(refusedBeside);
+    if (!refusedBeside)
+        return err;
+    // Refused under this write's own flock(): another program's record lock, or, where the file system makes the two
+    // kinds meet (SMB), this write's own flock(). Asked the other way round, with nothing held.
+    return takeRecordLockFirst();
+}
+
+int CInPlaceLock::takeFlockFirst(bool& refusedBeside)
+{
+    refusedBeside = false;
     int err = flockWholeFile(m_file);
     if (err == EAGAIN)
         return EAGAIN;
@@ -99,16 +111,20 @@ int CInPlaceLock::takeLocks()
     err = takeRecordLock();
     if (err != EAGAIN)
         return err;
-    // Refused under this write's own flock(): another program's record lock, or, where the file system makes the two
-    // kinds meet (SMB), this write's own flock(). Asked the other way round, with nothing held.
+    refusedBeside = true;
     unflockWholeFile(m_file);
-    return takeRecordLockFirst();
+    return EAGAIN;
 }
 
 // The record lock alone, then the flock() beside it. The flock() granted: both are held, on any file system (the
-// program whose record lock refused the write may have let go meanwhile). Refused beside the record lock but granted
-// alone: the two kinds meet, and the write goes on with the record lock alone, which there keeps every program's
-// flock() out as well. Refused alone too: another program holds a flock().
+// program whose record lock refused the write may have let go meanwhile). Refused beside the record lock: another
+// program's flock(), or, where the two kinds meet (SMB), this write's own record lock. The flock() is then asked alone
+// and, granted, kept, and the record lock asked beside it: granted, both are held (the program whose flock() refused
+// the write let go meanwhile). The two kinds meet only where that record lock is refused while the record lock alone
+// is granted: the write then goes on with the record lock alone, which there keeps every program's flock() out as
+// well. A flock() granted alone after one refused beside the record lock says nothing more: another program may take
+// a flock() and let go between the two asks, and a write without a flock() would let in a program that locks with
+// flock() alone. Refused alone, either kind: another program holds it, and the write asks again.
 int CInPlaceLock::takeRecordLockFirst()
 {
     int err = takeRecordLock();
@@ -124,13 +140,15 @@ int CInPlaceLock::takeRecordLockFirst()
     // The record lock goes first: where the two kinds meet, it would refuse the flock() asked alone too.
     unlockWholeFile(m_file);
     m_locked = false;
-    err = flockWholeFile(m_file);
-    if (err == EAGAIN)
-        return EAGAIN;
+    bool refusedBeside = false;
+    err = takeFlockFirst(refusedBeside);
+    if (!refusedBeside)
+        return err;
+    // The flock() went first this time: where the two kinds meet, it would refuse the record lock asked alone too.
+    err = takeRecordLock();
     if (err == 0)
-        unflockWholeFile(m_file);
-    m_withoutFlock = true;
-    return takeRecordLock();
+        m_withoutFlock = true;
+    return err;
 }
 
 // 0 once the record lock is held, or where the file system offers none (m_locked tells which); EAGAIN while another

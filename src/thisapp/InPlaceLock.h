@@ -44,6 +44,10 @@ private:
     // while another holds the file (holder: whose, where it can be told), another errno where it cannot be locked.
     int tryToHold(SFileId const& id, std::optional<ELockHolder>& holder);
     int takeLocks();
+    // The flock() lock, then the record lock beside it (the record lock alone where the file system offers no
+    // flock()): 0 once held, EAGAIN holding neither, another errno where they cannot be taken. refusedBeside: the
+    // flock() was granted and the record lock refused beside it; the flock() is let go again.
+    int takeFlockFirst(bool& refusedBeside);
     int takeRecordLockFirst();
     int takeRecordLock();
     // Where the file system has no record locks: the warning that says how far the write claim kept other jobs out.
