@@ -3,23 +3,19 @@
 #include "thisapp/ContentsDigest.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/InPlaceLock.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
-#include "thisapp/OutputNotice.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
-#include "thisapp/WriteClaim.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -33,8 +29,6 @@ using nimbral::gen::Result2;
 using nimbral::io::CUniqueFd;
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
-constexpr auto kLockWait = std::chrono::minutes(1);
-constexpr auto kLockPoll = std::chrono::milliseconds(50);
 constexpr char kLogTag[] = "writeInPlace";
 // Stands for Stop among the errno values the steps give.
 constexpr int kStopped = -1;
@@ -164,6 +158,7 @@ public:
         , m_watch(watch)
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
+        , m_lock(m_watch)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -176,16 +171,6 @@ private:
     void settleAfterException() noexcept;
     Result2 openExisting();
     Result2 lock();
-    // One try at everything that keeps others from the file while this write runs: 0 once it is all held, EAGAIN
-    // while another holds the file (holder: whose, where it can be told), another errno where it cannot be locked.
-    int tryToHold(std::optional<ELockHolder>& holder);
-    int takeLocks();
-    int takeRecordLockFirst();
-    int takeRecordLock();
-    // Where the file system has no record locks: the warning that says how far the write claim kept other jobs out.
-    void tellWithoutFileLocks();
-    // Tells the job whose lock it waits for, where that is known and not told yet.
-    void tellWaitingFor(std::optional<ELockHolder> holder);
     // The steps from the lock to the new contents in place, in their order: each gives 0, an errno or kStopped.
     int measureOld();
     int reserve();
@@ -218,21 +203,10 @@ private:
     SOutputHooks const m_hooks;
     std::vector<char> m_buffer;
     EInPlaceStep m_phase = EInPlaceStep::Start;
-    // Declared before the file, so that it outlives the file's locks: for no moment are they held without it, which
-    // would tell this job to others as another program.
-    CWriteClaim m_claim;
-    // Empty until the claim is taken (0) or cannot be made for another reason than another holder (its errno): the
-    // write then goes on without it, as writes did before claims, rather than fail a job that has already run for the
-    // sake of a second job that is rarely there.
-    std::optional<int> m_claimed;
+    // Declared before the file, so that its claim outlives the file's locks: for no moment are they held without it,
+    // which would tell this job to others as another program.
+    CInPlaceLock m_lock;
     CUniqueFd m_file;
-    // The write goes on without a flock() lock: the file system offers none, or makes it meet the record lock
-    // (takeRecordLockFirst).
-    bool m_withoutFlock = false;
-    // This write holds the file's record lock (not the write claim alone, which keeps out only jobs): no program that
-    // takes a lock to write the file writes it meanwhile.
-    bool m_locked = false;
-    std::optional<ELockHolder> m_waitingFor;
     struct stat m_old
     {
     };
@@ -341,47 +315,18 @@ Result2 CInPlaceWrite::openExisting()
     return {};
 }
 
-// One writer at a time: a second job waits until the first has put its contents in place, then writes its own; and
-// no write while a program holds a lock on the file, a read lock included (the write would change what it reads),
-// of either kind a program may take: a record lock (fcntl, lockf) or a flock() lock. The job's own locks belong to
-// this open file description, not to the process, so two jobs of one process exclude each other too. The write claim
-// (WriteClaim.h), taken first, tells other jobs that the holder is a job; where the file system has no record locks
-// (some network and FUSE file systems), it does the lock's work among the jobs of this computer.
+// The file held for this write (CInPlaceLock, InPlaceLock.h), its wait heard by the tests' hooks and ended by Stop as
+// every step is.
 Result2 CInPlaceWrite::lock()
 {
-    auto const wait = m_hooks.lockWait.count() > 0 ? std::chrono::steady_clock::duration(m_hooks.lockWait)
-                                                   : std::chrono::steady_clock::duration(kLockWait);
-    auto const end = std::chrono::steady_clock::now() + wait;
-    bool told = false;
-    for (;;) {
-        std::optional<ELockHolder> holder;
-        int const refused = tryToHold(holder);
-        if (refused == 0)
-            break;
-        if (refused != EAGAIN)
-            return failed(refused);
-        if (!told && m_watch.progress)
-            m_watch.progress(0.0f);
-        // Asked again at every try: one holder may follow another.
-        tellWaitingFor(holder);
-        int err = 0;
-        if (!told) {
-            err = at(EInPlaceStep::WaitingForLock);
-            told = true;
-        }
+    Result2 const held = m_lock.take(m_file.get(), m_target.file, m_hooks.lockWait, [this](bool first) {
+        int err = first ? at(EInPlaceStep::WaitingForLock) : 0;
         if (err == 0)
             err = stopOrGoOn();
-        if (err != 0)
-            return failed(err);
-        if (std::chrono::steady_clock::now() >= end)
-            return {holder == ELockHolder::AnotherProgram ? codes::OutputBusyByProgram : codes::OutputBusy, {}};
-        std::this_thread::sleep_for(kLockPoll);
-    }
-    if (!m_locked)
-        tellWithoutFileLocks();
-    // The wait is over: the progress goes on from nothing.
-    if (told && m_watch.progress)
-        m_watch.progress(0.0f);
+        return err != 0 ? failed(err) : Result2{};
+    });
+    if (held.isSet())
+        return held;
     // The job before this one may have put a new file at the name meanwhile; and the size to keep is now known.
     if (::fstat(m_file.get(), &m_old) != 0)
         return failed(errno);
@@ -392,109 +337,6 @@ Result2 CInPlaceWrite::lock()
         return failed(still.code);
     m_phase = EInPlaceStep::Locked;
     return {};
-}
-
-// The claim first: a job that holds it is known as a job, whatever its locks. It stays held while the write waits, so
-// that the check and other jobs tell the waiting write as a job; its locks do not (takeLocks).
-int CInPlaceWrite::tryToHold(std::optional<ELockHolder>& holder)
-{
-    if (!m_claimed) {
-        int const err = m_claim.take(m_target.file);
-        if (err == EADDRINUSE) {
-            holder = ELockHolder::AnotherJob;
-            return EAGAIN;
-        }
-        m_claimed = err;
-    }
-    // This write holds the claim (or nobody can): any other holder of a lock is a program.
-    int const err = takeLocks();
-    if (err == EAGAIN)
-        holder = ELockHolder::AnotherProgram;
-    return err;
-}
-
-// The flock() lock, then the record lock: 0 once both are held (or those the file system offers), EAGAIN holding
-// neither. While the write waits for a lock of one kind it holds none of the other, so that a program that holds one
-// kind and waits for the other is never kept waiting by this write; each try takes both again.
-int CInPlaceWrite::takeLocks()
-{
-    if (m_withoutFlock)
-        return takeRecordLock();
-    int err = flockWholeFile(m_file.get());
-    if (err == EAGAIN)
-        return EAGAIN;
-    if (err != 0) {
-        // A file system that offers no flock() locks has none for a program to hold either.
-        m_withoutFlock = true;
-        return takeRecordLock();
-    }
-    err = takeRecordLock();
-    if (err != EAGAIN)
-        return err;
-    // Refused under this write's own flock(): another program's record lock, or, where the file system makes the two
-    // kinds meet (SMB), this write's own flock(). Asked the other way round, with nothing held.
-    unflockWholeFile(m_file.get());
-    return takeRecordLockFirst();
-}
-
-// The record lock alone, then the flock() beside it. The flock() granted: both are held, on any file system (the
-// program whose record lock refused the write may have let go meanwhile). Refused beside the record lock but granted
-// alone: the two kinds meet, and the write goes on with the record lock alone, which there keeps every program's
-// flock() out as well. Refused alone too: another program holds a flock().
-int CInPlaceWrite::takeRecordLockFirst()
-{
-    int err = takeRecordLock();
-    if (err != 0)
-        return err;
-    err = flockWholeFile(m_file.get());
-    if (err == 0)
-        return 0;
-    if (err != EAGAIN) {
-        m_withoutFlock = true;
-        return 0;
-    }
-    // The record lock goes first: where the two kinds meet, it would refuse the flock() asked alone too.
-    unlockWholeFile(m_file.get());
-    m_locked = false;
-    err = flockWholeFile(m_file.get());
-    if (err == EAGAIN)
-        return EAGAIN;
-    if (err == 0)
-        unflockWholeFile(m_file.get());
-    m_withoutFlock = true;
-    return takeRecordLock();
-}
-
-// 0 once the record lock is held, or where the file system offers none (m_locked tells which); EAGAIN while another
-// holds one; another errno where it cannot be taken.
-int CInPlaceWrite::takeRecordLock()
-{
-    int const err = lockWholeFile(m_file.get());
-    m_locked = err == 0;
-    if (err == 0 || hasNoLocks(err))
-        return 0;
-    return err == EINTR ? EAGAIN : err;
-}
-
-// Told once, in words true of what the claim kept out, where it could be made; a claim that could not be made (a
-// sandbox that refuses Unix sockets) kept no job out.
-void CInPlaceWrite::tellWithoutFileLocks()
-{
-    int const err = m_claimed.value_or(0);
-    EOutputNotice const notice = err == 0 ? EOutputNotice::NoFileLocks : EOutputNotice::NoFileLocksNorClaim;
-    std::string const cause = err == 0 ? std::string() : " Error: " + causeText({errnoResult(err), {}});
-    logJobWarning(kLogTag, outputNoticeText(notice) + cause);
-    if (m_watch.withoutFileLocks)
-        m_watch.withoutFileLocks(notice);
-}
-
-void CInPlaceWrite::tellWaitingFor(std::optional<ELockHolder> holder)
-{
-    if (!holder || holder == m_waitingFor)
-        return;
-    m_waitingFor = holder;
-    if (m_watch.waitingFor)
-        m_watch.waitingFor(*holder);
 }
 
 // Where the old contents are, and how much the write copies in all, for its progress.
@@ -720,7 +562,7 @@ Result2 CInPlaceWrite::fail(int err)
 // file systems) these stretches hold no blocks, and nothing changes.
 void CInPlaceWrite::giveBack()
 {
-    if (!m_locked)
+    if (!m_lock.heldByRecordLock())
         return;
     struct stat now
     {

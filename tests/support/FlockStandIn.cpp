@@ -3,29 +3,33 @@
 
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <sys/file.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
 std::atomic<qvtest::EFlockAnswer> g_answer{qvtest::EFlockAnswer::Local};
 std::mutex g_actMutex;
-std::function<void()> g_atRelease;
+std::deque<qvtest::SFlockAct> g_acts;
+pid_t g_scriptedIn = -1;
 
-void actIfReleased(int operation)
+// The act waiting for a call like operation, taken off the script; empty where there is none.
+std::function<void()> nextActAfter(int operation)
 {
-    if ((operation & ~LOCK_NB) != LOCK_UN)
-        return;
-    std::function<void()> act;
-    {
-        std::lock_guard<std::mutex> lock(g_actMutex);
-        act = std::exchange(g_atRelease, nullptr);
-    }
-    if (act)
-        act();
+    qvtest::EFlockCall const call
+        = (operation & ~LOCK_NB) == LOCK_UN ? qvtest::EFlockCall::Release : qvtest::EFlockCall::Take;
+    std::lock_guard<std::mutex> lock(g_actMutex);
+    if (g_acts.empty() || g_acts.front().after != call || ::getpid() != g_scriptedIn)
+        return nullptr;
+    std::function<void()> act = std::move(g_acts.front().act);
+    g_acts.pop_front();
+    return act;
 }
 
 int flockAsRecordLock(int fd, int operation)
@@ -53,17 +57,25 @@ void answerFlock(EFlockAnswer answer)
     g_answer = answer;
 }
 
-void actAtFlockRelease(std::function<void()> act)
+void scriptFlockActs(std::vector<SFlockAct> acts)
 {
     std::lock_guard<std::mutex> lock(g_actMutex);
-    g_atRelease = std::move(act);
+    g_acts.assign(std::make_move_iterator(acts.begin()), std::make_move_iterator(acts.end()));
+    g_scriptedIn = ::getpid();
+}
+
+std::size_t flockActsLeft()
+{
+    std::lock_guard<std::mutex> lock(g_actMutex);
+    return g_acts.size();
 }
 
 } // namespace qvtest
 
-extern "C" int flock(int fd, int operation)
+namespace {
+
+int answer(int fd, int operation)
 {
-    actIfReleased(operation);
     switch (g_answer.load()) {
     case qvtest::EFlockAnswer::AsRecordLock:
         return flockAsRecordLock(fd, operation);
@@ -76,4 +88,18 @@ extern "C" int flock(int fd, int operation)
     using Flock = int (*)(int, int);
     static Flock const real = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
     return real(fd, operation);
+}
+
+} // namespace
+
+extern "C" int flock(int fd, int operation)
+{
+    int const result = answer(fd, operation);
+    std::function<void()> const act = nextActAfter(operation);
+    if (act) {
+        int const err = errno;
+        act();
+        errno = err;
+    }
+    return result;
 }
