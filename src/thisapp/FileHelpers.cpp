@@ -1,12 +1,38 @@
 #include "thisapp/FileHelpers.h"
 
+#include "io/UniqueFd.h"
+#include "thisapp/FileSystemLinux.h"
 #include "thisapp/OutputPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace thisapp {
+
+namespace {
+
+// Gives the owner of the file open as fd read and write permission, keeping the other bits (the set-id and sticky
+// bits too). fd is opened with O_PATH on the entry itself, so it is that file and no other, whatever has happened to
+// its name since. fchmod refuses such a descriptor, and the file cannot be opened again for reading where its owner
+// may not read it (0200, 0000); its entry under /proc names the descriptor's own file, never one a link leads to, so
+// chmod through it changes that file's mode, as the C library's fchmodat does for a name that must not be followed.
+// The result is not looked at: a name is removed here whatever its file's mode, so a failed change costs nothing.
+void grantOwnerReadWrite(int fd, mode_t mode)
+{
+    mode_t const now = mode & 07777;
+    mode_t const wanted = now | S_IRUSR | S_IWUSR;
+    if (wanted != now)
+        (void)::chmod(internal::descriptorPath(fd).c_str(), wanted);
+}
+
+} // namespace
 
 QString urlText(QString const& text, QString const& url)
 {
@@ -17,16 +43,18 @@ QString urlText(QString const& text, QString const& url)
 
 bool forceRemoveFile(QString const& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    // Setting permissions follows a link, removing does not: through a link only the link goes.
-    if (QFileInfo(path).isSymLink())
-        return file.remove();
-    // A read-only file (an earlier output, say) must not stay behind; the owner gets read and write access first.
-    file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser);
-    return file.remove();
+    QByteArray const name = QFile::encodeName(path);
+    // Opened once, without following a link: the type and the mode are this entry's own, so a link put in the name's
+    // place between a test and a change cannot turn the change onto the file it names.
+    nimbral::io::CUniqueFd const entry(::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!entry)
+        return errno == ENOENT || errno == ENOTDIR;
+    struct stat info
+    {
+    };
+    if (::fstat(entry.get(), &info) == 0 && S_ISREG(info.st_mode))
+        grantOwnerReadWrite(entry.get(), info.st_mode);
+    return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
 bool existsFile(QString const& path)
