@@ -557,17 +557,17 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
         if (!askYesNo(tr("Deleting the input file"), text))
             return;
     }
-    // Through a symbolic link only the link is removed; the user is told where the file it named stays.
-    QFileInfo const entry(input);
-    QString const keptFile = entry.isSymLink() ? entry.canonicalFilePath() : QString();
-    if (!thisapp::forceRemoveFile(input))
+    // Where the input leads, for the user to be told where the file stays when the removal takes only a link to it.
+    QString const file = QFileInfo(input).canonicalFilePath();
+    thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+    if (!thisapp::forceRemoveFile(input, &removed))
         return;
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(keptFile.isEmpty()
-            ? tr("Input file has been deleted after the successfully encryption according to your options")
-            : tr("The link to the input file has been removed according to your options; the file it points to has "
+    m_ui->textEditInputFileDetails->setPlainText(removed == thisapp::ERemoved::Link
+            ? tr("The link to the input file has been removed according to your options; the file it points to has "
                  "been kept: %1")
-                  .arg(keptFile));
+                  .arg(file)
+            : tr("Input file has been deleted after the successfully encryption according to your options"));
 }
 
 void CMainWindow::enableWorkActions(bool enable)

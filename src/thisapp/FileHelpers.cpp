@@ -32,6 +32,27 @@ void grantOwnerReadWrite(int fd, mode_t mode)
         (void)::chmod(internal::descriptorPath(fd).c_str(), wanted);
 }
 
+// forceRemoveFile on an encoded name; removed is left alone where nothing went.
+bool removeEntry(QByteArray const& name, ERemoved& removed)
+{
+    // Opened once, without following a link: the type and the mode are this entry's own, so a link put in the name's
+    // place between a test and a change cannot turn the change onto the file it names.
+    nimbral::io::CUniqueFd const entry(::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!entry)
+        return errno == ENOENT || errno == ENOTDIR;
+    struct stat info
+    {
+    };
+    if (::fstat(entry.get(), &info) != 0)
+        return false;
+    if (S_ISREG(info.st_mode))
+        grantOwnerReadWrite(entry.get(), info.st_mode);
+    if (::unlink(name.constData()) != 0)
+        return errno == ENOENT;
+    removed = S_ISLNK(info.st_mode) ? ERemoved::Link : ERemoved::File;
+    return true;
+}
+
 } // namespace
 
 QString urlText(QString const& text, QString const& url)
@@ -41,20 +62,13 @@ QString urlText(QString const& text, QString const& url)
         + QStringLiteral("</span></a></p></body></html>");
 }
 
-bool forceRemoveFile(QString const& path)
+bool forceRemoveFile(QString const& path, ERemoved* removed)
 {
-    QByteArray const name = QFile::encodeName(path);
-    // Opened once, without following a link: the type and the mode are this entry's own, so a link put in the name's
-    // place between a test and a change cannot turn the change onto the file it names.
-    nimbral::io::CUniqueFd const entry(::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!entry)
-        return errno == ENOENT || errno == ENOTDIR;
-    struct stat info
-    {
-    };
-    if (::fstat(entry.get(), &info) == 0 && S_ISREG(info.st_mode))
-        grantOwnerReadWrite(entry.get(), info.st_mode);
-    return ::unlink(name.constData()) == 0 || errno == ENOENT;
+    ERemoved gone = ERemoved::Nothing;
+    bool const ok = removeEntry(QFile::encodeName(path), gone);
+    if (removed != nullptr)
+        *removed = gone;
+    return ok;
 }
 
 bool existsFile(QString const& path)

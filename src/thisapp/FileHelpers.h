@@ -7,10 +7,22 @@ namespace thisapp {
 
 // The HTML of a clickable, underlined blue link; neither argument is escaped, so callers pass fixed texts only.
 QString urlText(QString const& text, QString const& url);
+// What forceRemoveFile removed.
+enum class ERemoved
+{
+    // Nothing: no entry was there, or none could be removed.
+    Nothing,
+    // A file (or another entry that is not a link): the file is gone.
+    File,
+    // A symbolic link: the file it names stays as it is, its permissions included.
+    Link,
+};
+
 // Removes a file even when it is read-only; true when it does not exist. The entry at path is opened once without
 // following a link, and what is judged and changed is that entry's own file: a symbolic link is removed as a link,
 // and a regular file gets read and write permission for its owner first (a failed change alone is no failure).
-bool forceRemoveFile(QString const& path);
+// removed, if given: what went.
+bool forceRemoveFile(QString const& path, ERemoved* removed = nullptr);
 // False for an empty path; true for an existing file or folder.
 bool existsFile(QString const& path);
 // False for an empty path; true for an existing folder.

@@ -64,9 +64,12 @@ TEST_F(FileHelpers, ExistenceTests)
 TEST_F(FileHelpers, ForceRemoveFile)
 {
     const QString readOnly = makeFile(QStringLiteral("ro.txt"), 3, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    EXPECT_TRUE(thisapp::forceRemoveFile(readOnly));
+    thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+    EXPECT_TRUE(thisapp::forceRemoveFile(readOnly, &removed));
+    EXPECT_EQ(removed, thisapp::ERemoved::File);
     EXPECT_FALSE(QFile::exists(readOnly));
-    EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt"))));
+    EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt")), &removed));
+    EXPECT_EQ(removed, thisapp::ERemoved::Nothing);
 }
 
 // A symbolic link is removed as a link: the file it names, read-only here, keeps its contents and its mode, also
@@ -88,7 +91,9 @@ TEST_F(FileHelpers, ForceRemoveFileRemovesALinkAndLeavesItsFile)
         SCOPED_TRACE(c.link);
         const QString link = path(QString::fromLatin1(c.link));
         ASSERT_TRUE(QFile::link(c.pointsTo, link));
-        EXPECT_TRUE(thisapp::forceRemoveFile(link));
+        thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+        EXPECT_TRUE(thisapp::forceRemoveFile(link, &removed));
+        EXPECT_EQ(removed, thisapp::ERemoved::Link);
         EXPECT_FALSE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(link));
         struct stat info = {};
