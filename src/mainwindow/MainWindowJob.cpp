@@ -562,12 +562,18 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
     if (!thisapp::forceRemoveFile(input, &removed))
         return;
+    // A link, or one name of a file that has others, leaves the file where it was: the details say where it stays.
+    QString text = tr("Input file has been deleted after the successfully encryption according to your options");
+    if (removed == thisapp::ERemoved::Link) {
+        text = tr("The link to the input file has been removed according to your options; the file it points to has "
+                  "been kept: %1")
+                   .arg(file);
+    } else if (removed == thisapp::ERemoved::Name) {
+        text = tr("The name of the input file has been removed according to your options; the file has other names, "
+                  "and its contents stay under them");
+    }
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(removed == thisapp::ERemoved::Link
-            ? tr("The link to the input file has been removed according to your options; the file it points to has "
-                 "been kept: %1")
-                  .arg(file)
-            : tr("Input file has been deleted after the successfully encryption according to your options"));
+    m_ui->textEditInputFileDetails->setPlainText(text);
 }
 
 void CMainWindow::enableWorkActions(bool enable)

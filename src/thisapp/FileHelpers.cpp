@@ -35,21 +35,32 @@ void grantOwnerReadWrite(int fd, mode_t mode)
 // forceRemoveFile on an encoded name; removed is left alone where nothing went.
 bool removeEntry(QByteArray const& name, ERemoved& removed)
 {
-    // Opened once, without following a link: the type and the mode are this entry's own, so a link put in the name's
-    // place between a test and a change cannot turn the change onto the file it names.
+    // Opened once, without following a link: the type, the link count and the mode are this entry's own, so a link
+    // put in the name's place between a test and a change cannot turn the change onto the file it names.
     nimbral::io::CUniqueFd const entry(::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!entry)
         return errno == ENOENT || errno == ENOTDIR;
-    struct stat info
+    struct stat before
     {
     };
-    if (::fstat(entry.get(), &info) != 0)
+    if (internal::statFresh(entry.get(), std::string(), 0, before) != 0)
         return false;
-    if (S_ISREG(info.st_mode))
-        grantOwnerReadWrite(entry.get(), info.st_mode);
+    // A file with other names outlives the removal of this one: its mode is not this removal's to change.
+    if (S_ISREG(before.st_mode) && before.st_nlink == 1)
+        grantOwnerReadWrite(entry.get(), before.st_mode);
     if (::unlink(name.constData()) != 0)
         return errno == ENOENT;
-    removed = S_ISLNK(info.st_mode) ? ERemoved::Link : ERemoved::File;
+    if (S_ISLNK(before.st_mode)) {
+        removed = ERemoved::Link;
+        return true;
+    }
+    // Whether the file is gone is asked of the file after the removal, so that a name given to it meanwhile counts.
+    struct stat after
+    {
+    };
+    nlink_t const left
+        = internal::statFresh(entry.get(), std::string(), 0, after) == 0 ? after.st_nlink : before.st_nlink - 1;
+    removed = left > 0 ? ERemoved::Name : ERemoved::File;
     return true;
 }
 

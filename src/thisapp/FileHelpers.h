@@ -12,15 +12,19 @@ enum class ERemoved
 {
     // Nothing: no entry was there, or none could be removed.
     Nothing,
-    // A file (or another entry that is not a link): the file is gone.
+    // The only name of a file (or of another entry that is not a link): the file is gone.
     File,
     // A symbolic link: the file it names stays as it is, its permissions included.
     Link,
+    // One name of a file that has others (hard links): the file stays under its other names, its contents and its
+    // permissions as they were.
+    Name,
 };
 
 // Removes a file even when it is read-only; true when it does not exist. The entry at path is opened once without
 // following a link, and what is judged and changed is that entry's own file: a symbolic link is removed as a link,
-// and a regular file gets read and write permission for its owner first (a failed change alone is no failure).
+// and a regular file whose only name this is gets read and write permission for its owner first (a failed change
+// alone is no failure), while a file that outlives the removal under other names keeps its mode.
 // removed, if given: what went.
 bool forceRemoveFile(QString const& path, ERemoved* removed = nullptr);
 // False for an empty path; true for an existing file or folder.
