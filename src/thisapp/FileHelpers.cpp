@@ -1,6 +1,7 @@
 #include "thisapp/FileHelpers.h"
 
 #include "io/UniqueFd.h"
+#include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/OutputPath.h"
 
@@ -80,6 +81,20 @@ bool forceRemoveFile(QString const& path, ERemoved* removed)
     if (removed != nullptr)
         *removed = gone;
     return ok;
+}
+
+bool namesOneFile(std::string const& a, std::string const& b)
+{
+    if (a == b)
+        return true;
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
+        && internal::SFileId::fromStat(first) == internal::SFileId::fromStat(second);
 }
 
 bool existsFile(QString const& path)

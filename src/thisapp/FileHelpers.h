@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 // File-system helpers shared by the main window and its dialogs. They report failure only by their results.
 namespace thisapp {
 
@@ -27,6 +29,11 @@ enum class ERemoved
 // alone is no failure), while a file that outlives the removal under other names keeps its mode.
 // removed, if given: what went.
 bool forceRemoveFile(QString const& path, ERemoved* removed = nullptr);
+// Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by
+// device and inode. Names are compared exactly: where the file system tells case apart, "A.TXT" and "a.txt" are two
+// files, and where it folds case, device and inode catch the one file behind both names. The job's own same-file test
+// (checkJobFiles, JobDriver.h) is this one.
+bool namesOneFile(std::string const& a, std::string const& b);
 // False for an empty path; true for an existing file or folder.
 bool existsFile(QString const& path);
 // False for an empty path; true for an existing folder.
