@@ -1276,12 +1276,16 @@ private slots:
             QTest::qWait(0);
             window.clearMessage(true);
             QString shown;
+            QColor shownColour;
             window.passwordTurns.push_back([&](CTestWindow::SSecretAskRef ask) {
                 shown = window.messageLine().text();
+                shownColour = messageColour(window);
                 return CTestWindow::cancel(ask);
             });
             window.encrypt();
             QCOMPARE(shown, told);
+            // Nothing is refused: the notice is information, as it is after an edit of the field.
+            QCOMPARE(shownColour, thisapp::colorInfoText);
             return;
         }
         QTRY_COMPARE(window.messageLine().text(), told);
