@@ -242,7 +242,20 @@ private:
     void setUpFonts();
     void setUpLogger();
     void startJob(bool encrypt);
+    // The steps of a job's preparation in their order; each that may refuse shows why and says so.
     void prepareAndStartJob(bool encrypt);
+    bool refuseWhileJobRuns();
+    bool takeJobAlgorithm(bool encrypt, SAlg& alg);
+    // The input field's file, chosen in a file dialog where the field is empty; refused where there is none.
+    bool takeJobInput(bool encrypt, QString& input);
+    // The output field's file, chosen as the input is; the folders it needs are made.
+    bool takeJobOutput(QString& output);
+    // Asks for the secret (gatherSecret) and checks the lengths of a key and IV given.
+    bool takeJobSecret(thisapp::SEncryptData& job, bool outputExists);
+    // Puts a new engine for the job's direction into m_encryptor.
+    bool prepareJobEngine(bool encrypt, SAlg const& alg);
+    // Hands the checked job to the worker thread and starts the estimate.
+    void startPreparedJob(thisapp::SEncryptData& job);
     void holdAfterFileChoice();
     bool gatherSecret(thisapp::SEncryptData& job, int keySize, int ivSize, bool outputExists);
     // Says that the input is not there, in the direction's words; false when it is.

@@ -14,7 +14,6 @@
 #include "tables/SettingsKeys.h"
 #include "thisapp/FileDetails.h"
 #include "thisapp/FileHelpers.h"
-#include "thisapp/FileIdentity.h"
 #include "thisapp/FilePathFix.h"
 #include "thisapp/OutputFileName.h"
 #include "widgets/FileDialogs.h"
@@ -252,7 +251,7 @@ void CMainWindow::printOutputFileHeader()
     // file here). The input field only has to name the job's input as typed, letter case aside.
     bool const named = job.result.isOk() && !job.stopped && !job.inputPath.empty() && !job.outputPath.empty()
         && nimbral::str::equalsNoCase(m_ui->lineEditInput->text().trimmed().toStdString(), job.inputPath)
-        && thisapp::internal::namesOneFile(m_ui->lineEditOutput->text().trimmed().toStdString(), job.outputPath)
+        && thisapp::namesOneFile(m_ui->lineEditOutput->text().trimmed().toStdString(), job.outputPath)
         && job.alg.lib != ECryptoLib::None && job.alg.alg != nimbral::crypto::ESymAlg::None;
     m_ui->labelOutputFileCaption->setText(
         named ? tr("Output file (%1)").arg(QString::fromStdString(cryptoAlgName(job.alg))) : tr("Output file"));

@@ -88,6 +88,27 @@ bool outputInTheWay(thisapp::SEncryptData const& job)
     return thisapp::checkJobFiles(withRewrite(job, false)).primary == thisapp::codes::OutputExists;
 }
 
+// The job record as the window fills it before the secret is asked for.
+thisapp::SEncryptData newJobRecord(bool encrypt, QString const& input, QString const& output,
+    nimbral::crypto::internal::SAlg<nimbral::crypto::ESymAlg> const& alg)
+{
+    thisapp::SEncryptData job;
+    job.encrypt = encrypt;
+    job.inputPath = input.toStdString();
+    job.outputPath = output.toStdString();
+    job.alg = alg;
+    job.passwordMode = true;
+    job.rewriteOutput = CAppSettings().value(thisapp::kKeyRewriteOutputFile, QVariant(false)).toBool();
+    return job;
+}
+
+// Wipes the secret of a job record that is being prepared when its preparation ends, however it ends.
+struct SWipeSecretsOnExit
+{
+    thisapp::SEncryptData& job;
+    ~SWipeSecretsOnExit() { thisapp::internal::wipeJobSecrets(job); }
+};
+
 } // namespace
 
 void CMainWindow::onUiEncryptItem()
@@ -118,18 +139,49 @@ void CMainWindow::holdAfterFileChoice()
 
 void CMainWindow::prepareAndStartJob(bool encrypt)
 {
-    SDirectionTexts const& texts = textsFor(encrypt);
-    if (m_thread.isRunning()) {
-        printErrorMessage(tr("Encryption/Decryption already running."));
+    SAlg alg;
+    QString input;
+    QString output;
+    if (refuseWhileJobRuns() || !takeJobAlgorithm(encrypt, alg) || !takeJobInput(encrypt, input)
+        || !takeJobOutput(output))
         return;
-    }
-    SAlg const alg = m_selectAlgFrame->selectedCryptoAlg();
-    if (alg.lib == nimbral::crypto::ECryptoLib::None || alg.alg == nimbral::crypto::ESymAlg::None) {
-        printErrorMessage(tr(texts.noAlgorithm));
+    thisapp::SEncryptData job = newJobRecord(encrypt, input, output, alg);
+    // What the driver would refuse and no secret can change is refused before the user types one. An output in the
+    // way is left to the dialog: its rewrite tick is the choice for this job.
+    if (refuseJobFiles(withRewrite(job, true)))
         return;
-    }
+    bool const outputExists = outputInTheWay(job);
+    // The secret lives in this record only until it is handed to the window's record, or the job is refused.
+    SWipeSecretsOnExit const wipeOnExit{job};
+    if (!takeJobSecret(job, outputExists))
+        return;
+    // The dialog may have changed the rewrite choice, and the files may have changed while it was open.
+    if (refuseJobFiles(job) || !prepareJobEngine(encrypt, alg))
+        return;
+    startPreparedJob(job);
+}
 
-    QString input = m_ui->lineEditInput->text().trimmed();
+bool CMainWindow::refuseWhileJobRuns()
+{
+    if (!m_thread.isRunning())
+        return false;
+    printErrorMessage(tr("Encryption/Decryption already running."));
+    return true;
+}
+
+bool CMainWindow::takeJobAlgorithm(bool encrypt, SAlg& alg)
+{
+    alg = m_selectAlgFrame->selectedCryptoAlg();
+    if (alg.lib != nimbral::crypto::ECryptoLib::None && alg.alg != nimbral::crypto::ESymAlg::None)
+        return true;
+    printErrorMessage(tr(textsFor(encrypt).noAlgorithm));
+    return false;
+}
+
+bool CMainWindow::takeJobInput(bool encrypt, QString& input)
+{
+    SDirectionTexts const& texts = textsFor(encrypt);
+    input = m_ui->lineEditInput->text().trimmed();
     if (input.isEmpty()) {
         QString chosen = askOpenFileName(tr(texts.openTitle));
         holdAfterFileChoice();
@@ -141,12 +193,14 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
     }
     if (input.isEmpty()) {
         printErrorMessage(tr(texts.noInput));
-        return;
+        return false;
     }
-    if (refuseMissingInput(input, encrypt))
-        return;
+    return !refuseMissingInput(input, encrypt);
+}
 
-    QString output = m_ui->lineEditOutput->text().trimmed();
+bool CMainWindow::takeJobOutput(QString& output)
+{
+    output = m_ui->lineEditOutput->text().trimmed();
     if (output.isEmpty()) {
         QString chosen = askSaveFileName(tr("Define output file"));
         holdAfterFileChoice();
@@ -158,53 +212,36 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
     }
     if (output.isEmpty()) {
         printErrorMessage(tr("Output file is not defined."));
-        return;
+        return false;
     }
-    // The folder is made now and stays, whatever a later step decides; where it cannot be made, the check below says
-    // why.
+    // The folder is made now and stays, whatever a later step decides; where it cannot be made, the check of the
+    // job's files says why.
     thisapp::createDirForFile(output);
+    return true;
+}
 
-    nimbral::crypto::symmetric::SAlgInfo const info = nimbral::cryptopp::AlgInfo().getAlgInfo(alg.alg);
-
-    thisapp::SEncryptData job;
-    job.encrypt = encrypt;
-    job.inputPath = input.toStdString();
-    job.outputPath = output.toStdString();
-    job.alg = alg;
-    job.passwordMode = true;
-    job.rewriteOutput = CAppSettings().value(thisapp::kKeyRewriteOutputFile, QVariant(false)).toBool();
-    // What the driver would refuse and no secret can change is refused before the user types one. An output in the
-    // way is left to the dialog: its rewrite tick is the choice for this job.
-    if (refuseJobFiles(withRewrite(job, true)))
-        return;
-    bool const outputExists = outputInTheWay(job);
-    // The secret lives in this record only until it is handed to the window's record, or the job is refused.
-    struct SWipeOnExit
-    {
-        thisapp::SEncryptData& job;
-        ~SWipeOnExit() { thisapp::internal::wipeJobSecrets(job); }
-    } wipeOnExit{job};
-
+bool CMainWindow::takeJobSecret(thisapp::SEncryptData& job, bool outputExists)
+{
+    nimbral::crypto::symmetric::SAlgInfo const info = nimbral::cryptopp::AlgInfo().getAlgInfo(job.alg.alg);
     if (!gatherSecret(job, info.keySize, info.ivSize, outputExists)) {
         printErrorMessage(tr("Password not defined"));
-        return;
+        return false;
     }
-    if (!job.passwordMode) {
-        if (job.iv.size() != std::size_t(info.ivSize)) {
-            printErrorMessage(
-                CWindowMessage(QT_TR_NOOP("Invalid IV size. Entered %1 bytes")).arg(job.iv.size()).text());
-            return;
-        }
-        if (job.key.size() != std::size_t(info.keySize)) {
-            printErrorMessage(
-                CWindowMessage(QT_TR_NOOP("Invalid key size. Entered %1 bytes")).arg(job.key.size()).text());
-            return;
-        }
+    if (job.passwordMode)
+        return true;
+    if (job.iv.size() != std::size_t(info.ivSize)) {
+        printErrorMessage(CWindowMessage(QT_TR_NOOP("Invalid IV size. Entered %1 bytes")).arg(job.iv.size()).text());
+        return false;
     }
-    // The dialog may have changed the rewrite choice, and the files may have changed while it was open.
-    if (refuseJobFiles(job))
-        return;
+    if (job.key.size() != std::size_t(info.keySize)) {
+        printErrorMessage(CWindowMessage(QT_TR_NOOP("Invalid key size. Entered %1 bytes")).arg(job.key.size()).text());
+        return false;
+    }
+    return true;
+}
 
+bool CMainWindow::prepareJobEngine(bool encrypt, SAlg const& alg)
+{
     bool const engineReady = m_encryptor.with([&](SEncryptor& engines) {
         if (encrypt) {
             engines.encryptor = thisapp::getEncryptor(alg);
@@ -213,14 +250,17 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
         engines.decryptor = thisapp::getDecryptor(alg);
         return engines.decryptor != nullptr;
     });
-    if (!engineReady) {
-        printErrorMessage(tr(texts.engineFailed));
-        return;
-    }
+    if (!engineReady)
+        printErrorMessage(tr(textsFor(encrypt).engineFailed));
+    return engineReady;
+}
 
+void CMainWindow::startPreparedJob(thisapp::SEncryptData& job)
+{
+    QString const input = QString::fromStdString(job.inputPath);
     // The checks let an existing output through only when the rewrite choice says so. Even then it stays until the
     // job has succeeded.
-    job.outputReplaced = QFile::exists(output);
+    job.outputReplaced = QFile::exists(QString::fromStdString(job.outputPath));
 
     m_encryptData.set(job);
     setStopRequested(false);
@@ -230,7 +270,8 @@ void CMainWindow::prepareAndStartJob(bool encrypt)
     if (started.isSet()) {
         m_encryptData.with([](thisapp::SEncryptData& record) { thisapp::internal::wipeJobSecrets(record); });
         // The job never ran, so whatever is at the output path now is not its to remove.
-        printErrorMessage(CWindowMessage::failure(texts.startFailed, {started, nimbral::gen::Result{}}).text());
+        printErrorMessage(
+            CWindowMessage::failure(textsFor(job.encrypt).startFailed, {started, nimbral::gen::Result{}}).text());
         return;
     }
     m_remainingTime.start(std::uint64_t(QFileInfo(input).size()), kEstimatorRingSize, 0.0);
@@ -557,17 +598,23 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
         if (!askYesNo(tr("Deleting the input file"), text))
             return;
     }
-    // Through a symbolic link only the link is removed; the user is told where the file it named stays.
-    QFileInfo const entry(input);
-    QString const keptFile = entry.isSymLink() ? entry.canonicalFilePath() : QString();
-    if (!thisapp::forceRemoveFile(input))
+    // Where the input leads, for the user to be told where the file stays when the removal takes only a link to it.
+    QString const file = QFileInfo(input).canonicalFilePath();
+    thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+    if (!thisapp::forceRemoveFile(input, &removed))
         return;
+    // A link, or one name of a file that has others, leaves the file where it was: the details say where it stays.
+    QString text = tr("Input file has been deleted after the successfully encryption according to your options");
+    if (removed == thisapp::ERemoved::Link) {
+        text = tr("The link to the input file has been removed according to your options; the file it points to has "
+                  "been kept: %1")
+                   .arg(file);
+    } else if (removed == thisapp::ERemoved::Name) {
+        text = tr("The name of the input file has been removed according to your options; the file has other names, "
+                  "and its contents stay under them");
+    }
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
-    m_ui->textEditInputFileDetails->setPlainText(keptFile.isEmpty()
-            ? tr("Input file has been deleted after the successfully encryption according to your options")
-            : tr("The link to the input file has been removed according to your options; the file it points to has "
-                 "been kept: %1")
-                  .arg(keptFile));
+    m_ui->textEditInputFileDetails->setPlainText(text);
 }
 
 void CMainWindow::enableWorkActions(bool enable)

@@ -36,18 +36,4 @@ bool isAtName(int fd, int folder, std::string const& name)
     return ::fstat(fd, &info) == 0 && stillAtItsName(folder, name, SFileId::fromStat(info)).isOk();
 }
 
-bool namesOneFile(std::string const& a, std::string const& b)
-{
-    if (a == b)
-        return true;
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
-        && SFileId::fromStat(first) == SFileId::fromStat(second);
-}
-
 } // namespace thisapp::internal

@@ -39,9 +39,4 @@ bool identityOfFile(int fd, SFileId& id);
 // Whether the file open as fd stands at name in folder (stillAtItsName of fd's file).
 bool isAtName(int fd, int folder, std::string const& name);
 
-// Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by
-// device and inode. Names are compared exactly: where the file system tells case apart, "A.TXT" and "a.txt" are two
-// files, and where it folds case, device and inode catch the one file behind both names.
-bool namesOneFile(std::string const& a, std::string const& b);
-
 } // namespace thisapp::internal

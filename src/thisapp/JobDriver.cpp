@@ -4,6 +4,7 @@
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "io/IStreamFile.h"
+#include "thisapp/FileHelpers.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/InodeFlagsLinux.h"
@@ -175,7 +176,7 @@ SRefusal checkFiles(SEncryptData const& data, internal::SOutputEnd& end)
     if (data.outputPath.empty())
         return refusal(codes::NoOutputPath, "Output file not defined");
     // Before any file is opened: the input named as its own output is refused whatever the input is.
-    if (internal::namesOneFile(data.inputPath, data.outputPath))
+    if (namesOneFile(data.inputPath, data.outputPath))
         return refusal(codes::SameFile, "Output file name matches the name of the input file");
     SRefusal input = checkInput(data.inputPath);
     if (input.result.isSet())

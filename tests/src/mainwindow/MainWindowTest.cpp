@@ -1276,12 +1276,16 @@ private slots:
             QTest::qWait(0);
             window.clearMessage(true);
             QString shown;
+            QColor shownColour;
             window.passwordTurns.push_back([&](CTestWindow::SSecretAskRef ask) {
                 shown = window.messageLine().text();
+                shownColour = messageColour(window);
                 return CTestWindow::cancel(ask);
             });
             window.encrypt();
             QCOMPARE(shown, told);
+            // Nothing is refused: the notice is information, as it is after an edit of the field.
+            QCOMPARE(shownColour, thisapp::colorInfoText);
             return;
         }
         QTRY_COMPARE(window.messageLine().text(), told);
@@ -1356,14 +1360,18 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("asked");
         QTest::addColumn<bool>("inputKept");
-        QTest::addColumn<bool>("throughLink");
-        QTest::newRow("off") << false << true << true << 0 << true << false;
-        QTest::newRow("confirmed") << true << true << true << 1 << false << false;
-        QTest::newRow("refused") << true << true << false << 1 << true << false;
-        QTest::newRow("without question") << true << false << false << 0 << false << false;
+        // How the input names its file: "file" (its only name), "symbolic link" or "hard link".
+        QTest::addColumn<QString>("named");
+        QTest::newRow("off") << false << true << true << 0 << true << "file";
+        QTest::newRow("confirmed") << true << true << true << 1 << false << "file";
+        QTest::newRow("refused") << true << true << false << 1 << true << "file";
+        QTest::newRow("without question") << true << false << false << 0 << false << "file";
         // The input named through a symbolic link to a read-only file: the link goes, the file stays as it was.
-        QTest::newRow("through a link, confirmed") << true << true << true << 1 << false << true;
-        QTest::newRow("through a link, refused") << true << true << false << 1 << true << true;
+        QTest::newRow("through a link, confirmed") << true << true << true << 1 << false << "symbolic link";
+        QTest::newRow("through a link, refused") << true << true << false << 1 << true << "symbolic link";
+        // The input a second name of a read-only file: that name goes, the file stays under the other as it was.
+        QTest::newRow("through a hard link, confirmed") << true << true << true << 1 << false << "hard link";
+        QTest::newRow("through a hard link, refused") << true << true << false << 1 << true << "hard link";
     }
 
     void inputDeletionAfterEncryption()
@@ -1373,18 +1381,23 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(int, asked);
         QFETCH(bool, inputKept);
-        QFETCH(bool, throughLink);
+        QFETCH(QString, named);
         {
             CAppSettings settings;
             settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, deleteInput);
             settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, confirm);
         }
         QString const linked = path("real/secret.txt");
+        bool const throughLink = named != "file";
         if (throughLink) {
             QVERIFY(QDir().mkpath(path("real")));
             writeAll(linked, sampleBytes(100));
             QCOMPARE(::chmod(QFile::encodeName(linked).constData(), 0400), 0);
-            QVERIFY(QFile::link(linked, path("d.txt")));
+            if (named == "symbolic link")
+                QVERIFY(QFile::link(linked, path("d.txt")));
+            else
+                QCOMPARE(
+                    ::link(QFile::encodeName(linked).constData(), QFile::encodeName(path("d.txt")).constData()), 0);
         } else {
             writeAll(path("d.txt"), sampleBytes(100));
         }
@@ -1409,11 +1422,16 @@ private slots:
             QCOMPARE(info.st_mode & 07777, mode_t(0400));
             QCOMPARE(readAll(linked), sampleBytes(100));
         }
-        if (!inputKept && throughLink) {
+        if (!inputKept && named == "symbolic link") {
             QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
                 "The link to the input file has been removed according to your options; the file it points to has "
                 "been kept: "
                     + QFileInfo(linked).canonicalFilePath());
+        }
+        if (!inputKept && named == "hard link") {
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
+                QString("The name of the input file has been removed according to your options; the file has other "
+                        "names, and its contents stay under them"));
         }
 
         // A decryption never deletes its input.

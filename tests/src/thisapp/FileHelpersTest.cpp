@@ -64,9 +64,12 @@ TEST_F(FileHelpers, ExistenceTests)
 TEST_F(FileHelpers, ForceRemoveFile)
 {
     const QString readOnly = makeFile(QStringLiteral("ro.txt"), 3, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    EXPECT_TRUE(thisapp::forceRemoveFile(readOnly));
+    thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+    EXPECT_TRUE(thisapp::forceRemoveFile(readOnly, &removed));
+    EXPECT_EQ(removed, thisapp::ERemoved::File);
     EXPECT_FALSE(QFile::exists(readOnly));
-    EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt"))));
+    EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt")), &removed));
+    EXPECT_EQ(removed, thisapp::ERemoved::Nothing);
 }
 
 // A symbolic link is removed as a link: the file it names, read-only here, keeps its contents and its mode, also
@@ -88,12 +91,44 @@ TEST_F(FileHelpers, ForceRemoveFileRemovesALinkAndLeavesItsFile)
         SCOPED_TRACE(c.link);
         const QString link = path(QString::fromLatin1(c.link));
         ASSERT_TRUE(QFile::link(c.pointsTo, link));
-        EXPECT_TRUE(thisapp::forceRemoveFile(link));
+        thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+        EXPECT_TRUE(thisapp::forceRemoveFile(link, &removed));
+        EXPECT_EQ(removed, thisapp::ERemoved::Link);
         EXPECT_FALSE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(link));
         struct stat info = {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0400u);
+        EXPECT_EQ(info.st_size, 3);
+    }
+}
+
+// A second name of a file: only that name goes. The file stays under its other name with its contents and its mode,
+// a set-id bit included, and the removal says so.
+TEST_F(FileHelpers, ForceRemoveFileTakesOneNameOfAFileWithOthers)
+{
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+    } cases[] = {
+        {"read-only", 0400},
+        {"set-group-id", 02750},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString original = makeFile(QStringLiteral("original-%1").arg(QLatin1String(c.name)), 3);
+        ASSERT_EQ(::chmod(QFile::encodeName(original).constData(), c.mode), 0);
+        const QString input = path(QStringLiteral("in-%1.txt").arg(QLatin1String(c.name)));
+        ASSERT_EQ(::link(QFile::encodeName(original).constData(), QFile::encodeName(input).constData()), 0);
+        thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+        EXPECT_TRUE(thisapp::forceRemoveFile(input, &removed));
+        EXPECT_EQ(removed, thisapp::ERemoved::Name);
+        EXPECT_FALSE(QFileInfo::exists(input));
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(original).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(info.st_nlink, 1u);
         EXPECT_EQ(info.st_size, 3);
     }
 }
