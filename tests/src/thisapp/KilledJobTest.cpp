@@ -688,10 +688,7 @@ protected:
     // Runs the job of step in a child, decrypting in, and ends it as the step says; the child's exit status, or -1.
     int runStep(std::string const& in, SBackupStep const& step)
     {
-        bool const flushFails = step.end == EEnd::FlushFailsPutBackFails || step.end == EEnd::FullPutBackFails
-            || step.end == EEnd::FlushFailsPutBackKilled;
-        g_flushFault = !flushFails ? 0 : step.end == EEnd::FullPutBackFails ? ENOSPC : EIO;
-        g_putBackFault = flushFails && step.end != EEnd::FlushFailsPutBackKilled ? EIO : 0;
+        injectFaultsOf(step.end);
         g_stopping = step.end == EEnd::KilledWriting || step.end == EEnd::KilledWhole
             || step.end == EEnd::FlushFailsPutBackKilled;
         g_stopAt = step.end == EEnd::KilledWhole        ? EInPlaceStep::BeforeBackupRemoved
@@ -707,6 +704,24 @@ protected:
         g_flushFault = 0;
         g_putBackFault = 0;
         return finish(index);
+    }
+
+    // The faults a job that ends as end meets: at the flush of its new contents, and then at its put-back.
+    static void injectFaultsOf(EEnd end)
+    {
+        bool const flushFails = end == EEnd::FlushFailsPutBackFails || end == EEnd::FullPutBackFails
+            || end == EEnd::FlushFailsPutBackKilled;
+        g_flushFault = !flushFails ? 0 : end == EEnd::FullPutBackFails ? ENOSPC : EIO;
+        g_putBackFault = flushFails && end != EEnd::FlushFailsPutBackKilled ? EIO : 0;
+    }
+
+    // The output with a third name in another folder, "far/link", and the steps played on it.
+    void playWithFarLink(std::vector<SBackupStep> const& steps, std::map<std::string, std::string>& madeBy)
+    {
+        fs::create_directory(path("far"));
+        fs::create_hard_link(m_out, path("far/link"));
+        playSteps(steps, madeBy);
+        g_stopping = false;
     }
 
     static int expectedExit(EEnd end)
@@ -975,11 +990,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
 TEST_P(BackupsByTheFile, AreToldByTheFileTheyWereMadeOf)
 {
     SBackupCase const& c = GetParam();
-    fs::create_directory(path("far"));
-    fs::create_hard_link(m_out, path("far/link"));
     std::map<std::string, std::string> madeBy;
-    playSteps(c.steps, madeBy);
-    g_stopping = false;
+    playWithFarLink(c.steps, madeBy);
     EXPECT_EQ(look("result", madeBy) + " | " + look("far", madeBy), c.told);
     if (c.alsoThrough != nullptr) {
         EXPECT_EQ(look(c.alsoThrough, madeBy), c.alsoTold);
@@ -1012,16 +1024,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TheJobsReport,
 TEST_P(TheJobsReport, NamesWhatItsLookNamed)
 {
     SBackupCase const& c = GetParam();
-    fs::create_directory(path("far"));
-    fs::create_hard_link(m_out, path("far/link"));
     std::map<std::string, std::string> madeBy;
-    playSteps({c.steps.begin(), c.steps.end() - 1}, madeBy);
-    g_stopping = false;
+    playWithFarLink({c.steps.begin(), c.steps.end() - 1}, madeBy);
     SBackupStep const& last = c.steps.back();
-    ASSERT_NE(last.end, kKilled) << "a killed job gives no report";
+    ASSERT_GE(expectedExit(last.end), 0) << "a killed job gives no report";
     std::string const in = cipherOf(randomBytes(1u << 20, 30), "cipher");
-    g_flushFault = last.end == EEnd::Finishes ? 0 : last.end == EEnd::FullPutBackFails ? ENOSPC : EIO;
-    g_putBackFault = last.end == EEnd::Finishes ? 0 : EIO;
+    injectFaultsOf(last.end);
     useHooks({false, nullptr, nullptr, faultAt});
     JobCallback callback;
     Result2 const result = decrypt(job(in, nameOf(last.through)), &callback);
