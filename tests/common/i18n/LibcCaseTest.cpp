@@ -7,6 +7,7 @@
 #include "tables/LocaleTable.h"
 
 #include "ScopedProcessLocale.h"
+#include "TurkishLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +37,7 @@ TEST(CLibraryUnderATurkishLocale, ABundleFilledBeforeFindsEveryText)
 
     qvtest::ScopedProcessLocale const turkish(qvtest::kTurkishLocale);
     ASSERT_TRUE(turkish.isSet()) << qvtest::kMissingTurkishLocale;
-    struct
-    {
-        char const* context;
-        char const* source;
-        char const* expected;
-    } const lookups[] = {
-        {"CMainWindow", "Input folder", "Eingabeordner"},
-        {"CAlgInfoDialog", "Information about algorithms", "Informationen zu den Algorithmen"},
-        {"cmainwindow", "input folder", "Eingabeordner"},
-        {"CALGINFODIALOG", "INFORMATION ABOUT ALGORITHMS", "Informationen zu den Algorithmen"},
-        {"CMainWindow", "Help", "Hilfe"},
-        {"CMainWindow", "Key size", "Schl\xC3\xBCssell\xC3\xA4nge"},
-        {"CABOUTDIALOG", "about",
-            "\xC3\x9C"
-            "ber"},
-        {"CMainWindow", "OPEN",
-            "\xC3\x96"
-            "ffnen"},
-    };
-    for (auto const& lookup : lookups)
+    for (auto const& lookup : i18ntest::kLookupsUnderTurkish)
         EXPECT_EQ(manager.translate(lookup.context, lookup.source), lookup.expected) << lookup.source;
 }
 
