@@ -114,7 +114,7 @@ private:
 };
 
 // The most the suite holds in its folder at once: the input, the ciphertext and the decrypted copy, and from the
-// second run on the new output of a job beside the one it replaces. Headers and padding add less than a block.
+// second run on the new output of a job beside the one it replaces; a file's header and padding add less than a page.
 std::uint64_t roomNeeded(std::uint64_t bytes, int repeat)
 {
     return bytes * (repeat > 1 ? 4 : 3) + 4 * 4096;
