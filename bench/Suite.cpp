@@ -7,12 +7,17 @@
 #include "crypto/engine/instances/Instances.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <pthread.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <thread>
 #include <vector>
 
 namespace qvbench {
@@ -30,6 +35,99 @@ fs::path scratchFolder()
     if (fs::is_directory("/dev/shm"))
         return "/dev/shm";
     return fs::temp_directory_path();
+}
+
+// The suite's scratch folder under parent, removed with everything in it when the suite ends, and also when SIGINT or
+// SIGTERM ends the process (Ctrl-C, kill): a stopped run must not leave files of the measured size in tmpfs, where
+// they hold memory until someone finds them. The two signals are blocked in the suite's threads meanwhile (the job's
+// threads inherit that) and a thread of the folder's own waits for them.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(fs::path const& parent)
+    {
+        sigset_t ending = endingSignals();
+        sigaddset(&ending, kStop);
+        pthread_sigmask(SIG_BLOCK, &ending, &m_oldMask);
+        std::string pattern = (parent / "qv-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        m_path = pattern;
+        m_watcher = std::thread([path = m_path] { watch(path); });
+    }
+
+    ~ScratchFolder()
+    {
+        if (m_watcher.joinable()) {
+            pthread_kill(m_watcher.native_handle(), kStop);
+            m_watcher.join();
+        }
+        removeAll(m_path);
+        pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
+    }
+
+    ScratchFolder(ScratchFolder const&) = delete;
+    ScratchFolder& operator=(ScratchFolder const&) = delete;
+
+    // Empty where the folder could not be made.
+    fs::path const& path() const { return m_path; }
+
+private:
+    // Sent by the destructor to the watching thread alone: the suite has ended by itself.
+    static constexpr int kStop = SIGUSR2;
+
+    static sigset_t endingSignals()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        return set;
+    }
+
+    // The job's threads may still be writing into the folder: whatever they add meanwhile goes in another round.
+    static void removeAll(fs::path const& path)
+    {
+        std::error_code error;
+        for (int round = 0; round < 100 && !path.empty() && fs::exists(path, error); ++round)
+            fs::remove_all(path, error);
+    }
+
+    static void watch(fs::path const& path)
+    {
+        sigset_t waited = endingSignals();
+        sigaddset(&waited, kStop);
+        int signal = 0;
+        if (sigwait(&waited, &signal) != 0 || signal == kStop)
+            return;
+        removeAll(path);
+        // The process ends as the signal ends it where nobody catches it, so the caller sees which one it was.
+        std::signal(signal, SIG_DFL);
+        sigset_t const ending = endingSignals();
+        pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+        std::raise(signal);
+    }
+
+    sigset_t m_oldMask{};
+    fs::path m_path;
+    std::thread m_watcher;
+};
+
+// The most the suite holds in its folder at once: the input, the ciphertext and the decrypted copy, and from the
+// second run on the new output of a job beside the one it replaces; a file's header and padding add less than a page.
+std::uint64_t roomNeeded(std::uint64_t bytes, int repeat)
+{
+    return bytes * (repeat > 1 ? 4 : 3) + 4 * 4096;
+}
+
+// The bytes an unprivileged process may still write under folder; nothing where the file system gives no figures
+// (ramfs), or none can be had.
+std::optional<std::uint64_t> freeRoom(fs::path const& folder)
+{
+    struct statvfs room = {};
+    if (::statvfs(folder.c_str(), &room) != 0 || room.f_blocks == 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
 }
 
 // Written and compared in pieces, so the suite's own memory does not grow with the file.
@@ -107,13 +205,24 @@ int runSuite(BenchOptions const& options)
         }
     }
 
-    std::string pattern = (scratchFolder() / "qv-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "qv-bench: cannot create a folder under %s\n", scratchFolder().c_str());
+    fs::path const parent = scratchFolder();
+    std::uint64_t const bytes = options.sizeMiB << 20;
+    std::uint64_t const needed = roomNeeded(bytes, options.repeat);
+    if (std::optional<std::uint64_t> const room = freeRoom(parent); room && *room < needed) {
+        std::fprintf(stderr,
+            "qv-bench: --size-mib %llu with --repeat %d needs %llu MiB in %s, which has %llu MiB free; give a smaller "
+            "size, or set TMPDIR to a folder with more room\n",
+            static_cast<unsigned long long>(options.sizeMiB), options.repeat,
+            static_cast<unsigned long long>((needed + (1u << 20) - 1) >> 20), parent.c_str(),
+            static_cast<unsigned long long>(*room >> 20));
         return 2;
     }
-    fs::path const folder = pattern;
-    std::uint64_t const bytes = options.sizeMiB << 20;
+    ScratchFolder const scratch(parent);
+    if (scratch.path().empty()) {
+        std::fprintf(stderr, "qv-bench: cannot create a folder under %s\n", parent.c_str());
+        return 2;
+    }
+    fs::path const& folder = scratch.path();
     writeInput(folder / "plain", bytes);
 
     double copy = 0.0;
@@ -124,7 +233,6 @@ int runSuite(BenchOptions const& options)
     fs::remove(folder / "copy");
     if (copy < 0.0) {
         std::fprintf(stderr, "qv-bench: cannot copy a file in %s\n", folder.c_str());
-        fs::remove_all(folder);
         return 2;
     }
     double const copyRate = megabytesPerSecond(bytes, copy);
@@ -183,7 +291,6 @@ int runSuite(BenchOptions const& options)
         std::fflush(stdout);
     }
     std::printf("# peak resident memory: %ld KiB\n", peakResidentKiB());
-    fs::remove_all(folder);
     return failures == 0 ? 0 : 1;
 }
 

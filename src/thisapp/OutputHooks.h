@@ -6,8 +6,7 @@
 
 // Moments at which a caller may act while a job writes its output: stop it, fail a step, slow it or kill the process
 // there. The program passes none; the tests pass them to the job driver's entry points that take hooks
-// (JobDriver.h), which hand them down to the job output and the write in place, and to the folder making
-// (CMadeFolders, OutputPath.h). The job keeps its own copy.
+// (JobDriver.h), which hand them down to the job output and the write in place. The job keeps its own copy.
 namespace thisapp::internal {
 
 struct SOutputHooks
@@ -24,8 +23,6 @@ struct SOutputHooks
     int (*inPlaceFault)(EInPlaceStep) = nullptr;
     // Called when the output's open holds the output's folder, before it looks at what stands at the output's name.
     void (*atFolderOpened)() = nullptr;
-    // Called when a folder on the way to the output has been made (CMadeFolders, OutputPath.h), before it is opened.
-    void (*afterFolderMade)() = nullptr;
     // Called when a finished output that replaces a file has its traits and a name of its own, and is about to be
     // renamed over that file.
     void (*beforeRename)() = nullptr;

@@ -4,7 +4,6 @@
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/JobCodes.h"
-#include "thisapp/OutputHooks.h"
 #include "thisapp/SideFileName.h"
 
 #include <cerrno>
@@ -558,7 +557,7 @@ int tryMakeFile(int folder, std::string const& name)
 CMadeFolders::~CMadeFolders()
 {
     // A made folder is removed only while the entry at its name is still that folder: another user may have put one
-    // of theirs there since (where the folder above lets them), and that one is never the job's to remove. Between
+    // of theirs there since (where the folder above lets them), and that one is never this process's to remove. Between
     // the look and the removal by name a swap can still slip in; the system has no removal of a folder by
     // descriptor. What would be removed then can only be an empty folder, as the removal refuses any other.
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
@@ -568,13 +567,13 @@ CMadeFolders::~CMadeFolders()
     }
 }
 
-Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
+Result CMadeFolders::makeFor(SOutputEnd& end)
 {
     while (!end.missing.empty()) {
         std::string const name = end.missing.front();
         end.missing.erase(end.missing.begin());
         int const folder = end.folder.get();
-        // Held before the folder is made, so that a folder the job made can always be removed again.
+        // Held before the folder is made, so that a folder made here can always be removed again.
         CUniqueFd parent(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
         if (!parent)
             return errnoResult(errno);
@@ -582,20 +581,18 @@ Result CMadeFolders::makeFor(SOutputEnd& end, SOutputHooks const* hooks)
         // Another process may have made it meanwhile; whatever else stands there is refused by the open below.
         if (!made && errno != EEXIST)
             return errnoResult(errno);
-        if (made && hooks != nullptr && hooks->afterFolderMade != nullptr)
-            hooks->afterFolderMade();
-        // Opened at once, and used from here on by this descriptor alone: what the job goes on in is what it held.
+        // Opened at once, and used from here on by this descriptor alone: the making goes on in what it held.
         CUniqueFd next(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened
         {
         };
         int const failed = next && ::fstat(next.get(), &opened) == 0 ? 0 : errno;
         // A new folder that cannot be opened (no descriptor left, an error of the file system) is looked at by its
-        // name: where it is the job's, it goes again with the others when the job ends.
+        // name: where it is this user's, it goes again with the others unless they are kept.
         if (failed != 0 && (!made || ::fstatat(folder, name.c_str(), &opened, AT_SYMLINK_NOFOLLOW) != 0))
             opened = {};
         // In a folder that others may write without the sticky bit, another user may remove the new, empty folder and
-        // put one of theirs in its place before it is opened. So what was opened is the job's own only where it
+        // put one of theirs in its place before it is opened. So what was opened is this process's own only where it
         // belongs to this user; anything else is judged as a folder that another process made meanwhile: in a shared
         // folder, one that another user made would take the output into their hands (their folder, their group,
         // their default access list), as a planted link would.

@@ -15,8 +15,6 @@
 // so both judge an output path the same way and the output is opened where the walk ended.
 namespace thisapp::internal {
 
-struct SOutputHooks;
-
 // Where an output path leads: the folder that holds the output, opened by descriptor, the output's name in it and
 // what stands there.
 struct SOutputEnd
@@ -133,9 +131,8 @@ public:
     // another process made meanwhile ({5,219} in a shared folder). Each new folder's parent is flushed to the disk,
     // so the new entry survives a power cut. {3, errno} of the step that failed; the folders made until then are
     // recorded all the same, and so is one just made that cannot be opened (looked at by its name instead, and
-    // counted as made where it is a folder of this user's). hooks: the tests' moments (OutputHooks.h), null in the
-    // program.
-    nimbral::gen::Result makeFor(SOutputEnd& end, SOutputHooks const* hooks = nullptr);
+    // counted as made where it is a folder of this user's).
+    nimbral::gen::Result makeFor(SOutputEnd& end);
 
     // The output is to be put there: the folders stay.
     void keep();

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -39,14 +40,28 @@ struct SRun
 class BenchCommand : public testing::Test
 {
 protected:
-    // stdoutFile: the file stdout writes, from its start; a pipe the test reads where it is empty.
-    SRun run(std::vector<std::string> args, std::string const& stdoutFile)
+    // Starts the program with stderr into the folder's "stderr" and stdout into stdoutFile, from its start, or into a
+    // pipe whose reading end *readEnd gets where stdoutFile is empty. tmpdir: the TMPDIR it sees, where not empty.
+    // 0 where it cannot be started.
+    pid_t start(std::vector<std::string> args, std::string const& stdoutFile, int* readEnd = nullptr,
+        std::string const& tmpdir = {})
     {
         args.insert(args.begin(), QV_BENCH_PROGRAM);
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (tmpdir.empty() || std::strncmp(*variable, "TMPDIR=", 7) != 0)
+                variables.emplace_back(*variable);
+        }
+        if (!tmpdir.empty())
+            variables.push_back("TMPDIR=" + tmpdir);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -60,16 +75,30 @@ protected:
         }
         posix_spawn_file_actions_addopen(&actions, 2, m_dir.path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t child = 0;
-        int const spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        int const spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        SRun result;
         if (piped) {
             ::close(pipeEnds[1]);
-            if (spawned == 0)
-                result.out = readToTheEnd(pipeEnds[0]);
-            ::close(pipeEnds[0]);
+            if (spawned == 0 && readEnd != nullptr)
+                *readEnd = pipeEnds[0];
+            else
+                ::close(pipeEnds[0]);
         }
-        if (spawned != 0)
+        return spawned == 0 ? child : 0;
+    }
+
+    // stdoutFile: the file stdout writes, from its start; a pipe the test reads where it is empty.
+    SRun run(std::vector<std::string> args, std::string const& stdoutFile, std::string const& tmpdir = {})
+    {
+        bool const piped = stdoutFile.empty();
+        int readEnd = -1;
+        pid_t const child = start(std::move(args), stdoutFile, &readEnd, tmpdir);
+        SRun result;
+        if (readEnd >= 0) {
+            result.out = readToTheEnd(readEnd);
+            ::close(readEnd);
+        }
+        if (child == 0)
             return result;
 
         int status = 0;
@@ -135,6 +164,63 @@ TEST_F(BenchCommand, AMistakenCommandLineIsRefusedWithTheUsage)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("qv-bench: unexpected argument 804\nusage:\n", 0), 0u) << r.err;
+}
+
+// A suite whose files would not fit where it puts them is refused before it writes anything there.
+TEST_F(BenchCommand, ASuiteThatDoesNotFitItsScratchRoomIsRefused)
+{
+    std::string const scratch = m_dir.path("scratch");
+    ASSERT_EQ(::mkdir(scratch.c_str(), 0700), 0);
+    SRun const r = run({"suite", "--size-mib", "999999999", "--alg", "804"}, m_dir.path("stdout"), scratch);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err.rfind(
+            "qv-bench: --size-mib 999999999 with --repeat 3 needs 3999999997 MiB in " + scratch + ", which has ", 0),
+        0u)
+        << r.err;
+    EXPECT_NE(
+        r.err.find(" MiB free; give a smaller size, or set TMPDIR to a folder with more room\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+}
+
+// A suite ended by a signal, as kill or a shutdown ends it (SIGTERM) or Ctrl-C (SIGINT), takes its scratch folder
+// with it, and ends as that signal ends a process.
+TEST_F(BenchCommand, ASuiteEndedByASignalLeavesNoScratchFolder)
+{
+    for (int const signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        std::string const scratch = m_dir.path("scratch");
+        std::filesystem::remove_all(scratch);
+        ASSERT_EQ(::mkdir(scratch.c_str(), 0700), 0);
+        pid_t const child
+            = start({"suite", "--size-mib", "4", "--repeat", "100"}, m_dir.path("stdout"), nullptr, scratch);
+        ASSERT_GT(child, 0);
+
+        // Signalled while its jobs run: once the first encryption has put its output in the scratch folder.
+        bool running = true;
+        auto const ciphertextWritten = [&] {
+            for (auto const& folder : std::filesystem::directory_iterator(scratch)) {
+                if (std::filesystem::exists(folder.path() / "cipher"))
+                    return true;
+            }
+            return false;
+        };
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        int status = 0;
+        while (running && !ciphertextWritten() && std::chrono::steady_clock::now() < deadline) {
+            running = ::waitpid(child, &status, WNOHANG) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(running) << "the suite ended before its first job: " << m_dir.read("stderr");
+        ::kill(child, signal);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_TRUE(std::filesystem::is_empty(scratch));
+    }
 }
 
 // Each refusal is worded before its codes: in the words of its code where it has some, else as a failed job.

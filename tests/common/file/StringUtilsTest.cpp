@@ -105,6 +105,8 @@ TEST(StringUtilsTest, AsciiCaseIsTheSameUnderEveryLocale)
         {"", "", 0},
         {"", "a", -1},
         {"[", "a", -1}, // '[' stands between the capitals and the small letters: compared as lowered
+        {"AZ", "az", 0}, // the first and the last capital
+        {"@", "`", -1}, // the bytes just before 'A' and 'a' are no letters
         {"\xC4\xB0", "i", 1},
         {"\xC4\xB1", "I", 1},
         {"\xC4\xB0", "\xC4\xB1", -1},
@@ -122,7 +124,7 @@ TEST(StringUtilsTest, AsciiCaseIsTheSameUnderEveryLocale)
             EXPECT_EQ(str::equalsNoCase(c.a, c.b), c.order == 0);
             EXPECT_EQ(str::equalsNoCase(str::utf8ToWide(c.a), str::utf8ToWide(c.b)), c.order == 0);
         }
-        EXPECT_EQ(str::lowerAscii(std::string("QUORVANE Info \xC4\xB0")), "quorvane info \xC4\xB0");
+        EXPECT_EQ(str::lowerAscii(std::string("QUORVANE Info AZ@[ \xC4\xB0")), "quorvane info az@[ \xC4\xB0");
         EXPECT_EQ(str::lowerAscii(L'I'), L'i');
     }
 }

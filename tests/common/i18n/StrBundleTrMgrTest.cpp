@@ -6,6 +6,7 @@
 
 #include "I18nFixtures.h"
 #include "ScopedProcessLocale.h"
+#include "TurkishLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -243,20 +244,7 @@ TEST_F(LanguageSwitch, NothingIsLostUnderATurkishLocale)
 
     qvtest::ScopedProcessLocale const turkish(qvtest::kTurkishLocale);
     ASSERT_TRUE(turkish.isSet()) << qvtest::kMissingTurkishLocale;
-    const struct
-    {
-        const char* context;
-        const char* source;
-        const char* expected;
-    } lookups[] = {
-        {"CMainWindow", "Input folder", "Eingabeordner"},
-        {"CAlgInfoDialog", "Information about algorithms", "Informationen zu den Algorithmen"},
-        {"cmainwindow", "input folder", "Eingabeordner"},
-        {"CALGINFODIALOG", "INFORMATION ABOUT ALGORITHMS", "Informationen zu den Algorithmen"},
-        {"CMainWindow", "Help", "Hilfe"},
-        {"CMainWindow", "Key size", "Schl\xC3\xBCssell\xC3\xA4nge"},
-    };
-    for (const auto& lookup : lookups)
+    for (const auto& lookup : i18ntest::kLookupsUnderTurkish)
         EXPECT_EQ(m_manager->translate(lookup.context, lookup.source), lookup.expected) << lookup.source;
 
     std::vector<Translation<char>> list;

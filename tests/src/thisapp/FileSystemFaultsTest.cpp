@@ -314,16 +314,20 @@ TEST_P(LeftTemporary, IsNamedInTheJobsReport)
 // with the folders made before it: what is made for an output that is not kept is removed.
 TEST_F(FileSystemFaults, AMadeFolderThatCannotBeOpenedIsRemoved)
 {
-    for (char const* output : {"made/out", "made/made2/out"}) {
-        SCOPED_TRACE(output);
+    struct
+    {
+        char const* output;
+        // The folder made whose open fails: the last one.
+        char const* failing;
+    } const cases[] = {{"made/out", "made"}, {"made/made2/out", "made2"}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.output);
         thisapp::internal::SOutputEnd end;
-        ASSERT_EQ(thisapp::internal::walkOutputPath(path(output), true, end), Result{});
-        thisapp::internal::SOutputHooks hooks;
-        // At the last folder made, its open fails.
-        hooks.afterFolderMade = [] { qvtest::failNextOpen("made", EMFILE); };
+        ASSERT_EQ(thisapp::internal::walkOutputPath(path(c.output), true, end), Result{});
+        qvtest::failNextOpen(c.failing, EMFILE);
         {
             thisapp::internal::CMadeFolders folders;
-            EXPECT_EQ(folders.makeFor(end, &hooks), (Result{3, EMFILE}));
+            EXPECT_EQ(folders.makeFor(end), (Result{3, EMFILE}));
         }
 
         EXPECT_EQ(listing(), std::vector<std::string>{});

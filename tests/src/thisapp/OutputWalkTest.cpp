@@ -4,6 +4,7 @@
 
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
+#include "MkdirMoment.h"
 #include "PrivateMount.h"
 
 #include "thisapp/OutputPath.h"
@@ -300,8 +301,8 @@ TEST_F(OutputWalk, AFolderAnotherUserMadeSinceTheWalkIsNotUsed)
     }
 }
 
-// The other user's process for a folder made for an output: at the n-th new folder (the test hook, between making
-// and opening it), it acts on the folder that everyone may write, as that user, and lets the making go on.
+// The other user's process for a folder made for an output: at the n-th new folder (in the moment between making and
+// opening it, MkdirMoment.h), it acts on the folder that everyone may write, as that user, and lets the making go on.
 class CFolderSwapper : public CActingChild
 {
 public:
@@ -322,7 +323,7 @@ public:
         });
     }
 
-    // The hook, called in the making process.
+    // Called in the making process after each folder it made.
     static void swapNow()
     {
         if (++g_calls == g_at)
@@ -413,10 +414,10 @@ TEST_P(SwappedMadeFolder, TheOtherUsersFolderGetsNothingAndStays)
         thisapp::internal::SOutputEnd end;
         Result r = thisapp::internal::walkOutputPath(shared + "/" + swap.output, true, end);
         thisapp::internal::CMadeFolders folders;
-        thisapp::internal::SOutputHooks hooks;
-        hooks.afterFolderMade = CFolderSwapper::swapNow;
+        qvtest::actAfterMkdir(CFolderSwapper::swapNow);
         if (r.isOk())
-            r = folders.makeFor(end, &hooks);
+            r = folders.makeFor(end);
+        qvtest::actAfterMkdir({});
         if (r.isOk() && swap.kept)
             folders.keep();
         return std::to_string(r.category) + "/" + std::to_string(r.code);
