@@ -177,9 +177,9 @@ private:
     int keepOld();
     int overwrite();
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
-    // says whether it is yet to come), each later one only asks for Stop; digest, where given, takes in each block.
-    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first, CContentsDigest* digest = nullptr);
-    int copyOld(std::string& digest);
+    // says whether it is yet to come), each later one only asks for Stop.
+    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
+    int copyOld();
     void recordOrigin(std::string const& digest);
     int markRewriting();
     int markWhole();
@@ -373,12 +373,18 @@ int CInPlaceWrite::keepOld()
     int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);
     if (err != 0)
         return err;
-    std::string digest;
-    err = copyOld(digest);
+    // The digest is read from the file while the copy is made: under this write's locks nothing else writes it, and
+    // both read the same bytes.
+    CDigestAlongside digesting(m_file.get(), m_old.st_size);
+    err = copyOld();
     if (err != 0)
         return err;
     if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
+    std::string digest;
+    err = digesting.finish([this] { return stopOrGoOn() != 0; }, digest);
+    if (err != 0)
+        return err == ECANCELED ? kStopped : err;
     recordOrigin(digest);
     if (::fsync(m_backup.get()) != 0)
         return errno;
@@ -394,22 +400,15 @@ int CInPlaceWrite::keepOld()
     return at(EInPlaceStep::OldKept);
 }
 
-// The old contents into the backup copy, holes kept as holes, and their digest, holes counted as the zeros they read
-// as: the copy is read once, while it is made.
-int CInPlaceWrite::copyOld(std::string& digest)
+// The old contents into the backup copy, holes kept as holes.
+int CInPlaceWrite::copyOld()
 {
-    CContentsDigest hash;
     bool first = true;
-    off_t hashed = 0;
     for (SRange const& range : m_oldData) {
-        hash.addZeros(range.begin - hashed);
-        int const err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first, &hash);
+        int const err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first);
         if (err != 0)
             return err;
-        hashed = range.end;
     }
-    hash.addZeros(m_old.st_size - hashed);
-    digest = hash.hex();
     return 0;
 }
 
@@ -477,11 +476,9 @@ void CInPlaceWrite::recordOrigin(std::string const& digest)
     (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, {}}.text());
 }
 
-int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first, CContentsDigest* digest)
+int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
 {
     return copyRange(from, to, range, m_buffer, [&](off_t bytes) {
-        if (digest != nullptr)
-            digest->add(m_buffer.data(), static_cast<std::size_t>(bytes));
         advance(bytes);
         return std::exchange(first, false) ? at(step) : stopOrGoOn();
     });

@@ -3,6 +3,7 @@
 // and leaves for the user.
 
 #include "ForkedChild.h"
+#include "IndependentDigest.h"
 #include "JobDriverFixture.h"
 #include "OthersLock.h"
 #include "PrivateMount.h"
@@ -304,21 +305,6 @@ TEST_F(InPlaceWrite, OldContentsThatCannotBePutBackStayInTheBackupCopy)
     EXPECT_EQ(read(backups.front()), before);
 }
 
-// The SHA-256 digest of file as coreutils' sha256sum computes it, holes read as zeros: a check of the write's own
-// digest that does not rest on it.
-std::string sha256sumOf(std::string const& file)
-{
-    std::string const command = "sha256sum '" + file + "'";
-    std::FILE* const pipe = ::popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (pipe == nullptr)
-        return {};
-    char digest[65] = {};
-    std::size_t const got = std::fread(digest, 1, 64, pipe);
-    ::pclose(pipe);
-    return std::string(digest, got);
-}
-
 std::string markOf(std::string const& file, char const* name)
 {
     std::string value(4096, '\0');
@@ -327,8 +313,8 @@ std::string markOf(std::string const& file, char const* name)
     return value;
 }
 
-// The marks carry the digest of the old contents, holes and all, the one sha256sum gives: on the backup copy that
-// holds them, on the file while it may differ from them (its flush and then its put-back failed), and on the file
+// The marks carry the digest of the old contents, holes and all, the one other programs compute: on the backup copy
+// that holds them, on the file while it may differ from them (its flush and then its put-back failed), and on the file
 // written whole over them.
 TEST_F(InPlaceWrite, TheMarksCarryTheDigestOfTheOldContents)
 {
@@ -337,7 +323,7 @@ TEST_F(InPlaceWrite, TheMarksCarryTheDigestOfTheOldContents)
     std::string const in = write("plain", randomBytes(100 * 1024));
     fs::create_directory(path("folder"));
     std::string const out = sparseOutput("folder/out");
-    std::string const old = sha256sumOf(out);
+    std::string const old = qvtest::independentDigestOf(out);
     ASSERT_EQ(old.size(), 64u);
 
     useHooks({false, nullptr, nullptr, [](EInPlaceStep step) {
@@ -347,7 +333,7 @@ TEST_F(InPlaceWrite, TheMarksCarryTheDigestOfTheOldContents)
     useHooks({});
     std::vector<std::string> const backups = backupPaths(out);
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(sha256sumOf(backups.front()), old);
+    EXPECT_EQ(qvtest::independentDigestOf(backups.front()), old);
     SBackupOrigin origin;
     ASSERT_TRUE(SBackupOrigin::parse(markOf(backups.front(), thisapp::internal::kBackupOriginMark), origin));
     EXPECT_EQ(origin.digest, old);
