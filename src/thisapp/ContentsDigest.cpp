@@ -138,6 +138,9 @@ private:
 
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest)
 {
+    auto const stopped = [&stopRequested] { return stopRequested && stopRequested(); };
+    if (stopped())
+        return ECANCELED;
     CChunkHashing hashing(fd, size);
     {
         unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
@@ -148,6 +151,9 @@ int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequeste
     }
     if (hashing.failure() != 0)
         return hashing.failure();
+    // The other threads may have taken every stretch before this one asked: a stop is heard all the same.
+    if (stopped())
+        return ECANCELED;
     digest = hashing.hex();
     return 0;
 }

@@ -15,8 +15,8 @@ namespace thisapp::internal {
 constexpr off_t kDigestChunkBytes = off_t(4) << 20;
 
 // The digest of the first size bytes of the file open for reading as fd, read with pread (the file offset is left
-// alone). stopRequested, asked between stretches on the calling thread only, ends it. 0, the errno of a read that
-// failed (EIO where the file ends before size), or ECANCELED on a stop.
+// alone). stopRequested, asked on the calling thread only (before, between its stretches and after), ends it. 0, the
+// errno of a read that failed (EIO where the file ends before size), or ECANCELED on a stop.
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest);
 
 // The digest of a file taken on threads of its own while the caller goes on (copies the same file, say), so that it
