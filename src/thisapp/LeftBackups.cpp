@@ -349,7 +349,7 @@ CUniqueFd recordedFolder(internal::SContentsMark const& mark)
 struct SCopiesOfMark
 {
     internal::EEarlierCopy where = internal::EEarlierCopy::None;
-    // Standing copies, Here or Elsewhere: found in copyFolder, whose path (with a slash, where known) prefix is.
+    // Standing copies, Here or Elsewhere, and the path of the folder they were found in (with a slash, where known).
     std::vector<SFound> copies;
     std::string prefix;
     CUniqueFd otherFolder;
@@ -376,7 +376,7 @@ SCopiesOfMark findCopiesOfMark(int folder, SOutputSeen const& output)
     if (found.copies.empty())
         return found;
     found.where = elsewhere ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::Here;
-    found.prefix = elsewhere ? output.contents.copyFolderPath + "/" : folderPathOf(folder);
+    found.prefix = folderPathOf(copyFolder);
     return found;
 }
 
