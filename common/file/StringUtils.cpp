@@ -204,6 +204,25 @@ bool isBoolWord(std::wstring const& text, bool value)
     return false;
 }
 
+std::string lowerHex(unsigned char const* bytes, std::size_t count)
+{
+    static char const digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0f];
+    }
+    return text;
+}
+
+bool isLowerHex(std::string const& text, std::size_t length)
+{
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
+
 bool endsWith(std::string const& text, std::string const& suffix)
 {
     size_t textLen = std::strlen(text.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace nimbral::str {
@@ -37,6 +38,10 @@ int compareNoCase(std::string const& a, std::string const& b);
 // Same length and equal without regard to ASCII case.
 bool equalsNoCase(std::string const& a, std::string const& b);
 bool equalsNoCase(std::wstring const& a, std::wstring const& b);
+
+// Bytes as lowercase hexadecimal digits, two a byte, the high half first; and whether text is length such digits.
+std::string lowerHex(unsigned char const* bytes, std::size_t count);
+bool isLowerHex(std::string const& text, std::size_t length);
 
 // Case-sensitive suffix test; an empty suffix gives false.
 bool endsWith(std::string const& text, std::string const& suffix);

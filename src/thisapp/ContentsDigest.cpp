@@ -1,5 +1,7 @@
 #include "thisapp/ContentsDigest.h"
 
+#include "file/StringUtils.h"
+
 #include <cryptopp/sha.h>
 
 #include <algorithm>
@@ -60,13 +62,7 @@ public:
             whole.Update(digest.data(), digest.size());
         SChunkDigest digest{};
         whole.Final(digest.data());
-        static char const digits[] = "0123456789abcdef";
-        std::string text;
-        for (CryptoPP::byte const b : digest) {
-            text += digits[b >> 4];
-            text += digits[b & 0x0f];
-        }
-        return text;
+        return nimbral::str::lowerHex(digest.data(), digest.size());
     }
 
 private:
@@ -195,9 +191,7 @@ int CDigestAlongside::finish(std::function<bool()> const& stopRequested, std::st
 
 bool isDigestText(std::string const& text)
 {
-    return text.size() == 2 * CryptoPP::SHA256::DIGESTSIZE && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return nimbral::str::isLowerHex(text, 2 * CryptoPP::SHA256::DIGESTSIZE);
 }
 
 } // namespace thisapp::internal

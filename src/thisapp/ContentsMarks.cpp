@@ -1,5 +1,6 @@
 #include "thisapp/ContentsMarks.h"
 
+#include "file/StringUtils.h"
 #include "thisapp/ContentsDigest.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/OutputPath.h"
@@ -56,9 +57,7 @@ bool numberOf(std::string const& word, unsigned long long& value)
 
 bool earlierTokenIn(std::string const& word)
 {
-    return word.size() == kEarlierTokenLength && std::all_of(word.begin(), word.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return nimbral::str::isLowerHex(word, kEarlierTokenLength);
 }
 
 // A file's identity from two words.

@@ -2,6 +2,7 @@
 
 #include "crypto/Hash.h"
 #include "crypto/SystemRandomLinux.h"
+#include "file/StringUtils.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
 
@@ -33,13 +34,7 @@ std::string digestOf(std::string const& name)
     std::vector<std::uint8_t> digest;
     (void)nimbral::cryptopp::internal::calcHash(digest, nimbral::crypto::EHash::Sha256,
         reinterpret_cast<std::uint8_t const*>(name.data()), static_cast<std::int32_t>(name.size()));
-    static char const hex[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < digest.size() && text.size() < kDigestLength; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0x0F];
-    }
-    return text;
+    return nimbral::str::lowerHex(digest.data(), std::min(digest.size(), kDigestLength / 2));
 }
 
 // What stands for name before the mark in every one of its side names: name itself where it fits in room, else its
