@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -96,6 +97,11 @@ bool IStreamFile::read(char* buf, long len, long& outLen)
 long IStreamFile::size()
 {
     return static_cast<long>(m_options.get().size);
+}
+
+bool IStreamFile::fileStatus(struct stat& out) const
+{
+    return isOpen() && ::fstat(descriptor(), &out) == 0;
 }
 
 gen::Result IStreamFile::lastError()

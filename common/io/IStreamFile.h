@@ -6,6 +6,7 @@
 #include "sync/SafeData.h"
 
 #include <cstdint>
+#include <sys/stat.h>
 
 namespace nimbral::io {
 
@@ -38,6 +39,10 @@ public:
     bool read(char* buf, long len, long& outLen) override;
     long size() override;
     gen::Result lastError() override;
+
+    // What the system says now of the file being read (fstat on the descriptor it is read through), whatever has
+    // happened to its name since it was opened. False when nothing is open or fstat fails.
+    bool fileStatus(struct stat& out) const;
 
 private:
     bool isOpen() const;
