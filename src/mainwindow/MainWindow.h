@@ -95,6 +95,7 @@ public:
     void onOutputWaiting(thisapp::ELockHolder holder) override;
     void onSideFilesFound(thisapp::SSideFiles const& found) override;
     void onOutputNotice(thisapp::EOutputNotice notice) override;
+    void onInputRead(thisapp::SInputRead const& read) override;
 
     // thisapp::ICryptoAlgProvider
     int cryptoAlgCount() const override;

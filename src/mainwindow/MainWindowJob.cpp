@@ -390,6 +390,7 @@ nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
     m_outputNotices.set({});
     thisapp::SEncryptData job = m_encryptData.with([](thisapp::SEncryptData& record) {
         record.result = nimbral::gen::Result2{};
+        record.inputRead.reset();
         return record;
     });
 
@@ -503,6 +504,12 @@ void CMainWindow::onOutputNotice(thisapp::EOutputNotice notice)
     m_outputNotices.with([notice](std::vector<thisapp::EOutputNotice>& notices) { notices.push_back(notice); });
 }
 
+void CMainWindow::onInputRead(thisapp::SInputRead const& read)
+{
+    // Kept with the job's record: the input may be deleted after the job only while it is still this file.
+    m_encryptData.with([&read](thisapp::SEncryptData& record) { record.inputRead = read; });
+}
+
 void CMainWindow::onUiStopItem()
 {
     // The stop state belongs to a running job; a Stop pressed while idle leaves nothing behind.
@@ -600,18 +607,36 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     }
     // Where the input leads, for the user to be told where the file stays when the removal takes only a link to it.
     QString const file = QFileInfo(input).canonicalFilePath();
-    thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
-    if (!thisapp::forceRemoveFile(input, &removed))
-        return;
+    // Compared after the answer: the file may have been changed or replaced while the question was open.
+    thisapp::EInputRemoval const removal
+        = job.inputRead ? thisapp::removeReadInput(input, *job.inputRead) : thisapp::EInputRemoval::KeptChanged;
+    QString text;
+    switch (removal) {
+    case thisapp::EInputRemoval::RemovedFile:
+        text = tr("Input file has been deleted after the successfully encryption according to your options");
+        break;
     // A link, or one name of a file that has others, leaves the file where it was: the details say where it stays.
-    QString text = tr("Input file has been deleted after the successfully encryption according to your options");
-    if (removed == thisapp::ERemoved::Link) {
+    case thisapp::EInputRemoval::RemovedLink:
         text = tr("The link to the input file has been removed according to your options; the file it points to has "
                   "been kept: %1")
                    .arg(file);
-    } else if (removed == thisapp::ERemoved::Name) {
+        break;
+    case thisapp::EInputRemoval::RemovedName:
         text = tr("The name of the input file has been removed according to your options; the file has other names, "
                   "and its contents stay under them");
+        break;
+    case thisapp::EInputRemoval::KeptChanged:
+        text = tr("The input file has been kept: it was changed or replaced after the encryption read it, so the "
+                  "output does not hold what it holds now");
+        break;
+    case thisapp::EInputRemoval::KeptPathRefused:
+        text = tr("The input file has been kept: its path passes through another user's folder or link in a shared "
+                  "folder, which could lead the deletion to another file");
+        break;
+    // Nothing was removed here, and a failed removal is not told.
+    case thisapp::EInputRemoval::Gone:
+    case thisapp::EInputRemoval::Failed:
+        return;
     }
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
     m_ui->textEditInputFileDetails->setPlainText(text);

@@ -2,6 +2,7 @@
 
 #include "crypto/Alg.h"
 #include "err/Result.h"
+#include "thisapp/InputRead.h"
 #include "thisapp/LockHolder.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ struct SEncryptData
     std::uint64_t processedBytes = 0;
     bool stopped = false;
     nimbral::gen::Result2 result;
+    // The input file as the job read it, told by the job once it has read it; empty before (and for a job that could
+    // not open it). Only this file may be deleted after the encryption.
+    std::optional<SInputRead> inputRead;
 };
 
 } // namespace thisapp

@@ -33,27 +33,52 @@ void grantOwnerReadWrite(int fd, mode_t mode)
         (void)::chmod(internal::descriptorPath(fd).c_str(), wanted);
 }
 
-// forceRemoveFile on an encoded name; removed is left alone where nothing went.
-bool removeEntry(QByteArray const& name, ERemoved& removed)
+// How the removal of one entry ended.
+enum class EEntryRemoval
+{
+    Removed,
+    Absent,
+    // The entry is not the file expected (removeEntryAt).
+    Changed,
+    Failed,
+};
+
+// Whether the entry opened as entry (its own state: before) is the input as the job read it. A link at the input's
+// name led the job to the file it names: that file is compared, as the link leads to it now.
+bool isInputAsRead(int folder, char const* name, struct stat const& before, SInputRead const& read)
+{
+    if (!S_ISLNK(before.st_mode))
+        return read.isUnchanged(SInputState::fromStat(before));
+    struct stat target
+    {
+    };
+    return internal::statFresh(folder, name, 0, target) == 0 && read.isUnchanged(SInputState::fromStat(target));
+}
+
+// Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
+// is the input as the job read it; removed is left alone where nothing went.
+EEntryRemoval removeEntryAt(int folder, char const* name, SInputRead const* expected, ERemoved& removed)
 {
     // Opened once, without following a link: the type, the link count and the mode are this entry's own, so a link
     // put in the name's place between a test and a change cannot turn the change onto the file it names.
-    nimbral::io::CUniqueFd const entry(::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    nimbral::io::CUniqueFd const entry(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!entry)
-        return errno == ENOENT || errno == ENOTDIR;
+        return errno == ENOENT || errno == ENOTDIR ? EEntryRemoval::Absent : EEntryRemoval::Failed;
     struct stat before
     {
     };
     if (internal::statFresh(entry.get(), std::string(), 0, before) != 0)
-        return false;
+        return EEntryRemoval::Failed;
+    if (expected != nullptr && !isInputAsRead(folder, name, before, *expected))
+        return EEntryRemoval::Changed;
     // A file with other names outlives the removal of this one: its mode is not this removal's to change.
     if (S_ISREG(before.st_mode) && before.st_nlink == 1)
         grantOwnerReadWrite(entry.get(), before.st_mode);
-    if (::unlink(name.constData()) != 0)
-        return errno == ENOENT;
+    if (::unlinkat(folder, name, 0) != 0)
+        return errno == ENOENT ? EEntryRemoval::Absent : EEntryRemoval::Failed;
     if (S_ISLNK(before.st_mode)) {
         removed = ERemoved::Link;
-        return true;
+        return EEntryRemoval::Removed;
     }
     // Whether the file is gone is asked of the file after the removal, so that a name given to it meanwhile counts.
     struct stat after
@@ -62,7 +87,32 @@ bool removeEntry(QByteArray const& name, ERemoved& removed)
     nlink_t const left
         = internal::statFresh(entry.get(), std::string(), 0, after) == 0 ? after.st_nlink : before.st_nlink - 1;
     removed = left > 0 ? ERemoved::Name : ERemoved::File;
-    return true;
+    return EEntryRemoval::Removed;
+}
+
+// What a refused walk to the input's folder means for the input: the walk's own refusals (the shared-folder rule, a
+// start folder that cannot be judged) keep it; a folder of the path that is missing now means that the input is gone
+// from its name; any other failure of the file system is a failed removal.
+EInputRemoval walkRefusal(nimbral::gen::Result const& refused)
+{
+    using nimbral::gen::errnoResult;
+    if (refused == errnoResult(ENOENT) || refused == errnoResult(ENOTDIR))
+        return EInputRemoval::Gone;
+    return refused.category == errnoResult(0).category ? EInputRemoval::Failed : EInputRemoval::KeptPathRefused;
+}
+
+EInputRemoval inputRemovalOf(ERemoved removed)
+{
+    switch (removed) {
+    case ERemoved::Link:
+        return EInputRemoval::RemovedLink;
+    case ERemoved::Name:
+        return EInputRemoval::RemovedName;
+    case ERemoved::File:
+    case ERemoved::Nothing:
+        break;
+    }
+    return EInputRemoval::RemovedFile;
 }
 
 } // namespace
@@ -77,10 +127,35 @@ QString urlText(QString const& text, QString const& url)
 bool forceRemoveFile(QString const& path, ERemoved* removed)
 {
     ERemoved gone = ERemoved::Nothing;
-    bool const ok = removeEntry(QFile::encodeName(path), gone);
+    EEntryRemoval const outcome = removeEntryAt(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, gone);
+    bool const ok = outcome == EEntryRemoval::Removed || outcome == EEntryRemoval::Absent;
     if (removed != nullptr)
         *removed = gone;
     return ok;
+}
+
+EInputRemoval removeReadInput(QString const& path, SInputRead const& read)
+{
+    // The last link is not followed: a link at the input's name is removed as a link.
+    internal::SOutputEnd end;
+    nimbral::gen::Result const walked
+        = internal::walkOutputPath(QFile::encodeName(path).toStdString(), false, end, true);
+    if (walked.isSet())
+        return walkRefusal(walked);
+    if (!end.missing.empty() || !end.exists)
+        return EInputRemoval::Gone;
+    ERemoved removed = ERemoved::Nothing;
+    switch (removeEntryAt(end.folder.get(), end.name.c_str(), &read, removed)) {
+    case EEntryRemoval::Removed:
+        return inputRemovalOf(removed);
+    case EEntryRemoval::Absent:
+        return EInputRemoval::Gone;
+    case EEntryRemoval::Changed:
+        return EInputRemoval::KeptChanged;
+    case EEntryRemoval::Failed:
+        break;
+    }
+    return EInputRemoval::Failed;
 }
 
 bool namesOneFile(std::string const& a, std::string const& b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thisapp/InputRead.h"
+
 #include <QString>
 
 #include <string>
@@ -29,6 +31,35 @@ enum class ERemoved
 // alone is no failure), while a file that outlives the removal under other names keeps its mode.
 // removed, if given: what went.
 bool forceRemoveFile(QString const& path, ERemoved* removed = nullptr);
+// What removeReadInput did with the input of an encryption.
+enum class EInputRemoval
+{
+    // The input's only name, and so the file: gone.
+    RemovedFile,
+    // A symbolic link at the input's name: gone, the file it names kept as it is.
+    RemovedLink,
+    // One name of a file that has others (hard links): gone, the file kept under its other names.
+    RemovedName,
+    // Nothing stands at the input's name any more (moved or deleted by someone else): nothing was removed.
+    Gone,
+    // Kept: what stands at the input's name is not the file the job read, or not as the job read it (replaced,
+    // written to or appended to since the job opened it), so its present contents are in no output.
+    KeptChanged,
+    // Kept: the path to the input passes through another user's folder or link in a shared folder, which could
+    // lead the removal to a file elsewhere (the rule that output paths are walked by, walkOutputPath in OutputPath.h).
+    KeptPathRefused,
+    // The removal failed (a folder that may not be written or searched, ...).
+    Failed,
+};
+
+// Removes the input of an encryption once it has ended, but only the file the job read, unchanged since it read it
+// (read, the job's own record of it). The input's folder is reached by the walk output paths take (one walk, the
+// shared-folder rule applied to every entry on the way), and the entry is looked at and removed relative to that
+// folder's descriptor, so a folder of the path swapped for a link meanwhile cannot take the removal elsewhere. The
+// last name is handled as forceRemoveFile handles it: a link there is removed as a link while it still leads to the
+// file read, and a file whose only name this is gets read and write permission for its owner first.
+// forceRemoveFile, by contrast, removes whatever stands at a path: for files this program made itself.
+EInputRemoval removeReadInput(QString const& path, SInputRead const& read);
 // Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by
 // device and inode. Names are compared exactly: where the file system tells case apart, "A.TXT" and "a.txt" are two
 // files, and where it folds case, device and inode catch the one file behind both names. The job's own same-file test

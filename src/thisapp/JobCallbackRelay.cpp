@@ -80,6 +80,11 @@ void CJobCallbackRelay::outputNotice(EOutputNotice notice)
     tellOutput([&](IJobOutputCallback& output) { output.onOutputNotice(notice); });
 }
 
+void CJobCallbackRelay::inputRead(SInputRead const& read)
+{
+    tellOutput([&](IJobOutputCallback& output) { output.onInputRead(read); });
+}
+
 void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure, bool stopped)
 {
     if (!m_finished)

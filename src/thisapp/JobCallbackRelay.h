@@ -35,6 +35,8 @@ public:
     void sideFilesFound(SSideFiles const& found);
     // Tells the caller how the output was put in place, where there is something to tell.
     void outputNotice(EOutputNotice notice);
+    // Tells the caller which input file the job read, and whether it changed while it was read.
+    void inputRead(SInputRead const& read);
 
     // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
     // is set, or as stopped with an empty result when stopped is (the job was stopped while its output was put in

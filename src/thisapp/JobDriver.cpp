@@ -290,6 +290,19 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
+// The input as the job read it: the state it had when it was opened, and whether its descriptor shows another one
+// now that the job has read it. A file that cannot be examined any more counts as changed: nothing vouches for it.
+SInputRead inputReadOf(nimbral::io::IStreamFile const& in, struct stat const& opened)
+{
+    SInputRead read;
+    read.opened = SInputState::fromStat(opened);
+    struct stat now
+    {
+    };
+    read.changedWhileRead = !in.fileStatus(now) || SInputState::fromStat(now) != read.opened;
+    return read;
+}
+
 // Opens the input (a regular file only), removes the partial outputs killed jobs left, opens the output where the
 // check's walk ended and runs the job (writeAndCommit). The job makes no folder: an output whose folder is missing
 // fails where it is opened, as a shell redirect would; the caller makes the folders first (createDirForFile,
@@ -305,6 +318,10 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     Result r = in.openRegular(data.inputPath.c_str());
     if (r.isSet())
         return logCodes(tag, kInputNotOpened, {r, {}});
+    struct stat opened
+    {
+    };
+    bool const inputKnown = in.fileStatus(opened);
     // Partial outputs that killed jobs left beside this one would otherwise stay for good. Where the output's folder
     // is missing, the folder the walk ended at is another one.
     if (end.missing.empty())
@@ -315,6 +332,8 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     Result2 const result = r.isSet() ? logCodes(tag, "Failed to open output file. Error: ", outputProblem(r))
                                      : writeAndCommit(tag, in, *out, relay, stopRequested, run, stopped, older);
     bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
+    if (inputKnown)
+        relay.inputRead(inputReadOf(in, opened));
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out->removeTemporary();
     if (out->folder() < 0)

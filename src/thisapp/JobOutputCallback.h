@@ -1,5 +1,6 @@
 #pragma once
 
+#include "thisapp/InputRead.h"
 #include "thisapp/LeftBackups.h"
 #include "thisapp/LockHolder.h"
 #include "thisapp/OutputNotice.h"
@@ -27,6 +28,10 @@ public:
     // Between the engine's end and the finished report: something the user is to know of how the output was put in
     // place (OutputNotice.h), part of the job's report whatever its end. Ignored unless overridden.
     virtual void onOutputNotice(EOutputNotice notice) { (void)notice; }
+    // Once the engine has ended, before the finished report: the input file as the job read it, taken from the
+    // descriptor it was read through, so that whoever deletes the input afterwards deletes that file only, and only
+    // while it is as it was read. Told for every job that opened its input. Ignored unless overridden.
+    virtual void onInputRead(SInputRead const& read) { (void)read; }
 };
 
 } // namespace thisapp

@@ -105,6 +105,37 @@ QByteArray sampleBytes(int size)
     return bytes;
 }
 
+// The input's details once the deletion after an encryption kept an input that is no longer as the job read it.
+QString const kInputKeptChanged
+    = "The input file has been kept: it was changed or replaced after the encryption read it, "
+      "so the output does not hold what it holds now";
+QString const kInputKeptPathRefused = "The input file has been kept: its path passes through another user's folder or "
+                                      "link in a shared folder, which could lead the deletion to another file";
+QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
+
+// A new version saved as editors save it: written beside the file, then renamed over it.
+QByteArray const kNewVersion = "new version, saved over the old one\n";
+bool saveNewVersion(QString const& path)
+{
+    writeAll(path + ".new", kNewVersion);
+    return ::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// A paragraph added at the end of the same file.
+QByteArray const kParagraph = "\nA paragraph added later.\n";
+bool appendParagraph(QString const& path)
+{
+    // A read-only file is made writable for the moment, as a user would to add to it.
+    QByteArray const name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0 || ::chmod(name.constData(), info.st_mode | S_IWUSR) != 0)
+        return false;
+    QFile file(path);
+    bool const added = file.open(QIODevice::Append) && file.write(kParagraph) == kParagraph.size();
+    file.close();
+    return ::chmod(name.constData(), info.st_mode & 07777) == 0 && added;
+}
+
 // The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
 class CLoggedErrors : public nimbral::logger::internal::LogAppender<char>
 {
@@ -214,6 +245,17 @@ public:
     }
     std::atomic<int> waitsTold{0};
 
+    // What a case does to the files while the job runs (on the worker thread, once the job has opened its input),
+    // and while the question before the input's deletion is open.
+    std::function<void()> atJobStart;
+    std::function<void()> whileAsked;
+    void onEncryptStarted(long long userData) override
+    {
+        if (atJobStart)
+            atJobStart();
+        CMainWindow::onEncryptStarted(userData);
+    }
+
     Ui_CMainWindow& ui() { return *m_ui; }
     CProgressBarFrame& progress() { return *m_progressBarFrame; }
     QLabel& messageLine() { return *m_progressBarFrame->findChild<QLabel*>("labelMessage"); }
@@ -253,6 +295,8 @@ protected:
     {
         ++yesNoAsked;
         yesNoText = text;
+        if (whileAsked)
+            whileAsked();
         return yesNoAnswer;
     }
     EPasswordAnswer askPassword(SSecretAsk& ask) override
@@ -1362,16 +1406,38 @@ private slots:
         QTest::addColumn<bool>("inputKept");
         // How the input names its file: "file" (its only name), "symbolic link" or "hard link".
         QTest::addColumn<QString>("named");
-        QTest::newRow("off") << false << true << true << 0 << true << "file";
-        QTest::newRow("confirmed") << true << true << true << 1 << false << "file";
-        QTest::newRow("refused") << true << true << false << 1 << true << "file";
-        QTest::newRow("without question") << true << false << false << 0 << false << "file";
+        // What happens to the input after the job opened it: "" (nothing), "replaced" (a new version saved over it)
+        // or "appended", "during the job" or "while asked" (while the question is open).
+        QTest::addColumn<QString>("change");
+        QTest::newRow("off") << false << true << true << 0 << true << "file"
+                             << "";
+        QTest::newRow("confirmed") << true << true << true << 1 << false << "file"
+                                   << "";
+        QTest::newRow("refused") << true << true << false << 1 << true << "file"
+                                 << "";
+        QTest::newRow("without question") << true << false << false << 0 << false << "file"
+                                          << "";
         // The input named through a symbolic link to a read-only file: the link goes, the file stays as it was.
-        QTest::newRow("through a link, confirmed") << true << true << true << 1 << false << "symbolic link";
-        QTest::newRow("through a link, refused") << true << true << false << 1 << true << "symbolic link";
+        QTest::newRow("through a link, confirmed") << true << true << true << 1 << false << "symbolic link"
+                                                   << "";
+        QTest::newRow("through a link, refused") << true << true << false << 1 << true << "symbolic link"
+                                                 << "";
         // The input a second name of a read-only file: that name goes, the file stays under the other as it was.
-        QTest::newRow("through a hard link, confirmed") << true << true << true << 1 << false << "hard link";
-        QTest::newRow("through a hard link, refused") << true << true << false << 1 << true << "hard link";
+        QTest::newRow("through a hard link, confirmed") << true << true << true << 1 << false << "hard link"
+                                                        << "";
+        QTest::newRow("through a hard link, refused") << true << true << false << 1 << true << "hard link"
+                                                      << "";
+        // Contents that are in no output are never deleted: the input is kept, and the details say why.
+        QTest::newRow("replaced during the job") << true << false << false << 0 << true << "file"
+                                                 << "replaced during the job";
+        QTest::newRow("appended during the job") << true << false << false << 0 << true << "file"
+                                                 << "appended during the job";
+        QTest::newRow("replaced while asked") << true << true << true << 1 << true << "file"
+                                              << "replaced while asked";
+        QTest::newRow("appended while asked") << true << true << true << 1 << true << "file"
+                                              << "appended while asked";
+        QTest::newRow("link target appended while asked") << true << true << true << 1 << true << "symbolic link"
+                                                          << "appended while asked";
     }
 
     void inputDeletionAfterEncryption()
@@ -1382,6 +1448,7 @@ private slots:
         QFETCH(int, asked);
         QFETCH(bool, inputKept);
         QFETCH(QString, named);
+        QFETCH(QString, change);
         {
             CAppSettings settings;
             settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, deleteInput);
@@ -1404,7 +1471,27 @@ private slots:
         CTestWindow window;
         window.yesNoAnswer = answer;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        // Changed where it is read: through the link, the file the link names.
+        QString const changed = named == "symbolic link" ? linked : path("d.txt");
+        QByteArray expected = readAll(changed);
+        std::atomic<bool> changeMade{false};
+        std::function<void()> const makeChange = [&] {
+            bool const replaced = change.startsWith("replaced");
+            changeMade = replaced ? saveNewVersion(changed) : appendParagraph(changed);
+        };
+        if (change.endsWith("during the job"))
+            window.atJobStart = makeChange;
+        else if (change.endsWith("while asked"))
+            window.whileAsked = makeChange;
+        if (change.startsWith("replaced"))
+            expected = kNewVersion;
+        else if (change.startsWith("appended"))
+            expected += kParagraph;
         runJob(window, true, path("d.txt"), path("d.enc"), "pw");
+        window.atJobStart = nullptr;
+        window.whileAsked = nullptr;
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QCOMPARE(changeMade.load(), !change.isEmpty());
         QCOMPARE(window.yesNoAsked, asked);
         if (asked != 0) {
             QCOMPARE(window.yesNoText,
@@ -1412,11 +1499,13 @@ private slots:
         }
         QCOMPARE(QFileInfo::exists(path("d.txt")) || QFileInfo(path("d.txt")).isSymLink(), inputKept);
         QVERIFY(QFile::exists(path("d.enc")));
-        if (!inputKept && !throughLink) {
-            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
-                QString("Input file has been deleted after the successfully encryption according to your options"));
+        if (!inputKept && !throughLink)
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
+        if (!change.isEmpty()) {
+            QCOMPARE(readAll(changed), expected);
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputKeptChanged);
         }
-        if (throughLink) {
+        if (throughLink && change.isEmpty()) {
             struct stat info = {};
             QCOMPARE(::stat(QFile::encodeName(linked).constData(), &info), 0);
             QCOMPARE(info.st_mode & 07777, mode_t(0400));
@@ -1438,6 +1527,140 @@ private slots:
         runJob(window, false, path("d.enc"), path("d.dec"), "pw");
         QCOMPARE(window.yesNoAsked, asked);
         QVERIFY(QFile::exists(path("d.enc")));
+    }
+
+    // The input is S/sub/data.img, where S is a sticky folder that everyone may write, owned by another user. That
+    // user may rename any entry of their folder: while the job reads (or while the question is open), they move sub
+    // away and put a link to a private folder of the input's owner in its place. The deletion must not follow it to
+    // the file of the same name there. Played by the superuser and by an ordinary user alike.
+    void inputDeletionAfterFolderSwap_data()
+    {
+        QTest::addColumn<bool>("ordinaryUser");
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("superuser, during the job") << false << false;
+        QTest::newRow("superuser, while asked") << false << true;
+        QTest::newRow("ordinary user, during the job") << true << false;
+        QTest::newRow("ordinary user, while asked") << true << true;
+    }
+
+    void inputDeletionAfterFolderSwap()
+    {
+        QFETCH(bool, ordinaryUser);
+        QFETCH(bool, whileAsked);
+        if (!qvtest::canSwitchUser())
+            QSKIP("needs the superuser to play the other user who owns the shared folder");
+        uid_t const owner = ordinaryUser ? qvtest::kUnprivilegedUid : 0;
+        gid_t const group = ordinaryUser ? qvtest::kUnprivilegedGid : 0;
+        QTemporaryDir base(QDir::tempPath() + "/qv-swap-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const top = base.path();
+        QString const shared = top + "/S";
+        QString const input = shared + "/sub/data.img";
+        QString const elsewhere = top + "/private/data.img";
+        QVERIFY(makeFolder(top, 0755, 0, 0));
+        QVERIFY(makeFolder(shared, 01777, qvtest::kOtherUid, qvtest::kOtherGid));
+        QVERIFY(makeFolder(shared + "/sub", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/private", 0700, owner, group));
+        QVERIFY(makeFolder(top + "/out", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/home", 0700, owner, group));
+        QVERIFY(makeFileOf(input, sampleBytes(1000), 0400, owner, group));
+        QVERIFY(makeFileOf(elsewhere, sampleBytes(300), 0400, owner, group));
+
+        // The other user, in a process of their own, swaps the folder for a link when told to.
+        int order[2];
+        int done[2];
+        QCOMPARE(::pipe(order), 0);
+        QCOMPARE(::pipe(done), 0);
+        QByteArray const sub = QFile::encodeName(shared + "/sub");
+        QByteArray const target = QFile::encodeName(top + "/private");
+        pid_t const other = qvtest::startChild([&] {
+            char told = 0;
+            if (!qvtest::becomeUser(qvtest::kOtherUid, qvtest::kOtherGid) || ::read(order[0], &told, 1) != 1)
+                return 1;
+            bool const swapped = ::rename(sub.constData(), (sub + ".old").constData()) == 0
+                && ::symlink(target.constData(), sub.constData()) == 0;
+            char const said = swapped ? 'y' : 'n';
+            return ::write(done[1], &said, 1) == 1 ? 0 : 1;
+        });
+        QVERIFY(other > 0);
+        std::function<void()> const swap = [&] {
+            char said = 0;
+            if (::write(order[1], "s", 1) != 1 || ::read(done[0], &said, 1) != 1 || said != 'y')
+                qWarning("the other user could not swap the folder");
+        };
+
+        std::function<std::string()> const run = [&]() -> std::string {
+            if (ordinaryUser)
+                qputenv("HOME", QFile::encodeName(top + "/home"));
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, whileAsked);
+            }
+            CTestWindow window;
+            window.yesNoAnswer = true;
+            (whileAsked ? window.whileAsked : window.atJobStart) = swap;
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            runJob(window, true, input, top + "/out/data.enc", "pw");
+            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
+                .toStdString();
+        };
+        std::string const answer
+            = ordinaryUser ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        qvtest::killChild(other);
+        for (int const fd : {order[0], order[1], done[0], done[1]})
+            ::close(fd);
+
+        QCOMPARE(QString::fromStdString(answer), "File was encrypted successfully|" + kInputKeptPathRefused);
+        QCOMPARE(readAll(elsewhere), sampleBytes(300));
+        QCOMPARE(readAll(shared + "/sub.old/data.img"), sampleBytes(1000));
+        QVERIFY(QFileInfo(top + "/out/data.enc").isFile());
+    }
+
+    // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
+    // removal is not told, the details say nothing of a deletion. The superuser may write anywhere, so an ordinary
+    // user plays it.
+    void inputKeptWhereItsFolderRefusesTheRemoval()
+    {
+        QTemporaryDir base(QDir::tempPath() + "/qv-closed-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const top = base.path();
+        QString const input = top + "/closed/data.txt";
+        bool const switching = qvtest::canSwitchUser();
+        uid_t const owner = switching ? qvtest::kUnprivilegedUid : ::geteuid();
+        gid_t const group = switching ? qvtest::kUnprivilegedGid : ::getegid();
+        QVERIFY(makeFolder(top, 0755, ::geteuid(), ::getegid()));
+        QVERIFY(makeFolder(top + "/closed", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/out", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/home", 0700, owner, group));
+        QVERIFY(makeFileOf(input, sampleBytes(500), 0600, owner, group));
+        QCOMPARE(::chmod(QFile::encodeName(top + "/closed").constData(), 0555), 0);
+
+        std::function<std::string()> const run = [&]() -> std::string {
+            qputenv("HOME", QFile::encodeName(top + "/home"));
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
+            }
+            CTestWindow window;
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            runJob(window, true, input, top + "/out/data.enc", "pw");
+            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
+                .toStdString();
+        };
+        QByteArray const home = qgetenv("HOME");
+        std::string const answer
+            = switching ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        qputenv("HOME", home);
+
+        QStringList const said = QString::fromStdString(answer).split('|');
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said[0], QString("File was encrypted successfully"));
+        // The details still describe the input, as they did before the job ended.
+        QVERIFY2(said[1].startsWith("File size:"), qPrintable(said[1]));
+        QCOMPARE(readAll(input), sampleBytes(500));
+        QCOMPARE(::chmod(QFile::encodeName(top + "/closed").constData(), 0755), 0);
     }
 
     void commandLineStartsTheJob()
@@ -2193,6 +2416,21 @@ private:
         window.ui().lineEditOutput->setText(output);
         window.decrypt();
         waitForEnd(window);
+    }
+
+    // A folder with the mode and owner given (the mode set after the making, beyond the creation mask).
+    static bool makeFolder(QString const& path, mode_t mode, uid_t owner, gid_t group)
+    {
+        QByteArray const name = QFile::encodeName(path);
+        struct stat info = {};
+        bool const there = ::stat(name.constData(), &info) == 0 || ::mkdir(name.constData(), 0700) == 0;
+        return there && ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
+    }
+    static bool makeFileOf(QString const& path, QByteArray const& bytes, mode_t mode, uid_t owner, gid_t group)
+    {
+        writeAll(path, bytes);
+        QByteArray const name = QFile::encodeName(path);
+        return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
     }
 
     void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)

@@ -133,6 +133,26 @@ TEST_F(FileHelpers, ForceRemoveFileTakesOneNameOfAFileWithOthers)
     }
 }
 
+// A folder closed to writing refuses the removal of a file in it: the removal answers false and the file stays. The
+// superuser may write anywhere, so an ordinary user plays it.
+TEST_F(FileHelpers, ForceRemoveFileFailsWhereTheFolderRefuses)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString closed = path(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString file = makeFile(QStringLiteral("closed/a.txt"), 10);
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+    const auto removed = [&file] { return thisapp::forceRemoveFile(file) ? std::string("removed") : "refused"; };
+
+    const std::string answer = qvtest::canSwitchUser()
+        ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, removed).text
+        : removed();
+
+    EXPECT_EQ(answer, "refused");
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0755), 0);
+}
+
 TEST_F(FileHelpers, CreateDirMakesMissingParents)
 {
     EXPECT_FALSE(thisapp::createDir(QString()));
