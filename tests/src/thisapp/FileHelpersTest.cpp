@@ -133,6 +133,73 @@ TEST_F(FileHelpers, ForceRemoveFileTakesOneNameOfAFileWithOthers)
     }
 }
 
+// The input of an encryption is removed only while the entry at its name is the file the job read, as it read it;
+// what the removal did is told, a link and a second name as forceRemoveFile removes them.
+TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
+{
+    using thisapp::EInputRemoval;
+    const struct
+    {
+        const char* name;
+        // How the input is named: "file", "link" (a symbolic link to the file read) or "hard link".
+        const char* named;
+        // What happens once the job has read it: "", "replaced", "appended", "touched" (a new modification time
+        // alone), "changed while read" (the job saw another state at its end), "removed".
+        const char* change;
+        EInputRemoval outcome;
+    } cases[] = {
+        {"unchanged", "file", "", EInputRemoval::RemovedFile},
+        {"through a link", "link", "", EInputRemoval::RemovedLink},
+        {"a second name", "hard link", "", EInputRemoval::RemovedName},
+        {"replaced", "file", "replaced", EInputRemoval::KeptChanged},
+        {"appended", "file", "appended", EInputRemoval::KeptChanged},
+        {"touched", "file", "touched", EInputRemoval::KeptChanged},
+        {"changed while read", "file", "changed while read", EInputRemoval::KeptChanged},
+        {"link target appended", "link", "appended", EInputRemoval::KeptChanged},
+        {"removed", "file", "removed", EInputRemoval::Gone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QLatin1String(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = makeFile(QLatin1String(c.name) + QStringLiteral("/read.txt"), 10);
+        const QByteArray fileName = QFile::encodeName(file);
+        QString input = file;
+        if (std::string(c.named) != "file") {
+            input = folder + QStringLiteral("/input.txt");
+            const QByteArray inputName = QFile::encodeName(input);
+            ASSERT_EQ(std::string(c.named) == "link" ? ::symlink(fileName.constData(), inputName.constData())
+                                                     : ::link(fileName.constData(), inputName.constData()),
+                0);
+        }
+        struct stat read = {};
+        ASSERT_EQ(::stat(fileName.constData(), &read), 0);
+        thisapp::SInputRead record;
+        record.opened = thisapp::SInputState::fromStat(read);
+        const std::string change = c.change;
+        record.changedWhileRead = change == "changed while read";
+        if (change == "replaced") {
+            const QString other = makeFile(QLatin1String(c.name) + QStringLiteral("/new.txt"), 10);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), fileName.constData()), 0);
+        } else if (change == "appended") {
+            QFile appended(file);
+            ASSERT_TRUE(appended.open(QIODevice::Append));
+            ASSERT_EQ(appended.write("more"), 4);
+        } else if (change == "touched") {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {read.st_mtim.tv_sec + 1, read.st_mtim.tv_nsec}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, fileName.constData(), times, 0), 0);
+        } else if (change == "removed") {
+            ASSERT_TRUE(QFile::remove(file));
+        }
+
+        EXPECT_EQ(thisapp::removeReadInput(input, record), c.outcome);
+
+        const bool kept = c.outcome == EInputRemoval::KeptChanged;
+        EXPECT_EQ(QFileInfo::exists(input) || QFileInfo(input).isSymLink(), kept);
+        EXPECT_EQ(QFileInfo::exists(file), kept || std::string(c.named) != "file");
+    }
+}
+
 // A folder closed to writing refuses the removal of a file in it: the removal answers false and the file stays. The
 // superuser may write anywhere, so an ordinary user plays it.
 TEST_F(FileHelpers, ForceRemoveFileFailsWhereTheFolderRefuses)
