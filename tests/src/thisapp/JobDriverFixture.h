@@ -121,6 +121,9 @@ public:
     std::vector<thisapp::EOutputNotice> notices;
     // Whose locks the driver told it waited for, in order.
     std::vector<thisapp::ELockHolder> waits;
+    // The input as the driver told the job read it, and the number of finished reports before it was told.
+    std::vector<thisapp::SInputRead> inputsRead;
+    int finishedBeforeInputRead = -1;
 
     void onEncryptStarted(long long) override { start(); }
     void onEncryptProgressChanged(unsigned long long, float, long long) override { progress(); }
@@ -136,6 +139,11 @@ public:
     }
     void onOutputNotice(thisapp::EOutputNotice notice) override { notices.push_back(notice); }
     void onOutputWaiting(thisapp::ELockHolder holder) override { waits.push_back(holder); }
+    void onInputRead(thisapp::SInputRead const& read) override
+    {
+        inputsRead.push_back(read);
+        finishedBeforeInputRead = finished;
+    }
 
 private:
     void start()

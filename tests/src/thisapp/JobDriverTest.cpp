@@ -140,6 +140,52 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
     EXPECT_TRUE(logged("2 startEncrypt: Failed to open input file. Error: 3/2"));
 }
 
+// The job tells which input it read, from the descriptor it read it through, before its finished report: the
+// state the file had when the job opened it, and whether the file had another once the job had read it. A file
+// saved over the input's name while the job reads is not the one told; the job read the old one to its end.
+TEST_F(JobDriver, TellsTheInputAsItReadIt)
+{
+    const struct
+    {
+        char const* name;
+        // What happens to the input once the job has started: "", "appended" or "replaced" (a new file renamed over
+        // its name).
+        std::string change;
+        bool changedWhileRead;
+    } cases[] = {
+        {"unchanged", "", false},
+        {"appended while read", "appended", true},
+        {"replaced at its name while read", "replaced", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const in = write("plain", randomBytes(70000));
+        struct stat opened = {};
+        ASSERT_EQ(::stat(in.c_str(), &opened), 0);
+        JobCallback callback;
+        callback.onStart = [&] {
+            if (c.change == "appended") {
+                std::ofstream(in, std::ios::binary | std::ios::app) << "more";
+            } else if (c.change == "replaced") {
+                ASSERT_EQ(::rename(write("new", randomBytes(10)).c_str(), in.c_str()), 0);
+            }
+        };
+
+        ASSERT_EQ(encrypt(job(in, path("cipher")), &callback), Result2{});
+
+        ASSERT_EQ(callback.inputsRead.size(), 1u);
+        EXPECT_EQ(callback.finishedBeforeInputRead, 0);
+        EXPECT_TRUE(callback.inputsRead[0].opened == thisapp::SInputState::fromStat(opened));
+        EXPECT_EQ(callback.inputsRead[0].changedWhileRead, c.changedWhileRead);
+        ASSERT_EQ(fs::remove(in), true);
+    }
+
+    // An input that cannot be opened was not read: nothing is told.
+    JobCallback callback;
+    EXPECT_EQ(encrypt(job(path("missing"), path("out")), &callback), (Result2{{3, ENOENT}, {}}));
+    EXPECT_TRUE(callback.inputsRead.empty());
+}
+
 // The output's refusal is logged as the input's is, with its codes alone: here a folder put at the output's name
 // once the job has its folder, after the check found nothing there.
 TEST_F(JobDriver, AnOutputThatCannotBeOpenedIsLoggedWithItsCodes)
