@@ -630,8 +630,8 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
                   "output does not hold what it holds now");
         break;
     case thisapp::EInputRemoval::KeptPathRefused:
-        text = tr("The input file has been kept: its path passes through another user's folder or link in a shared "
-                  "folder, which could lead the deletion to another file");
+        text = tr("The input file has been kept: its path passes through another user's folder, file or link in a "
+                  "shared folder");
         break;
     // Nothing was removed here, and a failed removal is not told.
     case thisapp::EInputRemoval::Gone:

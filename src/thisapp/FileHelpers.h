@@ -45,8 +45,10 @@ enum class EInputRemoval
     // Kept: what stands at the input's name is not the file the job read, or not as the job read it (replaced,
     // written to or appended to since the job opened it), so its present contents are in no output.
     KeptChanged,
-    // Kept: the path to the input passes through another user's folder or link in a shared folder, which could
-    // lead the removal to a file elsewhere (the rule that output paths are walked by, walkOutputPath in OutputPath.h).
+    // Kept: the path to the input passes through another user's folder, file or link in a shared folder (the rule
+    // that output paths are walked by, walkOutputPath in OutputPath.h): such a folder or link could lead the removal
+    // to a file elsewhere. The input itself is judged as any entry on the way: another user's file in a shared folder
+    // is theirs to delete.
     KeptPathRefused,
     // The removal failed (a folder that may not be written or searched, ...).
     Failed,

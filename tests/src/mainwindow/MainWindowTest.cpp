@@ -109,8 +109,8 @@ QByteArray sampleBytes(int size)
 QString const kInputKeptChanged
     = "The input file has been kept: it was changed or replaced after the encryption read it, "
       "so the output does not hold what it holds now";
-QString const kInputKeptPathRefused = "The input file has been kept: its path passes through another user's folder or "
-                                      "link in a shared folder, which could lead the deletion to another file";
+QString const kInputKeptPathRefused
+    = "The input file has been kept: its path passes through another user's folder, file or link in a shared folder";
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
 
 // A new version saved as editors save it: written beside the file, then renamed over it.

@@ -200,6 +200,62 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
     }
 }
 
+// The input's removal walks to the input as output paths are walked: a path through another user's link in a shared
+// folder is refused even where what it leads to is the file the job read (the link could lead anywhere the moment
+// after), and so is another user's file in a shared folder. Both are kept, for the superuser and an ordinary user.
+TEST_F(FileHelpers, RemoveReadInputKeepsWhatTheSharedFolderRuleRefuses)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs the superuser to play two users";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const auto makeFolder = [](const QByteArray& name, mode_t mode, uid_t owner) {
+        return ::mkdir(name.constData(), 0700) == 0 && ::chown(name.constData(), owner, owner) == 0
+            && ::chmod(name.constData(), mode) == 0;
+    };
+    for (const bool ordinary : {false, true}) {
+        const uid_t runner = ordinary ? qvtest::kUnprivilegedUid : 0;
+        for (const bool throughLink : {true, false}) {
+            SCOPED_TRACE(std::string(ordinary ? "an ordinary user, " : "the superuser, ")
+                + (throughLink ? "another user's link on the way" : "another user's file"));
+            const QByteArray top = QFile::encodeName(
+                path(QStringLiteral("%1-%2").arg(int(ordinary)).arg(throughLink ? "link" : "file")));
+            const QByteArray shared = top + "/shared";
+            ASSERT_TRUE(makeFolder(top, 0755, 0));
+            ASSERT_TRUE(makeFolder(shared, 01777, throughLink ? qvtest::kOtherUid : 0));
+            QByteArray file = shared + "/data.img";
+            QByteArray input = file;
+            uid_t fileOwner = qvtest::kOtherUid;
+            if (throughLink) {
+                ASSERT_TRUE(makeFolder(top + "/private", 0700, runner));
+                file = top + "/private/data.img";
+                input = shared + "/sub/data.img";
+                fileOwner = runner;
+                ASSERT_EQ(::symlink((top + "/private").constData(), (shared + "/sub").constData()), 0);
+                ASSERT_EQ(::lchown((shared + "/sub").constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+            }
+            {
+                QFile made(QFile::decodeName(file));
+                ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+                ASSERT_EQ(made.write("0123456789"), 10);
+            }
+            ASSERT_EQ(::chown(file.constData(), fileOwner, fileOwner), 0);
+            struct stat read = {};
+            ASSERT_EQ(::stat(file.constData(), &read), 0);
+            thisapp::SInputRead record;
+            record.opened = thisapp::SInputState::fromStat(read);
+            const auto removal
+                = [&] { return std::to_string(int(thisapp::removeReadInput(QFile::decodeName(input), record))); };
+
+            const std::string answer = ordinary
+                ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, removal).text
+                : removal();
+
+            EXPECT_EQ(answer, std::to_string(int(thisapp::EInputRemoval::KeptPathRefused)));
+            EXPECT_TRUE(QFile::exists(QFile::decodeName(file)));
+        }
+    }
+}
+
 // A folder closed to writing refuses the removal of a file in it: the removal answers false and the file stays. The
 // superuser may write anywhere, so an ordinary user plays it.
 TEST_F(FileHelpers, ForceRemoveFileFailsWhereTheFolderRefuses)
