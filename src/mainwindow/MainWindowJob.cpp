@@ -607,7 +607,8 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     }
     // Where the input leads, for the user to be told where the file stays when the removal takes only a link to it.
     QString const file = QFileInfo(input).canonicalFilePath();
-    // Compared after the answer: the file may have been changed or replaced while the question was open.
+    // Compared after the answer: the file may have been changed or replaced while the question was open. A job that
+    // succeeded has told which file it read; without that, nothing vouches for what stands at the input's name.
     thisapp::EInputRemoval const removal
         = job.inputRead ? thisapp::removeReadInput(input, *job.inputRead) : thisapp::EInputRemoval::KeptChanged;
     QString text;
