@@ -1617,6 +1617,73 @@ private slots:
         QVERIFY(QFileInfo(top + "/out/data.enc").isFile());
     }
 
+    // The input is a read-only file in a folder of the user's own, own/sub/data.img; while the job reads (or while
+    // the question is open) the user moves sub away and puts a link to another folder of theirs in its place, which
+    // holds a file of the same name. The link is the user's own, so the path is walked through it, but what stands
+    // there is not the file the job read: it stays, and so does the input. As the superuser and an ordinary user.
+    void inputDeletionAfterOwnFolderSwap_data()
+    {
+        QTest::addColumn<bool>("ordinaryUser");
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("this user, during the job") << false << false;
+        QTest::newRow("this user, while asked") << false << true;
+        QTest::newRow("ordinary user, during the job") << true << false;
+        QTest::newRow("ordinary user, while asked") << true << true;
+    }
+
+    void inputDeletionAfterOwnFolderSwap()
+    {
+        QFETCH(bool, ordinaryUser);
+        QFETCH(bool, whileAsked);
+        bool const switching = ordinaryUser && qvtest::canSwitchUser();
+        uid_t const owner = switching ? qvtest::kUnprivilegedUid : ::geteuid();
+        gid_t const group = switching ? qvtest::kUnprivilegedGid : ::getegid();
+        QTemporaryDir base(QDir::tempPath() + "/qv-own-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const top = base.path();
+        QString const own = top + "/own";
+        QString const input = own + "/sub/data.img";
+        QString const elsewhere = own + "/other/data.img";
+        QVERIFY(makeFolder(top, 0755, ::geteuid(), ::getegid()));
+        QVERIFY(makeFolder(own, 0755, owner, group));
+        QVERIFY(makeFolder(own + "/sub", 0755, owner, group));
+        QVERIFY(makeFolder(own + "/other", 0700, owner, group));
+        QVERIFY(makeFolder(top + "/out", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/home", 0700, owner, group));
+        QVERIFY(makeFileOf(input, sampleBytes(1000), 0400, owner, group));
+        QVERIFY(makeFileOf(elsewhere, sampleBytes(300), 0400, owner, group));
+        QByteArray const sub = QFile::encodeName(own + "/sub");
+
+        std::function<std::string()> const run = [&]() -> std::string {
+            qputenv("HOME", QFile::encodeName(top + "/home"));
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, whileAsked);
+            }
+            std::atomic<bool> swapped{false};
+            CTestWindow window;
+            window.yesNoAnswer = true;
+            (whileAsked ? window.whileAsked : window.atJobStart) = [&] {
+                swapped = ::rename(sub.constData(), (sub + ".old").constData()) == 0
+                    && ::symlink("other", sub.constData()) == 0;
+            };
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            runJob(window, true, input, top + "/out/data.enc", "pw");
+            return (QString(swapped ? "swapped|" : "not swapped|") + window.messageLine().text() + "|"
+                + window.ui().textEditInputFileDetails->toPlainText())
+                .toStdString();
+        };
+        QByteArray const home = qgetenv("HOME");
+        std::string const answer
+            = switching ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        qputenv("HOME", home);
+
+        QCOMPARE(QString::fromStdString(answer), "swapped|File was encrypted successfully|" + kInputKeptChanged);
+        QCOMPARE(readAll(elsewhere), sampleBytes(300));
+        QCOMPARE(readAll(own + "/sub.old/data.img"), sampleBytes(1000));
+    }
+
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
     // removal is not told, the details say nothing of a deletion. The superuser may write anywhere, so an ordinary
     // user plays it.
