@@ -172,6 +172,32 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
     EXPECT_EQ(answer, end.expected + std::string(end.stop ? " stopped" : "") + " kept alone given back");
 }
 
+// A stop asked at the engine's last progress report comes after its last look at the stop: the engine ends its job
+// complete, and the write in place, which has overwritten nothing yet, hears the stop all the same. Two chunks give
+// one progress report, the last.
+TEST_F(InPlaceWrite, AStopAtTheLastProgressReportKeepsTheOldContents)
+{
+    std::string const in = cipherOf(randomBytes(40000), "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const before = read(out);
+    auto const decryptor = thisapp::getDecryptor(job(in, out).alg);
+    JobCallback callback;
+    int reports = 0;
+    callback.onProgress = [&] {
+        ++reports;
+        decryptor->stop();
+    };
+
+    EXPECT_EQ(decryptWith(job(in, out), decryptor, &callback), Result2{});
+
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(callback.stopped);
+    EXPECT_EQ(read(out), before);
+    EXPECT_EQ(read(path("folder/other")), before);
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
+}
+
 // ramfs gives no free-room figures (every count 0) and reserves nothing ahead: a hard-linked output there is written in
 // place, not refused as if the disk were full.
 TEST_F(InPlaceWrite, AnOutputOnRamfsIsWrittenInPlace)
