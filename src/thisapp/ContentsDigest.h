@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <future>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace thisapp::internal {
 
@@ -15,31 +15,36 @@ namespace thisapp::internal {
 constexpr off_t kDigestChunkBytes = off_t(4) << 20;
 
 // The digest of the first size bytes of the file open for reading as fd, read with pread (the file offset is left
-// alone). stopRequested, asked on the calling thread only (before, between its stretches and after), ends it. 0, the
+// alone). stopRequested, asked on the calling thread only (before, between its blocks and after), ends it. 0, the
 // errno of a read that failed (EIO where the file ends before size), or ECANCELED on a stop.
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest);
 
-// The digest of a file taken on threads of its own while the caller goes on (copies the same file, say), so that it
-// costs little more time than the caller's own work. Ended, and waited for, when the object ends.
+// The digest of the very bytes a caller reads (to copy them, say), handed over block by block and hashed on threads
+// of its own while the caller goes on, so that it costs the caller little more than its own work and tells what the
+// caller read, whatever else wrote the file meanwhile. What no block covers is a hole, and counts as zeros: a stretch
+// that is all hole costs nothing. Where the system gives no thread, the caller's own thread hashes each block as it
+// is handed over. Ended, and its threads joined, when the object ends.
 class CDigestAlongside
 {
 public:
-    // The first size bytes of the file open for reading as fd, which must stay open until the object ends.
-    CDigestAlongside(int fd, off_t size);
+    // The digest of size bytes, handed over in blocks of at most blockBytes.
+    CDigestAlongside(off_t size, std::size_t blockBytes);
     ~CDigestAlongside();
     CDigestAlongside(CDigestAlongside const&) = delete;
     CDigestAlongside& operator=(CDigestAlongside const&) = delete;
 
-    // Waits for the digest, asking stopRequested now and then: what contentsDigest gives (ECANCELED on a stop).
+    // Hands over the first count bytes of block, the contents from offset on, in exchange for a buffer of the same
+    // length (waiting for one while every buffer is still being hashed). Blocks come in the order of their offsets
+    // and do not overlap; the stretches between them are holes.
+    void hand(off_t offset, std::vector<char>& block, std::size_t count);
+
+    // Waits for the digest of what was handed over, asking stopRequested before the wait and now and then while it
+    // lasts: 0, ECANCELED on a stop, or EINVAL where a block came out of order or beyond size.
     int finish(std::function<bool()> const& stopRequested, std::string& digest);
 
 private:
-    int const m_fd;
-    off_t const m_size;
-    std::atomic<bool> m_abandoned{false};
-    std::string m_digest;
-    // Empty where the system gave no thread: finish then takes the digest itself.
-    std::future<int> m_done;
+    class CWork;
+    std::unique_ptr<CWork> m_work;
 };
 
 // Whether text is a digest as contentsDigest writes it.
