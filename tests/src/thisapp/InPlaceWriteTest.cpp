@@ -437,15 +437,15 @@ TEST_F(InPlaceWrite, AStopWhileTheDigestIsAwaitedIsAStop)
     hooks.namedFilesOnly = true;
     thisapp::internal::SInPlaceWatch watch;
     // The copy, under its partial name, has the file's whole length only once its last hole is made: after its last
-    // block, before its digest is awaited.
+    // block, before its digest is awaited. Once asked, the stop stays asked.
+    bool asked = false;
     watch.stopRequested = [&] {
         for (auto const& entry : fs::directory_iterator(path("folder"))) {
             bool const partial
                 = entry.path().filename().string().find(thisapp::internal::kPartialMark) != std::string::npos;
-            if (partial && entry.file_size() == before.size())
-                return true;
+            asked = asked || (partial && entry.file_size() == before.size());
         }
-        return false;
+        return asked;
     };
 
     Result2 const r
