@@ -64,6 +64,8 @@ struct SBuffer
 // What one hashing thread does: the stretches given to it, one at a time and each in order of its pieces.
 struct SLane
 {
+    // Told of new pieces, and of the end.
+    std::condition_variable wake;
     std::deque<SPiece> pieces;
     CryptoPP::SHA256 hash;
     std::size_t stretch = kNoStretch;
@@ -101,6 +103,8 @@ private:
     void splitByStretch(off_t offset, std::size_t count, Visit visit);
     std::size_t laneOf(std::size_t stretch);
     bool waitForThreads(std::function<bool()> const& stopped);
+    // Under m_mutex.
+    void wakeLanes();
     void abandon();
     std::string hex();
 
@@ -110,11 +114,12 @@ private:
     std::vector<SChunkDigest> m_digests;
     // Whether any piece of the stretch was handed over; a stretch none of which was is all hole.
     std::vector<bool> m_handed;
-    std::vector<SLane> m_lanes;
+    std::vector<std::unique_ptr<SLane>> m_lanes;
     std::vector<std::thread> m_threads;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Tells the caller that a buffer is free, or that a thread ended.
+    std::condition_variable m_callerWake;
     // Under m_mutex: the buffers, the lanes' pieces and what follows.
     std::vector<SBuffer> m_buffers;
     std::vector<std::size_t> m_free;
@@ -137,18 +142,19 @@ CDigestAlongside::CWork::CWork(off_t size, std::size_t blockBytes)
     unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
     startThreads(std::min<std::size_t>({cores, kMostThreads, m_digests.size()}));
     if (m_threads.empty())
-        m_lanes.resize(1);
+        m_lanes.push_back(std::make_unique<SLane>());
 }
 
 // Where the system gives fewer threads, those it gave do the work; where it gives none, the caller's thread does.
 void CDigestAlongside::CWork::startThreads(std::size_t wanted)
 {
-    m_lanes.resize(wanted);
     m_threads.reserve(wanted);
-    for (SLane& lane : m_lanes) {
+    for (std::size_t started = 0; started < wanted; ++started) {
+        m_lanes.push_back(std::make_unique<SLane>());
         try {
-            m_threads.emplace_back([this, &lane] { run(lane); });
+            m_threads.emplace_back([this, &lane = *m_lanes.back()] { run(lane); });
         } catch (std::system_error const&) {
+            m_lanes.pop_back();
             break;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -174,20 +180,21 @@ void CDigestAlongside::CWork::hand(off_t offset, std::vector<char>& block, std::
         lock.unlock();
         splitByStretch(offset, count, [&](std::size_t stretch, std::size_t from, std::size_t part) {
             m_handed[stretch] = true;
-            hashPiece(m_lanes.front(), offset + static_cast<off_t>(from), block.data() + from, part);
+            hashPiece(*m_lanes.front(), offset + static_cast<off_t>(from), block.data() + from, part);
         });
         return;
     }
-    m_changed.wait(lock, [this] { return !m_free.empty(); });
+    m_callerWake.wait(lock, [this] { return !m_free.empty(); });
     std::size_t const buffer = m_free.back();
     m_free.pop_back();
     std::swap(m_buffers[buffer].bytes, block);
     splitByStretch(offset, count, [&](std::size_t stretch, std::size_t from, std::size_t part) {
         m_handed[stretch] = true;
-        m_lanes[laneOf(stretch)].pieces.push_back({buffer, from, part, offset + static_cast<off_t>(from)});
+        SLane& lane = *m_lanes[laneOf(stretch)];
+        lane.pieces.push_back({buffer, from, part, offset + static_cast<off_t>(from)});
+        lane.wake.notify_one();
         ++m_buffers[buffer].users;
     });
-    m_changed.notify_all();
     lock.unlock();
     // The buffer given in exchange may be one not made yet.
     block.resize(m_blockBytes);
@@ -219,7 +226,7 @@ void CDigestAlongside::CWork::run(SLane& lane)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [&] { return m_abandoned || m_ended || !lane.pieces.empty(); });
+        lane.wake.wait(lock, [&] { return m_abandoned || m_ended || !lane.pieces.empty(); });
         if (m_abandoned)
             break;
         if (lane.pieces.empty()) {
@@ -236,11 +243,11 @@ void CDigestAlongside::CWork::run(SLane& lane)
         lock.lock();
         if (--m_buffers[piece.buffer].users == 0) {
             m_free.push_back(piece.buffer);
-            m_changed.notify_all();
+            m_callerWake.notify_one();
         }
     }
     --m_running;
-    m_changed.notify_all();
+    m_callerWake.notify_one();
 }
 
 // The piece's stretch is the lane's, or a later one: the stretch before it is then complete, up to its end in zeros.
@@ -275,7 +282,7 @@ int CDigestAlongside::CWork::finish(std::function<bool()> const& stopRequested, 
         return ECANCELED;
     }
     if (m_threads.empty())
-        closeStretch(m_lanes.front());
+        closeStretch(*m_lanes.front());
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
@@ -293,8 +300,8 @@ bool CDigestAlongside::CWork::waitForThreads(std::function<bool()> const& stoppe
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_ended = true;
-    m_changed.notify_all();
-    while (!m_changed.wait_for(lock, kStopPoll, [this] { return m_running == 0; })) {
+    wakeLanes();
+    while (!m_callerWake.wait_for(lock, kStopPoll, [this] { return m_running == 0; })) {
         lock.unlock();
         if (stopped())
             return false;
@@ -303,13 +310,19 @@ bool CDigestAlongside::CWork::waitForThreads(std::function<bool()> const& stoppe
     return true;
 }
 
+void CDigestAlongside::CWork::wakeLanes()
+{
+    for (std::unique_ptr<SLane> const& lane : m_lanes)
+        lane->wake.notify_one();
+}
+
 void CDigestAlongside::CWork::abandon()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_abandoned = true;
+        wakeLanes();
     }
-    m_changed.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
     m_threads.clear();
