@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,32 +22,68 @@ constexpr off_t kDigestChunkBytes = off_t(4) << 20;
 // errno of a read that failed (EIO where the file ends before size), or ECANCELED on a stop.
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest);
 
-// The digest of the very bytes a caller reads (to copy them, say), handed over block by block and hashed on threads
-// of its own while the caller goes on, so that it costs the caller little more than its own work and tells what the
-// caller read, whatever else wrote the file meanwhile. What no block covers is a hole, and counts as zeros: a stretch
-// that is all hole costs nothing. Where the system gives no thread, the caller's own thread hashes each block as it
-// is handed over. Ended, and its threads joined, when the object ends.
-class CDigestAlongside
+// A stretch of a file's bytes, [begin, end).
+struct SByteRange
+{
+    off_t begin = 0;
+    off_t end = 0;
+};
+
+// Copies the stretches of a file that hold data into another file, at the same offsets, and takes the digest of the
+// very bytes it wrote: each block is read once, for the copy and for the digest both, so that the digest tells what
+// the copy holds, whatever else wrote the file meanwhile. What lies between the stretches is a hole, skipped by the
+// copy and counted as zeros by the digest; a stretch of the digest that is all hole costs nothing. The stretches of
+// the digest are copied and hashed on several threads at once, so that the digest costs the copy little or nothing;
+// where the system gives no thread, the calling thread does the work.
+class CDigestedCopy
 {
 public:
-    // The digest of size bytes, handed over in blocks of at most blockBytes.
-    CDigestAlongside(off_t size, std::size_t blockBytes);
-    ~CDigestAlongside();
-    CDigestAlongside(CDigestAlongside const&) = delete;
-    CDigestAlongside& operator=(CDigestAlongside const&) = delete;
+    // data: the stretches of from's first size bytes that hold data, in order; to: the file written, or -1 where
+    // only the digest is wanted. Both must stay open until the object ends.
+    CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data);
+    ~CDigestedCopy();
+    CDigestedCopy(CDigestedCopy const&) = delete;
+    CDigestedCopy& operator=(CDigestedCopy const&) = delete;
 
-    // Hands over the first count bytes of block, the contents from offset on, in exchange for a buffer of the same
-    // length (waiting for one while every buffer is still being hashed). Blocks come in the order of their offsets
-    // and do not overlap; the stretches between them are holes.
-    void hand(off_t offset, std::vector<char>& block, std::size_t count);
+    // Copies, telling afterBlocks on the calling thread how many more bytes are copied as blocks are done; what it
+    // gives other than 0 ends the copy (the threads are told to stop, and joined). 0, the errno of a read or write
+    // that failed (EIO where from ends early), or what afterBlocks gave.
+    int run(std::function<int(off_t bytes)> const& afterBlocks);
 
-    // Waits for the digest of what was handed over, asking stopRequested before the wait and now and then while it
-    // lasts: 0, ECANCELED on a stop, or EINVAL where a block came out of order or beyond size.
-    int finish(std::function<bool()> const& stopRequested, std::string& digest);
+    // The digest of what run copied, once it gave 0.
+    std::string digest() const;
 
 private:
-    class CWork;
-    std::unique_ptr<CWork> m_work;
+    // A stretch of the digest and the data in it.
+    struct SStretch
+    {
+        std::size_t index = 0;
+        std::vector<SByteRange> data;
+    };
+
+    void work();
+    int copyStretch(SStretch const& stretch, std::vector<char>& buffer);
+    bool tell(off_t bytes);
+    void fail(int err);
+    int waitAndTell(std::function<int(off_t bytes)> const& afterBlocks);
+
+    int const m_from;
+    int const m_to;
+    off_t const m_size;
+    // Each stretch of the digest that holds data, with its data; the others are holes.
+    std::vector<SStretch> m_stretches;
+    std::vector<std::array<unsigned char, 32>> m_digests;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<bool> m_ended{false};
+
+    std::mutex m_mutex;
+    std::condition_variable m_copiedMore;
+    // Under m_mutex.
+    off_t m_copied = 0;
+    int m_failure = 0;
+    std::size_t m_running = 0;
+    // Set where no thread was given: the working thread is the caller's, which tells afterBlocks itself.
+    std::function<int(off_t bytes)> const* m_inlineTold = nullptr;
 };
 
 // Whether text is a digest as contentsDigest writes it.

@@ -108,8 +108,8 @@ int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
     return 0;
 }
 
-// Copies range of from to the same offsets of to, a block at a time; afterBlock hears each block's offset and length
-// (the block still in buffer) and ends the copy with what it gives unless that is 0.
+// Copies range of from to the same offsets of to, a block at a time; afterBlock hears each block's length and ends
+// the copy with what it gives unless that is 0.
 template <class AfterBlock>
 int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBlock afterBlock)
 {
@@ -122,7 +122,7 @@ int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBl
             return EIO;
         int err = writeAll(to, buffer.data(), static_cast<std::size_t>(got), offset);
         if (err == 0)
-            err = afterBlock(offset, static_cast<std::size_t>(got));
+            err = afterBlock(got);
         if (err != 0)
             return err;
         offset += got;
@@ -176,10 +176,10 @@ private:
     int keepOld();
     int overwrite();
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
-    // says whether it is yet to come), each later one only asks for Stop. Each block written is handed to digest,
-    // where one is given.
-    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first, CDigestAlongside* digest = nullptr);
-    int copyOld(CDigestAlongside& digest);
+    // says whether it is yet to come), each later one only asks for Stop.
+    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
+    // What the copying of the old contents tells: as copyTold's blocks.
+    int told(off_t bytes, EInPlaceStep step, bool& first);
     void recordOrigin(std::string const& digest);
     int markRewriting();
     int markWhole();
@@ -373,19 +373,19 @@ int CInPlaceWrite::keepOld()
     int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);
     if (err != 0)
         return err;
-    // The digest is of the very bytes written into the copy, hashed on other threads while the copy goes on: what the
-    // copy's mark says of it holds even where a program that ignores locks wrote the file meanwhile.
-    CDigestAlongside digesting(m_old.st_size, m_buffer.size());
-    err = copyOld(digesting);
+    // The digest is of the very bytes written into the copy, each block read once for both: what the copy's mark says
+    // of it holds even where a program that ignores locks wrote the file meanwhile.
+    std::vector<SByteRange> data;
+    for (SRange const& range : m_oldData)
+        data.push_back({range.begin, range.end});
+    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, std::move(data));
+    bool first = true;
+    err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
         return err;
     if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
-    std::string digest;
-    err = digesting.finish([this] { return stopOrGoOn() != 0; }, digest);
-    if (err != 0)
-        return err == ECANCELED ? kStopped : err;
-    recordOrigin(digest);
+    recordOrigin(copy.digest());
     if (::fsync(m_backup.get()) != 0)
         return errno;
     std::string const partialName = m_backupName;
@@ -398,18 +398,6 @@ int CInPlaceWrite::keepOld()
         return err;
     m_phase = EInPlaceStep::OldKept;
     return at(EInPlaceStep::OldKept);
-}
-
-// The old contents into the backup copy, holes kept as holes, and to their digest, which skips the holes too.
-int CInPlaceWrite::copyOld(CDigestAlongside& digest)
-{
-    bool first = true;
-    for (SRange const& range : m_oldData) {
-        int const err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first, &digest);
-        if (err != 0)
-            return err;
-    }
-    return 0;
 }
 
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them
@@ -476,14 +464,15 @@ void CInPlaceWrite::recordOrigin(std::string const& digest)
     (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, {}}.text());
 }
 
-int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first, CDigestAlongside* digest)
+int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
 {
-    return copyRange(from, to, range, m_buffer, [&](off_t offset, std::size_t bytes) {
-        if (digest != nullptr)
-            digest->hand(offset, m_buffer, bytes);
-        advance(static_cast<off_t>(bytes));
-        return std::exchange(first, false) ? at(step) : stopOrGoOn();
-    });
+    return copyRange(from, to, range, m_buffer, [&](off_t bytes) { return told(bytes, step, first); });
+}
+
+int CInPlaceWrite::told(off_t bytes, EInPlaceStep step, bool& first)
+{
+    advance(bytes);
+    return std::exchange(first, false) ? at(step) : stopOrGoOn();
 }
 
 // A backup copy kept because it could not be removed is complete and named: this job's hold on it goes before the
@@ -582,7 +571,7 @@ int CInPlaceWrite::putBack()
     if (int const injected = injectedFaultAt(EInPlaceStep::PuttingBack); injected != 0)
         return injected;
     for (SRange const& range : m_oldData) {
-        int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t, std::size_t) { return 0; });
+        int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
         if (err != 0)
             return err;
     }

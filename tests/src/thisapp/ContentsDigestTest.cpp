@@ -1,6 +1,6 @@
 // The digest a contents mark carries: the same as one computed by other programs, for every size around the
-// stretches it is hashed in, holes read as zeros, whether read from a file or handed over by a copy that skips the
-// holes; a stop at any point and a short file end it with a code, not a digest.
+// stretches it is hashed in, holes read as zeros, whether of a file read or of a copy made, holes skipped; a stop at
+// any point, a failing read or write and a short file end it with a code, not a digest.
 #include "IndependentDigest.h"
 #include "TempDir.h"
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -18,9 +19,10 @@
 
 namespace {
 
-using thisapp::internal::CDigestAlongside;
+using thisapp::internal::CDigestedCopy;
 using thisapp::internal::contentsDigest;
 using thisapp::internal::kDigestChunkBytes;
+using thisapp::internal::SByteRange;
 using SRange = std::pair<off_t, off_t>;
 
 // Random bytes over [range.first, range.second) of the file open as fd.
@@ -63,23 +65,6 @@ std::string makeSparseFile(TempDir const& dir, off_t size, std::vector<SRange> c
         fillRandom(fd.get(), range);
     EXPECT_EQ(::ftruncate(fd.get(), size), 0);
     return path;
-}
-
-// Hands ranges of the file to digest as a copy that skips the holes would, in blocks of blockBytes.
-void handRanges(
-    CDigestAlongside& digest, std::string const& path, std::vector<SRange> const& ranges, std::size_t blockBytes)
-{
-    nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    std::vector<char> block(blockBytes);
-    for (SRange const& range : ranges) {
-        for (off_t at = range.first; at < range.second;) {
-            std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.second - at, blockBytes));
-            ASSERT_EQ(::pread(fd.get(), block.data(), want, at), static_cast<ssize_t>(want));
-            digest.hand(at, block, want);
-            ASSERT_EQ(block.size(), blockBytes);
-            at += static_cast<off_t>(want);
-        }
-    }
 }
 
 std::string digestOf(std::string const& path, off_t size, int& err)
@@ -136,9 +121,9 @@ TEST(ContentsDigest, AStopOrAShortFileEndsItWithACode)
     EXPECT_EQ(digest, "unchanged");
 }
 
-// A copy hands over only what holds data, in blocks that need not meet the stretches; what it skips counts as the
-// zeros it reads as, a stretch that is all hole included.
-TEST(DigestAlongside, IsOfTheBytesHandedOverWithHolesAsZeros)
+// A copy takes only what holds data, in blocks that need not meet the stretches of the digest; the digest counts what
+// it skips as the zeros it reads as, a stretch that is all hole included, and is that of the bytes the copy holds.
+TEST(DigestedCopy, CopiesTheDataAndDigestsWhatItWrote)
 {
     TempDir const dir;
     struct SCase
@@ -146,86 +131,106 @@ TEST(DigestAlongside, IsOfTheBytesHandedOverWithHolesAsZeros)
         char const* what;
         off_t size;
         std::vector<SRange> data;
-        std::size_t blockBytes;
     };
     off_t const chunk = kDigestChunkBytes;
     SCase const cases[] = {
-        {"nothing", 0, {}, 1 << 20},
-        {"all hole, whole stretches", 3 * chunk, {}, 1 << 20},
-        {"all hole, a shorter last stretch", 2 * chunk + 5, {}, 1 << 20},
-        {"data across a stretch boundary", 2 * chunk, {{chunk - 1000, chunk + 1000}}, 1 << 20},
-        {"a block across a stretch boundary", 2 * chunk, {{chunk - 1000, chunk + 1000}}, 4096},
-        {"data in one stretch among holes", 5 * chunk + 1, {{3 * chunk + 7, 3 * chunk + 70000}}, 1 << 20},
-        {"data at the very end", 2 * chunk + 9, {{2 * chunk, 2 * chunk + 9}}, 1 << 20},
+        {"nothing", 0, {}},
+        {"all hole, whole stretches", 3 * chunk, {}},
+        {"all hole, a shorter last stretch", 2 * chunk + 5, {}},
+        {"data across a stretch boundary", 2 * chunk, {{chunk - 1000, chunk + 1000}}},
+        {"data in one stretch among holes", 5 * chunk + 1, {{3 * chunk + 7, 3 * chunk + 70000}}},
+        {"data at the very end", 2 * chunk + 9, {{2 * chunk, 2 * chunk + 9}}},
         {"data in every stretch, holes between", 4 * chunk,
-            {{0, 100}, {chunk + 5, chunk + 9}, {2 * chunk - 1, 2 * chunk + 1}, {4 * chunk - 3, 4 * chunk}}, 1 << 20},
-        {"dense, blocks out of step with the stretches", 3 * chunk + 12345, {{0, 3 * chunk + 12345}}, (1 << 20) + 3},
+            {{0, 100}, {chunk + 5, chunk + 9}, {2 * chunk - 1, 2 * chunk + 1}, {4 * chunk - 3, 4 * chunk}}},
+        {"dense, blocks out of step with the stretches", 9 * chunk + 12345, {{0, 9 * chunk + 12345}}},
     };
     for (SCase const& c : cases) {
         SCOPED_TRACE(c.what);
         std::string const file = makeSparseFile(dir, c.size, c.data);
-        CDigestAlongside digest(c.size, c.blockBytes);
-        handRanges(digest, file, c.data, c.blockBytes);
-        std::string text;
-        EXPECT_EQ(digest.finish({}, text), 0);
-        EXPECT_EQ(text, qvtest::independentDigestOf(file));
+        std::string const copied = dir.path("copy");
+        nimbral::io::CUniqueFd const from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::CUniqueFd const to(::open(copied.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        std::vector<SByteRange> data;
+        for (SRange const& range : c.data)
+            data.push_back({range.first, range.second});
+        CDigestedCopy copy(from.get(), to.get(), c.size, data);
+        off_t told = 0;
+        EXPECT_EQ(copy.run([&told](off_t bytes) {
+            told += bytes;
+            return 0;
+        }),
+            0);
+        ASSERT_EQ(::ftruncate(to.get(), c.size), 0);
+
+        off_t dataBytes = 0;
+        for (SRange const& range : c.data)
+            dataBytes += range.second - range.first;
+        EXPECT_EQ(told, dataBytes);
+        EXPECT_EQ(copy.digest(), qvtest::independentDigestOf(file));
+        EXPECT_EQ(copy.digest(), qvtest::independentDigestOf(copied));
+        EXPECT_EQ(::system(("cmp -s '" + file + "' '" + copied + "'").c_str()), 0);
     }
 }
 
-// A stop ends the digest wherever it comes: before anything was handed over, once some was, or while finish waits for
-// the threads still hashing (here: the zeros that close each of many stretches).
-TEST(DigestAlongside, AStopEndsItWhereverItComes)
+// What the caller is told of the blocks copied may end the copy at any block, with what it gives; a read or write
+// that fails ends it with its errno.
+TEST(DigestedCopy, EndsWithWhatStopsIt)
 {
     TempDir const dir;
-    off_t const size = 64 * kDigestChunkBytes;
-    std::vector<SRange> everyStretch;
-    for (off_t at = 0; at < size; at += kDigestChunkBytes)
-        everyStretch.push_back({at, at + 1});
-    std::string const file = makeSparseFile(dir, size, everyStretch);
+    off_t const size = 12 * kDigestChunkBytes;
+    std::string const file = makeFile(dir, "file", size);
     struct SCase
     {
         char const* what;
-        std::size_t handed;
+        off_t size;
+        int openFlags;
+        // The call of the caller's function that ends the copy (-1: none), and with what.
+        int endAtCall;
+        int expected;
+    };
+    SCase const cases[] = {
+        {"ended by a stop at the first block", size, O_WRONLY, 0, -1},
+        {"ended by a failure at the first block", size, O_WRONLY, 0, ENOSPC},
+        {"a read beyond the end", size + 1, O_WRONLY, -1, EIO},
+        {"a write that fails", size, O_RDONLY, -1, EBADF},
+    };
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        nimbral::io::CUniqueFd const from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::CUniqueFd const to(::open(dir.path("copy").c_str(), c.openFlags | O_CREAT | O_CLOEXEC, 0600));
+        CDigestedCopy copy(from.get(), to.get(), c.size, {{0, c.size}});
+        int calls = 0;
+        EXPECT_EQ(copy.run([&](off_t) { return calls++ == c.endAtCall ? c.expected : 0; }), c.expected);
+    }
+}
+
+// A stop ends the digest of a file wherever it comes: before its first stretch, while its blocks are read, or once
+// every block is read (a file of one block: one ask before, one for the block, one after).
+TEST(ContentsDigest, AStopEndsItWhereverItComes)
+{
+    TempDir const dir;
+    struct SCase
+    {
+        char const* what;
+        off_t size;
         // The asks of stopRequested that answer no before it answers yes.
         int goOnAsks;
     };
     SCase const cases[] = {
-        {"before the first stretch", 0, 0},
-        {"with some stretches handed over", everyStretch.size() / 2, 0},
-        {"while finish waits", everyStretch.size(), 1},
+        {"before the first stretch", 6 * kDigestChunkBytes, 0},
+        {"while the blocks are read", 6 * kDigestChunkBytes, 1},
+        {"once every block is read", 1000, 2},
     };
     for (SCase const& c : cases) {
         SCOPED_TRACE(c.what);
-        CDigestAlongside digest(size, 1);
-        handRanges(digest, file, {everyStretch.begin(), everyStretch.begin() + static_cast<long>(c.handed)}, 1);
+        std::string const file = makeFile(dir, "file", c.size);
+        nimbral::io::CUniqueFd const fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
         int asks = 0;
-        std::string text = "unchanged";
-        EXPECT_EQ(digest.finish([&] { return asks++ >= c.goOnAsks; }, text), ECANCELED);
-        EXPECT_EQ(text, "unchanged");
-    }
-}
-
-// Blocks are handed over in the order of their offsets, within the size: one that is not fails the digest.
-TEST(DigestAlongside, ABlockOutOfOrderOrBeyondTheSizeFailsIt)
-{
-    struct SCase
-    {
-        char const* what;
-        off_t secondOffset;
-    };
-    SCase const cases[] = {
-        {"overlapping the one before", 50},
-        {"beyond the size", 1000},
-    };
-    for (SCase const& c : cases) {
-        SCOPED_TRACE(c.what);
-        CDigestAlongside digest(1024, 100);
-        std::vector<char> block(100, 'x');
-        digest.hand(0, block, 100);
-        digest.hand(c.secondOffset, block, 100);
-        std::string text = "unchanged";
-        EXPECT_EQ(digest.finish({}, text), EINVAL);
-        EXPECT_EQ(text, "unchanged");
+        std::string digest = "unchanged";
+        EXPECT_EQ(contentsDigest(
+                      fd.get(), c.size, [&] { return asks++ >= c.goOnAsks; }, digest),
+            ECANCELED);
+        EXPECT_EQ(digest, "unchanged");
     }
 }
 

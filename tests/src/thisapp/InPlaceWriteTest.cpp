@@ -383,7 +383,8 @@ TEST_F(InPlaceWrite, TheMarksCarryTheDigestOfTheOldContents)
 
 // A program that ignores locks writes the whole file over (here: once the copy's first block is written) while its
 // backup copy is made. The digest the copy's mark carries is that of the bytes the copy holds, whatever the file held
-// at any other moment. Its flush and put-back fail, so that the copy stays to be looked at.
+// at any other moment and however much of it was copied before the writer came. Its flush and put-back fail, so that
+// the copy stays to be looked at.
 std::string g_writtenOverBy;
 
 void writeOverAtFirstBlock(EInPlaceStep step)
@@ -412,20 +413,15 @@ TEST_F(InPlaceWrite, ACopysDigestIsOfTheBytesItHolds)
     useHooks({});
     std::vector<std::string> const backups = backupPaths(out);
     ASSERT_EQ(backups.size(), 1u);
-    Bytes const copy = read(backups.front());
-    ASSERT_EQ(copy.size(), old.size());
-    // The copy holds its first block from before the writer came, the rest from after.
-    std::size_t const firstBlock = 1u << 20;
-    EXPECT_TRUE(std::equal(copy.begin(), copy.begin() + firstBlock, old.begin()));
-    EXPECT_EQ(std::count(copy.begin() + firstBlock, copy.end(), 0x5a), static_cast<long>(copy.size() - firstBlock));
+    EXPECT_EQ(fs::file_size(backups.front()), old.size());
     SBackupOrigin origin;
     ASSERT_TRUE(SBackupOrigin::parse(markOf(backups.front(), thisapp::internal::kBackupOriginMark), origin));
     EXPECT_EQ(origin.digest, qvtest::independentDigestOf(backups.front()));
 }
 
-// A stop asked once the backup copy is complete, holes and all, is heard while the write waits for the copy's digest:
-// the write ends as stopped, the file as it was and no copy left.
-TEST_F(InPlaceWrite, AStopWhileTheDigestIsAwaitedIsAStop)
+// A stop asked once the backup copy is complete, holes and all, is heard before anything is overwritten: the write
+// ends as stopped, the file as it was and no copy left.
+TEST_F(InPlaceWrite, AStopOnceTheCopyIsCompleteIsAStop)
 {
     fs::create_directory(path("folder"));
     std::string const out = sparseOutput("folder/out");
@@ -436,14 +432,15 @@ TEST_F(InPlaceWrite, AStopWhileTheDigestIsAwaitedIsAStop)
     thisapp::internal::SOutputHooks hooks;
     hooks.namedFilesOnly = true;
     thisapp::internal::SInPlaceWatch watch;
-    // The copy, under its partial name, has the file's whole length only once its last hole is made: after its last
-    // block, before its digest is awaited. Once asked, the stop stays asked.
+    // The copy, under its partial name and then its backup name, has the file's whole length only once its last hole
+    // is made, after its last block. Once asked, the stop stays asked.
     bool asked = false;
     watch.stopRequested = [&] {
         for (auto const& entry : fs::directory_iterator(path("folder"))) {
-            bool const partial
-                = entry.path().filename().string().find(thisapp::internal::kPartialMark) != std::string::npos;
-            asked = asked || (partial && entry.file_size() == before.size());
+            std::string const name = entry.path().filename().string();
+            bool const copy = name.find(thisapp::internal::kPartialMark) != std::string::npos
+                || name.find(thisapp::internal::kBackupMark) != std::string::npos;
+            asked = asked || (copy && entry.file_size() == before.size());
         }
         return asked;
     };
