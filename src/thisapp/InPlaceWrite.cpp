@@ -178,7 +178,8 @@ private:
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
     int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
-    // What the copying of the old contents tells: as copyTold's blocks.
+    // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
+    // later ones only ask for Stop. What the copy is to end with, or 0.
     int told(off_t bytes, EInPlaceStep step, bool& first);
     void recordOrigin(std::string const& digest);
     int markRewriting();
