@@ -5,14 +5,10 @@
 #include <cryptopp/sha.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace thisapp::internal {
 
@@ -20,101 +16,48 @@ namespace {
 
 using SChunkDigest = std::array<CryptoPP::byte, CryptoPP::SHA256::DIGESTSIZE>;
 
-constexpr std::size_t kReadBytes = 1 << 20;
+constexpr std::size_t kBlockBytes = 1 << 20;
 // More threads than this win nothing: the reads meet in the file system.
 constexpr unsigned kMostThreads = 8;
 
-// The stretches of one file, hashed by whichever thread takes each next; the first failure ends every thread.
-class CChunkHashing
+// The SHA-256 digest of kDigestChunkBytes zeros: that of a stretch that is all hole, which is therefore never hashed.
+constexpr SChunkDigest kZeroStretchDigest
+    = {0xbb, 0x9f, 0x8d, 0xf6, 0x14, 0x74, 0xd2, 0x5e, 0x71, 0xfa, 0x00, 0x72, 0x23, 0x18, 0xcd, 0x38, 0x73, 0x96, 0xca,
+        0x17, 0x36, 0x60, 0x5e, 0x12, 0x48, 0x82, 0x1c, 0xc0, 0xde, 0x3d, 0x3a, 0xf8};
+
+// Hashes count zeros: the part of a hole within a stretch.
+void hashZeros(CryptoPP::SHA256& hash, off_t count)
+{
+    static std::array<CryptoPP::byte, 1 << 16> const zeros{};
+    for (; count > 0; count -= static_cast<off_t>(zeros.size()))
+        hash.Update(zeros.data(), static_cast<std::size_t>(std::min<off_t>(count, zeros.size())));
+}
+
+int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
+{
+    for (std::size_t put = 0; put < count;) {
+        ssize_t const written = ::pwrite(fd, bytes + put, count - put, offset + static_cast<off_t>(put));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        put += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Threads that are told to end (through ended) and joined however the scope is left, an exception included.
+class CEndedThreads
 {
 public:
-    CChunkHashing(int fd, off_t size)
-        : m_fd(fd)
-        , m_size(size)
-        , m_digests(static_cast<std::size_t>((size + kDigestChunkBytes - 1) / kDigestChunkBytes))
+    explicit CEndedThreads(std::atomic<bool>& ended)
+        : m_ended(ended)
     { }
+    ~CEndedThreads() { endAll(); }
+    CEndedThreads(CEndedThreads const&) = delete;
+    CEndedThreads& operator=(CEndedThreads const&) = delete;
 
-    std::size_t chunks() const { return m_digests.size(); }
-
-    // Hashes stretches until none is left or one failed; stopRequested, where given, is asked before each.
-    void work(std::function<bool()> const& stopRequested = {})
-    {
-        std::vector<CryptoPP::byte> buffer(kReadBytes);
-        for (std::size_t chunk = m_next++; chunk < m_digests.size() && m_failure == 0; chunk = m_next++) {
-            if (stopRequested && stopRequested()) {
-                fail(ECANCELED);
-                return;
-            }
-            int const err = hash(chunk, buffer);
-            if (err != 0) {
-                fail(err);
-                return;
-            }
-        }
-    }
-
-    int failure() const { return m_failure; }
-
-    std::string hex() const
-    {
-        CryptoPP::SHA256 whole;
-        for (SChunkDigest const& digest : m_digests)
-            whole.Update(digest.data(), digest.size());
-        SChunkDigest digest{};
-        whole.Final(digest.data());
-        return nimbral::str::lowerHex(digest.data(), digest.size());
-    }
-
-private:
-    int hash(std::size_t chunk, std::vector<CryptoPP::byte>& buffer)
-    {
-        off_t const begin = static_cast<off_t>(chunk) * kDigestChunkBytes;
-        off_t const end = std::min(m_size, begin + kDigestChunkBytes);
-        CryptoPP::SHA256 digest;
-        for (off_t at = begin; at < end;) {
-            std::size_t const want = static_cast<std::size_t>(std::min<off_t>(end - at, buffer.size()));
-            ssize_t const got = ::pread(m_fd, buffer.data(), want, at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return errno;
-            if (got == 0)
-                return EIO;
-            digest.Update(buffer.data(), static_cast<std::size_t>(got));
-            at += got;
-        }
-        digest.Final(m_digests[chunk].data());
-        return 0;
-    }
-
-    void fail(int err)
-    {
-        int none = 0;
-        m_failure.compare_exchange_strong(none, err);
-    }
-
-    int const m_fd;
-    off_t const m_size;
-    // Each written by the one thread that took its stretch, read once every thread is joined.
-    std::vector<SChunkDigest> m_digests;
-    std::atomic<std::size_t> m_next{0};
-    std::atomic<int> m_failure{0};
-};
-
-// Threads that are joined however the scope is left.
-class CJoinedThreads
-{
-public:
-    CJoinedThreads() = default;
-    CJoinedThreads(CJoinedThreads const&) = delete;
-    CJoinedThreads& operator=(CJoinedThreads const&) = delete;
-    ~CJoinedThreads()
-    {
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-    // Starts fn on a thread of its own; false where the system gives no more threads (the caller does the work).
+    // Starts fn on a thread of its own; false where the system gives no more threads.
     template <class Fn>
     bool start(Fn fn)
     {
@@ -126,67 +69,213 @@ public:
         }
     }
 
+    bool none() const { return m_threads.empty(); }
+
+    void endAll()
+    {
+        m_ended = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
 private:
+    std::atomic<bool>& m_ended;
     std::vector<std::thread> m_threads;
 };
 
+std::size_t stretchCount(off_t size)
+{
+    return static_cast<std::size_t>((size + kDigestChunkBytes - 1) / kDigestChunkBytes);
+}
+
 } // namespace
+
+CDigestedCopy::CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data)
+    : m_from(from)
+    , m_to(to)
+    , m_size(size)
+    , m_digests(stretchCount(size), kZeroStretchDigest)
+{
+    // Each range cut where the stretches of the digest meet; a stretch none of which is reached stays a hole.
+    for (SByteRange const& range : data) {
+        for (off_t at = std::max<off_t>(range.begin, 0); at < std::min(range.end, size);) {
+            auto const index = static_cast<std::size_t>(at / kDigestChunkBytes);
+            off_t const end = std::min({range.end, size, static_cast<off_t>(index + 1) * kDigestChunkBytes});
+            if (m_stretches.empty() || m_stretches.back().index != index)
+                m_stretches.push_back({index, {}});
+            m_stretches.back().data.push_back({at, end});
+            at = end;
+        }
+    }
+    // A shorter last stretch that is all hole has a digest of its own.
+    std::size_t const last = m_digests.size() - 1;
+    off_t const lastLength = size - static_cast<off_t>(last) * kDigestChunkBytes;
+    bool const lastIsHole = m_stretches.empty() || m_stretches.back().index != last;
+    if (!m_digests.empty() && lastLength != kDigestChunkBytes && lastIsHole) {
+        CryptoPP::SHA256 zeros;
+        hashZeros(zeros, lastLength);
+        zeros.Final(m_digests.back().data());
+    }
+}
+
+CDigestedCopy::~CDigestedCopy() = default;
+
+int CDigestedCopy::run(std::function<int(off_t bytes)> const& afterBlocks)
+{
+    unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t const wanted = std::min<std::size_t>({cores, kMostThreads, m_stretches.size()});
+    CEndedThreads threads(m_ended);
+    for (std::size_t started = 0; started < wanted; ++started) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_running;
+        }
+        if (!threads.start([this] { work(); })) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_running;
+            break;
+        }
+    }
+    int err = 0;
+    if (threads.none() && !m_stretches.empty()) {
+        m_inlineTold = &afterBlocks;
+        work();
+        m_inlineTold = nullptr;
+    } else {
+        err = waitAndTell(afterBlocks);
+    }
+    threads.endAll();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return err != 0 ? err : m_failure;
+}
+
+// Tells afterBlocks what the threads copied, as they copy it, until they are done or something ends the copy.
+int CDigestedCopy::waitAndTell(std::function<int(off_t bytes)> const& afterBlocks)
+{
+    off_t told = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_copiedMore.wait(lock, [&] { return m_copied != told || m_failure != 0 || m_running == 0; });
+        if (m_failure != 0)
+            return 0;
+        off_t const more = m_copied - told;
+        told = m_copied;
+        bool const done = m_running == 0;
+        lock.unlock();
+        int const err = more > 0 ? afterBlocks(more) : 0;
+        if (err != 0) {
+            m_ended = true;
+            return err;
+        }
+        if (done)
+            return 0;
+        lock.lock();
+    }
+}
+
+// Takes the next stretch not yet taken, until none is left or the copy ended.
+void CDigestedCopy::work()
+{
+    std::vector<char> buffer(kBlockBytes);
+    for (std::size_t next = m_next++; next < m_stretches.size() && !m_ended; next = m_next++) {
+        int const err = copyStretch(m_stretches[next], buffer);
+        if (err != 0) {
+            fail(err);
+            break;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_inlineTold == nullptr)
+        --m_running;
+    m_copiedMore.notify_one();
+}
+
+// One stretch into the copy and into its digest, block by block, holes as zeros. 0, an errno, or ECANCELED where the
+// copy ended meanwhile.
+int CDigestedCopy::copyStretch(SStretch const& stretch, std::vector<char>& buffer)
+{
+    off_t at = static_cast<off_t>(stretch.index) * kDigestChunkBytes;
+    off_t const end = std::min(m_size, at + kDigestChunkBytes);
+    CryptoPP::SHA256 hash;
+    for (SByteRange const& range : stretch.data) {
+        hashZeros(hash, range.begin - at);
+        for (at = range.begin; at < range.end;) {
+            std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.end - at, buffer.size()));
+            ssize_t const got = ::pread(m_from, buffer.data(), want, at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return errno;
+            if (got == 0)
+                return EIO;
+            if (m_to >= 0) {
+                int const err = writeAll(m_to, buffer.data(), static_cast<std::size_t>(got), at);
+                if (err != 0)
+                    return err;
+            }
+            hash.Update(reinterpret_cast<CryptoPP::byte const*>(buffer.data()), static_cast<std::size_t>(got));
+            at += got;
+            if (!tell(got))
+                return ECANCELED;
+        }
+    }
+    hashZeros(hash, end - at);
+    hash.Final(m_digests[stretch.index].data());
+    return 0;
+}
+
+// Tells the caller of a block copied: false where the copy is to end.
+bool CDigestedCopy::tell(off_t bytes)
+{
+    if (m_inlineTold != nullptr) {
+        int const err = (*m_inlineTold)(bytes);
+        if (err != 0) {
+            fail(err);
+            m_ended = true;
+        }
+        return err == 0;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_copied += bytes;
+    m_copiedMore.notify_one();
+    return !m_ended;
+}
+
+// The first failure is the copy's; every thread stops at its next block.
+void CDigestedCopy::fail(int err)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failure == 0)
+        m_failure = err;
+    m_ended = true;
+    m_copiedMore.notify_one();
+}
+
+std::string CDigestedCopy::digest() const
+{
+    CryptoPP::SHA256 whole;
+    for (SChunkDigest const& digest : m_digests)
+        whole.Update(digest.data(), digest.size());
+    SChunkDigest digest{};
+    whole.Final(digest.data());
+    return nimbral::str::lowerHex(digest.data(), digest.size());
+}
 
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest)
 {
     auto const stopped = [&stopRequested] { return stopRequested && stopRequested(); };
     if (stopped())
         return ECANCELED;
-    CChunkHashing hashing(fd, size);
-    {
-        unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
-        std::size_t const helpers = std::min<std::size_t>({cores, kMostThreads, hashing.chunks()});
-        CJoinedThreads threads;
-        for (std::size_t started = 1; started < helpers && threads.start([&hashing] { hashing.work(); }); ++started) { }
-        hashing.work(stopRequested);
-    }
-    if (hashing.failure() != 0)
-        return hashing.failure();
-    // The other threads may have taken every stretch before this one asked: a stop is heard all the same.
+    CDigestedCopy reading(fd, -1, size, {{0, size}});
+    int const err = reading.run([&stopped](off_t) { return stopped() ? ECANCELED : 0; });
+    if (err != 0)
+        return err;
+    // The threads may have read every block before the last ask: a stop is heard all the same.
     if (stopped())
         return ECANCELED;
-    digest = hashing.hex();
+    digest = reading.digest();
     return 0;
-}
-
-CDigestAlongside::CDigestAlongside(int fd, off_t size)
-    : m_fd(fd)
-    , m_size(size)
-{
-    try {
-        m_done = std::async(std::launch::async, [this] {
-            return contentsDigest(
-                m_fd, m_size, [this] { return m_abandoned.load(); }, m_digest);
-        });
-    } catch (std::system_error const&) {
-        // No thread to spare: finish does the work.
-    }
-}
-
-CDigestAlongside::~CDigestAlongside()
-{
-    m_abandoned = true;
-    if (m_done.valid())
-        m_done.wait();
-}
-
-int CDigestAlongside::finish(std::function<bool()> const& stopRequested, std::string& digest)
-{
-    if (!m_done.valid())
-        return contentsDigest(m_fd, m_size, stopRequested, digest);
-    while (m_done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-        if (stopRequested && stopRequested())
-            m_abandoned = true;
-    }
-    int const err = m_done.get();
-    if (err == 0)
-        digest = m_digest;
-    return err;
 }
 
 bool isDigestText(std::string const& text)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace thisapp::internal {
 
@@ -15,31 +18,72 @@ namespace thisapp::internal {
 constexpr off_t kDigestChunkBytes = off_t(4) << 20;
 
 // The digest of the first size bytes of the file open for reading as fd, read with pread (the file offset is left
-// alone). stopRequested, asked on the calling thread only (before, between its stretches and after), ends it. 0, the
+// alone). stopRequested, asked on the calling thread only (before, between its blocks and after), ends it. 0, the
 // errno of a read that failed (EIO where the file ends before size), or ECANCELED on a stop.
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest);
 
-// The digest of a file taken on threads of its own while the caller goes on (copies the same file, say), so that it
-// costs little more time than the caller's own work. Ended, and waited for, when the object ends.
-class CDigestAlongside
+// A stretch of a file's bytes, [begin, end).
+struct SByteRange
+{
+    off_t begin = 0;
+    off_t end = 0;
+};
+
+// Copies the stretches of a file that hold data into another file, at the same offsets, and takes the digest of the
+// very bytes it wrote: each block is read once, for the copy and for the digest both, so that the digest tells what
+// the copy holds, whatever else wrote the file meanwhile. What lies between the stretches is a hole, skipped by the
+// copy and counted as zeros by the digest; a stretch of the digest that is all hole costs nothing. The stretches of
+// the digest are copied and hashed on several threads at once, so that the digest costs the copy little or nothing;
+// where the system gives no thread, the calling thread does the work.
+class CDigestedCopy
 {
 public:
-    // The first size bytes of the file open for reading as fd, which must stay open until the object ends.
-    CDigestAlongside(int fd, off_t size);
-    ~CDigestAlongside();
-    CDigestAlongside(CDigestAlongside const&) = delete;
-    CDigestAlongside& operator=(CDigestAlongside const&) = delete;
+    // data: the stretches of from's first size bytes that hold data, in order; to: the file written, or -1 where
+    // only the digest is wanted. Both must stay open until the object ends.
+    CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data);
+    ~CDigestedCopy();
+    CDigestedCopy(CDigestedCopy const&) = delete;
+    CDigestedCopy& operator=(CDigestedCopy const&) = delete;
 
-    // Waits for the digest, asking stopRequested now and then: what contentsDigest gives (ECANCELED on a stop).
-    int finish(std::function<bool()> const& stopRequested, std::string& digest);
+    // Copies, telling afterBlocks on the calling thread how many more bytes are copied as blocks are done; what it
+    // gives other than 0 ends the copy (the threads are told to stop, and joined). 0, the errno of a read or write
+    // that failed (EIO where from ends early), or what afterBlocks gave.
+    int run(std::function<int(off_t bytes)> const& afterBlocks);
+
+    // The digest of what run copied, once it gave 0.
+    std::string digest() const;
 
 private:
-    int const m_fd;
+    // A stretch of the digest and the data in it.
+    struct SStretch
+    {
+        std::size_t index = 0;
+        std::vector<SByteRange> data;
+    };
+
+    void work();
+    int copyStretch(SStretch const& stretch, std::vector<char>& buffer);
+    bool tell(off_t bytes);
+    void fail(int err);
+    int waitAndTell(std::function<int(off_t bytes)> const& afterBlocks);
+
+    int const m_from;
+    int const m_to;
     off_t const m_size;
-    std::atomic<bool> m_abandoned{false};
-    std::string m_digest;
-    // Empty where the system gave no thread: finish then takes the digest itself.
-    std::future<int> m_done;
+    // Each stretch of the digest that holds data, with its data; the others are holes.
+    std::vector<SStretch> m_stretches;
+    std::vector<std::array<unsigned char, 32>> m_digests;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<bool> m_ended{false};
+
+    std::mutex m_mutex;
+    std::condition_variable m_copiedMore;
+    // Under m_mutex.
+    off_t m_copied = 0;
+    int m_failure = 0;
+    std::size_t m_running = 0;
+    // Set where no thread was given: the working thread is the caller's, which tells afterBlocks itself.
+    std::function<int(off_t bytes)> const* m_inlineTold = nullptr;
 };
 
 // Whether text is a digest as contentsDigest writes it.

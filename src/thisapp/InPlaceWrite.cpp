@@ -178,7 +178,9 @@ private:
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
     int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
-    int copyOld();
+    // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
+    // later ones only ask for Stop. What the copy is to end with, or 0.
+    int told(off_t bytes, EInPlaceStep step, bool& first);
     void recordOrigin(std::string const& digest);
     int markRewriting();
     int markWhole();
@@ -372,19 +374,19 @@ int CInPlaceWrite::keepOld()
     int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);
     if (err != 0)
         return err;
-    // The digest is read from the file while the copy is made: under this write's locks nothing else writes it, and
-    // both read the same bytes.
-    CDigestAlongside digesting(m_file.get(), m_old.st_size);
-    err = copyOld();
+    // The digest is of the very bytes written into the copy, each block read once for both: what the copy's mark says
+    // of it holds even where a program that ignores locks wrote the file meanwhile.
+    std::vector<SByteRange> data;
+    for (SRange const& range : m_oldData)
+        data.push_back({range.begin, range.end});
+    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, std::move(data));
+    bool first = true;
+    err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
         return err;
     if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
-    std::string digest;
-    err = digesting.finish([this] { return stopOrGoOn() != 0; }, digest);
-    if (err != 0)
-        return err == ECANCELED ? kStopped : err;
-    recordOrigin(digest);
+    recordOrigin(copy.digest());
     if (::fsync(m_backup.get()) != 0)
         return errno;
     std::string const partialName = m_backupName;
@@ -397,18 +399,6 @@ int CInPlaceWrite::keepOld()
         return err;
     m_phase = EInPlaceStep::OldKept;
     return at(EInPlaceStep::OldKept);
-}
-
-// The old contents into the backup copy, holes kept as holes.
-int CInPlaceWrite::copyOld()
-{
-    bool first = true;
-    for (SRange const& range : m_oldData) {
-        int const err = copyTold(m_file.get(), m_backup.get(), range, EInPlaceStep::CopyingOld, first);
-        if (err != 0)
-            return err;
-    }
-    return 0;
 }
 
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them
@@ -477,10 +467,13 @@ void CInPlaceWrite::recordOrigin(std::string const& digest)
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
 {
-    return copyRange(from, to, range, m_buffer, [&](off_t bytes) {
-        advance(bytes);
-        return std::exchange(first, false) ? at(step) : stopOrGoOn();
-    });
+    return copyRange(from, to, range, m_buffer, [&](off_t bytes) { return told(bytes, step, first); });
+}
+
+int CInPlaceWrite::told(off_t bytes, EInPlaceStep step, bool& first)
+{
+    advance(bytes);
+    return std::exchange(first, false) ? at(step) : stopOrGoOn();
 }
 
 // A backup copy kept because it could not be removed is complete and named: this job's hold on it goes before the

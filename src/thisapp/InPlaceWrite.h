@@ -64,10 +64,10 @@ struct SInPlaceWatch
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;
 //   3. the old contents are copied, holes kept, into a new side file of this process's user, readable by that user
-//      alone (unnamed, else under the partial mark: see SideFileName.h), their digest taken from the file meanwhile
-//      on threads of its own (CDigestAlongside, ContentsDigest.h), which records where it came from and what it
-//      holds (kBackupOriginMark, ContentsMarks.h), flushed, and only then given the backup name (never replacing
-//      anything) and the folder flushed;
+//      alone (unnamed, else under the partial mark: see SideFileName.h), on several threads, each block read once
+//      for the copy and for the digest of the very bytes written into it (CDigestedCopy, ContentsDigest.h), which
+//      records where it came from and what it holds (kBackupOriginMark, ContentsMarks.h), flushed, and only then
+//      given the backup name (never replacing anything) and the folder flushed;
 //   4. the file's contents mark (kContentsMark) says that it is being written over, with the digest of its last whole
 //      contents (those the copy holds, unless an earlier killed job left the file incomplete and that job's copies
 //      stand, or lie where they cannot be reached: that job's mark then stays, and this copy is one of the

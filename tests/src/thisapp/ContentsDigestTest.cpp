@@ -1,5 +1,6 @@
 // The digest a contents mark carries: the same as one computed by other programs, for every size around the
-// stretches it is hashed in, holes read as zeros; a stop and a short file end it with a code, not a digest.
+// stretches it is hashed in, holes read as zeros, whether of a file read or of a copy made, holes skipped; a stop at
+// any point, a failing read or write and a short file end it with a code, not a digest.
 #include "IndependentDigest.h"
 #include "TempDir.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -17,27 +19,50 @@
 
 namespace {
 
+using thisapp::internal::CDigestedCopy;
 using thisapp::internal::contentsDigest;
 using thisapp::internal::kDigestChunkBytes;
+using thisapp::internal::SByteRange;
+using SRange = std::pair<off_t, off_t>;
+
+// Random bytes over [range.first, range.second) of the file open as fd.
+void fillRandom(int fd, SRange range)
+{
+    std::mt19937 random(static_cast<unsigned>(range.first));
+    std::vector<char> block(1 << 16);
+    for (off_t at = range.first; at < range.second;) {
+        std::size_t const count = static_cast<std::size_t>(std::min<off_t>(range.second - at, block.size()));
+        for (char& c : block)
+            c = static_cast<char>(random());
+        EXPECT_EQ(::pwrite(fd, block.data(), count, at), static_cast<ssize_t>(count));
+        at += static_cast<off_t>(count);
+    }
+}
 
 // A file of size bytes: random data, or data with a hole between hole.first and hole.second.
-std::string makeFile(TempDir const& dir, std::string const& name, off_t size, std::pair<off_t, off_t> hole = {})
+std::string makeFile(TempDir const& dir, std::string const& name, off_t size, SRange hole = {})
 {
     std::string const path = dir.path(name);
     nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     EXPECT_TRUE(fd);
-    std::mt19937 random(static_cast<unsigned>(size));
-    std::vector<char> block(1 << 16);
     for (off_t at = 0; at < size;) {
-        std::size_t const count = static_cast<std::size_t>(std::min<off_t>(size - at, block.size()));
-        bool const inHole = at >= hole.first && at < hole.second;
-        if (!inHole) {
-            for (char& c : block)
-                c = static_cast<char>(random());
-            EXPECT_EQ(::pwrite(fd.get(), block.data(), count, at), static_cast<ssize_t>(count));
-        }
-        at += static_cast<off_t>(count);
+        off_t const end = std::min(size, at + (off_t(1) << 16));
+        if (at < hole.first || at >= hole.second)
+            fillRandom(fd.get(), {at, end});
+        at = end;
     }
+    EXPECT_EQ(::ftruncate(fd.get(), size), 0);
+    return path;
+}
+
+// A file of size bytes that holds random data over ranges and holes elsewhere.
+std::string makeSparseFile(TempDir const& dir, off_t size, std::vector<SRange> const& ranges)
+{
+    std::string const path = dir.path("sparse");
+    nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    EXPECT_TRUE(fd);
+    for (SRange const& range : ranges)
+        fillRandom(fd.get(), range);
     EXPECT_EQ(::ftruncate(fd.get(), size), 0);
     return path;
 }
@@ -94,6 +119,119 @@ TEST(ContentsDigest, AStopOrAShortFileEndsItWithACode)
     EXPECT_EQ(digest, "unchanged");
     EXPECT_EQ(contentsDigest(fd.get(), size + 1, {}, digest), EIO);
     EXPECT_EQ(digest, "unchanged");
+}
+
+// A copy takes only what holds data, in blocks that need not meet the stretches of the digest; the digest counts what
+// it skips as the zeros it reads as, a stretch that is all hole included, and is that of the bytes the copy holds.
+TEST(DigestedCopy, CopiesTheDataAndDigestsWhatItWrote)
+{
+    TempDir const dir;
+    struct SCase
+    {
+        char const* what;
+        off_t size;
+        std::vector<SRange> data;
+    };
+    off_t const chunk = kDigestChunkBytes;
+    SCase const cases[] = {
+        {"nothing", 0, {}},
+        {"all hole, whole stretches", 3 * chunk, {}},
+        {"all hole, a shorter last stretch", 2 * chunk + 5, {}},
+        {"data across a stretch boundary", 2 * chunk, {{chunk - 1000, chunk + 1000}}},
+        {"data in one stretch among holes", 5 * chunk + 1, {{3 * chunk + 7, 3 * chunk + 70000}}},
+        {"data at the very end", 2 * chunk + 9, {{2 * chunk, 2 * chunk + 9}}},
+        {"data in every stretch, holes between", 4 * chunk,
+            {{0, 100}, {chunk + 5, chunk + 9}, {2 * chunk - 1, 2 * chunk + 1}, {4 * chunk - 3, 4 * chunk}}},
+        {"dense, blocks out of step with the stretches", 9 * chunk + 12345, {{0, 9 * chunk + 12345}}},
+    };
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const file = makeSparseFile(dir, c.size, c.data);
+        std::string const copied = dir.path("copy");
+        nimbral::io::CUniqueFd const from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::CUniqueFd const to(::open(copied.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        std::vector<SByteRange> data;
+        for (SRange const& range : c.data)
+            data.push_back({range.first, range.second});
+        CDigestedCopy copy(from.get(), to.get(), c.size, data);
+        off_t told = 0;
+        EXPECT_EQ(copy.run([&told](off_t bytes) {
+            told += bytes;
+            return 0;
+        }),
+            0);
+        ASSERT_EQ(::ftruncate(to.get(), c.size), 0);
+
+        off_t dataBytes = 0;
+        for (SRange const& range : c.data)
+            dataBytes += range.second - range.first;
+        EXPECT_EQ(told, dataBytes);
+        EXPECT_EQ(copy.digest(), qvtest::independentDigestOf(file));
+        EXPECT_EQ(copy.digest(), qvtest::independentDigestOf(copied));
+        EXPECT_EQ(::system(("cmp -s '" + file + "' '" + copied + "'").c_str()), 0);
+    }
+}
+
+// What the caller is told of the blocks copied may end the copy at any block, with what it gives; a read or write
+// that fails ends it with its errno.
+TEST(DigestedCopy, EndsWithWhatStopsIt)
+{
+    TempDir const dir;
+    off_t const size = 12 * kDigestChunkBytes;
+    std::string const file = makeFile(dir, "file", size);
+    struct SCase
+    {
+        char const* what;
+        off_t size;
+        int openFlags;
+        // The call of the caller's function that ends the copy (-1: none), and with what.
+        int endAtCall;
+        int expected;
+    };
+    SCase const cases[] = {
+        {"ended by a stop at the first block", size, O_WRONLY, 0, -1},
+        {"ended by a failure at the first block", size, O_WRONLY, 0, ENOSPC},
+        {"a read beyond the end", size + 1, O_WRONLY, -1, EIO},
+        {"a write that fails", size, O_RDONLY, -1, EBADF},
+    };
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        nimbral::io::CUniqueFd const from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::CUniqueFd const to(::open(dir.path("copy").c_str(), c.openFlags | O_CREAT | O_CLOEXEC, 0600));
+        CDigestedCopy copy(from.get(), to.get(), c.size, {{0, c.size}});
+        int calls = 0;
+        EXPECT_EQ(copy.run([&](off_t) { return calls++ == c.endAtCall ? c.expected : 0; }), c.expected);
+    }
+}
+
+// A stop ends the digest of a file wherever it comes: before its first stretch, while its blocks are read, or once
+// every block is read (a file of one block: one ask before, one for the block, one after).
+TEST(ContentsDigest, AStopEndsItWhereverItComes)
+{
+    TempDir const dir;
+    struct SCase
+    {
+        char const* what;
+        off_t size;
+        // The asks of stopRequested that answer no before it answers yes.
+        int goOnAsks;
+    };
+    SCase const cases[] = {
+        {"before the first stretch", 6 * kDigestChunkBytes, 0},
+        {"while the blocks are read", 6 * kDigestChunkBytes, 1},
+        {"once every block is read", 1000, 2},
+    };
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const file = makeFile(dir, "file", c.size);
+        nimbral::io::CUniqueFd const fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        int asks = 0;
+        std::string digest = "unchanged";
+        EXPECT_EQ(contentsDigest(
+                      fd.get(), c.size, [&] { return asks++ >= c.goOnAsks; }, digest),
+            ECANCELED);
+        EXPECT_EQ(digest, "unchanged");
+    }
 }
 
 } // namespace

@@ -9,9 +9,12 @@
 #include "PrivateMount.h"
 
 #include "err/ErrMsg.h"
+#include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/InPlaceWrite.h"
+#include "thisapp/JobCodes.h"
 #include "thisapp/LeftBackups.h"
+#include "thisapp/SideFileName.h"
 #include "thisapp/SideFilesText.h"
 
 #include <cctype>
@@ -170,6 +173,32 @@ TEST_P(InPlaceEnd, LeavesTheFileAsItWas)
     if (answer.empty())
         GTEST_SKIP() << "no mount namespace with a small file system here";
     EXPECT_EQ(answer, end.expected + std::string(end.stop ? " stopped" : "") + " kept alone given back");
+}
+
+// A stop asked at the engine's last progress report comes after its last look at the stop: the engine ends its job
+// complete, and the write in place, which has overwritten nothing yet, hears the stop all the same. Two chunks give
+// one progress report, the last.
+TEST_F(InPlaceWrite, AStopAtTheLastProgressReportKeepsTheOldContents)
+{
+    std::string const in = cipherOf(randomBytes(40000), "cipher");
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const before = read(out);
+    auto const decryptor = thisapp::getDecryptor(job(in, out).alg);
+    JobCallback callback;
+    int reports = 0;
+    callback.onProgress = [&] {
+        ++reports;
+        decryptor->stop();
+    };
+
+    EXPECT_EQ(decryptWith(job(in, out), decryptor, &callback), Result2{});
+
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(callback.stopped);
+    EXPECT_EQ(read(out), before);
+    EXPECT_EQ(read(path("folder/other")), before);
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
 }
 
 // ramfs gives no free-room figures (every count 0) and reserves nothing ahead: a hard-linked output there is written in
@@ -350,6 +379,80 @@ TEST_F(InPlaceWrite, TheMarksCarryTheDigestOfTheOldContents)
     ASSERT_TRUE(SContentsMark::parse(markOf(out, thisapp::internal::kContentsMark), mark));
     EXPECT_EQ(mark.state, SContentsMark::EState::Whole);
     EXPECT_EQ(mark.digest, old);
+}
+
+// A program that ignores locks writes the whole file over (here: once the copy's first block is written) while its
+// backup copy is made. The digest the copy's mark carries is that of the bytes the copy holds, whatever the file held
+// at any other moment and however much of it was copied before the writer came. Its flush and put-back fail, so that
+// the copy stays to be looked at.
+std::string g_writtenOverBy;
+
+void writeOverAtFirstBlock(EInPlaceStep step)
+{
+    if (step != EInPlaceStep::CopyingOld || g_writtenOverBy.empty())
+        return;
+    nimbral::io::CUniqueFd const other(::open(std::exchange(g_writtenOverBy, {}).c_str(), O_WRONLY | O_CLOEXEC));
+    Bytes const newer(9u << 20, 0x5a);
+    EXPECT_EQ(::pwrite(other.get(), newer.data(), newer.size(), 0), static_cast<ssize_t>(newer.size()));
+}
+
+TEST_F(InPlaceWrite, ACopysDigestIsOfTheBytesItHolds)
+{
+    using thisapp::internal::SBackupOrigin;
+    std::string const in = write("plain", randomBytes(100 * 1024));
+    fs::create_directory(path("folder"));
+    std::string const out = write("folder/out", randomBytes(9u << 20, 4));
+    fs::create_hard_link(out, path("folder/other"));
+    Bytes const old = read(out);
+    g_writtenOverBy = out;
+    useHooks({false, nullptr, writeOverAtFirstBlock, [](EInPlaceStep step) {
+                  return step == EInPlaceStep::Flushing || step == EInPlaceStep::PuttingBack ? EIO : 0;
+              }});
+
+    EXPECT_EQ(text(encrypt(job(in, out))), "5/215,3/5");
+    useHooks({});
+    std::vector<std::string> const backups = backupPaths(out);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(fs::file_size(backups.front()), old.size());
+    SBackupOrigin origin;
+    ASSERT_TRUE(SBackupOrigin::parse(markOf(backups.front(), thisapp::internal::kBackupOriginMark), origin));
+    EXPECT_EQ(origin.digest, qvtest::independentDigestOf(backups.front()));
+}
+
+// A stop asked once the backup copy is complete, holes and all, is heard before anything is overwritten: the write
+// ends as stopped, the file as it was and no copy left.
+TEST_F(InPlaceWrite, AStopOnceTheCopyIsCompleteIsAStop)
+{
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const before = read(out);
+    std::string const newer = write("newer", randomBytes(100 * 1024, 3));
+    nimbral::io::CUniqueFd const folder(::open(path("folder").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    nimbral::io::CUniqueFd const from(::open(newer.c_str(), O_RDONLY | O_CLOEXEC));
+    thisapp::internal::SOutputHooks hooks;
+    hooks.namedFilesOnly = true;
+    thisapp::internal::SInPlaceWatch watch;
+    // The copy, under its partial name and then its backup name, has the file's whole length only once its last hole
+    // is made, after its last block. Once asked, the stop stays asked.
+    bool asked = false;
+    watch.stopRequested = [&] {
+        for (auto const& entry : fs::directory_iterator(path("folder"))) {
+            std::string const name = entry.path().filename().string();
+            bool const copy = name.find(thisapp::internal::kPartialMark) != std::string::npos
+                || name.find(thisapp::internal::kBackupMark) != std::string::npos;
+            asked = asked || (copy && entry.file_size() == before.size());
+        }
+        return asked;
+    };
+
+    Result2 const r
+        = thisapp::internal::writeInPlace({folder.get(), "out", thisapp::internal::SFileId::fromStat(statOf(out))},
+            from.get(), 100 * 1024, watch, &hooks);
+
+    EXPECT_EQ(r, (Result2{thisapp::codes::Stopped, {}}));
+    EXPECT_EQ(read(out), before);
+    EXPECT_EQ(read(path("folder/other")), before);
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
 }
 
 // Once the new contents are in place the job has succeeded: a backup copy that cannot be removed is logged and

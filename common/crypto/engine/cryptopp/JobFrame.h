@@ -118,7 +118,7 @@ gen::Result2 runJobFrame(Engine& engine, JobState& state, Request const& request
             // The result is already decided; a throwing callback must not keep the object busy.
         }
     }
-    state.end(stopped);
+    state.end();
     return result;
 }
 

@@ -14,9 +14,8 @@ bool JobState::tryBegin()
     });
 }
 
-void JobState::end(bool stopped)
+void JobState::end()
 {
-    m_stopped.set(stopped);
     m_busy.set(false);
 }
 

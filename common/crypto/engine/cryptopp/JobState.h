@@ -23,8 +23,10 @@ public:
     // lock is still held, so a stop that comes after the job was admitted is never lost.
     bool tryBegin();
 
-    // Ends the job: the stop flag keeps only a stop that actually ended it, then the object takes the next job.
-    void end(bool stopped);
+    // Ends the job; the object then takes the next job. A stop request stays as it was asked until the next job
+    // begins, one that came after the job's last look at it included: whoever goes on with the job's output (putting
+    // it in place over an existing file, say) still hears it, though the job itself ran to its end.
+    void end();
 
 private:
     sync::internal::SafeData<sync::Locker, bool> m_stopped{false};

@@ -138,7 +138,8 @@ TEST(Control, AnotherThreadStopsARunningJob)
     EXPECT_FALSE(encryptor->isBusy());
 }
 
-// A stop that comes after the last byte was written does not turn the complete job into a stopped one.
+// A stop that comes after the last byte was written does not turn the complete job into a stopped one; the request
+// stays asked until the next job, for whoever goes on with the output (it may yet be put in place).
 TEST(Control, AStopAfterTheLastWriteLeavesTheJobComplete)
 {
     ByteVector const plain = randomBytes(3000);
@@ -152,7 +153,8 @@ TEST(Control, AStopAfterTheLastWriteLeavesTheJobComplete)
 
     EXPECT_EQ(r, Result2{});
     EXPECT_FALSE(callback.stopped);
-    EXPECT_FALSE(encryptor->isStopped());
+    EXPECT_TRUE(encryptor->isStopped());
+    EXPECT_FALSE(encryptor->isBusy());
     EXPECT_EQ(out.bytes, encrypted(plain));
 }
 
