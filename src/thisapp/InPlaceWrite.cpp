@@ -454,7 +454,8 @@ int CInPlaceWrite::markWhole()
     SContentsMark whole = m_rewriting;
     whole.state = SContentsMark::EState::Whole;
     setContentsMark(m_file.get(), m_rewriting.state == SContentsMark::EState::None ? std::string() : whole.text());
-    return ::fsync(m_file.get()) != 0 ? errno : 0;
+    int const err = injectedFaultAt(EInPlaceStep::MarkingWhole);
+    return err != 0 ? err : ::fsync(m_file.get()) != 0 ? errno : 0;
 }
 
 // What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
