@@ -28,7 +28,6 @@ using nimbral::gen::Result2;
 using nimbral::io::CUniqueFd;
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
-constexpr char kLogTag[] = "writeInPlace";
 // Stands for Stop among the errno values the steps give.
 constexpr int kStopped = -1;
 
@@ -157,7 +156,7 @@ public:
         , m_watch(watch)
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
-        , m_lock(m_watch)
+        , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -273,7 +272,8 @@ void CInPlaceWrite::settleAfterException() noexcept
     m_phase = EInPlaceStep::KeptInBackup;
     try {
         putBack();
-        logJobError(kLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
+        logJobError(
+            kInPlaceLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
     } catch (...) {
         // The backup copy stays all the same.
     }
@@ -515,7 +515,7 @@ void CInPlaceWrite::removeBackup(int injected)
     }
     if (err != 0) {
         m_phase = EInPlaceStep::KeptInBackup;
-        logJobWarning(kLogTag,
+        logJobWarning(kInPlaceLogTag,
             "Failed to remove the backup copy " + m_backupName + (failedName.empty() ? "" : " (" + failedName + ")")
                 + ". Error: " + causeText({errnoResult(err), {}}));
         return;
@@ -523,7 +523,7 @@ void CInPlaceWrite::removeBackup(int injected)
     m_backupName.clear();
     err = syncFolder(m_target.folder);
     if (err != 0)
-        logJobWarning(kLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
+        logJobWarning(kInPlaceLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
 }
 
 // Before the reservation nothing was taken. Before the first byte was overwritten only the room reserved goes back
@@ -543,7 +543,7 @@ Result2 CInPlaceWrite::fail(int err)
         return failed(err);
     }
     m_phase = EInPlaceStep::KeptInBackup;
-    logJobError(kLogTag,
+    logJobError(kInPlaceLogTag,
         "Failed to put the old contents back into the output file; they are in " + m_backupName
             + ". Error: " + causeText({errnoResult(putBackErr), {}}));
     return {codes::OutputInBackup, err == kStopped ? nimbral::gen::Result{} : errnoResult(err)};
