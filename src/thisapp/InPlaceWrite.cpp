@@ -461,7 +461,7 @@ int CInPlaceWrite::markWhole()
 // What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
 // digest of the file's last whole contents, as far as the file's mark counts (trustedContents). The file is
 // incomplete where its "rewriting" mark's copies are found, beside this name or the other name that job wrote through
-// (earlierCopy, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
+// (fileIncomplete, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
 // that mark names, and the file keeps the mark, unless it holds them again (a job killed before it overwrote a byte,
 // contents copied back while their copy stays). Otherwise it is whole, and what it holds now is its last whole
 // contents. A "rewriting" mark whose copies are all gone is not carried on (the user put the contents back, or chose
@@ -470,10 +470,16 @@ void CInPlaceWrite::recordOrigin(std::string const& digest)
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
     SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    bool const incompleteBefore = earlierCopy(m_target.folder, m_target.file, trusted) != EEarlierCopy::None;
+    bool const incompleteBefore = fileIncomplete(m_target.folder, m_target.file, trusted) != EIncomplete::No;
     m_rewriting = incompleteBefore ? trusted : rewritingMark(m_file.get(), digest, m_target.folder);
     std::string const wholeDigest = incompleteBefore ? trusted.digest : digest;
-    (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, {}}.text());
+    // The copy is complete: its size and modification time are final, and tell a later look whether it was changed.
+    struct stat copy
+    {
+    };
+    SCopyStamp const stamp = ::fstat(m_backup.get(), &copy) == 0 ? SCopyStamp::of(copy) : SCopyStamp{};
+    (void)setMark(
+        m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, stamp, {}}.text());
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)

@@ -674,8 +674,10 @@ std::string kindWords(thisapp::EBackupKind kind)
         return "old contents";
     case thisapp::EBackupKind::OfAnotherFile:
         return "old contents of another file";
-    case thisapp::EBackupKind::Earlier:
+    case thisapp::EBackupKind::SomeOldContents:
         return "earlier contents";
+    case thisapp::EBackupKind::ChangedSinceMade:
+        return "changed since made";
     case thisapp::EBackupKind::CopyOfIncomplete:
         return "copy of the incomplete file";
     case thisapp::EBackupKind::Older:
@@ -931,8 +933,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         // Nor does a mark that someone else could have set when the copy was made, once only its user may write it.
         SBackupCase{"a mark its group could have set, killed, made private, written whole through the far link",
             {{"~forged"}, {"result", kKilled}, {"~private"}, {"far"}}, "result: #2: older; | far: #2: older;"},
+        // The second kill's copy holds an incomplete state that the finished job wrote over too: older through every
+        // name.
         SBackupCase{"two kills, then written whole through the other name",
-            {{"result", kKilled}, {"result", kKilled}, {"other"}}, "result: #1: older; #2: older; | far: #1: older;"},
+            {{"result", kKilled}, {"result", kKilled}, {"other"}},
+            "result: #1: older; #2: older; | far: #1: older; #2: older;"},
         // The flush of the new contents failed and so did the put-back (or it was killed): the file is neither, and
         // the copy of what it held is the only one, through each name.
         SBackupCase{"the flush fails, then the put-back", {{"result", EEnd::FlushFailsPutBackFails}},
@@ -1111,7 +1116,9 @@ TEST_F(InPlaceJob, AJobOnAFileOthersMayWriteTakesNoWordOfItsMark)
     ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);
     std::string const lure = write(std::string("out/") + kLure, {1, 2, 3});
     fs::permissions(lure, fs::perms(0600));
-    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, lureDigest, lureDigest, {}}.text();
+    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, lureDigest, lureDigest,
+        thisapp::internal::SCopyStamp::of(statOf(lure)),
+        {}}.text();
     ASSERT_EQ(::setxattr(lure.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     fs::permissions(m_out, fs::perms(0664));
 
