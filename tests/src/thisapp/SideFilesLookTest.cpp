@@ -563,6 +563,31 @@ TEST_P(MarkedSideFiles, TheCopiesOfTheMarkAreFoundByTheirDigestInTheFolder)
     }
 }
 
+// A job that has written the output whole calls older the copies of what it wrote over, in its report and by their
+// mark, but never one changed since it was made: that one may hold bytes found nowhere else.
+TEST_P(MarkedSideFiles, AFinishedJobLeavesACopyChangedSinceMadeUnmarked)
+{
+    std::string const x = digestOf('a');
+    fs::create_directory(path("case"));
+    std::string const out = write("case/out", {1, 2, 3});
+    ASSERT_EQ(::chmod(out.c_str(), 0644), 0);
+    backupOf("case/out.quorvane-backup-Kept0001", originOf(idOf(out), x, x));
+    std::string const changed = backupOf("case/out.quorvane-backup-Kept0002", originOf(idOf(out), x, x));
+    change(changed, ECopyChange::Time);
+    std::string const told = as([&] {
+        CUniqueFd const folder(::open(path("case").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        SFileId const written = idOf(out);
+        int err = -1;
+        std::string text;
+        for (std::string const& older : thisapp::internal::markBackupsOlder(folder.get(), "out", &written, err))
+            text += fs::path(older).filename().string() + " reported older;";
+        return text + " err " + std::to_string(err) + "; " + kinds(out);
+    });
+    EXPECT_EQ(told,
+        "out.quorvane-backup-Kept0001 reported older; err 0; out.quorvane-backup-Kept0001 older;"
+        "out.quorvane-backup-Kept0002 changed since made;");
+}
+
 // A folder path longer than a file's attributes can keep beside the rest is left out of the mark: the copies are then
 // found through their own folder alone, and the mark is still set.
 TEST_F(SideFilesLook, AFolderPathTooLongForTheAttributesIsLeftOut)
