@@ -22,8 +22,8 @@ constexpr char kWhole[] = "whole";
 constexpr char kRewriting[] = "rewriting";
 // The longest mark a job reads: its own are far shorter, and an earlier version's held a whole path.
 constexpr std::size_t kMaxMarkBytes = PATH_MAX + 256;
-// The token that named a copy in an earlier version's marks.
-constexpr std::size_t kEarlierTokenLength = 16;
+// The token that named a copy in the marks of a version before digests.
+constexpr std::size_t kPredigestTokenLength = 16;
 // The longest folder path a mark carries: the attributes of one file share a block of the disk on some file systems
 // (ext4), and a mark that does not fit is not set at all.
 constexpr std::size_t kMaxFolderPathBytes = 2048;
@@ -48,16 +48,17 @@ std::vector<std::string> wordsOf(std::string const& text)
     return words;
 }
 
-bool numberOf(std::string const& word, unsigned long long& value)
+template <class Number>
+bool numberOf(std::string const& word, Number& value)
 {
     char const* const end = word.data() + word.size();
     auto const [at, failed] = std::from_chars(word.data(), end, value);
     return failed == std::errc() && at == end && !word.empty();
 }
 
-bool earlierTokenIn(std::string const& word)
+bool predigestTokenIn(std::string const& word)
 {
-    return nimbral::str::isLowerHex(word, kEarlierTokenLength);
+    return nimbral::str::isLowerHex(word, kPredigestTokenLength);
 }
 
 // A file's identity from two words.
@@ -86,6 +87,14 @@ std::size_t nthSpace(std::string const& text, int n)
 bool folderPathIn(std::string const& text)
 {
     return !text.empty() && text.front() == '/' && text.find('\0') == std::string::npos;
+}
+
+// Whether nobody but this process's user (and root) could have set the marks of a file, info being what fstat says
+// of it. Setting a user attribute takes the right to write the file; its owner may give itself that right. Where the
+// group bits allow no writing, no access list entry does either (they are its mask then).
+bool onlyThisUserWrites(struct stat const& info)
+{
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -140,13 +149,6 @@ SContentsMark rewritingMark(int fd, std::string const& digest, int folder)
     return mark;
 }
 
-// Setting a user attribute takes the right to write the file; its owner may give itself that right. Where the group
-// bits allow no writing, no access list entry does either (they are its mask then).
-bool onlyThisUserWrites(struct stat const& info)
-{
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 SContentsMark trustedContents(int fd, struct stat const& info)
 {
     std::string text;
@@ -189,9 +191,17 @@ void setContentsMark(int fd, std::string const& contents)
         (void)restoreMark(fd, kContentsMark, false, {});
 }
 
+SCopyStamp SCopyStamp::of(struct stat const& info)
+{
+    return {static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
 std::string SBackupOrigin::text() const
 {
-    std::string const rest = knowsContents() ? digest + " " + wholeDigest : earlier;
+    std::string const rest = knowsContents() ? digest + " " + wholeDigest + " " + std::to_string(stamp.bytes) + " "
+            + std::to_string(stamp.seconds) + " " + std::to_string(stamp.nanoseconds)
+                                             : predigestText;
     return identityText(file) + " " + rest;
 }
 
@@ -202,19 +212,23 @@ bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
         return false;
     std::vector<std::string> const words = wordsOf(text.substr(0, restAt));
     std::string const rest = text.substr(restAt + 1);
-    std::vector<std::string> const digests = wordsOf(rest);
+    std::vector<std::string> const recorded = wordsOf(rest);
     SBackupOrigin parsed;
     if (words.size() != 2 || !identityOf(words[0], words[1], parsed.file))
         return false;
-    if (digests.size() == 2 && isDigestText(digests[0]) && isDigestText(digests[1])) {
-        parsed.digest = digests[0];
-        parsed.wholeDigest = digests[1];
+    if (recorded.size() == 5 && isDigestText(recorded[0]) && isDigestText(recorded[1])) {
+        parsed.digest = recorded[0];
+        parsed.wholeDigest = recorded[1];
+        SCopyStamp& stamp = parsed.stamp;
+        if (!numberOf(recorded[2], stamp.bytes) || !numberOf(recorded[3], stamp.seconds)
+            || !numberOf(recorded[4], stamp.nanoseconds) || stamp.nanoseconds < 0 || stamp.nanoseconds > 999999999)
+            return false;
     } else {
         // An earlier version's: its token, a space, and the file's mark then.
         std::size_t const space = rest.find(' ');
-        if (space == std::string::npos || !earlierTokenIn(rest.substr(0, space)))
+        if (space == std::string::npos || !predigestTokenIn(rest.substr(0, space)))
             return false;
-        parsed.earlier = rest;
+        parsed.predigestText = rest;
     }
     if (parsed.text() != text)
         return false;

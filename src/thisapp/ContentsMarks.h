@@ -2,6 +2,7 @@
 
 #include "thisapp/FileIdentity.h"
 
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 
@@ -16,8 +17,9 @@
 //   the copies there; and the file it was written on (device and inode), so that a mark copied to another file
 //   (cp -a, rsync -X, tar --xattrs) says nothing there.
 // - on each backup copy, its origin (kBackupOriginMark): the device and inode of the file it was made of, the digest
-//   of what it holds, and the D of that file when the copy was made (another than its own where the file was
-//   incomplete then).
+//   of what it holds, the D of that file when the copy was made (another than its own where the file was
+//   incomplete then), and the copy's size and modification time then (SCopyStamp), so that a copy changed since is
+//   not taken for what its digest says.
 // Anyone who may write a file may set its marks too. A copy's origin is on a file of the job's user's, readable and
 // writable by that user alone; a file's contents mark counts only where nobody but this process's user could have set
 // it (trustedContents): otherwise whether the file is incomplete cannot be told, and the copies beside it are told as
@@ -60,12 +62,10 @@ struct SContentsMark
 // State None where either cannot be examined.
 SContentsMark rewritingMark(int fd, std::string const& digest, int folder);
 
-// Whether nobody but this process's user (and root) could have set the marks of a file, info being what fstat says
-// of it: a regular file of this user's that no one else may write, by its group or other bits or by an access list.
-bool onlyThisUserWrites(struct stat const& info);
-
 // The contents mark of the file open as fd, info being what fstat says of it, where it counts: a mark this program
-// writes, written on this very file, which nobody but this user could have set (onlyThisUserWrites). None otherwise.
+// writes, written on this very file, which nobody but this process's user (and root) could have set, the file being a
+// regular file of this user's that no one else may write, by its group or other bits or by an access list. None
+// otherwise.
 SContentsMark trustedContents(int fd, struct stat const& info);
 
 // The value of the attribute name of fd's file (fd may be opened with O_PATH); false where it has none or it cannot
@@ -84,6 +84,22 @@ int restoreMark(int fd, char const* name, bool had, std::string const& value);
 // without user attributes) the file carries none.
 void setContentsMark(int fd, std::string const& contents);
 
+// A backup copy's size and last modification, to the nanosecond, as the job that made it left it. A copy whose own
+// differ was changed since (edited by hand, say): its digest no longer tells what it holds.
+struct SCopyStamp
+{
+    std::uint64_t bytes = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+
+    static SCopyStamp of(struct stat const& info);
+    bool operator==(SCopyStamp const& other) const
+    {
+        return bytes == other.bytes && seconds == other.seconds && nanoseconds == other.nanoseconds;
+    }
+    bool operator!=(SCopyStamp const& other) const { return !(*this == other); }
+};
+
 // What a backup copy records of where it came from.
 struct SBackupOrigin
 {
@@ -92,12 +108,18 @@ struct SBackupOrigin
     // the same where the file was whole then. Both empty in a copy an earlier version made, which records neither.
     std::string digest;
     std::string wholeDigest;
-    // In a copy an earlier version made: what followed the file's identity, kept as it was.
-    std::string earlier;
+    // The copy as the job left it, where the digests are recorded.
+    SCopyStamp stamp;
+    // In a copy a version before digests made: what followed the file's identity (a token of 16 hexadecimal digits,
+    // a space and that file's mark then), kept as it was.
+    std::string predigestText;
 
     bool knowsContents() const { return !digest.empty(); }
     // Made of the file while a job that did not finish had left it incomplete: not its last whole contents.
     bool ofIncomplete() const { return knowsContents() && digest != wholeDigest; }
+    // The copy, info being what fstat says of it now, is as the job left it. Where no digest is recorded, nothing
+    // is known of it to have changed.
+    bool unchangedIn(struct stat const& info) const { return !knowsContents() || SCopyStamp::of(info) == stamp; }
 
     std::string text() const;
     // True only for a text that text() gives back exactly, as for SContentsMark::parse; an earlier version's text

@@ -19,7 +19,6 @@ using nimbral::gen::Result2;
 
 constexpr auto kLockWait = std::chrono::minutes(1);
 constexpr auto kLockPoll = std::chrono::milliseconds(50);
-constexpr char kLogTag[] = "writeInPlace";
 
 } // namespace
 
@@ -31,14 +30,13 @@ constexpr char kLogTag[] = "writeInPlace";
 // (some network and FUSE file systems), it does the lock's work among the jobs of this computer.
 Result2 CInPlaceLock::take(int file, SFileId const& id, std::chrono::milliseconds wait, FWaitGoesOn const& goesOn)
 {
-    m_file = file;
     auto const end = std::chrono::steady_clock::now()
         + (wait.count() > 0 ? std::chrono::steady_clock::duration(wait)
                             : std::chrono::steady_clock::duration(kLockWait));
     bool told = false;
     for (;;) {
         std::optional<ELockHolder> holder;
-        int const refused = tryToHold(id, holder);
+        int const refused = tryToHold(file, id, holder);
         if (refused == 0)
             break;
         if (refused != EAGAIN)
@@ -64,7 +62,7 @@ Result2 CInPlaceLock::take(int file, SFileId const& id, std::chrono::millisecond
 
 // The claim first: a job that holds it is known as a job, whatever its locks. It stays held while the write waits, so
 // that the check and other jobs tell the waiting write as a job; its locks do not (takeLocks).
-int CInPlaceLock::tryToHold(SFileId const& id, std::optional<ELockHolder>& holder)
+int CInPlaceLock::tryToHold(int file, SFileId const& id, std::optional<ELockHolder>& holder)
 {
     if (!m_claimed) {
         int const err = m_claim.take(id);
@@ -75,7 +73,7 @@ int CInPlaceLock::tryToHold(SFileId const& id, std::optional<ELockHolder>& holde
         m_claimed = err;
     }
     // This write holds the claim (or nobody can): any other holder of a lock is a program.
-    int const err = takeLocks();
+    int const err = takeLocks(file);
     if (err == EAGAIN)
         holder = ELockHolder::AnotherProgram;
     return err;
@@ -84,35 +82,35 @@ int CInPlaceLock::tryToHold(SFileId const& id, std::optional<ELockHolder>& holde
 // The flock() lock, then the record lock: 0 once both are held (or those the file system offers), EAGAIN holding
 // neither. While the write waits for a lock of one kind it holds none of the other, so that a program that holds one
 // kind and waits for the other is never kept waiting by this write; each try takes both again.
-int CInPlaceLock::takeLocks()
+int CInPlaceLock::takeLocks(int file)
 {
     if (m_withoutFlock)
-        return takeRecordLock();
+        return takeRecordLock(file);
     bool refusedBeside = false;
-    int const err = takeFlockFirst(refusedBeside);
+    int const err = takeFlockFirst(file, refusedBeside);
     if (!refusedBeside)
         return err;
     // Refused under this write's own flock(): another program's record lock, or, where the file system makes the two
     // kinds meet (SMB), this write's own flock(). Asked the other way round, with nothing held.
-    return takeRecordLockFirst();
+    return takeRecordLockFirst(file);
 }
 
-int CInPlaceLock::takeFlockFirst(bool& refusedBeside)
+int CInPlaceLock::takeFlockFirst(int file, bool& refusedBeside)
 {
     refusedBeside = false;
-    int err = flockWholeFile(m_file);
+    int err = flockWholeFile(file);
     if (err == EAGAIN)
         return EAGAIN;
     if (err != 0) {
         // A file system that offers no flock() locks has none for a program to hold either.
         m_withoutFlock = true;
-        return takeRecordLock();
+        return takeRecordLock(file);
     }
-    err = takeRecordLock();
+    err = takeRecordLock(file);
     if (err != EAGAIN)
         return err;
     refusedBeside = true;
-    unflockWholeFile(m_file);
+    unflockWholeFile(file);
     return EAGAIN;
 }
 
@@ -125,12 +123,12 @@ int CInPlaceLock::takeFlockFirst(bool& refusedBeside)
 // well. A flock() granted alone after one refused beside the record lock says nothing more: another program may take
 // a flock() and let go between the two asks, and a write without a flock() would let in a program that locks with
 // flock() alone. Refused alone, either kind: another program holds it, and the write asks again.
-int CInPlaceLock::takeRecordLockFirst()
+int CInPlaceLock::takeRecordLockFirst(int file)
 {
-    int err = takeRecordLock();
+    int err = takeRecordLock(file);
     if (err != 0)
         return err;
-    err = flockWholeFile(m_file);
+    err = flockWholeFile(file);
     if (err == 0)
         return 0;
     if (err != EAGAIN) {
@@ -138,14 +136,14 @@ int CInPlaceLock::takeRecordLockFirst()
         return 0;
     }
     // The record lock goes first: where the two kinds meet, it would refuse the flock() asked alone too.
-    unlockWholeFile(m_file);
+    unlockWholeFile(file);
     m_locked = false;
     bool refusedBeside = false;
-    err = takeFlockFirst(refusedBeside);
+    err = takeFlockFirst(file, refusedBeside);
     if (!refusedBeside)
         return err;
     // The flock() went first this time: where the two kinds meet, it would refuse the record lock asked alone too.
-    err = takeRecordLock();
+    err = takeRecordLock(file);
     if (err == 0)
         m_withoutFlock = true;
     return err;
@@ -153,9 +151,9 @@ int CInPlaceLock::takeRecordLockFirst()
 
 // 0 once the record lock is held, or where the file system offers none (m_locked tells which); EAGAIN while another
 // holds one; another errno where it cannot be taken.
-int CInPlaceLock::takeRecordLock()
+int CInPlaceLock::takeRecordLock(int file)
 {
-    int const err = lockWholeFile(m_file);
+    int const err = lockWholeFile(file);
     m_locked = err == 0;
     if (err == 0 || hasNoLocks(err))
         return 0;
@@ -169,7 +167,7 @@ void CInPlaceLock::tellWithoutFileLocks()
     int const err = m_claimed.value_or(0);
     EOutputNotice const notice = err == 0 ? EOutputNotice::NoFileLocks : EOutputNotice::NoFileLocksNorClaim;
     std::string const cause = err == 0 ? std::string() : " Error: " + causeText({errnoResult(err), {}});
-    logJobWarning(kLogTag, outputNoticeText(notice) + cause);
+    logJobWarning(kInPlaceLogTag, outputNoticeText(notice) + cause);
     if (m_watch.withoutFileLocks)
         m_watch.withoutFileLocks(notice);
 }

@@ -2,15 +2,28 @@
 
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
-#include "thisapp/InPlaceWrite.h"
 #include "thisapp/LockHolder.h"
+#include "thisapp/OutputNotice.h"
 #include "thisapp/WriteClaim.h"
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace thisapp::internal {
+
+// What the wait for a lock tells the job while it runs (as SInPlaceWatch, InPlaceWrite.h, tells them); any may be
+// empty.
+struct SLockWatch
+{
+    // The progress, 0 once the wait begins and again once it is over.
+    std::function<void(float percent)> progress;
+    // Told once, where the file system has no record locks, how far other jobs are kept out.
+    std::function<void(EOutputNotice notice)> withoutFileLocks;
+    // Whose lock the write waits for: when the wait begins, and again where another holder follows.
+    std::function<void(ELockHolder holder)> waitingFor;
+};
 
 // What keeps others from a file while a write in place runs (see writeInPlace, InPlaceWrite.h, step 1): the file's
 // write claim, then an exclusive flock() lock and an exclusive record lock on the open file description the write
@@ -19,9 +32,9 @@ namespace thisapp::internal {
 class CInPlaceLock
 {
 public:
-    // watch: told of the wait and of a file system without file locks; it outlives this object.
-    explicit CInPlaceLock(SInPlaceWatch const& watch)
-        : m_watch(watch)
+    // watch: told of the wait and of a file system without file locks.
+    explicit CInPlaceLock(SLockWatch watch)
+        : m_watch(std::move(watch))
     { }
     CInPlaceLock(CInPlaceLock const&) = delete;
     CInPlaceLock& operator=(CInPlaceLock const&) = delete;
@@ -30,8 +43,9 @@ public:
     // on, else what the wait ends with.
     using FWaitGoesOn = std::function<nimbral::gen::Result2(bool first)>;
 
-    // Holds file, open for reading and writing, which is id: {} once held; codes::OutputBusy, or
-    // codes::OutputBusyByProgram where the last holder was another program, once wait (zero: a minute) has passed;
+    // Holds file, open for reading and writing, which is id: {} once held (its locks then go with file's open file
+    // description, the claim with this object; take is called once, and nothing else touches file); codes::OutputBusy,
+    // or codes::OutputBusyByProgram where the last holder was another program, once wait (zero: a minute) has passed;
     // codes::OutputNotSaved + {3, errno} where it cannot be locked; or what goesOn ends the wait with.
     nimbral::gen::Result2 take(int file, SFileId const& id, std::chrono::milliseconds wait, FWaitGoesOn const& goesOn);
 
@@ -42,21 +56,20 @@ public:
 private:
     // One try at everything that keeps others from the file while this write runs: 0 once it is all held, EAGAIN
     // while another holds the file (holder: whose, where it can be told), another errno where it cannot be locked.
-    int tryToHold(SFileId const& id, std::optional<ELockHolder>& holder);
-    int takeLocks();
+    int tryToHold(int file, SFileId const& id, std::optional<ELockHolder>& holder);
+    int takeLocks(int file);
     // The flock() lock, then the record lock beside it (the record lock alone where the file system offers no
     // flock()): 0 once held, EAGAIN holding neither, another errno where they cannot be taken. refusedBeside: the
     // flock() was granted and the record lock refused beside it; the flock() is let go again.
-    int takeFlockFirst(bool& refusedBeside);
-    int takeRecordLockFirst();
-    int takeRecordLock();
+    int takeFlockFirst(int file, bool& refusedBeside);
+    int takeRecordLockFirst(int file);
+    int takeRecordLock(int file);
     // Where the file system has no record locks: the warning that says how far the write claim kept other jobs out.
     void tellWithoutFileLocks();
     // Tells the job whose lock it waits for, where that is known and not told yet.
     void tellWaitingFor(std::optional<ELockHolder> holder);
 
-    SInPlaceWatch const& m_watch;
-    int m_file = -1;
+    SLockWatch const m_watch;
     // Held until this object ends, after the file's locks: for no moment are they held without it, which would tell
     // this job to others as another program.
     CWriteClaim m_claim;

@@ -29,6 +29,9 @@ enum class EInPlaceStep
     // Moment (no Stop is heard here): the new contents are written and cut to their length, and about to be flushed;
     // the errno a hook gives is the flush's.
     Flushing,
+    // Moment (no Stop is heard here): the new contents are on the disk and the file is marked as written whole, the
+    // mark about to be flushed; the errno a hook gives is that flush's.
+    MarkingWhole,
     // Moment: the file holds the new contents on the disk; the backup copy is about to go.
     BeforeBackupRemoved,
     // The backup copy holds old contents the file may no longer hold, or could not be removed: it stays.

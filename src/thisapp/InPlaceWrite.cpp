@@ -28,7 +28,6 @@ using nimbral::gen::Result2;
 using nimbral::io::CUniqueFd;
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
-constexpr char kLogTag[] = "writeInPlace";
 // Stands for Stop among the errno values the steps give.
 constexpr int kStopped = -1;
 
@@ -157,7 +156,7 @@ public:
         , m_watch(watch)
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
-        , m_lock(m_watch)
+        , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -275,7 +274,8 @@ void CInPlaceWrite::settleAfterException() noexcept
     m_phase = EInPlaceStep::KeptInBackup;
     try {
         putBack();
-        logJobError(kLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
+        logJobError(
+            kInPlaceLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
     } catch (...) {
         // The backup copy stays all the same.
     }
@@ -444,13 +444,14 @@ int CInPlaceWrite::markWhole()
     SContentsMark whole = m_rewriting;
     whole.state = SContentsMark::EState::Whole;
     setContentsMark(m_file.get(), m_rewriting.state == SContentsMark::EState::None ? std::string() : whole.text());
-    return ::fsync(m_file.get()) != 0 ? errno : 0;
+    int const err = injectedFaultAt(EInPlaceStep::MarkingWhole);
+    return err != 0 ? err : ::fsync(m_file.get()) != 0 ? errno : 0;
 }
 
 // What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
 // digest of the file's last whole contents, as far as the file's mark counts (trustedContents). The file is
 // incomplete where its "rewriting" mark's copies are found, beside this name or the other name that job wrote through
-// (earlierCopy, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
+// (fileIncomplete, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
 // that mark names, and the file keeps the mark, unless it holds them again (a job killed before it overwrote a byte,
 // contents copied back while their copy stays). Otherwise it is whole, and what it holds now is its last whole
 // contents. A "rewriting" mark whose copies are all gone is not carried on (the user put the contents back, or chose
@@ -459,10 +460,16 @@ void CInPlaceWrite::recordOrigin(std::string const& digest)
 {
     m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
     SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    bool const incompleteBefore = earlierCopy(m_target.folder, m_target.file, trusted) != EEarlierCopy::None;
+    bool const incompleteBefore = fileIncomplete(m_target.folder, m_target.file, trusted) != EIncomplete::No;
     m_rewriting = incompleteBefore ? trusted : rewritingMark(m_file.get(), digest, m_target.folder);
     std::string const wholeDigest = incompleteBefore ? trusted.digest : digest;
-    (void)setMark(m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, {}}.text());
+    // The copy is complete: its size and modification time are final, and tell a later look whether it was changed.
+    struct stat copy
+    {
+    };
+    SCopyStamp const stamp = ::fstat(m_backup.get(), &copy) == 0 ? SCopyStamp::of(copy) : SCopyStamp{};
+    (void)setMark(
+        m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, stamp, {}}.text());
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
@@ -507,7 +514,7 @@ void CInPlaceWrite::removeBackup(int injected)
     }
     if (err != 0) {
         m_phase = EInPlaceStep::KeptInBackup;
-        logJobWarning(kLogTag,
+        logJobWarning(kInPlaceLogTag,
             "Failed to remove the backup copy " + m_backupName + (failedName.empty() ? "" : " (" + failedName + ")")
                 + ". Error: " + causeText({errnoResult(err), {}}));
         return;
@@ -515,7 +522,7 @@ void CInPlaceWrite::removeBackup(int injected)
     m_backupName.clear();
     err = syncFolder(m_target.folder);
     if (err != 0)
-        logJobWarning(kLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
+        logJobWarning(kInPlaceLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
 }
 
 // Before the reservation nothing was taken. Before the first byte was overwritten only the room reserved goes back
@@ -535,7 +542,7 @@ Result2 CInPlaceWrite::fail(int err)
         return failed(err);
     }
     m_phase = EInPlaceStep::KeptInBackup;
-    logJobError(kLogTag,
+    logJobError(kInPlaceLogTag,
         "Failed to put the old contents back into the output file; they are in " + m_backupName
             + ". Error: " + causeText({errnoResult(putBackErr), {}}));
     return {codes::OutputInBackup, err == kStopped ? nimbral::gen::Result{} : errnoResult(err)};

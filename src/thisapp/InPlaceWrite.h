@@ -71,7 +71,7 @@ struct SInPlaceWatch
 //   4. the file's contents mark (kContentsMark) says that it is being written over, with the digest of its last whole
 //      contents (those the copy holds, unless an earlier killed job left the file incomplete and that job's copies
 //      stand, or lie where they cannot be reached: that job's mark then stays, and this copy is one of the
-//      incomplete file where it holds other contents; earlierCopy, LeftBackups.h), and is flushed; the new contents
+//      incomplete file where it holds other contents; fileIncomplete, LeftBackups.h), and is flushed; the new contents
 //      are written over the old, the file cut to their length and flushed, and only then marked as written whole and
 //      flushed again;
 //   5. the backup copy is removed (with a partial name it kept, where the file system's rename left one) and the

@@ -6,6 +6,9 @@
 
 namespace thisapp::internal {
 
+// The tag of the log lines of a write in place, its lock's included.
+inline constexpr char kInPlaceLogTag[] = "writeInPlace";
+
 // Logs a refused job or engine request at the Error level under tag (the function's name); the text is built only
 // when that level is enabled. Never put a password or key into text.
 void logJobError(char const* tag, std::string const& text);

@@ -58,6 +58,23 @@ struct SFound
     EBackupKind kind = EBackupKind::Restorable;
 };
 
+std::string const& nameOf(SFound const& found)
+{
+    return found.name;
+}
+
+std::string const& nameOf(SSideFile const& file)
+{
+    return file.path;
+}
+
+// Side files are told, and judged, in the order of their names (their paths, where they carry one).
+template <class File>
+void sortByName(std::vector<File>& files)
+{
+    std::sort(files.begin(), files.end(), [](File const& a, File const& b) { return nameOf(a) < nameOf(b); });
+}
+
 // The regular file at the output's name, as far as a look can tell without opening it: its identity and its contents
 // mark where that counts (trustedContents, ContentsMarks.h).
 struct SOutputSeen
@@ -116,6 +133,20 @@ bool ours(SFound const& found, int fd)
     return ::geteuid() == 0 && !found.backup && carries(fd, internal::kHandedOverMark);
 }
 
+// Whether a copy holds what a file's contents mark names, by the digests its origin records: under "rewriting", the
+// file's last whole contents (the copy's own digest); under "whole", contents that the finished job wrote over on
+// purpose: the last whole contents, or any incomplete state of the file since them. The one rule for the copies beside
+// a name (kindOf) and those found through the mark beside the file's other names (copiesOfMarkIn).
+bool namedByMark(internal::SBackupOrigin const& origin, internal::SContentsMark const& mark)
+{
+    using EState = internal::SContentsMark::EState;
+    if (!origin.knowsContents())
+        return false;
+    if (mark.state == EState::Rewriting)
+        return origin.digest == mark.digest;
+    return mark.state == EState::Whole && (origin.digest == mark.digest || origin.wholeDigest == mark.digest);
+}
+
 // What a backup copy holds, judged by the digests its origin records against the contents mark of the file now at the
 // output's name (ContentsMarks.h): the copy of the file's last whole contents while the file is incomplete; a copy of
 // contents that a job which finished wrote over on purpose; else what it is, with no advice either way. Where the
@@ -125,24 +156,23 @@ EBackupKind kindOf(internal::SBackupOrigin const& origin, SOutputSeen const& out
 {
     using EState = internal::SContentsMark::EState;
     if (!output.exists)
-        return origin.knowsContents() && !origin.ofIncomplete() ? EBackupKind::Restorable : EBackupKind::Earlier;
+        return origin.knowsContents() && !origin.ofIncomplete() ? EBackupKind::Restorable
+                                                                : EBackupKind::SomeOldContents;
     if (output.id != origin.file)
         return EBackupKind::OfAnotherFile;
     // An earlier version's copy records no digest: whether it holds the file's last whole contents cannot be told.
     if (!origin.knowsContents())
-        return EBackupKind::Earlier;
+        return EBackupKind::SomeOldContents;
     internal::SContentsMark const& now = output.contents;
-    if (now.state == EState::Rewriting && origin.digest == now.digest)
-        return EBackupKind::OfIncompleteOutput;
-    // The finished job wrote over the last whole contents, and over any incomplete state of the file since them.
-    if (now.state == EState::Whole && (origin.digest == now.digest || origin.wholeDigest == now.digest))
-        return EBackupKind::Older;
+    if (namedByMark(origin, now))
+        return now.state == EState::Rewriting ? EBackupKind::OfIncompleteOutput : EBackupKind::Older;
     if (origin.ofIncomplete())
         return EBackupKind::CopyOfIncomplete;
-    return now.state == EState::None ? EBackupKind::Restorable : EBackupKind::Earlier;
+    return now.state == EState::None ? EBackupKind::Restorable : EBackupKind::SomeOldContents;
 }
 
-// What a backup copy open as fd says of itself: the older mark, and where it came from.
+// What a backup copy open as fd says of itself: the older mark, and where it came from. A copy changed since its job
+// left it is told by that alone: its digests no longer say what it holds.
 void readBackupMarks(int fd, SFound& found, SOutputSeen const& output)
 {
     found.olderMark = carries(fd, internal::kOlderMark);
@@ -150,7 +180,8 @@ void readBackupMarks(int fd, SFound& found, SOutputSeen const& output)
     found.hasOrigin = internal::readMark(fd, internal::kBackupOriginMark, text)
         && internal::SBackupOrigin::parse(text, found.origin);
     if (found.hasOrigin)
-        found.kind = kindOf(found.origin, output);
+        found.kind
+            = found.origin.unchangedIn(found.info) ? kindOf(found.origin, output) : EBackupKind::ChangedSinceMade;
 }
 
 // Judges the entry found under a side name (examined already), setting its state, and for a backup copy what its
@@ -271,7 +302,7 @@ std::vector<SFound> scan(int folder, std::string const& name, EScanOf of, SOutpu
         if (of == EScanOf::All || !found.backup)
             judge(folder, found, all, seen);
     }
-    std::sort(all.begin(), all.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
+    sortByName(all);
     return all;
 }
 
@@ -324,11 +355,11 @@ std::vector<SFound> copiesOfMarkIn(int folder, SOutputSeen const& output)
         judge(folder, found, all, output);
         // A copy that a living job holds is that job's, which is writing the file right now.
         if (found.state != ESideFile::Foreign && found.state != ESideFile::Held && found.hasOrigin
-            && found.origin.knowsContents() && found.origin.digest == output.contents.digest
+            && found.kind != EBackupKind::ChangedSinceMade && namedByMark(found.origin, output.contents)
             && found.origin.file == output.id)
             copies.push_back(std::move(found));
     }
-    std::sort(copies.begin(), copies.end(), [](SFound const& a, SFound const& b) { return a.name < b.name; });
+    sortByName(copies);
     return copies;
 }
 
@@ -348,15 +379,23 @@ CUniqueFd recordedFolder(internal::SContentsMark const& mark)
 // The copies that hold what the output's contents mark names, seen from folder.
 struct SCopiesOfMark
 {
-    internal::EEarlierCopy where = internal::EEarlierCopy::None;
+    internal::EIncomplete where = internal::EIncomplete::No;
     // Standing copies, Here or Elsewhere, and the path of the folder they were found in (with a slash, where known).
     std::vector<SFound> copies;
     std::string prefix;
     CUniqueFd otherFolder;
 };
 
+// Whether copy, found through the output's mark, is among all, the side files beside the output's name, which are
+// judged and told as such: it was found in that very folder, under a side name of the output.
+bool judgedAlready(SCopiesOfMark const& named, SFound const& copy, std::vector<SFound> const& all)
+{
+    return !named.otherFolder
+        && std::any_of(all.begin(), all.end(), [&copy](SFound const& other) { return other.name == copy.name; });
+}
+
 // Where the copies that hold the output's last whole contents stand, by the folder its mark names, seen from folder
-// (EEarlierCopy, LeftBackups.h).
+// (EIncomplete, LeftBackups.h).
 SCopiesOfMark findCopiesOfMark(int folder, SOutputSeen const& output)
 {
     SCopiesOfMark found;
@@ -367,7 +406,7 @@ SCopiesOfMark findCopiesOfMark(int folder, SOutputSeen const& output)
     if (elsewhere) {
         found.otherFolder = recordedFolder(output.contents);
         if (!found.otherFolder) {
-            found.where = internal::EEarlierCopy::Unknown;
+            found.where = internal::EIncomplete::CopyOutOfReach;
             return found;
         }
     }
@@ -375,7 +414,7 @@ SCopiesOfMark findCopiesOfMark(int folder, SOutputSeen const& output)
     found.copies = copiesOfMarkIn(copyFolder, output);
     if (found.copies.empty())
         return found;
-    found.where = elsewhere ? internal::EEarlierCopy::Elsewhere : internal::EEarlierCopy::Here;
+    found.where = elsewhere ? internal::EIncomplete::CopyElsewhere : internal::EIncomplete::CopyHere;
     found.prefix = folderPathOf(copyFolder);
     return found;
 }
@@ -392,33 +431,35 @@ void tellCopiesOfMark(int folder, SOutputSeen const& output, std::vector<SFound>
         bool const told = std::any_of(side.backups.begin(), side.backups.end(),
             [](SSideFile const& backup) { return backup.kind == EBackupKind::OfIncompleteOutput; });
         side.incompleteElsewhere = !told
-            && (found.where == internal::EEarlierCopy::Unknown || found.where == internal::EEarlierCopy::Elsewhere);
-        if (found.where == internal::EEarlierCopy::Elsewhere)
+            && (found.where == internal::EIncomplete::CopyOutOfReach
+                || found.where == internal::EIncomplete::CopyElsewhere);
+        if (found.where == internal::EIncomplete::CopyElsewhere)
             return;
     }
     for (SFound const& copy : found.copies) {
-        bool const judgedAlready = found.where == internal::EEarlierCopy::Here
-            && std::any_of(all.begin(), all.end(), [&copy](SFound const& other) { return other.name == copy.name; });
-        if (judgedAlready)
-            continue;
-        side.backups.push_back(
-            {found.prefix + copy.name, static_cast<std::uint64_t>(copy.info.st_size), copy.info.st_mtime, copy.kind});
+        if (!judgedAlready(found, copy, all))
+            side.backups.push_back({found.prefix + copy.name, static_cast<std::uint64_t>(copy.info.st_size),
+                copy.info.st_mtime, copy.kind});
     }
-    std::sort(side.backups.begin(), side.backups.end(),
-        [](SSideFile const& a, SSideFile const& b) { return a.path < b.path; });
+    sortByName(side.backups);
 }
 
 // What a backup copy found beside the output is told as: a copy of the last whole contents of an incomplete file is
-// told so whatever else it carries; else one that a finished job marked as older stays older.
+// told so whatever else it carries, and so is a copy changed since its job left it; else one that a finished job
+// marked as older stays older.
 EBackupKind toldKind(SFound const& found)
 {
-    return found.olderMark && found.kind != EBackupKind::OfIncompleteOutput ? EBackupKind::Older : found.kind;
+    bool const keepsItsKind
+        = found.kind == EBackupKind::OfIncompleteOutput || found.kind == EBackupKind::ChangedSinceMade;
+    return found.olderMark && !keepsItsKind ? EBackupKind::Older : found.kind;
 }
+
+} // namespace
 
 // What is told of the side files beside name in folder: those a job of this user's left, not held by a living one,
 // but for a partial name that is a second link of a file (the file keeps its other name, and the next job removes
 // this one).
-SSideFiles sideFilesToTell(int folder, std::string const& name)
+SSideFiles sideFilesBeside(int folder, std::string const& name)
 {
     SSideFiles side;
     SOutputSeen output;
@@ -437,6 +478,8 @@ SSideFiles sideFilesToTell(int folder, std::string const& name)
     tellCopiesOfMark(folder, output, all, side);
     return side;
 }
+
+namespace {
 
 // Gives the backup copy found in folder the older mark, while it is still the file examined, and adds its path (prefix
 // and name) to older, also where it cannot be marked; err: the errno of the first that could not be, where none was
@@ -463,11 +506,6 @@ void markOlder(int folder, SFound const& found, std::string const& prefix, std::
 
 } // namespace
 
-SSideFiles sideFilesBeside(int folder, std::string const& name)
-{
-    return sideFilesToTell(folder, name);
-}
-
 namespace internal {
 
 void removeAbandonedPartials(int folder, std::string const& name)
@@ -487,7 +525,8 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     std::string const prefix = all.empty() ? std::string() : folderPathOf(folder);
     std::vector<std::string> older;
     for (SFound const& found : all) {
-        if (!found.backup || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure))
+        if (!found.backup || (found.state != ESideFile::Abandoned && found.state != ESideFile::Unsure)
+            || found.kind == EBackupKind::ChangedSinceMade)
             continue;
         bool const madeOfWritten = written != nullptr && found.origin.file == *written;
         if (found.hasOrigin && !madeOfWritten && !found.olderMark)
@@ -499,23 +538,21 @@ std::vector<std::string> markBackupsOlder(int folder, std::string const& name, S
     SCopiesOfMark const named = findCopiesOfMark(folder, output);
     int const copyFolder = named.otherFolder ? named.otherFolder.get() : folder;
     for (SFound const& copy : named.copies) {
-        bool const judgedAlready = !named.otherFolder
-            && std::any_of(all.begin(), all.end(), [&copy](SFound const& other) { return other.name == copy.name; });
-        if (!judgedAlready && copy.kind == EBackupKind::Older
+        if (!judgedAlready(named, copy, all) && copy.kind == EBackupKind::Older
             && (copy.state == ESideFile::Abandoned || copy.state == ESideFile::Unsure))
             markOlder(copyFolder, copy, named.prefix, older, err);
     }
     return older;
 }
 
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark)
+EIncomplete fileIncomplete(int folder, SFileId const& file, SContentsMark const& mark)
 {
     SOutputSeen output;
     output.exists = true;
     output.id = file;
     output.contents = mark;
     if (mark.state != SContentsMark::EState::Rewriting)
-        return EEarlierCopy::None;
+        return EIncomplete::No;
     return findCopiesOfMark(folder, output).where;
 }
 

@@ -37,7 +37,11 @@ enum class EBackupKind
     // Contents the output held at some time before a job wrote over it, not known to be its last whole contents nor
     // contents that a job which finished wrote over (or made by an earlier version, which recorded no digest): told as
     // what it is, with no advice either way.
-    Earlier,
+    SomeOldContents,
+    // Changed since the job that made it left it (its size or modification time differ from those its origin
+    // records: edited by hand, say): it may hold bytes found nowhere else, and what it holds is not known. Told as
+    // what it is, never offered back nor called deletable, whatever its marks say.
+    ChangedSinceMade,
     // A copy of the output that a later job made while an earlier one had left it incomplete, whichever of the file's
     // names, in whichever folder, it wrote through. It does not hold the output's last whole contents, and is never
     // offered back.
@@ -55,7 +59,7 @@ struct SSideFile
     std::string path;
     std::uint64_t bytes = 0;
     // Its last modification, seconds since the epoch: for a backup copy, when the job that made it copied the old
-    // contents.
+    // contents (or, for one changed since, when it was changed).
     std::time_t modified = 0;
     // A backup copy only: what it holds.
     EBackupKind kind = EBackupKind::Restorable;
@@ -73,7 +77,7 @@ struct SSideFiles
     std::vector<SSideFile> backups;
     // The output is incomplete, and the copy that holds its contents from before lies in another folder, beside the
     // name of the file that the job which did not finish wrote through: found standing there, or that folder cannot
-    // be reached to tell (EEarlierCopy).
+    // be reached to tell (EIncomplete).
     bool incompleteElsewhere = false;
     // Partial outputs that no living job is known to hold, sorted by path: killed jobs left them (where the file
     // system has no unnamed files, what a killed job had written so far), and the next job on this output removes
@@ -93,8 +97,8 @@ struct SSideFiles
 // name, and the file keeps its other one), nor an entry that cannot be examined or opened for any reason but a
 // refusal, nor the output itself under a side name that the listing still showed. The copies that hold the digest the
 // output's contents mark carries (ContentsMarks.h) are looked for among the backup copies in folder, whatever name of
-// the file they lie beside, or in the other folder the mark names (earlierCopy): where the mark says "rewriting", the
-// output is told as incomplete only while one stands, or cannot be reached; where it says "whole", they are told as
+// the file they lie beside, or in the other folder the mark names (fileIncomplete): where the mark says "rewriting",
+// the output is told as incomplete only while one stands, or cannot be reached; where it says "whole", they are told as
 // older contents, with their whole paths.
 // Touches nothing: every file is opened for reading only and asked about its lock, never locked; empty where there
 // are none, or the folder cannot be listed.
@@ -135,26 +139,29 @@ void removeAbandonedPartials(int folder, std::string const& name);
 // looks then cannot tell these copies as older).
 std::vector<std::string> markBackupsOlder(int folder, std::string const& name, SFileId const* written, int& err);
 
+// Whether a file is incomplete, and where the copy of its last whole contents stands.
+enum class EIncomplete
+{
+    // No "rewriting" mark, or no copy of its digest stands: the user put the contents back and deleted the copies,
+    // or deleted them; nothing can bring the last whole contents back.
+    No,
+    // A copy stands in the folder the file is reached through.
+    CopyHere,
+    // A copy stands in the other folder the mark names.
+    CopyElsewhere,
+    // The copies lie in another folder that cannot be reached (moved, renamed, closed to this user, or its path too
+    // long to be recorded): whether one still stands cannot be told.
+    CopyOutOfReach,
+};
+
 // Whether a file is incomplete, seen from folder (a descriptor, that of the name it is reached through), judged by
 // its contents mark that counts (trustedContents, ContentsMarks.h): the one judgement a job makes before it writes
 // the file in place and a look makes of the copies beside it. The file is incomplete only while a backup copy of its
 // last whole contents stands where its "rewriting" mark says: a copy of this user's under any output's backup name
-// that was made of file and records the mark's digest, as sideFilesBeside judges copies, looked for in folder, or in
-// another folder through the path the mark recorded, where that path still leads to that very folder.
-enum class EEarlierCopy
-{
-    // No "rewriting" mark, or no copy of its digest stands: the user put the contents back and deleted the copies,
-    // or deleted them; nothing can bring the last whole contents back.
-    None,
-    // A copy stands in folder.
-    Here,
-    // A copy stands in the other folder the mark names.
-    Elsewhere,
-    // The copies lie in another folder that cannot be reached (moved, renamed, closed to this user, or its path too
-    // long to be recorded): whether one still stands cannot be told.
-    Unknown,
-};
-EEarlierCopy earlierCopy(int folder, SFileId const& file, SContentsMark const& mark);
+// that was made of file, records the mark's digest and was not changed since, as sideFilesBeside judges copies, looked
+// for in folder, or in another folder through the path the mark recorded, where that path still leads to that very
+// folder.
+EIncomplete fileIncomplete(int folder, SFileId const& file, SContentsMark const& mark);
 
 } // namespace internal
 

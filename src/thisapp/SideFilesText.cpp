@@ -97,11 +97,21 @@ SNoticeSentence ofAnotherFileSentence(SSideFile const& backup)
 
 // Neither the output's last whole contents nor contents that a job which finished wrote over: what the copy is, with
 // no advice either way.
-SNoticeSentence earlierSentence(SSideFile const& backup)
+SNoticeSentence someOldContentsSentence(SSideFile const& backup)
 {
     return {QT_TRANSLATE_NOOP("SideFilesText",
-                "%1 (%2, made %3) holds what the output file held at some time before a job wrote over it; they are "
-                "not known to be its last whole contents."),
+                "%1 (%2, made %3) holds what the output file held at some time before a job wrote over it; it is not "
+                "known to hold its last whole contents."),
+        backupValues(backup)};
+}
+
+// Its size or modification time are not those the job left it with: what it holds is not known, and it may hold bytes
+// found nowhere else. Told with no advice either way; its time is that of the change.
+SNoticeSentence changedSinceMadeSentence(SSideFile const& backup)
+{
+    return {QT_TRANSLATE_NOOP("SideFilesText",
+                "%1 (%2, changed %3) was changed after a job made it as a backup copy of the output file: what it "
+                "holds now is not known."),
         backupValues(backup)};
 }
 
@@ -128,14 +138,16 @@ int toldRank(EBackupKind kind)
         return 1;
     case EBackupKind::OfAnotherFile:
         return 2;
-    case EBackupKind::Earlier:
+    case EBackupKind::SomeOldContents:
         return 3;
-    case EBackupKind::CopyOfIncomplete:
+    case EBackupKind::ChangedSinceMade:
         return 4;
-    case EBackupKind::Older:
+    case EBackupKind::CopyOfIncomplete:
         return 5;
+    case EBackupKind::Older:
+        return 6;
     }
-    return 6;
+    return 7;
 }
 
 SNoticeSentence sentenceOf(SSideFile const& backup, bool outputExisted)
@@ -145,8 +157,10 @@ SNoticeSentence sentenceOf(SSideFile const& backup, bool outputExisted)
         return copyOfIncompleteSentence(backup);
     case EBackupKind::OfAnotherFile:
         return ofAnotherFileSentence(backup);
-    case EBackupKind::Earlier:
-        return earlierSentence(backup);
+    case EBackupKind::SomeOldContents:
+        return someOldContentsSentence(backup);
+    case EBackupKind::ChangedSinceMade:
+        return changedSinceMadeSentence(backup);
     case EBackupKind::Older:
         return olderBackupSentence(backup);
     case EBackupKind::Restorable:

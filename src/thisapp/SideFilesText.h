@@ -41,9 +41,10 @@ struct SNoticeSentence
 // lies in another folder (SSideFiles::incompleteElsewhere); then each backup copy in a sentence of its own, kind by
 // kind: first those that may be copied back over the output, with their size and the time they were made (that the
 // output is incomplete said with the copy that holds its contents from before), followed by what may be done with
-// them; then each copy of another file than the one now at the output's name,
-// offered back only over that file; then, as copies that may be deleted and never offered as a restore, each copy of
-// an incomplete output and each older copy (a job has written the output whole since it was made). Then each copy of
+// them; then each copy of another file than the one now at the output's name, offered back only over that file; then,
+// with no advice either way, each copy of some old contents and each copy changed since its job made it; then, as
+// copies never offered as a restore, each copy of an incomplete output and each older copy (a job has written the
+// output whole since it was made), which may be deleted. Then each copy of
 // the output that the job reporting could not remove; then the partial outputs. Empty where found names nothing.
 std::vector<SNoticeSentence> sideFilesSentences(SSideFiles const& found);
 

@@ -2,6 +2,7 @@
 
 #include "ForkedChild.h"
 #include "OthersLock.h"
+#include "PrivateMount.h"
 #include "ScopedTimeZone.h"
 #include "TempDir.h"
 
@@ -166,24 +167,51 @@ TEST_F(BenchCommand, AMistakenCommandLineIsRefusedWithTheUsage)
     EXPECT_EQ(r.err.rfind("qv-bench: unexpected argument 804\nusage:\n", 0), 0u) << r.err;
 }
 
-// A suite whose files would not fit where it puts them is refused before it writes anything there.
+// A suite whose files would not fit where it puts them is refused before it writes anything there: one far too large,
+// and one that needs a single page more than the room there is (a tmpfs of a known size, mounted in a child of its
+// own, so that the room is not shared with anything else).
 TEST_F(BenchCommand, ASuiteThatDoesNotFitItsScratchRoomIsRefused)
 {
-    std::string const scratch = m_dir.path("scratch");
-    ASSERT_EQ(::mkdir(scratch.c_str(), 0700), 0);
-    SRun const r = run({"suite", "--size-mib", "999999999", "--alg", "804"}, m_dir.path("stdout"), scratch);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(
-        r.err.rfind(
-            "qv-bench: --size-mib 999999999 with --repeat 3 needs 3999999997 MiB in " + scratch + ", which has ", 0),
-        0u)
-        << r.err;
-    EXPECT_NE(
-        r.err.find(" MiB free; give a smaller size, or set TMPDIR to a folder with more room\n"), std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+    // --size-mib 1 with --repeat 1 needs three times its size and four pages.
+    constexpr std::uint64_t kOnePageShort = 3 * (1u << 20) + 4 * 4096 - 4096;
+    std::string const tmpfsSize = "size=" + std::to_string(kOnePageShort);
+    struct SCase
+    {
+        char const* what;
+        std::vector<std::string> args;
+        bool inTmpfs;
+        std::string refusal;
+    };
+    SCase const cases[] = {
+        {"far too large", {"suite", "--size-mib", "999999999", "--alg", "804"}, false,
+            "qv-bench: --size-mib 999999999 with --repeat 3 needs 3999999997 MiB in "},
+        {"one page more than the room", {"suite", "--size-mib", "1", "--repeat", "1", "--alg", "804"}, true,
+            "qv-bench: --size-mib 1 with --repeat 1 needs 4 MiB in "},
+    };
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const scratch = m_dir.path("scratch");
+        std::filesystem::remove_all(scratch);
+        ASSERT_EQ(::mkdir(scratch.c_str(), 0700), 0);
+        // The status, what it wrote on stdout and stderr, and whether the scratch folder stayed empty.
+        auto const refused = [&] {
+            SRun const r = run(c.args, m_dir.path("stdout"), scratch);
+            return std::to_string(r.finished ? r.status : -1) + "|" + r.out + "|" + r.err + "|"
+                + (std::filesystem::is_empty(scratch) ? "empty" : "written");
+        };
+        std::string const told
+            = c.inTmpfs ? jobtest::inPrivateTmpfs(scratch, 0, tmpfsSize.c_str(), refused) : refused();
+        if (told.empty())
+            GTEST_SKIP() << "the system lets no child mount a tmpfs of its own";
+        std::string const expected = "2||" + c.refusal + scratch + ", which has ";
+        EXPECT_EQ(told.rfind(expected, 0), 0u) << told;
+        if (c.inTmpfs) {
+            EXPECT_NE(told.find(", which has 3 MiB free;"), std::string::npos) << told;
+        }
+        EXPECT_NE(told.find(" MiB free; give a smaller size, or set TMPDIR to a folder with more room\n|empty"),
+            std::string::npos)
+            << told;
+    }
 }
 
 // A suite ended by a signal, as kill or a shutdown ends it (SIGTERM) or Ctrl-C (SIGINT), takes its scratch folder
@@ -475,8 +503,13 @@ TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
     rewriting.digest = std::string(64, 'a');
     rewriting.file = idOf(out);
     rewriting.copyFolder = idOf(m_dir.path());
-    std::string const origin
-        = thisapp::internal::SBackupOrigin{rewriting.file, rewriting.digest, rewriting.digest, {}}.text();
+    struct stat copy
+    {
+    };
+    ASSERT_EQ(::stat(backup.c_str(), &copy), 0);
+    std::string const origin = thisapp::internal::SBackupOrigin{rewriting.file, rewriting.digest, rewriting.digest,
+        thisapp::internal::SCopyStamp::of(copy),
+        {}}.text();
     ASSERT_EQ(::setxattr(backup.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     std::string const contents = rewriting.text();
     ASSERT_EQ(::setxattr(out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);

@@ -138,3 +138,32 @@ TEST(StringUtilsTest, EndsWith)
     EXPECT_FALSE(str::endsWith("xt", "txt"));
     EXPECT_FALSE(str::endsWith("", ""));
 }
+
+// Two digits a byte, the high half first, every digit lowercase; and the check takes only text of exactly that many
+// such digits, so that what one writes the other takes back.
+TEST(StringUtilsTest, LowerHexWritesAndChecksLowercaseDigits)
+{
+    unsigned char const bytes[] = {0x00, 0x0f, 0xf0, 0x9a, 0xff};
+    EXPECT_EQ(str::lowerHex(bytes, sizeof bytes), "000ff09aff");
+    EXPECT_EQ(str::lowerHex(bytes, 0), "");
+    EXPECT_TRUE(str::isLowerHex(str::lowerHex(bytes, sizeof bytes), 2 * sizeof bytes));
+
+    struct SCase
+    {
+        char const* text;
+        std::size_t length;
+        bool taken;
+    };
+    SCase const cases[] = {
+        {"0123456789abcdef", 16, true},
+        {"", 0, true},
+        {"0123456789abcdef", 15, false},
+        {"0123456789abcdef", 17, false},
+        {"0123456789ABCDEF", 16, false},
+        {"0123456789abcdeg", 16, false},
+        {"0123456789abcde ", 16, false},
+        {"-123456789abcdef", 16, false},
+    };
+    for (SCase const& c : cases)
+        EXPECT_EQ(str::isLowerHex(c.text, c.length), c.taken) << c.text << " " << c.length;
+}

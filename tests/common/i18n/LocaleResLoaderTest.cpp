@@ -76,6 +76,12 @@ const IncludeCase kIncludeCases[] = {
         {{"sub/a.tr", "@include \"b.tr\"\n" + entry("a", "A")}, {"sub/b.tr", entry("b", "B")},
             {"b.tr", entry("wrong", "W")}},
         "sub/a.tr", {"C|b|B", "C|a|A"}},
+    // Every include, one in a subfolder's file too, is resolved in the folder of the file loaded, never in that of the
+    // file that names it.
+    {"NestedIncludeResolvesInTheFolderOfTheFileLoaded",
+        {{"a.tr", "@include \"sub/b.tr\"\n" + entry("a", "A")}, {"sub/b.tr", "@include \"c.tr\"\n" + entry("b", "B")},
+            {"c.tr", entry("top", "T")}, {"sub/c.tr", entry("nested", "N")}},
+        "a.tr", {"C|top|T", "C|b|B", "C|a|A"}},
     {"IncludesLeavingTheFolderRefused",
         {{"lang/a.tr", "@include \"../secret.tr\"\n@include \"/etc/passwd\"\n" + entry("a", "A")},
             {"secret.tr", entry("s", "S")}},

@@ -1,10 +1,16 @@
 // The stored texts of the contents mark and of a backup copy's origin: a text counts only where it is exactly what a
 // job writes; a copy's origin written by an earlier version is still read, as one that knows no digest.
+#include "TempDir.h"
+
+#include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <string>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -73,14 +79,16 @@ TEST(ContentsMarks, OnlyTheTextAJobWritesIsAMark)
 
 TEST(ContentsMarks, OnlyTheOriginAJobWritesIsAnOrigin)
 {
-    SBackupOrigin const ofWhole{{2049, 131}, kDigest, kDigest, {}};
-    SBackupOrigin const ofIncomplete{{2049, 131}, kOther, kDigest, {}};
+    SBackupOrigin const ofWhole{{2049, 131}, kDigest, kDigest, {4096, 1700000000, 5}, {}};
+    SBackupOrigin const ofIncomplete{{2049, 131}, kOther, kDigest, {0, -86400, 999999999}, {}};
+    ASSERT_EQ(ofWhole.text(), "2049 131 " + kDigest + " " + kDigest + " 4096 1700000000 5");
     for (auto const& [written, incomplete] : {std::pair{ofWhole, false}, std::pair{ofIncomplete, true}}) {
         SBackupOrigin read;
         ASSERT_TRUE(SBackupOrigin::parse(written.text(), read)) << written.text();
         EXPECT_EQ(read.text(), written.text());
         EXPECT_TRUE(read.knowsContents());
         EXPECT_EQ(read.ofIncomplete(), incomplete);
+        EXPECT_EQ(read.stamp, written.stamp);
     }
     // An earlier version's origin: a token and the file's mark then, kept as they are, with no digest.
     for (std::string const& earlier :
@@ -98,9 +106,83 @@ TEST(ContentsMarks, OnlyTheOriginAJobWritesIsAnOrigin)
             std::string("2049 0131 0123456789abcdef "), std::string("2049 131 0123456789abcdef0 "),
             std::string("2049 131 0123456789abcde "), std::string("2049 131x 0123456789abcdef "), "2049 131 " + kDigest,
             "2049 131 " + kDigest + " ", "2049 131 " + kDigest + " " + kOther + " ",
-            "2049 131 " + kDigest + "  " + kOther, "2049 131 " + kDigest.substr(1) + " " + kOther}) {
+            "2049 131 " + kDigest + "  " + kOther, "2049 131 " + kDigest.substr(1) + " " + kOther,
+            // Without the copy's size and time, or with a part of them wrong.
+            "2049 131 " + kDigest + " " + kOther, "2049 131 " + kDigest + " " + kOther + " 4096 1700000000",
+            "2049 131 " + kDigest + " " + kOther + " 4096 1700000000 5 ",
+            "2049 131 " + kDigest + " " + kOther + " -4096 1700000000 5",
+            "2049 131 " + kDigest + " " + kOther + " 4096 01700000000 5",
+            "2049 131 " + kDigest + " " + kOther + " 4096 -0 5",
+            "2049 131 " + kDigest + " " + kOther + " 4096 1700000000 1000000000",
+            "2049 131 " + kDigest + " " + kOther + " 4096 1700000000 -1",
+            "2049 131 " + kDigest + " " + kOther + " 4096 1700000000 05"}) {
         SBackupOrigin read;
         EXPECT_FALSE(SBackupOrigin::parse(text, read)) << text;
+    }
+}
+
+// A copy is as its job left it only while both its size and its modification time, to the nanosecond, are those its
+// origin records; one that records no digest (an earlier version's) records neither, and nothing is known of it.
+TEST(ContentsMarks, ACopyIsUnchangedOnlyWithTheSizeAndTimeItsOriginRecords)
+{
+    struct stat info
+    {
+    };
+    info.st_size = 4096;
+    info.st_mtim = {1700000000, 5};
+    struct SCase
+    {
+        char const* what;
+        SBackupOrigin origin;
+        bool unchanged;
+    };
+    SCase const cases[] = {
+        {"the same", {{1, 2}, kDigest, kDigest, {4096, 1700000000, 5}, {}}, true},
+        {"another size", {{1, 2}, kDigest, kDigest, {4095, 1700000000, 5}, {}}, false},
+        {"another second", {{1, 2}, kDigest, kDigest, {4096, 1700000001, 5}, {}}, false},
+        {"another nanosecond", {{1, 2}, kDigest, kDigest, {4096, 1700000000, 6}, {}}, false},
+        {"no digest recorded", {{1, 2}, {}, {}, {}, "0123456789abcdef "}, true},
+    };
+    for (SCase const& c : cases)
+        EXPECT_EQ(c.origin.unchangedIn(info), c.unchanged) << c.what;
+}
+
+// Setting a file's contents mark is best effort, but never leaves a mark that says something no longer true: where the
+// new one cannot be set (one too large for the file's attributes, here), or there is none to set, the one it carried
+// is taken off. Putting a mark back restores the value it had, or takes it off where it had none.
+TEST(ContentsMarks, AMarkThatCannotBeSetIsTakenOffAndOnePutBackIsAsItWas)
+{
+    TempDir dir;
+    std::string const file = dir.write("file", "contents");
+    nimbral::io::CUniqueFd const fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(fd);
+    std::string const before = "whole " + kDigest + " 1 2 3 4";
+    auto const markNow = [&] {
+        std::string value;
+        return thisapp::internal::readMark(fd.get(), thisapp::internal::kContentsMark, value) ? value : "(none)";
+    };
+    struct SCase
+    {
+        char const* what;
+        std::function<void()> act;
+        std::string after;
+    };
+    using thisapp::internal::kContentsMark;
+    SCase const cases[] = {
+        {"a mark set", [&] { thisapp::internal::setContentsMark(fd.get(), "rewriting " + kDigest); },
+            "rewriting " + kDigest},
+        // Larger than any file system keeps in one attribute: the setting is refused, the removal works.
+        {"a mark refused", [&] { thisapp::internal::setContentsMark(fd.get(), std::string(70000, 'x')); }, "(none)"},
+        {"an empty mark", [&] { thisapp::internal::setContentsMark(fd.get(), {}); }, "(none)"},
+        {"a mark put back as it was",
+            [&] { EXPECT_EQ(thisapp::internal::restoreMark(fd.get(), kContentsMark, true, before), 0); }, before},
+        {"a mark put back to none",
+            [&] { EXPECT_EQ(thisapp::internal::restoreMark(fd.get(), kContentsMark, false, before), 0); }, "(none)"},
+    };
+    for (SCase const& c : cases) {
+        ASSERT_EQ(::fsetxattr(fd.get(), kContentsMark, "older text", 10, 0), 0);
+        c.act();
+        EXPECT_EQ(markNow(), c.after) << c.what;
     }
 }
 

@@ -240,14 +240,18 @@ bool g_stopping = false;
 EInPlaceStep g_holdAt = EInPlaceStep::WaitingForLock;
 bool g_holding = false;
 int g_goFd = -1;
-// The errno the flush of the new contents, and the put-back that follows a failure, fail with in a child (0: none).
+// The errno the flush of the new contents, the flush of the "whole" mark and the put-back that follows a failure fail
+// with in a child (0: none).
 int g_flushFault = 0;
+int g_wholeMarkFault = 0;
 int g_putBackFault = 0;
 
 int faultAt(EInPlaceStep step)
 {
     if (step == EInPlaceStep::Flushing)
         return g_flushFault;
+    if (step == EInPlaceStep::MarkingWhole)
+        return g_wholeMarkFault;
     return step == EInPlaceStep::PuttingBack ? g_putBackFault : 0;
 }
 
@@ -289,6 +293,7 @@ protected:
         g_stopping = false;
         g_holding = false;
         g_flushFault = 0;
+        g_wholeMarkFault = 0;
         g_putBackFault = 0;
         useHooks({});
         JobDriver::TearDown();
@@ -630,6 +635,8 @@ enum class EEnd
     FlushFailsPutBackFails,
     FullPutBackFails,
     FlushFailsPutBackKilled,
+    // The new contents are on the disk, the flush of the "whole" mark fails with EIO, and the put-back is killed.
+    WholeMarkFlushFailsPutBackKilled,
 };
 
 struct SBackupStep
@@ -667,8 +674,10 @@ std::string kindWords(thisapp::EBackupKind kind)
         return "old contents";
     case thisapp::EBackupKind::OfAnotherFile:
         return "old contents of another file";
-    case thisapp::EBackupKind::Earlier:
+    case thisapp::EBackupKind::SomeOldContents:
         return "earlier contents";
+    case thisapp::EBackupKind::ChangedSinceMade:
+        return "changed since made";
     case thisapp::EBackupKind::CopyOfIncomplete:
         return "copy of the incomplete file";
     case thisapp::EBackupKind::Older:
@@ -689,11 +698,12 @@ protected:
     int runStep(std::string const& in, SBackupStep const& step)
     {
         injectFaultsOf(step.end);
-        g_stopping = step.end == EEnd::KilledWriting || step.end == EEnd::KilledWhole
-            || step.end == EEnd::FlushFailsPutBackKilled;
-        g_stopAt = step.end == EEnd::KilledWhole        ? EInPlaceStep::BeforeBackupRemoved
-            : step.end == EEnd::FlushFailsPutBackKilled ? EInPlaceStep::PuttingBack
-                                                        : EInPlaceStep::WritingNew;
+        bool const putBackKilled
+            = step.end == EEnd::FlushFailsPutBackKilled || step.end == EEnd::WholeMarkFlushFailsPutBackKilled;
+        g_stopping = step.end == EEnd::KilledWriting || step.end == EEnd::KilledWhole || putBackKilled;
+        g_stopAt = step.end == EEnd::KilledWhole ? EInPlaceStep::BeforeBackupRemoved
+            : putBackKilled                      ? EInPlaceStep::PuttingBack
+                                                 : EInPlaceStep::WritingNew;
         std::size_t const index = m_children.size();
         int go = -1;
         int const reports = startChild(in, false, go, false, nameOf(step.through));
@@ -702,6 +712,7 @@ protected:
             ::kill(m_children.at(index), SIGKILL);
         }
         g_flushFault = 0;
+        g_wholeMarkFault = 0;
         g_putBackFault = 0;
         return finish(index);
     }
@@ -713,6 +724,7 @@ protected:
             || end == EEnd::FlushFailsPutBackKilled;
         g_flushFault = !flushFails ? 0 : end == EEnd::FullPutBackFails ? ENOSPC : EIO;
         g_putBackFault = flushFails && end != EEnd::FlushFailsPutBackKilled ? EIO : 0;
+        g_wholeMarkFault = end == EEnd::WholeMarkFlushFailsPutBackKilled ? EIO : 0;
     }
 
     // The output with a third name in another folder, "far/link", and the steps played on it.
@@ -735,6 +747,7 @@ protected:
         case EEnd::KilledWriting:
         case EEnd::KilledWhole:
         case EEnd::FlushFailsPutBackKilled:
+        case EEnd::WholeMarkFlushFailsPutBackKilled:
             break;
         }
         return -1;
@@ -920,8 +933,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         // Nor does a mark that someone else could have set when the copy was made, once only its user may write it.
         SBackupCase{"a mark its group could have set, killed, made private, written whole through the far link",
             {{"~forged"}, {"result", kKilled}, {"~private"}, {"far"}}, "result: #2: older; | far: #2: older;"},
+        // The second kill's copy holds an incomplete state that the finished job wrote over too: older through every
+        // name.
         SBackupCase{"two kills, then written whole through the other name",
-            {{"result", kKilled}, {"result", kKilled}, {"other"}}, "result: #1: older; #2: older; | far: #1: older;"},
+            {{"result", kKilled}, {"result", kKilled}, {"other"}},
+            "result: #1: older; #2: older; | far: #1: older; #2: older;"},
         // The flush of the new contents failed and so did the put-back (or it was killed): the file is neither, and
         // the copy of what it held is the only one, through each name.
         SBackupCase{"the flush fails, then the put-back", {{"result", EEnd::FlushFailsPutBackFails}},
@@ -929,6 +945,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupsByTheFile,
         SBackupCase{"the disk is full at the flush, then the put-back fails", {{"result", EEnd::FullPutBackFails}},
             "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
         SBackupCase{"the flush fails, the put-back is killed", {{"result", EEnd::FlushFailsPutBackKilled}},
+            "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
+        // The file was marked whole over the copy's contents, but that mark may not be on the disk: the put-back
+        // says "rewriting" again before it writes, so the copy stays the way back, never called deletable.
+        SBackupCase{"the flush of the whole mark fails, the put-back is killed",
+            {{"result", EEnd::WholeMarkFlushFailsPutBackKilled}},
             "result: #1: old contents of the incomplete file; | far: incomplete, its old contents elsewhere;"},
         SBackupCase{"through the far link, the flush fails, then the put-back", {{"far", EEnd::FlushFailsPutBackFails}},
             "result: incomplete, its old contents elsewhere; | far: #1: old contents of the incomplete file;"},
@@ -1095,7 +1116,9 @@ TEST_F(InPlaceJob, AJobOnAFileOthersMayWriteTakesNoWordOfItsMark)
     ASSERT_EQ(::setxattr(m_out.c_str(), thisapp::internal::kContentsMark, contents.data(), contents.size(), 0), 0);
     std::string const lure = write(std::string("out/") + kLure, {1, 2, 3});
     fs::permissions(lure, fs::perms(0600));
-    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, lureDigest, lureDigest, {}}.text();
+    std::string const origin = thisapp::internal::SBackupOrigin{mark.file, lureDigest, lureDigest,
+        thisapp::internal::SCopyStamp::of(statOf(lure)),
+        {}}.text();
     ASSERT_EQ(::setxattr(lure.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     fs::permissions(m_out, fs::perms(0664));
 

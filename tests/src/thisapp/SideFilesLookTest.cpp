@@ -142,6 +142,15 @@ TEST_F(SideFilesLook, FindsWhatTheJobWouldFindAndWritesNothing)
 
 // Backup copies and contents marks made by hand, as jobs make them, for cases of what the marks say. Each case runs as
 // this process's user and as an ordinary one (a forked child that drops to one where the tests run as root).
+// How a case changes its copy once made: not at all, in its size alone (its time put back as it was), or in its
+// modification time alone, by a nanosecond.
+enum class ECopyChange
+{
+    None,
+    Size,
+    Time,
+};
+
 class MarkedSideFiles : public JobDriver, public testing::WithParamInterface<bool>
 {
 protected:
@@ -203,9 +212,12 @@ protected:
         return contentsMark(SContentsMark::EState::Rewriting, digest, file, folder, folderPath);
     }
 
+    // Every copy a case makes holds three bytes and was last modified then, as its origin records.
+    static constexpr thisapp::internal::SCopyStamp kCopyStamp{3, 1000000000, 123456789};
+
     static std::string originOf(SFileId file, std::string const& digest, std::string const& wholeDigest)
     {
-        return thisapp::internal::SBackupOrigin{file, digest, wholeDigest, {}}.text();
+        return thisapp::internal::SBackupOrigin{file, digest, wholeDigest, kCopyStamp, {}}.text();
     }
 
     // A backup copy of the user's, as a job leaves it: readable by its owner alone, recording where it came from.
@@ -213,8 +225,22 @@ protected:
     {
         std::string const copy = write(name, {4, 5, 6});
         EXPECT_EQ(::chmod(copy.c_str(), 0600), 0);
+        timespec const times[2] = {{0, UTIME_OMIT}, {kCopyStamp.seconds, kCopyStamp.nanoseconds}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
         mark(copy, thisapp::internal::kBackupOriginMark, origin);
         return copy;
+    }
+
+    // Changes the copy made by backupOf as change says.
+    static void change(std::string const& copy, ECopyChange change)
+    {
+        timespec times[2] = {{0, UTIME_OMIT}, {kCopyStamp.seconds, kCopyStamp.nanoseconds}};
+        if (change == ECopyChange::Size) {
+            ASSERT_EQ(::truncate(copy.c_str(), 4), 0);
+        }
+        if (change == ECopyChange::Time)
+            ++times[1].tv_nsec;
+        ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
     }
 
     static char const* wordsOf(thisapp::EBackupKind kind)
@@ -226,8 +252,10 @@ protected:
             return "restorable";
         case thisapp::EBackupKind::OfAnotherFile:
             return "of another file";
-        case thisapp::EBackupKind::Earlier:
+        case thisapp::EBackupKind::SomeOldContents:
             return "earlier";
+        case thisapp::EBackupKind::ChangedSinceMade:
+            return "changed since made";
         case thisapp::EBackupKind::CopyOfIncomplete:
             return "copy of incomplete";
         case thisapp::EBackupKind::Older:
@@ -255,7 +283,11 @@ INSTANTIATE_TEST_SUITE_P(Users, MarkedSideFiles, testing::Bool(),
 // deleted; any other is told as what it is. A contents mark that someone else could have set (on a file others may
 // write, or another user's), that names another file (copied with the file's attributes by cp -a, rsync -X or tar),
 // or that an earlier version wrote tells nothing: the copy is told as what the output held before, for the user to
-// judge. A copy an earlier version made records no digest, and is never called deletable nor offered back.
+// judge. A copy an earlier version made records no digest, and is never called deletable nor offered back; nor is one
+// changed since its job made it (its size or modification time differ from those its origin records), whatever its
+// marks say. With no file at the output's name, only a copy of whole contents is offered as what a file by that name
+// held. A copy of the last whole contents of an incomplete file is told so even where an earlier finished job marked
+// it older.
 TEST_P(MarkedSideFiles, EachCopyIsToldByWhatItHolds)
 {
     constexpr char kCopy[] = "out.quorvane-backup-Copy0001";
@@ -273,6 +305,10 @@ TEST_P(MarkedSideFiles, EachCopyIsToldByWhatItHolds)
         // The copy's origin, from the output's identity and another file's.
         std::function<std::string(SFileId, SFileId)> origin;
         char const* told;
+        // The copy carries the older mark; it is changed since made; the output is removed once marked.
+        bool olderMark = false;
+        ECopyChange change = ECopyChange::None;
+        bool outputGone = false;
     };
     auto const marked = [](EState state, std::string const& digest) {
         return [state, digest](
@@ -327,6 +363,22 @@ TEST_P(MarkedSideFiles, EachCopyIsToldByWhatItHolds)
             recorded("00000000000000c3 "), "earlier"},
         {"a copy of another file", 0644, false, marked(EState::Rewriting, x),
             [&](SFileId, SFileId another) { return originOf(another, x, x); }, "of another file"},
+        {"the last whole contents of an incomplete file, marked older before", 0644, false,
+            marked(EState::Rewriting, x), copyOf(x, x), "incomplete", true},
+        {"other contents of an incomplete file, marked older before", 0644, false, marked(EState::Rewriting, p),
+            copyOf(x, x), "older", true},
+        {"no file at the name", 0644, false, none, copyOf(x, x), "restorable", false, ECopyChange::None, true},
+        {"no file at the name, a copy of an incomplete file", 0644, false, none, copyOf(damaged, x), "earlier", false,
+            ECopyChange::None, true},
+        {"the last whole contents of an incomplete file, changed in size since", 0644, false,
+            marked(EState::Rewriting, x), copyOf(x, x), "changed since made", false, ECopyChange::Size},
+        {"the last whole contents of an incomplete file, changed in time since", 0644, false,
+            marked(EState::Rewriting, x), copyOf(x, x), "changed since made", false, ECopyChange::Time},
+        {"what a finished job wrote over, marked older, changed since", 0644, false, marked(EState::Whole, x),
+            copyOf(x, x), "changed since made", true, ECopyChange::Time},
+        {"no mark now, changed since", 0644, false, none, copyOf(x, x), "changed since made", false, ECopyChange::Size},
+        {"no file at the name, changed since", 0644, false, none, copyOf(x, x), "changed since made", false,
+            ECopyChange::Time, true},
     };
     int index = 0;
     for (SCase const& c : cases) {
@@ -340,8 +392,13 @@ TEST_P(MarkedSideFiles, EachCopyIsToldByWhatItHolds)
         std::string const contents = c.contents(idOf(out), idOf(another), idOf(path(folder)));
         if (!contents.empty())
             mark(out, thisapp::internal::kContentsMark, contents);
-        backupOf(folder + "/" + kCopy, c.origin(idOf(out), idOf(another)));
+        std::string const copy = backupOf(folder + "/" + kCopy, c.origin(idOf(out), idOf(another)));
+        if (c.olderMark)
+            mark(copy, thisapp::internal::kOlderMark, "1");
+        change(copy, c.change);
         ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
+        if (c.outputGone)
+            fs::remove(out);
         std::vector<std::string> const others
             = c.othersFile ? std::vector<std::string>{out} : std::vector<std::string>{};
         EXPECT_EQ(as([&] { return kinds(out); }, others), std::string(kCopy) + " " + c.told + ";");
@@ -391,6 +448,21 @@ TEST_P(MarkedSideFiles, TheCopiesOfTheMarkAreFoundByTheirDigestInTheFolder)
     auto const far = [&](std::string const& digest) {
         return [&, digest](std::string const& folder, SFileId output) {
             backupOf(folder + "-far/" + farCopy, originOf(output, digest, digest));
+        };
+    };
+    // A copy made while the file was incomplete, of a damaged state, beside "other" or in the far folder.
+    auto const ofDamaged = [&](bool inFar) {
+        return [&, inFar](std::string const& folder, SFileId output) {
+            backupOf(inFar ? folder + "-far/" + farCopy : folder + "/" + candidate, originOf(output, digestOf('c'), x));
+        };
+    };
+    auto const changed = [&](bool inFar) {
+        return [&, inFar](std::string const& folder, SFileId output) {
+            if (inFar)
+                far(x)(folder, output);
+            else
+                beside(x)(folder, output);
+            change(inFar ? path(folder + "-far/" + farCopy) : path(folder + "/" + candidate), ECopyChange::Time);
         };
     };
     auto const nothing = [](std::string const&, SFileId) {};
@@ -445,6 +517,19 @@ TEST_P(MarkedSideFiles, TheCopiesOfTheMarkAreFoundByTheirDigestInTheFolder)
             EState::Whole, false, ""},
         {"written whole since, the copies' folder not recorded", nothing, EMarkedFolder::Unrecorded, EState::Whole,
             false, ""},
+        // A finished job wrote over every state of the file since its last whole contents: through any name.
+        {"written whole since, a copy of an incomplete state beside another name", ofDamaged(false), EMarkedFolder::Own,
+            EState::Whole, false, "other.quorvane-backup-Earlier1 older;"},
+        {"written whole since, a copy of an incomplete state in another folder", ofDamaged(true), EMarkedFolder::Far,
+            EState::Whole, false, "far.quorvane-backup-Earlier1 older;"},
+        {"a copy of an incomplete state in another folder", ofDamaged(true), EMarkedFolder::Far, EState::Rewriting,
+            false, ""},
+        // Changed since made, the copy no longer holds what its digest says: nothing brings the contents back.
+        {"the copy, changed since made", changed(false), EMarkedFolder::Own, EState::Rewriting, false, ""},
+        {"the copy in another folder, changed since made", changed(true), EMarkedFolder::Far, EState::Rewriting, false,
+            ""},
+        {"written whole since, the copy in another folder changed since made", changed(true), EMarkedFolder::Far,
+            EState::Whole, false, ""},
     };
     int index = 0;
     for (SCase const& c : cases) {
@@ -476,6 +561,31 @@ TEST_P(MarkedSideFiles, TheCopiesOfTheMarkAreFoundByTheirDigestInTheFolder)
             = c.othersCopy ? std::vector<std::string>{path(folder + "/" + candidate)} : std::vector<std::string>{};
         EXPECT_EQ(as([&] { return kinds(out); }, others), c.told);
     }
+}
+
+// A job that has written the output whole calls older the copies of what it wrote over, in its report and by their
+// mark, but never one changed since it was made: that one may hold bytes found nowhere else.
+TEST_P(MarkedSideFiles, AFinishedJobLeavesACopyChangedSinceMadeUnmarked)
+{
+    std::string const x = digestOf('a');
+    fs::create_directory(path("case"));
+    std::string const out = write("case/out", {1, 2, 3});
+    ASSERT_EQ(::chmod(out.c_str(), 0644), 0);
+    backupOf("case/out.quorvane-backup-Kept0001", originOf(idOf(out), x, x));
+    std::string const changed = backupOf("case/out.quorvane-backup-Kept0002", originOf(idOf(out), x, x));
+    change(changed, ECopyChange::Time);
+    std::string const told = as([&] {
+        CUniqueFd const folder(::open(path("case").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        SFileId const written = idOf(out);
+        int err = -1;
+        std::string text;
+        for (std::string const& older : thisapp::internal::markBackupsOlder(folder.get(), "out", &written, err))
+            text += fs::path(older).filename().string() + " reported older;";
+        return text + " err " + std::to_string(err) + "; " + kinds(out);
+    });
+    EXPECT_EQ(told,
+        "out.quorvane-backup-Kept0001 reported older; err 0; out.quorvane-backup-Kept0001 older;"
+        "out.quorvane-backup-Kept0002 changed since made;");
 }
 
 // A folder path longer than a file's attributes can keep beside the rest is left out of the mark: the copies are then

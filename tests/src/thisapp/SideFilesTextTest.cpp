@@ -86,9 +86,12 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
         = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, made 2001-09-09 02:46:40) holds what another file, then "
           "at the output file's name, held before a job wrote over it; it is not a copy of the output file now at "
           "that name.\n";
-    std::string const smallEarlier
+    std::string const smallSomeOld
         = "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) holds what the output file "
-          "held at some time before a job wrote over it; they are not known to be its last whole contents.\n";
+          "held at some time before a job wrote over it; it is not known to hold its last whole contents.\n";
+    std::string const largeChanged
+        = "/d/out.quorvane-backup-BBBBBBBB (645MB 652KB 832B, changed 2001-09-09 02:46:40) was changed after a job "
+          "made it as a backup copy of the output file: what it holds now is not known.\n";
     std::string const partialLeft = "A job that did not finish left /d/out.quorvane-partial-CCCCCCCC beside the "
                                     "output file: delete it once no job is writing it.\n";
     struct SCase
@@ -140,25 +143,34 @@ TEST(SideFilesText, EachBackupIsToldWithItsSizeAndTimeAndTheAdviceSuitsWhatFollo
                 + largeOfAnother},
         // What a copy is, with no advice either way: none follows it, and it stands after those worth keeping.
         {"a copy of earlier contents beside one to restore",
-            sideFiles(true, false, {ofKind(small, thisapp::EBackupKind::Earlier), large}),
+            sideFiles(true, false, {ofKind(small, thisapp::EBackupKind::SomeOldContents), large}),
             largeHeld
                 + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
-                + smallEarlier},
-        {"a copy of earlier contents alone", sideFiles(true, false, {ofKind(small, thisapp::EBackupKind::Earlier)}),
-            smallEarlier},
+                + smallSomeOld},
+        {"a copy of earlier contents alone",
+            sideFiles(true, false, {ofKind(small, thisapp::EBackupKind::SomeOldContents)}), smallSomeOld},
+        // Changed by hand since: neither offered back nor called deletable, and no advice follows it.
+        {"a copy changed since it was made, beside one to restore",
+            sideFiles(true, false, {ofKind(large, thisapp::EBackupKind::ChangedSinceMade), small}),
+            smallHeld
+                + "Copy it back over the output file to restore those contents, then delete it; or just delete it.\n"
+                + largeChanged},
+        {"a copy changed since it was made alone",
+            sideFiles(true, false, {ofKind(large, thisapp::EBackupKind::ChangedSinceMade)}), largeChanged},
         // Those worth keeping first, what may be done with them right after, those that may be deleted last.
         {"one backup of each kind, in the order of their names",
             sideFiles(true, false,
                 {ofKind(large, thisapp::EBackupKind::Older), ofKind(small, thisapp::EBackupKind::CopyOfIncomplete),
                     ofKind(large, thisapp::EBackupKind::OfAnotherFile), large,
-                    ofKind(small, thisapp::EBackupKind::Earlier),
+                    ofKind(large, thisapp::EBackupKind::ChangedSinceMade),
+                    ofKind(small, thisapp::EBackupKind::SomeOldContents),
                     ofKind(small, thisapp::EBackupKind::OfIncompleteOutput)}),
             "The output file is incomplete: a job that did not finish was writing over it. Its old contents are in "
             "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40).\n"
                 + largeHeld
                 + "Copy the one you want back over the output file to restore its contents, then delete them; or just "
                   "delete them.\n"
-                + largeOfAnother + smallEarlier
+                + largeOfAnother + smallSomeOld + largeChanged
                 + "/d/out.quorvane-backup-AAAAAAAA (286MB 104KB 768B, made 2001-09-09 01:46:40) is a copy of the "
                   "incomplete output file, made by a later job that did not finish either: it does not hold the old "
                   "contents.\n"

@@ -1,0 +1,131 @@
+// Links into a test program in place of the C library's pwrite, fsync and fdatasync (FlushRecorder.h).
+#include "FlushRecorder.h"
+
+#include "thisapp/ContentsMarks.h"
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using Pwrite = ssize_t (*)(int, void const*, size_t, off_t);
+using Flush = int (*)(int);
+
+std::mutex g_mutex;
+bool g_recording = false;
+std::string g_outputPath;
+ino_t g_output = 0;
+int g_failFlush = 0;
+std::vector<qvtest::SFileEvent> g_events;
+
+std::string attribute(int fd, char const* path, char const* name)
+{
+    std::string value(4096, '\0');
+    ssize_t const got = path != nullptr ? ::getxattr(path, name, value.data(), value.size())
+                                        : ::fgetxattr(fd, name, value.data(), value.size());
+    value.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return value;
+}
+
+// Whether fd's file is recorded, and whether it is the output; called with the mutex held.
+bool recorded(int fd, bool& output)
+{
+    struct stat info
+    {
+    };
+    if (!g_recording || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    output = info.st_ino == g_output;
+    return true;
+}
+
+void noteWrite(int fd)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    bool output = false;
+    if (recorded(fd, output))
+        g_events.push_back({qvtest::SFileEvent::EKind::Write, output, {}, false, false});
+}
+
+// The errno the flush fails with in place of the real one, or 0.
+int noteFlush(int fd)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    bool output = false;
+    if (!recorded(fd, output))
+        return 0;
+    qvtest::SFileEvent event{qvtest::SFileEvent::EKind::Flush, output, {}, false, false};
+    event.contentsMark = attribute(-1, g_outputPath.c_str(), thisapp::internal::kContentsMark);
+    if (!output)
+        event.hasOrigin = !attribute(fd, nullptr, thisapp::internal::kBackupOriginMark).empty();
+    int const fault = output ? std::exchange(g_failFlush, 0) : 0;
+    event.failed = fault != 0;
+    g_events.push_back(std::move(event));
+    return fault;
+}
+
+int flush(char const* name, int fd)
+{
+    if (int const fault = noteFlush(fd); fault != 0) {
+        errno = fault;
+        return -1;
+    }
+    static Flush const real = reinterpret_cast<Flush>(::dlsym(RTLD_NEXT, name));
+    return real(fd);
+}
+
+ssize_t write(char const* name, int fd, void const* bytes, size_t count, off_t offset)
+{
+    noteWrite(fd);
+    static Pwrite const real = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, name));
+    return real(fd, bytes, count, offset);
+}
+
+} // namespace
+
+namespace qvtest {
+
+void recordFlushes(std::string const& outputPath, ino_t output, int failFlush)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_recording = true;
+    g_outputPath = outputPath;
+    g_output = output;
+    g_failFlush = failFlush;
+    g_events.clear();
+}
+
+std::vector<SFileEvent> stopRecordingFlushes()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_recording = false;
+    g_failFlush = 0;
+    return std::exchange(g_events, {});
+}
+
+} // namespace qvtest
+
+extern "C" int fsync(int fd)
+{
+    return flush("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return flush("fdatasync", fd);
+}
+
+extern "C" ssize_t pwrite(int fd, void const* bytes, size_t count, off_t offset)
+{
+    return write("pwrite", fd, bytes, count, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, void const* bytes, size_t count, off_t offset)
+{
+    return write("pwrite64", fd, bytes, count, offset);
+}
