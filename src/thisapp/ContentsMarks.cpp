@@ -201,7 +201,7 @@ std::string SBackupOrigin::text() const
 {
     std::string const rest = knowsContents() ? digest + " " + wholeDigest + " " + std::to_string(stamp.bytes) + " "
             + std::to_string(stamp.seconds) + " " + std::to_string(stamp.nanoseconds)
-                                             : predigestText;
+                                             : olderFormatText;
     return identityText(file) + " " + rest;
 }
 
@@ -224,11 +224,15 @@ bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
             || !numberOf(recorded[4], stamp.nanoseconds) || stamp.nanoseconds < 0 || stamp.nanoseconds > 999999999)
             return false;
     } else {
-        // An earlier version's: its token, a space, and the file's mark then.
+        // An earlier version's: its token, a space, and the file's mark then; or the two digests alone, from the
+        // version that recorded no size and time: nothing tells whether that copy was changed since, so its digests
+        // are not taken as what it holds now.
         std::size_t const space = rest.find(' ');
-        if (space == std::string::npos || !predigestTokenIn(rest.substr(0, space)))
+        bool const tokenForm = space != std::string::npos && predigestTokenIn(rest.substr(0, space));
+        bool const unstampedForm = recorded.size() == 2 && isDigestText(recorded[0]) && isDigestText(recorded[1]);
+        if (!tokenForm && !unstampedForm)
             return false;
-        parsed.predigestText = rest;
+        parsed.olderFormatText = rest;
     }
     if (parsed.text() != text)
         return false;

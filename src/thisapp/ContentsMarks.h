@@ -110,9 +110,9 @@ struct SBackupOrigin
     std::string wholeDigest;
     // The copy as the job left it, where the digests are recorded.
     SCopyStamp stamp;
-    // In a copy a version before digests made: what followed the file's identity (a token of 16 hexadecimal digits,
-    // a space and that file's mark then), kept as it was.
-    std::string predigestText;
+    // In a copy an earlier version made: what followed the file's identity, kept as it was. Before digests, a token
+    // of 16 hexadecimal digits, a space and that file's mark then; later, the two digests without the size and time.
+    std::string olderFormatText;
 
     bool knowsContents() const { return !digest.empty(); }
     // Made of the file while a job that did not finish had left it incomplete: not its last whole contents.
@@ -123,7 +123,8 @@ struct SBackupOrigin
 
     std::string text() const;
     // True only for a text that text() gives back exactly, as for SContentsMark::parse; an earlier version's text
-    // (the file's identity, a token of 16 hexadecimal digits and anything after it) is taken with neither digest.
+    // (the file's identity, then a token of 16 hexadecimal digits and anything after it, or the two digests alone
+    // without the copy's size and time) is taken with neither digest.
     static bool parse(std::string const& text, SBackupOrigin& origin);
 };
 

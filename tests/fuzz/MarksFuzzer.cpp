@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         QV_FUZZ_CHECK(origin.text() == text);
         // Both digests or neither (an earlier version's origin, kept as it was).
         QV_FUZZ_CHECK(origin.knowsContents() ? origin.digest.size() == 64 && origin.wholeDigest.size() == 64
-                                             : origin.wholeDigest.empty() && !origin.predigestText.empty());
+                                             : origin.wholeDigest.empty() && !origin.olderFormatText.empty());
     }
     return 0;
 }

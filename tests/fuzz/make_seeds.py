@@ -171,12 +171,17 @@ def name_seeds():
 
 
 def marks_seeds():
-    for name, text in [("whole", b"whole 0123456789abcdef 7 2049 131"),
-                       ("rewriting", b"rewriting 0123456789abcdef 8 2049 131 2049 2"),
-                       ("origin", b"2049 131 0123456789abcdef whole 0123456789abcdef 7 2049 131"),
+    digest = b"a" * 64
+    other = b"0" * 63 + b"1"
+    for name, text in [("whole", b"whole " + digest + b" 2049 131 2049 2"),
+                       ("rewriting", b"rewriting " + digest + b" 2049 131 2049 2"),
+                       ("rewriting-path", b"rewriting " + digest + b" 2049 131 2049 2 /home/a user/out"),
+                       ("origin", b"2049 131 " + other + b" " + digest + b" 4096 1700000000 5"),
+                       ("origin-unstamped", b"2049 131 " + other + b" " + digest),
+                       ("origin-earlier-version", b"2049 131 0123456789abcdef whole 0123456789abcdef 7 2049 131"),
                        ("origin-without-mark", b"2049 131 0123456789abcdef "),
-                       ("leading-zero", b"whole 0123456789abcdef 07 2049 131"),
-                       ("signed", b"whole 0123456789abcdef +7 2049 131"),
+                       ("leading-zero", b"whole " + digest + b" 2049 0131 2049 2"),
+                       ("signed", b"whole " + digest + b" +2049 131 2049 2"),
                        ("earlier-version", b"rewriting 0123456789abcdef /elsewhere/x")]:
         write("fuzz_marks", name, text)
 

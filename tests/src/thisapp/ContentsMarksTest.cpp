@@ -93,7 +93,9 @@ TEST(ContentsMarks, OnlyTheOriginAJobWritesIsAnOrigin)
     // An earlier version's origin: a token and the file's mark then, kept as they are, with no digest.
     for (std::string const& earlier :
         {std::string("0123456789abcdef "), std::string("0123456789abcdef whole 0123456789abcdef 7 2049 131"),
-            std::string("0123456789abcdef anything at all, even  blanks ")}) {
+            std::string("0123456789abcdef anything at all, even  blanks "),
+            // The two digests without the copy's size and time: nothing says the copy still holds what they name.
+            kDigest + " " + kOther}) {
         SBackupOrigin read;
         ASSERT_TRUE(SBackupOrigin::parse("2049 131 " + earlier, read)) << earlier;
         EXPECT_EQ(read.text(), "2049 131 " + earlier);
@@ -107,8 +109,8 @@ TEST(ContentsMarks, OnlyTheOriginAJobWritesIsAnOrigin)
             std::string("2049 131 0123456789abcde "), std::string("2049 131x 0123456789abcdef "), "2049 131 " + kDigest,
             "2049 131 " + kDigest + " ", "2049 131 " + kDigest + " " + kOther + " ",
             "2049 131 " + kDigest + "  " + kOther, "2049 131 " + kDigest.substr(1) + " " + kOther,
-            // Without the copy's size and time, or with a part of them wrong.
-            "2049 131 " + kDigest + " " + kOther, "2049 131 " + kDigest + " " + kOther + " 4096 1700000000",
+            // With a part of the copy's size and time missing or wrong.
+            "2049 131 " + kDigest + " " + kOther + " 4096 1700000000",
             "2049 131 " + kDigest + " " + kOther + " 4096 1700000000 5 ",
             "2049 131 " + kDigest + " " + kOther + " -4096 1700000000 5",
             "2049 131 " + kDigest + " " + kOther + " 4096 01700000000 5",
