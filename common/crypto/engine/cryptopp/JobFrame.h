@@ -110,6 +110,10 @@ gen::Result2 runJobFrame(Engine& engine, JobState& state, Request const& request
         stopped = false;
     }
     engine.reset();
+    // A stop asked after the loop's last look is reported too, though the output is complete: whoever goes on with
+    // the output (putting it in place, say) hears the stop the user asked for. A failure stays a failure.
+    if (!result.isSet() && state.isStopped())
+        stopped = true;
 
     if (request.callback != nullptr) {
         try {

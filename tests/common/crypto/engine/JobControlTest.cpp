@@ -138,9 +138,9 @@ TEST(Control, AnotherThreadStopsARunningJob)
     EXPECT_FALSE(encryptor->isBusy());
 }
 
-// A stop that comes after the last byte was written does not turn the complete job into a stopped one; the request
-// stays asked until the next job, for whoever goes on with the output (it may yet be put in place).
-TEST(Control, AStopAfterTheLastWriteLeavesTheJobComplete)
+// A stop that comes after the last byte was written is reported as a stop, the output complete all the same; the
+// request stays asked until the next job, for whoever goes on with the output (it may yet be put in place).
+TEST(Control, AStopAfterTheLastWriteIsReportedWithTheOutputComplete)
 {
     ByteVector const plain = randomBytes(3000);
     auto encryptor = makeEncryptor();
@@ -152,7 +152,7 @@ TEST(Control, AStopAfterTheLastWriteLeavesTheJobComplete)
     Result2 const r = encryptor->encryptWithKey(&in, &out, kKey, kIv, false, &callback, 0);
 
     EXPECT_EQ(r, Result2{});
-    EXPECT_FALSE(callback.stopped);
+    EXPECT_TRUE(callback.stopped);
     EXPECT_TRUE(encryptor->isStopped());
     EXPECT_FALSE(encryptor->isBusy());
     EXPECT_EQ(out.bytes, encrypted(plain));
