@@ -2,6 +2,7 @@
 
 #include "thisapp/ContentsDigest.h"
 #include "thisapp/ContentsMarks.h"
+#include "thisapp/FileRanges.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceLock.h"
 #include "thisapp/JobCodes.h"
@@ -48,103 +49,6 @@ Result2 failed(int err)
     return err == kStopped ? Result2{codes::Stopped, {}} : Result2{codes::OutputNotSaved, errnoResult(err)};
 }
 
-// A stretch of a file's bytes, [begin, end).
-struct SRange
-{
-    off_t begin = 0;
-    off_t end = 0;
-};
-
-// The stretches of fd's first size bytes that hold data, in order; the rest are holes. All of them where the file
-// system cannot tell holes.
-int dataRanges(int fd, off_t size, std::vector<SRange>& ranges)
-{
-    ranges.clear();
-    for (off_t at = 0; at < size;) {
-        off_t const data = ::lseek(fd, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            return 0;
-        if (data < 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
-            ranges.assign(1, {0, size});
-            return 0;
-        }
-        if (data < 0)
-            return errno;
-        if (data >= size)
-            return 0;
-        off_t const hole = ::lseek(fd, data, SEEK_HOLE);
-        if (hole < 0)
-            return errno;
-        ranges.push_back({data, std::min(hole, size)});
-        at = ranges.back().end;
-    }
-    return 0;
-}
-
-// The holes between ranges within [0, size).
-std::vector<SRange> holesBetween(std::vector<SRange> const& ranges, off_t size)
-{
-    std::vector<SRange> holes;
-    off_t at = 0;
-    for (SRange const& range : ranges) {
-        if (range.begin > at)
-            holes.push_back({at, range.begin});
-        at = range.end;
-    }
-    if (at < size)
-        holes.push_back({at, size});
-    return holes;
-}
-
-int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
-{
-    for (std::size_t put = 0; put < count;) {
-        ssize_t const written = ::pwrite(fd, bytes + put, count - put, offset + static_cast<off_t>(put));
-        if (written < 0)
-            return errno;
-        put += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-// Copies range of from to the same offsets of to, a block at a time; afterBlock hears each block's length and ends
-// the copy with what it gives unless that is 0.
-template <class AfterBlock>
-int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBlock afterBlock)
-{
-    for (off_t offset = range.begin; offset < range.end;) {
-        std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
-        ssize_t const got = ::pread(from, buffer.data(), want, offset);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return EIO;
-        int err = writeAll(to, buffer.data(), static_cast<std::size_t>(got), offset);
-        if (err == 0)
-            err = afterBlock(got);
-        if (err != 0)
-            return err;
-        offset += got;
-    }
-    return 0;
-}
-
-// Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot.
-int clearRange(int fd, SRange range, std::vector<char>& buffer)
-{
-    if (releaseSpace(fd, range.begin, range.end - range.begin) == 0)
-        return 0;
-    std::fill(buffer.begin(), buffer.end(), 0);
-    for (off_t offset = range.begin; offset < range.end;) {
-        std::size_t const count = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
-        int const err = writeAll(fd, buffer.data(), count, offset);
-        if (err != 0)
-            return err;
-        offset += static_cast<off_t>(count);
-    }
-    return 0;
-}
-
 class CInPlaceWrite
 {
 public:
@@ -176,7 +80,7 @@ private:
     int overwrite();
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
-    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
+    int copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first);
     // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
     // later ones only ask for Stop. What the copy is to end with, or 0.
     int told(off_t bytes, EInPlaceStep step, bool& first);
@@ -210,7 +114,7 @@ private:
     struct stat m_old
     {
     };
-    std::vector<SRange> m_oldData;
+    std::vector<SByteRange> m_oldData;
     CUniqueFd m_backup;
     // The backup copy's name while it has one: under the partial mark while it is filled (where it is not unnamed),
     // under the backup mark once it is complete.
@@ -344,9 +248,7 @@ Result2 CInPlaceWrite::lock()
 int CInPlaceWrite::measureOld()
 {
     int const err = dataRanges(m_file.get(), m_old.st_size, m_oldData);
-    for (SRange const& range : m_oldData)
-        m_total += range.end - range.begin;
-    m_total += m_size;
+    m_total = bytesIn(m_oldData) + m_size;
     return err;
 }
 
@@ -359,7 +261,7 @@ int CInPlaceWrite::reserve()
     m_phase = EInPlaceStep::Reserved;
     if (overwriteNeedsRoom(m_file.get())) {
         off_t room = 0;
-        return freeRoom(m_file.get(), room) == 0 && (room - (m_total - m_size)) / 2 < m_size ? ENOSPC : 0;
+        return freeRoom(m_file.get(), room) == 0 && (room - bytesIn(m_oldData)) / 2 < m_size ? ENOSPC : 0;
     }
     return reserveSpace(m_file.get(), 0, m_size, true);
 }
@@ -376,10 +278,7 @@ int CInPlaceWrite::keepOld()
         return err;
     // The digest is of the very bytes written into the copy, each block read once for both: what the copy's mark says
     // of it holds even where a program that ignores locks wrote the file meanwhile.
-    std::vector<SByteRange> data;
-    for (SRange const& range : m_oldData)
-        data.push_back({range.begin, range.end});
-    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, std::move(data));
+    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, m_oldData);
     bool first = true;
     err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
@@ -472,7 +371,7 @@ void CInPlaceWrite::recordOrigin(std::string const& digest)
         m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, stamp, {}}.text());
 }
 
-int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
+int CInPlaceWrite::copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first)
 {
     return copyRange(from, to, range, m_buffer, [&](off_t bytes) { return told(bytes, step, first); });
 }
@@ -565,7 +464,7 @@ void CInPlaceWrite::giveBack()
     };
     if (m_size > m_old.st_size && ::fstat(m_file.get(), &now) == 0 && now.st_size == m_old.st_size)
         ::ftruncate(m_file.get(), m_old.st_size);
-    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size))
+    for (SByteRange const& hole : holesBetween(m_oldData, m_old.st_size))
         releaseSpace(m_file.get(), hole.begin, hole.end - hole.begin);
 }
 
@@ -578,12 +477,12 @@ int CInPlaceWrite::putBack()
     (void)::fsync(m_file.get());
     if (int const injected = injectedFaultAt(EInPlaceStep::PuttingBack); injected != 0)
         return injected;
-    for (SRange const& range : m_oldData) {
+    for (SByteRange const& range : m_oldData) {
         int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
         if (err != 0)
             return err;
     }
-    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
+    for (SByteRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
         int const err = clearRange(m_file.get(), hole, m_buffer);
         if (err != 0)
             return err;
