@@ -1,13 +1,12 @@
 #include "thisapp/InPlaceWrite.h"
 
 #include "thisapp/ContentsDigest.h"
-#include "thisapp/ContentsMarks.h"
 #include "thisapp/FileRanges.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceLock.h"
+#include "thisapp/InPlaceMarks.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
-#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
@@ -61,6 +60,7 @@ public:
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
         , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
+        , m_marks(target.folder, target.file)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -84,9 +84,6 @@ private:
     // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
     // later ones only ask for Stop. What the copy is to end with, or 0.
     int told(off_t bytes, EInPlaceStep step, bool& first);
-    void recordOrigin(std::string const& digest);
-    int markRewriting();
-    int markWhole();
     void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
@@ -122,11 +119,7 @@ private:
     // Its partial name, where the rename to the backup name left it as a second link (a link and an unlink whose
     // unlink failed).
     std::string m_leftoverName;
-    // The file's contents mark as this write found it (ContentsMarks.h), and the "rewriting" mark it carries while
-    // the file may differ from its last whole contents.
-    bool m_hadContents = false;
-    std::string m_contentsBefore;
-    SContentsMark m_rewriting;
+    CInPlaceMarks m_marks;
     off_t m_done = 0;
     off_t m_total = 0;
     int m_shownPercent = -1;
@@ -285,7 +278,7 @@ int CInPlaceWrite::keepOld()
         return err;
     if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
-    recordOrigin(copy.digest());
+    m_marks.recordOrigin(m_file.get(), m_old, m_backup.get(), copy.digest());
     if (::fsync(m_backup.get()) != 0)
         return errno;
     std::string const partialName = m_backupName;
@@ -305,7 +298,7 @@ int CInPlaceWrite::keepOld()
 // what it speaks of may be: "rewriting" before the first byte is overwritten, "whole" only once the new contents are.
 int CInPlaceWrite::overwrite()
 {
-    int err = markRewriting();
+    int err = m_marks.markRewriting(m_file.get());
     if (err != 0)
         return err;
     m_phase = EInPlaceStep::WritingNew;
@@ -320,55 +313,8 @@ int CInPlaceWrite::overwrite()
     err = injectedFaultAt(EInPlaceStep::Flushing);
     if (err == 0)
         err = keepModeAndFlush(m_file.get(), m_old.st_mode);
-    return err != 0 ? err : markWhole();
-}
-
-// The file is about to be written over: its mark says so, on the disk, before any byte is. Where that cannot be
-// flushed, the mark goes back as it was, and so does the room reserved (nothing was overwritten).
-int CInPlaceWrite::markRewriting()
-{
-    setContentsMark(m_file.get(), m_rewriting.text());
-    if (::fsync(m_file.get()) == 0)
-        return 0;
-    int const err = errno;
-    (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
-    return err;
-}
-
-// The new contents are on the disk: the file is whole, over the last whole contents its "rewriting" mark named, which
-// the copies holding them are known by from now on (older contents, LeftBackups.h). A mark that cannot be flushed
-// fails the write, whose put-back then says "rewriting" again before it writes.
-int CInPlaceWrite::markWhole()
-{
-    SContentsMark whole = m_rewriting;
-    whole.state = SContentsMark::EState::Whole;
-    setContentsMark(m_file.get(), m_rewriting.state == SContentsMark::EState::None ? std::string() : whole.text());
-    int const err = injectedFaultAt(EInPlaceStep::MarkingWhole);
-    return err != 0 ? err : ::fsync(m_file.get()) != 0 ? errno : 0;
-}
-
-// What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
-// digest of the file's last whole contents, as far as the file's mark counts (trustedContents). The file is
-// incomplete where its "rewriting" mark's copies are found, beside this name or the other name that job wrote through
-// (fileIncomplete, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
-// that mark names, and the file keeps the mark, unless it holds them again (a job killed before it overwrote a byte,
-// contents copied back while their copy stays). Otherwise it is whole, and what it holds now is its last whole
-// contents. A "rewriting" mark whose copies are all gone is not carried on (the user put the contents back, or chose
-// to do without them). Best effort: where the file system keeps no user attributes, the copy is told without it.
-void CInPlaceWrite::recordOrigin(std::string const& digest)
-{
-    m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
-    SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    bool const incompleteBefore = fileIncomplete(m_target.folder, m_target.file, trusted) != EIncomplete::No;
-    m_rewriting = incompleteBefore ? trusted : rewritingMark(m_file.get(), digest, m_target.folder);
-    std::string const wholeDigest = incompleteBefore ? trusted.digest : digest;
-    // The copy is complete: its size and modification time are final, and tell a later look whether it was changed.
-    struct stat copy
-    {
-    };
-    SCopyStamp const stamp = ::fstat(m_backup.get(), &copy) == 0 ? SCopyStamp::of(copy) : SCopyStamp{};
-    (void)setMark(
-        m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, stamp, {}}.text());
+    return err != 0 ? err
+                    : m_marks.markWhole(m_file.get(), [this] { return injectedFaultAt(EInPlaceStep::MarkingWhole); });
 }
 
 int CInPlaceWrite::copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first)
@@ -473,8 +419,7 @@ void CInPlaceWrite::giveBack()
 // gets back the mark it had.
 int CInPlaceWrite::putBack()
 {
-    setContentsMark(m_file.get(), m_rewriting.text());
-    (void)::fsync(m_file.get());
+    m_marks.markRewritingAgain(m_file.get());
     if (int const injected = injectedFaultAt(EInPlaceStep::PuttingBack); injected != 0)
         return injected;
     for (SByteRange const& range : m_oldData) {
@@ -492,9 +437,7 @@ int CInPlaceWrite::putBack()
     int const err = keepModeAndFlush(m_file.get(), m_old.st_mode);
     if (err != 0)
         return err;
-    (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
-    // Before the copy goes: a mark still saying "rewriting" once it is gone tells nothing wrong.
-    (void)::fsync(m_file.get());
+    m_marks.restoreFoundMark(m_file.get());
     return 0;
 }
 
