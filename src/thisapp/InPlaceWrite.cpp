@@ -5,6 +5,7 @@
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceLock.h"
 #include "thisapp/InPlaceMarks.h"
+#include "thisapp/InPlaceProgress.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputHooks.h"
@@ -61,6 +62,7 @@ public:
         , m_buffer(kCopyBufferBytes)
         , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
         , m_marks(target.folder, target.file)
+        , m_progress(m_watch.progress)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -95,7 +97,6 @@ private:
     // Tells the tests' hooks that the write is at step, and gives the errno they inject there (0: none).
     int injectedFaultAt(EInPlaceStep step);
     int stopOrGoOn() const;
-    void advance(off_t bytes);
 
     SInPlaceTarget const m_target;
     int const m_from;
@@ -120,9 +121,7 @@ private:
     // unlink failed).
     std::string m_leftoverName;
     CInPlaceMarks m_marks;
-    off_t m_done = 0;
-    off_t m_total = 0;
-    int m_shownPercent = -1;
+    CInPlaceProgress m_progress;
 };
 
 CInPlaceWrite::~CInPlaceWrite()
@@ -241,7 +240,7 @@ Result2 CInPlaceWrite::lock()
 int CInPlaceWrite::measureOld()
 {
     int const err = dataRanges(m_file.get(), m_old.st_size, m_oldData);
-    m_total = bytesIn(m_oldData) + m_size;
+    m_progress.setTotal(bytesIn(m_oldData) + m_size);
     return err;
 }
 
@@ -324,7 +323,7 @@ int CInPlaceWrite::copyTold(int from, int to, SByteRange range, EInPlaceStep ste
 
 int CInPlaceWrite::told(off_t bytes, EInPlaceStep step, bool& first)
 {
-    advance(bytes);
+    m_progress.advance(bytes);
     return std::exchange(first, false) ? at(step) : stopOrGoOn();
 }
 
@@ -457,17 +456,6 @@ int CInPlaceWrite::injectedFaultAt(EInPlaceStep step)
 int CInPlaceWrite::stopOrGoOn() const
 {
     return m_watch.stopRequested && m_watch.stopRequested() ? kStopped : 0;
-}
-
-// Told in whole percents, so a large file does not flood the window.
-void CInPlaceWrite::advance(off_t bytes)
-{
-    m_done += bytes;
-    float const percent = m_total > 0 ? 100.0f * static_cast<float>(m_done) / static_cast<float>(m_total) : 100.0f;
-    if (!m_watch.progress || static_cast<int>(percent) == m_shownPercent)
-        return;
-    m_shownPercent = static_cast<int>(percent);
-    m_watch.progress(percent);
 }
 
 } // namespace
