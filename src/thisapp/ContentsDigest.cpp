@@ -33,19 +33,6 @@ void hashZeros(CryptoPP::SHA256& hash, off_t count)
         hash.Update(zeros.data(), static_cast<std::size_t>(std::min<off_t>(count, zeros.size())));
 }
 
-int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
-{
-    for (std::size_t put = 0; put < count;) {
-        ssize_t const written = ::pwrite(fd, bytes + put, count - put, offset + static_cast<off_t>(put));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        put += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 // Threads that are told to end (through ended) and joined however the scope is left, an exception included.
 class CEndedThreads
 {

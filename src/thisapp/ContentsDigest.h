@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thisapp/FileRanges.h"
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -21,13 +23,6 @@ constexpr off_t kDigestChunkBytes = off_t(4) << 20;
 // alone). stopRequested, asked on the calling thread only (before, between its blocks and after), ends it. 0, the
 // errno of a read that failed (EIO where the file ends before size), or ECANCELED on a stop.
 int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequested, std::string& digest);
-
-// A stretch of a file's bytes, [begin, end).
-struct SByteRange
-{
-    off_t begin = 0;
-    off_t end = 0;
-};
 
 // Copies the stretches of a file that hold data into another file, at the same offsets, and takes the digest of the
 // very bytes it wrote: each block is read once, for the copy and for the digest both, so that the digest tells what

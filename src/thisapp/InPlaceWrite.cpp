@@ -1,12 +1,13 @@
 #include "thisapp/InPlaceWrite.h"
 
 #include "thisapp/ContentsDigest.h"
-#include "thisapp/ContentsMarks.h"
+#include "thisapp/FileRanges.h"
 #include "thisapp/FileSystemLinux.h"
 #include "thisapp/InPlaceLock.h"
+#include "thisapp/InPlaceMarks.h"
+#include "thisapp/InPlaceProgress.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
-#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFileName.h"
@@ -48,103 +49,6 @@ Result2 failed(int err)
     return err == kStopped ? Result2{codes::Stopped, {}} : Result2{codes::OutputNotSaved, errnoResult(err)};
 }
 
-// A stretch of a file's bytes, [begin, end).
-struct SRange
-{
-    off_t begin = 0;
-    off_t end = 0;
-};
-
-// The stretches of fd's first size bytes that hold data, in order; the rest are holes. All of them where the file
-// system cannot tell holes.
-int dataRanges(int fd, off_t size, std::vector<SRange>& ranges)
-{
-    ranges.clear();
-    for (off_t at = 0; at < size;) {
-        off_t const data = ::lseek(fd, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO)
-            return 0;
-        if (data < 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
-            ranges.assign(1, {0, size});
-            return 0;
-        }
-        if (data < 0)
-            return errno;
-        if (data >= size)
-            return 0;
-        off_t const hole = ::lseek(fd, data, SEEK_HOLE);
-        if (hole < 0)
-            return errno;
-        ranges.push_back({data, std::min(hole, size)});
-        at = ranges.back().end;
-    }
-    return 0;
-}
-
-// The holes between ranges within [0, size).
-std::vector<SRange> holesBetween(std::vector<SRange> const& ranges, off_t size)
-{
-    std::vector<SRange> holes;
-    off_t at = 0;
-    for (SRange const& range : ranges) {
-        if (range.begin > at)
-            holes.push_back({at, range.begin});
-        at = range.end;
-    }
-    if (at < size)
-        holes.push_back({at, size});
-    return holes;
-}
-
-int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
-{
-    for (std::size_t put = 0; put < count;) {
-        ssize_t const written = ::pwrite(fd, bytes + put, count - put, offset + static_cast<off_t>(put));
-        if (written < 0)
-            return errno;
-        put += static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-// Copies range of from to the same offsets of to, a block at a time; afterBlock hears each block's length and ends
-// the copy with what it gives unless that is 0.
-template <class AfterBlock>
-int copyRange(int from, int to, SRange range, std::vector<char>& buffer, AfterBlock afterBlock)
-{
-    for (off_t offset = range.begin; offset < range.end;) {
-        std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
-        ssize_t const got = ::pread(from, buffer.data(), want, offset);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return EIO;
-        int err = writeAll(to, buffer.data(), static_cast<std::size_t>(got), offset);
-        if (err == 0)
-            err = afterBlock(got);
-        if (err != 0)
-            return err;
-        offset += got;
-    }
-    return 0;
-}
-
-// Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot.
-int clearRange(int fd, SRange range, std::vector<char>& buffer)
-{
-    if (releaseSpace(fd, range.begin, range.end - range.begin) == 0)
-        return 0;
-    std::fill(buffer.begin(), buffer.end(), 0);
-    for (off_t offset = range.begin; offset < range.end;) {
-        std::size_t const count = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
-        int const err = writeAll(fd, buffer.data(), count, offset);
-        if (err != 0)
-            return err;
-        offset += static_cast<off_t>(count);
-    }
-    return 0;
-}
-
 class CInPlaceWrite
 {
 public:
@@ -157,6 +61,8 @@ public:
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
         , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
+        , m_marks(target.folder, target.file)
+        , m_progress(m_watch.progress)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -176,13 +82,10 @@ private:
     int overwrite();
     // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
     // says whether it is yet to come), each later one only asks for Stop.
-    int copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first);
+    int copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first);
     // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
     // later ones only ask for Stop. What the copy is to end with, or 0.
     int told(off_t bytes, EInPlaceStep step, bool& first);
-    void recordOrigin(std::string const& digest);
-    int markRewriting();
-    int markWhole();
     void finish();
     // injected: the errno the removal fails with in a test, or 0.
     void removeBackup(int injected);
@@ -194,7 +97,6 @@ private:
     // Tells the tests' hooks that the write is at step, and gives the errno they inject there (0: none).
     int injectedFaultAt(EInPlaceStep step);
     int stopOrGoOn() const;
-    void advance(off_t bytes);
 
     SInPlaceTarget const m_target;
     int const m_from;
@@ -210,7 +112,7 @@ private:
     struct stat m_old
     {
     };
-    std::vector<SRange> m_oldData;
+    std::vector<SByteRange> m_oldData;
     CUniqueFd m_backup;
     // The backup copy's name while it has one: under the partial mark while it is filled (where it is not unnamed),
     // under the backup mark once it is complete.
@@ -218,14 +120,8 @@ private:
     // Its partial name, where the rename to the backup name left it as a second link (a link and an unlink whose
     // unlink failed).
     std::string m_leftoverName;
-    // The file's contents mark as this write found it (ContentsMarks.h), and the "rewriting" mark it carries while
-    // the file may differ from its last whole contents.
-    bool m_hadContents = false;
-    std::string m_contentsBefore;
-    SContentsMark m_rewriting;
-    off_t m_done = 0;
-    off_t m_total = 0;
-    int m_shownPercent = -1;
+    CInPlaceMarks m_marks;
+    CInPlaceProgress m_progress;
 };
 
 CInPlaceWrite::~CInPlaceWrite()
@@ -344,9 +240,7 @@ Result2 CInPlaceWrite::lock()
 int CInPlaceWrite::measureOld()
 {
     int const err = dataRanges(m_file.get(), m_old.st_size, m_oldData);
-    for (SRange const& range : m_oldData)
-        m_total += range.end - range.begin;
-    m_total += m_size;
+    m_progress.setTotal(bytesIn(m_oldData) + m_size);
     return err;
 }
 
@@ -359,7 +253,7 @@ int CInPlaceWrite::reserve()
     m_phase = EInPlaceStep::Reserved;
     if (overwriteNeedsRoom(m_file.get())) {
         off_t room = 0;
-        return freeRoom(m_file.get(), room) == 0 && (room - (m_total - m_size)) / 2 < m_size ? ENOSPC : 0;
+        return freeRoom(m_file.get(), room) == 0 && (room - bytesIn(m_oldData)) / 2 < m_size ? ENOSPC : 0;
     }
     return reserveSpace(m_file.get(), 0, m_size, true);
 }
@@ -376,17 +270,14 @@ int CInPlaceWrite::keepOld()
         return err;
     // The digest is of the very bytes written into the copy, each block read once for both: what the copy's mark says
     // of it holds even where a program that ignores locks wrote the file meanwhile.
-    std::vector<SByteRange> data;
-    for (SRange const& range : m_oldData)
-        data.push_back({range.begin, range.end});
-    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, std::move(data));
+    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, m_oldData);
     bool first = true;
     err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
         return err;
     if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
         return errno;
-    recordOrigin(copy.digest());
+    m_marks.recordOrigin(m_file.get(), m_old, m_backup.get(), copy.digest());
     if (::fsync(m_backup.get()) != 0)
         return errno;
     std::string const partialName = m_backupName;
@@ -406,7 +297,7 @@ int CInPlaceWrite::keepOld()
 // what it speaks of may be: "rewriting" before the first byte is overwritten, "whole" only once the new contents are.
 int CInPlaceWrite::overwrite()
 {
-    int err = markRewriting();
+    int err = m_marks.markRewriting(m_file.get());
     if (err != 0)
         return err;
     m_phase = EInPlaceStep::WritingNew;
@@ -421,65 +312,18 @@ int CInPlaceWrite::overwrite()
     err = injectedFaultAt(EInPlaceStep::Flushing);
     if (err == 0)
         err = keepModeAndFlush(m_file.get(), m_old.st_mode);
-    return err != 0 ? err : markWhole();
+    return err != 0 ? err
+                    : m_marks.markWhole(m_file.get(), [this] { return injectedFaultAt(EInPlaceStep::MarkingWhole); });
 }
 
-// The file is about to be written over: its mark says so, on the disk, before any byte is. Where that cannot be
-// flushed, the mark goes back as it was, and so does the room reserved (nothing was overwritten).
-int CInPlaceWrite::markRewriting()
-{
-    setContentsMark(m_file.get(), m_rewriting.text());
-    if (::fsync(m_file.get()) == 0)
-        return 0;
-    int const err = errno;
-    (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
-    return err;
-}
-
-// The new contents are on the disk: the file is whole, over the last whole contents its "rewriting" mark named, which
-// the copies holding them are known by from now on (older contents, LeftBackups.h). A mark that cannot be flushed
-// fails the write, whose put-back then says "rewriting" again before it writes.
-int CInPlaceWrite::markWhole()
-{
-    SContentsMark whole = m_rewriting;
-    whole.state = SContentsMark::EState::Whole;
-    setContentsMark(m_file.get(), m_rewriting.state == SContentsMark::EState::None ? std::string() : whole.text());
-    int const err = injectedFaultAt(EInPlaceStep::MarkingWhole);
-    return err != 0 ? err : ::fsync(m_file.get()) != 0 ? errno : 0;
-}
-
-// What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
-// digest of the file's last whole contents, as far as the file's mark counts (trustedContents). The file is
-// incomplete where its "rewriting" mark's copies are found, beside this name or the other name that job wrote through
-// (fileIncomplete, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
-// that mark names, and the file keeps the mark, unless it holds them again (a job killed before it overwrote a byte,
-// contents copied back while their copy stays). Otherwise it is whole, and what it holds now is its last whole
-// contents. A "rewriting" mark whose copies are all gone is not carried on (the user put the contents back, or chose
-// to do without them). Best effort: where the file system keeps no user attributes, the copy is told without it.
-void CInPlaceWrite::recordOrigin(std::string const& digest)
-{
-    m_hadContents = readMark(m_file.get(), kContentsMark, m_contentsBefore);
-    SContentsMark const trusted = trustedContents(m_file.get(), m_old);
-    bool const incompleteBefore = fileIncomplete(m_target.folder, m_target.file, trusted) != EIncomplete::No;
-    m_rewriting = incompleteBefore ? trusted : rewritingMark(m_file.get(), digest, m_target.folder);
-    std::string const wholeDigest = incompleteBefore ? trusted.digest : digest;
-    // The copy is complete: its size and modification time are final, and tell a later look whether it was changed.
-    struct stat copy
-    {
-    };
-    SCopyStamp const stamp = ::fstat(m_backup.get(), &copy) == 0 ? SCopyStamp::of(copy) : SCopyStamp{};
-    (void)setMark(
-        m_backup.get(), kBackupOriginMark, SBackupOrigin{m_target.file, digest, wholeDigest, stamp, {}}.text());
-}
-
-int CInPlaceWrite::copyTold(int from, int to, SRange range, EInPlaceStep step, bool& first)
+int CInPlaceWrite::copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first)
 {
     return copyRange(from, to, range, m_buffer, [&](off_t bytes) { return told(bytes, step, first); });
 }
 
 int CInPlaceWrite::told(off_t bytes, EInPlaceStep step, bool& first)
 {
-    advance(bytes);
+    m_progress.advance(bytes);
     return std::exchange(first, false) ? at(step) : stopOrGoOn();
 }
 
@@ -565,7 +409,7 @@ void CInPlaceWrite::giveBack()
     };
     if (m_size > m_old.st_size && ::fstat(m_file.get(), &now) == 0 && now.st_size == m_old.st_size)
         ::ftruncate(m_file.get(), m_old.st_size);
-    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size))
+    for (SByteRange const& hole : holesBetween(m_oldData, m_old.st_size))
         releaseSpace(m_file.get(), hole.begin, hole.end - hole.begin);
 }
 
@@ -574,16 +418,15 @@ void CInPlaceWrite::giveBack()
 // gets back the mark it had.
 int CInPlaceWrite::putBack()
 {
-    setContentsMark(m_file.get(), m_rewriting.text());
-    (void)::fsync(m_file.get());
+    m_marks.markRewritingAgain(m_file.get());
     if (int const injected = injectedFaultAt(EInPlaceStep::PuttingBack); injected != 0)
         return injected;
-    for (SRange const& range : m_oldData) {
+    for (SByteRange const& range : m_oldData) {
         int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
         if (err != 0)
             return err;
     }
-    for (SRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
+    for (SByteRange const& hole : holesBetween(m_oldData, m_old.st_size)) {
         int const err = clearRange(m_file.get(), hole, m_buffer);
         if (err != 0)
             return err;
@@ -593,9 +436,7 @@ int CInPlaceWrite::putBack()
     int const err = keepModeAndFlush(m_file.get(), m_old.st_mode);
     if (err != 0)
         return err;
-    (void)restoreMark(m_file.get(), kContentsMark, m_hadContents, m_contentsBefore);
-    // Before the copy goes: a mark still saying "rewriting" once it is gone tells nothing wrong.
-    (void)::fsync(m_file.get());
+    m_marks.restoreFoundMark(m_file.get());
     return 0;
 }
 
@@ -615,17 +456,6 @@ int CInPlaceWrite::injectedFaultAt(EInPlaceStep step)
 int CInPlaceWrite::stopOrGoOn() const
 {
     return m_watch.stopRequested && m_watch.stopRequested() ? kStopped : 0;
-}
-
-// Told in whole percents, so a large file does not flood the window.
-void CInPlaceWrite::advance(off_t bytes)
-{
-    m_done += bytes;
-    float const percent = m_total > 0 ? 100.0f * static_cast<float>(m_done) / static_cast<float>(m_total) : 100.0f;
-    if (!m_watch.progress || static_cast<int>(percent) == m_shownPercent)
-        return;
-    m_shownPercent = static_cast<int>(percent);
-    m_watch.progress(percent);
 }
 
 } // namespace
