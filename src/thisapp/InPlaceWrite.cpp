@@ -3,6 +3,7 @@
 #include "thisapp/ContentsDigest.h"
 #include "thisapp/FileRanges.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/InPlaceBackup.h"
 #include "thisapp/InPlaceLock.h"
 #include "thisapp/InPlaceMarks.h"
 #include "thisapp/InPlaceProgress.h"
@@ -10,7 +11,6 @@
 #include "thisapp/JobLog.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
-#include "thisapp/SideFileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,6 +61,7 @@ public:
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
         , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
+        , m_backup(target.folder, target.name)
         , m_marks(target.folder, target.file)
         , m_progress(m_watch.progress)
     { }
@@ -113,13 +114,7 @@ private:
     {
     };
     std::vector<SByteRange> m_oldData;
-    CUniqueFd m_backup;
-    // The backup copy's name while it has one: under the partial mark while it is filled (where it is not unnamed),
-    // under the backup mark once it is complete.
-    std::string m_backupName;
-    // Its partial name, where the rename to the backup name left it as a second link (a link and an unlink whose
-    // unlink failed).
-    std::string m_leftoverName;
+    CInPlaceBackup m_backup;
     CInPlaceMarks m_marks;
     CInPlaceProgress m_progress;
 };
@@ -132,12 +127,8 @@ CInPlaceWrite::~CInPlaceWrite()
     // overwritten, or the new ones. From the first byte overwritten until the new contents are flushed, whatever
     // ends the write (an exception included) leaves it.
     bool const fileWhole = m_phase < EInPlaceStep::WritingNew || m_phase == EInPlaceStep::BeforeBackupRemoved;
-    if (!fileWhole)
-        return;
-    for (std::string const* name : {&m_leftoverName, &m_backupName}) {
-        if (!name->empty())
-            ::unlinkat(m_target.folder, name->c_str(), 0);
-    }
+    if (fileWhole)
+        m_backup.removeNames();
 }
 
 // A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
@@ -171,7 +162,7 @@ void CInPlaceWrite::settleAfterException() noexcept
     try {
         putBack();
         logJobError(
-            kInPlaceLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backupName);
+            kInPlaceLogTag, "The write in place ended unexpectedly; the old contents are kept in " + m_backup.name());
     } catch (...) {
         // The backup copy stays all the same.
     }
@@ -258,34 +249,26 @@ int CInPlaceWrite::reserve()
     return reserveSpace(m_file.get(), 0, m_size, true);
 }
 
-// The old contents, holes kept as holes, into the backup copy, which takes its backup name only once it is complete
-// and on the disk, before anything of the file is overwritten. Until then it is unnamed (gone with the process,
-// should it be killed) or under the partial mark (removed by the destructor, or as abandoned by a later job), never
-// a backup that is not one. It is this job's user's, readable by them alone, as every side file a job makes: a later
-// job names only backups of its own user's, whoever owns the output.
+// The old contents, holes kept as holes, into the backup copy (CInPlaceBackup, InPlaceBackup.h), which takes its
+// backup name only once it is complete and on the disk, before anything of the file is overwritten.
 int CInPlaceWrite::keepOld()
 {
-    int err = openSideFile(m_target.folder, m_target.name, m_hooks.namedFilesOnly, m_backup, m_backupName);
+    int err = m_backup.open(m_hooks.namedFilesOnly);
     if (err != 0)
         return err;
     // The digest is of the very bytes written into the copy, each block read once for both: what the copy's mark says
     // of it holds even where a program that ignores locks wrote the file meanwhile.
-    CDigestedCopy copy(m_file.get(), m_backup.get(), m_old.st_size, m_oldData);
+    CDigestedCopy copy(m_file.get(), m_backup.file(), m_old.st_size, m_oldData);
     bool first = true;
     err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
         return err;
-    if (::ftruncate(m_backup.get(), m_old.st_size) != 0)
+    if (::ftruncate(m_backup.file(), m_old.st_size) != 0)
         return errno;
-    m_marks.recordOrigin(m_file.get(), m_old, m_backup.get(), copy.digest());
-    if (::fsync(m_backup.get()) != 0)
+    m_marks.recordOrigin(m_file.get(), m_old, m_backup.file(), copy.digest());
+    if (::fsync(m_backup.file()) != 0)
         return errno;
-    std::string const partialName = m_backupName;
-    err = nameSideFile(m_backup.get(), m_target.folder, m_target.name, kBackupMark, m_backupName);
-    if (err == 0 && !partialName.empty() && isAtName(m_backup.get(), m_target.folder, partialName))
-        m_leftoverName = partialName;
-    if (err == 0)
-        err = syncFolder(m_target.folder);
+    err = m_backup.nameComplete();
     if (err != 0)
         return err;
     m_phase = EInPlaceStep::OldKept;
@@ -334,39 +317,16 @@ void CInPlaceWrite::finish()
     m_phase = EInPlaceStep::BeforeBackupRemoved;
     // No Stop is heard here: the new contents are in place, and the job has succeeded.
     removeBackup(injectedFaultAt(EInPlaceStep::BeforeBackupRemoved));
-    m_backup.reset();
+    m_backup.close();
     if (m_watch.writtenWhole)
         m_watch.writtenWhole();
 }
 
-// The old contents are safe in the file again, or the new ones are in place: what fails from here on is told in
-// the log, and the backup copy then stays. A partial name it kept goes first: left alone, it would name a lone copy
-// of old contents as a partial output of a job that did not finish; where it cannot go, the copy keeps its backup
-// name too, and is told as the backup copy it is (the partial name is then a second link, which the next job removes).
+// What fails here is told in the log (CInPlaceBackup::remove), and the backup copy then stays: the file is told as
+// kept in it.
 void CInPlaceWrite::removeBackup(int injected)
 {
-    std::string failedName;
-    int err = 0;
-    if (!m_leftoverName.empty() && ::unlinkat(m_target.folder, m_leftoverName.c_str(), 0) != 0) {
-        err = errno;
-        failedName = "its partial name " + m_leftoverName;
-    } else {
-        m_leftoverName.clear();
-        err = injected;
-        if (err == 0 && ::unlinkat(m_target.folder, m_backupName.c_str(), 0) != 0)
-            err = errno;
-    }
-    if (err != 0) {
-        m_phase = EInPlaceStep::KeptInBackup;
-        logJobWarning(kInPlaceLogTag,
-            "Failed to remove the backup copy " + m_backupName + (failedName.empty() ? "" : " (" + failedName + ")")
-                + ". Error: " + causeText({errnoResult(err), {}}));
-        return;
-    }
-    m_backupName.clear();
-    err = syncFolder(m_target.folder);
-    if (err != 0)
-        logJobWarning(kInPlaceLogTag, "Failed to flush the output folder. Error: " + causeText({errnoResult(err), {}}));
+    m_backup.remove(injected, [this] { m_phase = EInPlaceStep::KeptInBackup; });
 }
 
 // Before the reservation nothing was taken. Before the first byte was overwritten only the room reserved goes back
@@ -387,7 +347,7 @@ Result2 CInPlaceWrite::fail(int err)
     }
     m_phase = EInPlaceStep::KeptInBackup;
     logJobError(kInPlaceLogTag,
-        "Failed to put the old contents back into the output file; they are in " + m_backupName
+        "Failed to put the old contents back into the output file; they are in " + m_backup.name()
             + ". Error: " + causeText({errnoResult(putBackErr), {}}));
     return {codes::OutputInBackup, err == kStopped ? nimbral::gen::Result{} : errnoResult(err)};
 }
@@ -422,7 +382,7 @@ int CInPlaceWrite::putBack()
     if (int const injected = injectedFaultAt(EInPlaceStep::PuttingBack); injected != 0)
         return injected;
     for (SByteRange const& range : m_oldData) {
-        int const err = copyRange(m_backup.get(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
+        int const err = copyRange(m_backup.file(), m_file.get(), range, m_buffer, [](off_t) { return 0; });
         if (err != 0)
             return err;
     }
