@@ -1,9 +1,11 @@
-// Links into a test program in place of the C library's pwrite, fsync and fdatasync (FlushRecorder.h).
+// Links into a test program in place of the C library's pwrite, fsync, fdatasync, fsetxattr and fremovexattr
+// (FlushRecorder.h).
 #include "FlushRecorder.h"
 
 #include "thisapp/ContentsMarks.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -15,6 +17,8 @@ namespace {
 
 using Pwrite = ssize_t (*)(int, void const*, size_t, off_t);
 using Flush = int (*)(int);
+using SetAttribute = int (*)(int, char const*, void const*, size_t, int);
+using RemoveAttribute = int (*)(int, char const*);
 
 std::mutex g_mutex;
 bool g_recording = false;
@@ -52,6 +56,16 @@ void noteWrite(int fd)
         g_events.push_back({qvtest::SFileEvent::EKind::Write, output, {}, false, false});
 }
 
+// Only the output's contents mark: what the marks of other files say is seen at their flushes.
+void noteMarkChange(int fd, char const* name, std::string value)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    bool output = false;
+    if (name == nullptr || std::strcmp(name, thisapp::internal::kContentsMark) != 0 || !recorded(fd, output) || !output)
+        return;
+    g_events.push_back({qvtest::SFileEvent::EKind::MarkChange, true, std::move(value), false, false});
+}
+
 // The errno the flush fails with in place of the real one, or 0.
 int noteFlush(int fd)
 {
@@ -84,6 +98,20 @@ ssize_t write(char const* name, int fd, void const* bytes, size_t count, off_t o
     noteWrite(fd);
     static Pwrite const real = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, name));
     return real(fd, bytes, count, offset);
+}
+
+int setAttribute(int fd, char const* name, void const* value, size_t size, int flags)
+{
+    noteMarkChange(fd, name, value != nullptr ? std::string(static_cast<char const*>(value), size) : std::string());
+    static SetAttribute const real = reinterpret_cast<SetAttribute>(::dlsym(RTLD_NEXT, "fsetxattr"));
+    return real(fd, name, value, size, flags);
+}
+
+int removeAttribute(int fd, char const* name)
+{
+    noteMarkChange(fd, name, {});
+    static RemoveAttribute const real = reinterpret_cast<RemoveAttribute>(::dlsym(RTLD_NEXT, "fremovexattr"));
+    return real(fd, name);
 }
 
 } // namespace
@@ -128,4 +156,14 @@ extern "C" ssize_t pwrite(int fd, void const* bytes, size_t count, off_t offset)
 extern "C" ssize_t pwrite64(int fd, void const* bytes, size_t count, off_t offset)
 {
     return write("pwrite64", fd, bytes, count, offset);
+}
+
+extern "C" int fsetxattr(int fd, char const* name, void const* value, size_t size, int flags) noexcept
+{
+    return setAttribute(fd, name, value, size, flags);
+}
+
+extern "C" int fremovexattr(int fd, char const* name) noexcept
+{
+    return removeAttribute(fd, name);
 }

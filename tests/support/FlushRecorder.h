@@ -2,9 +2,10 @@
 
 // A test program that links FlushRecorder.cpp sees, in order, every write (pwrite) to and every flush (fsync,
 // fdatasync) of the files of one output's write in place: the output and any other regular file written or flushed
-// meanwhile (its backup copy). At each flush it notes the output's contents mark and, for another file, whether it
-// carries a backup copy's origin. It may also fail the next flush of the output, as a failing device would. Every
-// call goes on to the C library.
+// meanwhile (its backup copy); and every change of the output's contents mark (fsetxattr, fremovexattr), which the
+// system may write back to the disk at any moment until a flush of the output makes sure it has. At each flush it
+// notes the output's contents mark and, for another file, whether it carries a backup copy's origin. It may also fail
+// the next flush of the output, as a failing device would. Every call goes on to the C library.
 
 #include <string>
 #include <sys/types.h>
@@ -18,13 +19,15 @@ struct SFileEvent
     {
         Write,
         Flush,
+        // Of the output's contents mark.
+        MarkChange,
     };
 
     EKind kind = EKind::Write;
     // Of the output (else of another regular file).
     bool output = false;
-    // Flushes only: the output's contents mark then (empty where it has none), and whether the file flushed, where it
-    // is not the output, carries a backup copy's origin.
+    // Flushes: the output's contents mark then (empty where it has none), and whether the file flushed, where it is
+    // not the output, carries a backup copy's origin. Mark changes: the mark set (empty where it is removed).
     std::string contentsMark;
     bool hasOrigin = false;
     // A flush of the output that the recorder failed (recordFlushes' failFlush): nothing reached the disk.

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -57,6 +58,10 @@ std::string shown(std::vector<SFileEvent> const& events)
 {
     std::string text;
     for (SFileEvent const& event : events) {
+        if (event.kind == SFileEvent::EKind::MarkChange) {
+            text += "mark output [" + stateOf(event.contentsMark) + "]\n";
+            continue;
+        }
         text += event.kind == SFileEvent::EKind::Write ? "write " : "flush ";
         text += event.output ? "output" : "copy";
         if (event.kind == SFileEvent::EKind::Flush)
@@ -68,7 +73,9 @@ std::string shown(std::vector<SFileEvent> const& events)
 
 // The first rule the events break, empty where they keep them all:
 // - the output is written only once a flush has put its "rewriting" mark on the disk, and no flush since has put
-//   another there (a crash then leaves a file whose mark says it is whole, or says nothing, over half-written bytes);
+//   another there, nor can a mark set since be there: the system may write a change back before the flush that makes
+//   sure of it, or never (a crash then leaves a file whose mark says it is whole, or says nothing, over half-written
+//   bytes);
 // - whatever is written to the output is flushed under "rewriting": new contents before "whole" is set, old contents
 //   put back before the earlier mark is;
 // - the backup copy carries its origin from its first flush on (the copy on the disk without it is told by no look).
@@ -76,17 +83,26 @@ std::string shown(std::vector<SFileEvent> const& events)
 std::string brokenRule(std::vector<SFileEvent> const& events)
 {
     bool rewritingOnDisk = false;
+    // The states of the marks set since the output's last flush, any of which the disk may hold.
+    std::set<std::string> unflushedMarks;
     bool unflushed = false;
     for (SFileEvent const& event : events) {
         std::string const state = stateOf(event.contentsMark);
-        if (event.kind == SFileEvent::EKind::Write && event.output) {
+        if (event.kind == SFileEvent::EKind::MarkChange) {
+            unflushedMarks.insert(state);
+        } else if (event.kind == SFileEvent::EKind::Write && event.output) {
             if (!rewritingOnDisk)
                 return "the output written while its mark on the disk is not \"rewriting\"";
+            for (std::string const& mayBe : unflushedMarks) {
+                if (mayBe != "rewriting")
+                    return "the output written while its mark on the disk may be \"" + mayBe + "\", set unflushed";
+            }
             unflushed = true;
         } else if (event.kind == SFileEvent::EKind::Flush && event.output && !event.failed) {
             if (unflushed && state != "rewriting")
                 return "written contents flushed under the mark \"" + state + "\"";
             rewritingOnDisk = state == "rewriting";
+            unflushedMarks.clear();
             unflushed = false;
         } else if (event.kind == SFileEvent::EKind::Flush && !event.output && !event.hasOrigin) {
             return "the backup copy flushed without its origin";
