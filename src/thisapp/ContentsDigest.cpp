@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace thisapp::internal {
 
@@ -187,25 +186,18 @@ int CDigestedCopy::copyStretch(SStretch const& stretch, std::vector<char>& buffe
     CryptoPP::SHA256 hash;
     for (SByteRange const& range : stretch.data) {
         hashZeros(hash, range.begin - at);
-        for (at = range.begin; at < range.end;) {
-            std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.end - at, buffer.size()));
-            ssize_t const got = ::pread(m_from, buffer.data(), want, at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return errno;
-            if (got == 0)
-                return EIO;
+        int const err = readRange(m_from, range, buffer, [&](off_t offset, std::size_t bytes) {
             if (m_to >= 0) {
-                int const err = writeAll(m_to, buffer.data(), static_cast<std::size_t>(got), at);
-                if (err != 0)
-                    return err;
+                int const written = writeAll(m_to, buffer.data(), bytes, offset);
+                if (written != 0)
+                    return written;
             }
-            hash.Update(reinterpret_cast<CryptoPP::byte const*>(buffer.data()), static_cast<std::size_t>(got));
-            at += got;
-            if (!tell(got))
-                return ECANCELED;
-        }
+            hash.Update(reinterpret_cast<CryptoPP::byte const*>(buffer.data()), bytes);
+            return tell(static_cast<off_t>(bytes)) ? 0 : ECANCELED;
+        });
+        if (err != 0)
+            return err;
+        at = range.end;
     }
     hashZeros(hash, end - at);
     hash.Final(m_digests[stretch.index].data());

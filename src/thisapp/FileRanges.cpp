@@ -67,24 +67,33 @@ int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
     return 0;
 }
 
-int copyRange(
-    int from, int to, SByteRange range, std::vector<char>& buffer, std::function<int(off_t bytes)> const& afterBlock)
+int readRange(int from, SByteRange range, std::vector<char>& buffer,
+    std::function<int(off_t offset, std::size_t bytes)> const& eachBlock)
 {
     for (off_t offset = range.begin; offset < range.end;) {
         std::size_t const want = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));
         ssize_t const got = ::pread(from, buffer.data(), want, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
             return errno;
         if (got == 0)
             return EIO;
-        int err = writeAll(to, buffer.data(), static_cast<std::size_t>(got), offset);
-        if (err == 0)
-            err = afterBlock(got);
+        int const err = eachBlock(offset, static_cast<std::size_t>(got));
         if (err != 0)
             return err;
         offset += got;
     }
     return 0;
+}
+
+int copyRange(
+    int from, int to, SByteRange range, std::vector<char>& buffer, std::function<int(off_t bytes)> const& afterBlock)
+{
+    return readRange(from, range, buffer, [&](off_t offset, std::size_t bytes) {
+        int const err = writeAll(to, buffer.data(), bytes, offset);
+        return err != 0 ? err : afterBlock(static_cast<off_t>(bytes));
+    });
 }
 
 int clearRange(int fd, SByteRange range, std::vector<char>& buffer)

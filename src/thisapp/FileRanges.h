@@ -30,8 +30,15 @@ off_t bytesIn(std::vector<SByteRange> const& ranges);
 // Writes count bytes at offset, as many writes as it takes. 0 or an errno.
 int writeAll(int fd, char const* bytes, std::size_t count, off_t offset);
 
-// Copies range of from to the same offsets of to, a buffer at a time; afterBlock hears each block's length and ends
-// the copy with what it gives unless that is 0. 0, an errno (EIO where from ends early) or what afterBlock gave.
+// Reads range of from into buffer, a buffer at a time (a read a signal cut short is made again); eachBlock hears the
+// offset and length of each block read, which buffer then holds, and ends the read with what it gives unless that is
+// 0. 0, an errno (EIO where from ends early) or what eachBlock gave.
+int readRange(int from, SByteRange range, std::vector<char>& buffer,
+    std::function<int(off_t offset, std::size_t bytes)> const& eachBlock);
+
+// Copies range of from to the same offsets of to, a buffer at a time (readRange); afterBlock hears each block's length
+// and ends the copy with what it gives unless that is 0. 0, an errno (EIO where from ends early) or what afterBlock
+// gave.
 int copyRange(
     int from, int to, SByteRange range, std::vector<char>& buffer, std::function<int(off_t bytes)> const& afterBlock);
 

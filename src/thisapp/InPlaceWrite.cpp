@@ -81,9 +81,6 @@ private:
     int reserve();
     int keepOld();
     int overwrite();
-    // Copies range from one file to the other, telling the progress: the first block copied is step's moment (first
-    // says whether it is yet to come), each later one only asks for Stop.
-    int copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first);
     // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
     // later ones only ask for Stop. What the copy is to end with, or 0.
     int told(off_t bytes, EInPlaceStep step, bool& first);
@@ -285,7 +282,8 @@ int CInPlaceWrite::overwrite()
         return err;
     m_phase = EInPlaceStep::WritingNew;
     bool first = true;
-    err = copyTold(m_from, m_file.get(), {0, m_size}, EInPlaceStep::WritingNew, first);
+    err = copyRange(m_from, m_file.get(), {0, m_size}, m_buffer,
+        [&](off_t bytes) { return told(bytes, EInPlaceStep::WritingNew, first); });
     if (err == 0)
         err = at(EInPlaceStep::BeforeTruncate);
     if (err != 0)
@@ -297,11 +295,6 @@ int CInPlaceWrite::overwrite()
         err = keepModeAndFlush(m_file.get(), m_old.st_mode);
     return err != 0 ? err
                     : m_marks.markWhole(m_file.get(), [this] { return injectedFaultAt(EInPlaceStep::MarkingWhole); });
-}
-
-int CInPlaceWrite::copyTold(int from, int to, SByteRange range, EInPlaceStep step, bool& first)
-{
-    return copyRange(from, to, range, m_buffer, [&](off_t bytes) { return told(bytes, step, first); });
 }
 
 int CInPlaceWrite::told(off_t bytes, EInPlaceStep step, bool& first)
