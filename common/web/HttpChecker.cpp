@@ -1,5 +1,6 @@
 #include "web/HttpChecker.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nimbral::curl {
@@ -149,7 +150,10 @@ bool HttpChecker::append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, 
 {
     if (data == nullptr || size == 0)
         return true;
-    buffer.with([&](Bytes& bytes) { bytes.insert(bytes.end(), data, data + size); });
+    buffer.with([&](Bytes& bytes) {
+        std::size_t const room = kKeptResponseBytes - std::min(bytes.size(), kKeptResponseBytes);
+        bytes.insert(bytes.end(), data, data + std::min(size, room));
+    });
     return true;
 }
 

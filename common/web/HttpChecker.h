@@ -40,6 +40,10 @@ bool usesProxy(web::internal::NetProxy<char> const& proxy);
 // with a password) is handed over as typed, and the port is not used.
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy);
 
+// How much of the response's head and of its body a check keeps. Nothing reads either; the rest is taken from libcurl
+// and dropped, so a peer that never stops sending costs no more memory than this.
+inline constexpr std::size_t kKeptResponseBytes = 64 * 1024;
+
 // One HTTP POST with an empty body through libcurl. A completed exchange counts as success whatever its status,
 // except a proxy's refusal (kProxyRefused). Without a proxy the request goes direct, whatever the environment says.
 class HttpChecker
@@ -59,7 +63,8 @@ public:
     // The defaults suit a person waiting at the dialog; tests shorten them.
     void setTimeouts(CheckTimeouts timeouts);
 
-    // Transfer callbacks: false refuses the bytes, which aborts the transfer.
+    // Transfer callbacks: false refuses the bytes, which aborts the transfer. Bytes past kKeptResponseBytes are
+    // accepted and dropped.
     bool appendData(char const* data, std::size_t size);
     bool appendHeader(char const* data, std::size_t size);
 
