@@ -69,6 +69,7 @@ constexpr SCodeText CodeTexts[] = {
             "The input file says it is empty but has contents, as files under /proc do; copy it to an "
             "ordinary file first")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
+    {3001, QT_TRANSLATE_NOOP("QObject", "The connection check failed inside the program")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4001, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},
     {4002, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

@@ -25,6 +25,21 @@ gen::Result existingResult(std::string const& path)
 
 } // namespace
 
+EFileKind fileKind(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return EFileKind::None;
+    return S_ISREG(info.st_mode) ? EFileKind::Regular : EFileKind::Other;
+}
+
+bool isRegularFile(std::string const& path)
+{
+    return fileKind(path) == EFileKind::Regular;
+}
+
 std::string lastComponent(std::string const& path)
 {
     size_t slash = path.rfind('/');

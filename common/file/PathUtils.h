@@ -18,6 +18,19 @@ std::string& join(std::string& base, std::string const& part);
 // cannot be named; {5,1} the path exists and is not a directory; {3,errno} any other mkdir failure.
 gen::Result createDirs(char const* path);
 
+// What a path names once links are followed: nothing that can be looked at (missing, a dangling link, a folder
+// that cannot be searched), a regular file, or something else (a folder, device, pipe or socket). Looking never
+// opens the path, so it cannot wait on a pipe.
+enum class EFileKind
+{
+    None,
+    Regular,
+    Other,
+};
+EFileKind fileKind(std::string const& path);
+// fileKind(path) == EFileKind::Regular.
+bool isRegularFile(std::string const& path);
+
 // The last component without its last extension ("/x/y.txt" -> "y", ".profile" -> "").
 std::string stem(std::string const& path);
 // The last component's text after its last '.' ("a.tar.gz" -> "gz", "a." -> "").

@@ -1,14 +1,14 @@
 #include "i18n/LocaleResLoaderPropFile.h"
 
+#include "file/PathUtils.h"
 #include "file/PropertiesFileReader.h"
-#include "i18n/SafePath.h"
 
 namespace nimbral::i18n::internal {
 
 template <class C>
 gen::Result LocaleResLoaderPropFile<C>::load(const String& path, ILocaleResLoaderCallback<C>* callback)
 {
-    if (!path.empty() && !isRegularFile(path))
+    if (!path.empty() && !path::isRegularFile(path))
         return {5, 41};
     m_callback = callback;
     file::internal::PropertiesFileReader<C> reader;

@@ -1,5 +1,6 @@
 #include "i18n/LocaleResLoaderTrFile.h"
 
+#include "file/PathUtils.h"
 #include "file/StringUtils.h"
 #include "i18n/SafePath.h"
 #include "i18n/TrResReader.h"
@@ -27,7 +28,7 @@ gen::Result LocaleResLoaderTrFile<C>::load(const String& path, ILocaleResLoaderC
     String trimmed = path;
     str::trim(trimmed);
     gen::Result result{0, 0};
-    String canonical = isRegularFile(trimmed) ? canonicalPath(trimmed) : String();
+    String canonical = path::isRegularFile(trimmed) ? canonicalPath(trimmed) : String();
     if (trimmed.empty()) {
         result = {5, 40};
     } else if (canonical.empty()) {
@@ -47,7 +48,7 @@ void LocaleResLoaderTrFile<C>::include(const String& path)
     String trimmed = path;
     str::trim(trimmed);
     String resolved = resolveInside(m_baseDir, trimmed);
-    if (resolved.empty() || !isRegularFile(resolved) || !m_loadedPaths.insert(resolved).second)
+    if (resolved.empty() || !path::isRegularFile(resolved) || !m_loadedPaths.insert(resolved).second)
         return;
     readFile(resolved);
 }

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
 
 namespace nimbral::i18n::internal {
 
@@ -32,14 +31,6 @@ bool isInside(const std::string& folder, const std::string& path)
 }
 
 } // namespace
-
-bool isRegularFile(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string canonicalPath(const std::string& path)
 {

@@ -4,9 +4,6 @@
 
 namespace nimbral::i18n::internal {
 
-// Whether path names a regular file (after following links); folders, devices, pipes and sockets are not.
-bool isRegularFile(const std::string& path);
-
 // The canonical form of an existing path; empty when it cannot be resolved. No fixed-size buffer is involved.
 std::string canonicalPath(const std::string& path);
 

@@ -172,7 +172,7 @@ gen::Result StrBundleTrMgr<C>::loadTranslationList(std::vector<Translation<C>>& 
     std::shared_ptr<ITranslationListLoader<C>> loader(created);
 
     const String path = translationListPath();
-    if (!isRegularFile(path))
+    if (!path::isRegularFile(path))
         return kNotAFile;
     result = loader->load(bundleName(), path);
     if (result.isSet())

@@ -1,8 +1,8 @@
 #include "i18n/TranslationListLoader.h"
 
+#include "file/PathUtils.h"
 #include "file/StringUtils.h"
 #include "file/Utf8FileReader.h"
-#include "i18n/SafePath.h"
 #include "xml/XmlDocument.h"
 
 namespace nimbral::i18n::internal {
@@ -63,7 +63,7 @@ gen::Result TranslationListLoaderXml<C>::load(const String& /*name*/, const Stri
     m_list.clear();
     if (path.empty())
         return {5, 40};
-    if (!isRegularFile(path))
+    if (!path::isRegularFile(path))
         return {5, 41};
 
     file::Utf8FileReader reader;

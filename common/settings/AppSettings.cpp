@@ -3,8 +3,13 @@
 #include "file/PathUtils.h"
 #include "file/StringUtils.h"
 #include "io/UniqueFd.h"
+#include "logger/LogLevel.h"
+#include "logger/LogRec.h"
+#include "logger/LogSender.h"
 #include "settings/HomeDir.h"
 #include "tables/ProductTable.h"
+
+#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +23,21 @@ namespace {
 std::string vendorFolder()
 {
     return str::lowerAscii(kMakerDomain);
+}
+
+// QSettings opens the path to read it, which waits on a pipe until something writes to it, and its save puts a file
+// of its own in the pipe's place. Looking at the path opens nothing, so it cannot wait.
+bool leaveAlone(QString const& fileName)
+{
+    std::string const path = QFile::encodeName(fileName).toStdString();
+    if (path::fileKind(path) != path::EFileKind::Other)
+        return false;
+    auto* sender = logger::internal::LogSender<char>::instance();
+    if (sender->isEnabled(logger::Warning)) {
+        logger::internal::LogRec<char> rec(sender, logger::Warning, "settings");
+        rec << "The settings file '" << path << "' is not a regular file: it is left alone and the defaults are used.";
+    }
+    return true;
 }
 
 bool isDirectory(std::string const& path)
@@ -35,18 +55,27 @@ AppSettings::AppSettings(unsigned long productId)
 { }
 
 AppSettings::AppSettings(QString const& fileName, unsigned long productId)
-    : QSettings(fileName, QSettings::NativeFormat, nullptr)
+    : AppSettings(fileName, productId, leaveAlone(fileName))
+{ }
+
+AppSettings::AppSettings(QString const& fileName, unsigned long productId, bool leftAlone)
+    : QSettings(leftAlone ? QString() : fileName, QSettings::NativeFormat, nullptr)
     , m_productId(productId)
+    , m_leftAlone(leftAlone)
 { }
 
 void AppSettings::setValue(QString const& key, QVariant const& value)
 {
+    if (m_leftAlone)
+        return;
     keepFilePrivate();
     QSettings::setValue(key, value);
 }
 
 void AppSettings::remove(QString const& key)
 {
+    if (m_leftAlone)
+        return;
     keepFilePrivate();
     QSettings::remove(key);
 }

@@ -1,5 +1,8 @@
 #include "web/HttpChecker.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <new>
 #include <utility>
 
 namespace nimbral::curl {
@@ -9,7 +12,56 @@ namespace {
 char const kUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
                           "Chrome/49.0.2623.112 Safari/537.36";
 
+// Clears the busy flag however the check ends.
+class BusyRelease
+{
+public:
+    explicit BusyRelease(sync::internal::SafeData<sync::Locker, bool>& busy)
+        : m_busy(busy)
+    { }
+    BusyRelease(BusyRelease const&) = delete;
+    BusyRelease& operator=(BusyRelease const&) = delete;
+    ~BusyRelease() { m_busy.set(false); }
+
+private:
+    sync::internal::SafeData<sync::Locker, bool>& m_busy;
+};
+
+// Frees the easy handle however the check ends.
+class EasyHandle
+{
+public:
+    explicit EasyHandle(CurlFunctions const& table)
+        : m_table(table)
+        , m_handle(table.easyInit())
+    { }
+    EasyHandle(EasyHandle const&) = delete;
+    EasyHandle& operator=(EasyHandle const&) = delete;
+    ~EasyHandle()
+    {
+        if (m_handle != nullptr)
+            m_table.easyCleanup(m_handle);
+    }
+
+    CURL* get() const { return m_handle; }
+
+private:
+    CurlFunctions const& m_table;
+    CURL* const m_handle;
+};
+
 } // namespace
+
+gen::Result failureOfCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (std::bad_alloc const&) {
+        return {1, ENOMEM};
+    } catch (...) {
+        return kFailedInside;
+    }
+}
 
 bool usesProxy(web::internal::NetProxy<char> const& proxy)
 {
@@ -48,29 +100,39 @@ gen::Result setCurlProxy(CurlFunctions const& table, CURL* handle, web::internal
 }
 
 gen::Result3 HttpChecker::check(
-    long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy)
+    long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy) noexcept
 {
     responseCode = 0;
     if (table == nullptr)
         return {{5, 5}, {}, {}};
     if (table->library == nullptr)
         return {{5, 90}, {}, {}};
+    gen::Result result;
+    try {
+        result = checkOnce(*table, proxy, responseCode);
+    } catch (...) {
+        result = failureOfCurrentException();
+    }
+    return {result, {}, {}};
+}
+
+gen::Result HttpChecker::checkOnce(
+    CurlFunctions const& table, web::internal::NetProxy<char> const& proxy, long& responseCode)
+{
     bool const wasBusy = m_busy.with([](bool& busy) { return std::exchange(busy, true); });
     if (wasBusy)
-        return {{5, 8}, {}, {}};
+        return {5, 8};
+    BusyRelease const release(m_busy);
     m_headers.with([](Bytes& bytes) { bytes.clear(); });
     m_body.with([](Bytes& bytes) { bytes.clear(); });
+    m_callbackFailure = {};
 
-    gen::Result result;
-    CURL* const handle = table->easyInit();
-    if (handle == nullptr) {
-        result = {5, 3000};
-    } else {
-        result = perform(*table, handle, proxy, responseCode);
-        table->easyCleanup(handle);
-    }
-    m_busy.set(false);
-    return {result, {}, {}};
+    EasyHandle const handle(table);
+    if (handle.get() == nullptr)
+        return {5, 3000};
+    gen::Result const result = perform(table, handle.get(), proxy, responseCode);
+    // A callback that threw aborted the transfer: what it threw is the reason, not libcurl's code for the abort.
+    return m_callbackFailure.isSet() ? m_callbackFailure : result;
 }
 
 gen::Result HttpChecker::perform(
@@ -149,7 +211,10 @@ bool HttpChecker::append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, 
 {
     if (data == nullptr || size == 0)
         return true;
-    buffer.with([&](Bytes& bytes) { bytes.insert(bytes.end(), data, data + size); });
+    buffer.with([&](Bytes& bytes) {
+        std::size_t const room = kKeptResponseBytes - std::min(bytes.size(), kKeptResponseBytes);
+        bytes.insert(bytes.end(), data, data + std::min(size, room));
+    });
     return true;
 }
 
@@ -163,23 +228,38 @@ bool HttpChecker::appendHeader(char const* data, std::size_t size)
     return !isStopped() && append(m_headers, data, size);
 }
 
+template <class Work>
+bool HttpChecker::guarded(Work&& work) noexcept
+{
+    try {
+        return work();
+    } catch (...) {
+        m_callbackFailure = failureOfCurrentException();
+        return false;
+    }
+}
+
 std::size_t HttpChecker::curlWriteDataFunction(char* data, std::size_t size, std::size_t count, void* checker)
 {
-    if (checker == nullptr || !static_cast<HttpChecker*>(checker)->appendData(data, size * count))
+    auto* const self = static_cast<HttpChecker*>(checker);
+    if (self == nullptr || !self->guarded([&] { return self->appendData(data, size * count); }))
         return 0;
     return size * count;
 }
 
 std::size_t HttpChecker::curlWriteHeaderFunction(char* data, std::size_t size, std::size_t count, void* checker)
 {
-    if (checker == nullptr || !static_cast<HttpChecker*>(checker)->appendHeader(data, size * count))
+    auto* const self = static_cast<HttpChecker*>(checker);
+    if (self == nullptr || !self->guarded([&] { return self->appendHeader(data, size * count); }))
         return 0;
     return size * count;
 }
 
+// Non-zero aborts the transfer: the checker was stopped, or looking at it threw.
 int HttpChecker::curlProgressFunction(void* checker, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return checker != nullptr && static_cast<HttpChecker*>(checker)->isStopped() ? 1 : 0;
+    auto* const self = static_cast<HttpChecker*>(checker);
+    return self != nullptr && !self->guarded([self] { return !self->isStopped(); }) ? 1 : 0;
 }
 
 } // namespace nimbral::curl

@@ -40,15 +40,26 @@ bool usesProxy(web::internal::NetProxy<char> const& proxy);
 // with a password) is handed over as typed, and the port is not used.
 std::string curlProxyText(web::internal::NetProxy<char> const& proxy);
 
+// A check that failed inside the program rather than on the network: memory ran out ({1, ENOMEM}), or anything
+// else went wrong there (kFailedInside). For the exception being handled; a check lets none leave it.
+inline constexpr gen::Result kFailedInside{5, 3001};
+gen::Result failureOfCurrentException() noexcept;
+
+// How much of the response's head and of its body a check keeps. Nothing reads either; the rest is taken from libcurl
+// and dropped, so a peer that never stops sending costs no more memory than this.
+inline constexpr std::size_t kKeptResponseBytes = 64 * 1024;
+
 // One HTTP POST with an empty body through libcurl. A completed exchange counts as success whatever its status,
 // except a proxy's refusal (kProxyRefused). Without a proxy the request goes direct, whatever the environment says.
 class HttpChecker
 {
 public:
     // {5,5} no table, {5,90} table not loaded, {5,8} a check already running, {5,3000} no easy handle,
-    // {50,code} a failed transfer (a time-out included) or a refused proxy option, kProxyRefused.
+    // {50,code} a failed transfer (a time-out included) or a refused proxy option, kProxyRefused, or a failure
+    // inside the program (failureOfCurrentException), which ends the check like any other.
     // responseCode gets the HTTP status (0 when none). Only the primary pair is ever set.
-    gen::Result3 check(long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy);
+    gen::Result3 check(
+        long& responseCode, CurlFunctions const* table, web::internal::NetProxy<char> const& proxy) noexcept;
 
     // Makes a running and every later transfer abort; never cleared.
     void stop();
@@ -59,10 +70,12 @@ public:
     // The defaults suit a person waiting at the dialog; tests shorten them.
     void setTimeouts(CheckTimeouts timeouts);
 
-    // Transfer callbacks: false refuses the bytes, which aborts the transfer.
+    // Transfer callbacks: false refuses the bytes, which aborts the transfer. Bytes past kKeptResponseBytes are
+    // accepted and dropped.
     bool appendData(char const* data, std::size_t size);
     bool appendHeader(char const* data, std::size_t size);
 
+    // Nothing thrown inside them reaches libcurl: it aborts the transfer instead, and becomes the check's result.
     static std::size_t curlWriteDataFunction(char* data, std::size_t size, std::size_t count, void* checker);
     static std::size_t curlWriteHeaderFunction(char* data, std::size_t size, std::size_t count, void* checker);
     // Aborts a transfer that receives nothing once the checker is stopped, so closing never waits on silence.
@@ -72,6 +85,10 @@ private:
     using Bytes = std::vector<char>;
 
     static bool append(sync::internal::SafeData<sync::Locker, Bytes>& buffer, char const* data, std::size_t size);
+    // Runs a callback's work; false, with the failure kept for the check, when it threw.
+    template <class Work>
+    bool guarded(Work&& work) noexcept;
+    gen::Result checkOnce(CurlFunctions const& table, web::internal::NetProxy<char> const& proxy, long& responseCode);
     void setOptions(CurlFunctions const& table, CURL* handle, std::string const& url);
     gen::Result perform(
         CurlFunctions const& table, CURL* handle, web::internal::NetProxy<char> const& proxy, long& responseCode);
@@ -82,6 +99,8 @@ private:
     sync::internal::SafeData<sync::Locker, Bytes> m_body;
     sync::internal::SafeData<sync::Locker, std::string> m_url{std::string(kCheckUrl)};
     sync::internal::SafeData<sync::Locker, CheckTimeouts> m_timeouts;
+    // What a callback of the running check threw, as a result; only the check's own thread touches it.
+    gen::Result m_callbackFailure;
 };
 
 } // namespace nimbral::curl

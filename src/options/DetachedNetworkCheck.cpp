@@ -2,6 +2,7 @@
 
 #include "thread/Runnable.h"
 #include "thread/Thread.h"
+#include "web/HttpChecker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +34,7 @@ public:
     {
         // The proxy, with its password, goes with the run; the registry may keep this object a while longer.
         nimbral::web::internal::NetProxy<char> const proxy = std::move(m_proxy);
-        m_deliver(m_check->check(proxy));
+        m_deliver(checkOnce(proxy));
         return {};
     }
 
@@ -46,6 +47,16 @@ public:
     }
 
 private:
+    // Whatever ends the check, its waiter gets an outcome: one that throws has failed inside the program.
+    SNetworkCheckOutcome checkOnce(nimbral::web::internal::NetProxy<char> const& proxy) noexcept
+    {
+        try {
+            return m_check->check(proxy);
+        } catch (...) {
+            return {{nimbral::curl::failureOfCurrentException(), {}, {}}, 0};
+        }
+    }
+
     std::shared_ptr<INetworkCheck> const m_check;
     nimbral::web::internal::NetProxy<char> m_proxy;
     Deliver const m_deliver;

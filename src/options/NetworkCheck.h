@@ -22,7 +22,8 @@ public:
     virtual ~INetworkCheck() = default;
 
     // One request through the proxy (a direct connection when its server is empty or its port 0); {0, 0} when
-    // the exchange completed, whatever the HTTP status, unless a proxy refused it.
+    // the exchange completed, whatever the HTTP status, unless a proxy refused it. A check that throws counts as
+    // failed inside the program (nimbral::curl::failureOfCurrentException).
     virtual SNetworkCheckOutcome check(nimbral::web::internal::NetProxy<char> const& proxy) = 0;
     // Makes a running check end soon and refuses every later one; never undone.
     virtual void stop() = 0;

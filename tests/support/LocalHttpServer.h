@@ -2,15 +2,21 @@
 
 // A one-thread HTTP server on 127.0.0.1 for the network-check tests. It serves a bounded number of connections,
 // each with the same canned response, and records each request's head. Every wait is bounded, so a client that
-// never comes cannot hang a test.
+// never comes cannot hang a test. It can also stand for a peer that never stops sending: after the response head
+// it sends body bytes until its own bounds end the flood.
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +36,14 @@ inline int bindToFreeLoopbackPort(int socket)
     return ntohs(address.sin_port);
 }
 
+// The bounds of a body sent as if without end: it stops once bytes were sent, once time has passed or once the
+// client has gone, whichever comes first, and the connection then closes.
+struct SEndlessBody
+{
+    std::size_t bytes = 0;
+    std::chrono::milliseconds time{0};
+};
+
 class LocalHttpServer
 {
 public:
@@ -38,10 +52,16 @@ public:
         : m_response(response == nullptr ? std::string() : response)
         , m_silent(response == nullptr)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        m_port = bindToFreeLoopbackPort(m_listener);
-        ::listen(m_listener, 4);
-        m_thread = std::thread([this, connections] { serve(connections); });
+        start(connections);
+    }
+
+    // One connection: head (a response head without a length, so that only the close ends the body), then the
+    // endless body.
+    LocalHttpServer(char const* head, SEndlessBody body)
+        : m_response(head)
+        , m_endless(body)
+    {
+        start(1);
     }
 
     ~LocalHttpServer()
@@ -59,6 +79,9 @@ public:
         return m_requests;
     }
 
+    // How many bytes of the endless body went out.
+    std::size_t bodyBytesSent() const { return m_bodySent.load(); }
+
     // Blocks (at most kWaitMs) until a request head has arrived.
     bool waitForRequest()
     {
@@ -73,6 +96,14 @@ private:
     {
         pollfd p{fd, POLLIN, 0};
         return ::poll(&p, 1, kWaitMs) == 1;
+    }
+
+    void start(int connections)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_port = bindToFreeLoopbackPort(m_listener);
+        ::listen(m_listener, 4);
+        m_thread = std::thread([this, connections] { serve(connections); });
     }
 
     void serve(int connections)
@@ -92,8 +123,30 @@ private:
                 while (readable(client) && ::recv(client, &byte, 1, 0) > 0) { }
             } else {
                 ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
+                sendEndlessBody(client);
             }
             ::close(client);
+        }
+    }
+
+    void sendEndlessBody(int client)
+    {
+        std::string const chunk(64 * 1024, 'x');
+        auto const end = std::chrono::steady_clock::now() + m_endless.time;
+        while (m_bodySent < m_endless.bytes && std::chrono::steady_clock::now() < end) {
+            pollfd p{client, POLLOUT, 0};
+            if (::poll(&p, 1, 100) < 0)
+                return;
+            if ((p.revents & (POLLERR | POLLHUP)) != 0)
+                return;
+            if ((p.revents & POLLOUT) == 0)
+                continue;
+            std::size_t const size = std::min(chunk.size(), m_endless.bytes - m_bodySent);
+            ssize_t const sent = ::send(client, chunk.data(), size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return;
+            if (sent > 0)
+                m_bodySent += static_cast<std::size_t>(sent);
         }
     }
 
@@ -111,7 +164,9 @@ private:
     }
 
     std::string m_response;
-    bool m_silent;
+    bool m_silent = false;
+    SEndlessBody const m_endless{};
+    std::atomic<std::size_t> m_bodySent{0};
     int m_listener = -1;
     int m_port = 0;
     std::mutex m_mutex;

@@ -57,8 +57,8 @@ TEST(ErrMsgTest, ProgramCodesHaveTheirEnglishTexts)
                  "The output path leads to a file through an open descriptor (/dev/fd, /proc/.../fd); name the file "
                  "itself"},
              Case{219, "The output path passes through another user's folder or file in a shared folder"},
-             Case{1004, "Operation was stopped"}, Case{4000, "Failed to calculate data hash"},
-             Case{4001, "Failed to calculate data hash"},
+             Case{1004, "Operation was stopped"}, Case{3001, "The connection check failed inside the program"},
+             Case{4000, "Failed to calculate data hash"}, Case{4001, "Failed to calculate data hash"},
              Case{4003, "Wrong password or algorithm, or the file is damaged"}, Case{4005, "Corrupted data"},
              Case{4006, "Cryptographic engine is not initialized"}}) {
         std::string out;

@@ -1,18 +1,31 @@
 #include "settings/AppSettings.h"
 
+#include "CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using nimbral::AppSettings;
@@ -192,4 +205,99 @@ TEST_F(SettingsStore, FileIsOwnerOnlyWhenCreatedAndTightenedWhenWritten)
         EXPECT_EQ(settings.status(), QSettings::NoError);
     }
     ::umask(oldMask);
+}
+
+namespace {
+
+// Far more than a store that waits on nothing needs; a store still busy after it is waiting on the pipe.
+constexpr auto kBound = std::chrono::seconds(20);
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> namesIn(std::string const& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits for work, at most kBound; past it, opens the pipe at path at both ends again and again, which lets a store
+// that waits in open() or read() on it go on, until work has ended. False when the work had to be let go so.
+bool endsWithoutHelp(std::future<void>& work, std::string const& path)
+{
+    if (work.wait_for(kBound) == std::future_status::ready)
+        return true;
+    while (work.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        int const fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return false;
+}
+
+int makeSocket(std::string const& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    int const fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 ? fd : -1;
+}
+
+} // namespace
+
+// Anything but a regular file at the settings path is left alone: the store answers with its defaults at once, a
+// change is neither written there nor anywhere beside it, what is there stays as it was, and a warning says why.
+TEST_F(SettingsStore, AnythingButARegularFileAtThePathIsLeftAlone)
+{
+    std::string const folder = AppSettings::settingsDir(0, kThisProduct, true);
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    std::string const pipe = homePath() + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case
+    {
+        char const* name;
+        std::function<bool()> make;
+    } const cases[] = {
+        {"a pipe", [&] { return ::mkfifo(file.c_str(), 0600) == 0; }},
+        {"a link to a pipe", [&] { return ::symlink(pipe.c_str(), file.c_str()) == 0; }},
+        {"a socket", [&] { return makeSocket(file) >= 0; }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(file.c_str());
+        ASSERT_TRUE(c.make());
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+
+        qvtest::CapturedLog log(nimbral::logger::Warning);
+        int localeId = 0;
+        std::future<void> work = std::async(std::launch::async, [&] {
+            AppSettings settings(kThisProduct);
+            localeId = settings.value("LocaleId", 1033).toInt();
+            settings.setValue("LocaleId", 1049);
+            settings.remove("UseSalt");
+        });
+        EXPECT_TRUE(endsWithoutHelp(work, file)) << "the store waited on what is at its path";
+
+        EXPECT_EQ(localeId, 1033);
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Quorvane.conf"});
+        EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"3 settings: The settings file '" + file
+                + "' is not a regular file: it is left alone and the defaults are used."});
+    }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <ostream>
 #include <string>
@@ -58,6 +59,33 @@ bool endsWithin(std::future<T>& running, std::chrono::seconds bound)
 {
     return running.wait_for(bound) == std::future_status::ready;
 }
+
+// The process's peak resident size, in KiB, since the last reset: what it really took, whoever allocated it.
+class PeakResident
+{
+public:
+    // Makes the present size the peak; false when the system refuses.
+    static bool reset()
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5" << std::flush;
+        return static_cast<bool>(clear);
+    }
+
+    static long kib()
+    {
+        std::ifstream status("/proc/self/status");
+        std::string word;
+        while (status >> word) {
+            if (word == "VmHWM:") {
+                long value = -1;
+                status >> value;
+                return value;
+            }
+        }
+        return -1;
+    }
+};
 
 class HttpCheckerTest : public ::testing::Test
 {
@@ -284,6 +312,30 @@ TEST_F(HttpCheckerTest, ASilentServerRunsIntoTheTimeOut)
     EXPECT_EQ(r, (Result3{{50, CURLE_OPERATION_TIMEDOUT}, {}, {}}));
 
     // The timed-out check leaves the checker free for the next one.
+    LocalHttpServer server(reply(200, "OK").c_str());
+    EXPECT_EQ(check(server.url()), Result3{});
+}
+
+// A proxy that keeps sending: the check still ends with a verdict, holds no more than it keeps of the flood, and
+// leaves the checker free for the next check.
+TEST_F(HttpCheckerTest, AProxyThatNeverStopsSendingCostsNoMoreThanTheKeptBytes)
+{
+    constexpr std::size_t kFlood = 256u << 20;
+    // Well above the two kept buffers and libcurl's own, far below the flood.
+    constexpr long kGrowthBoundKib = 32 * 1024;
+    LocalHttpServer proxy(
+        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", webtest::SEndlessBody{kFlood, std::chrono::seconds(60)});
+
+    ASSERT_TRUE(PeakResident::reset());
+    long const before = PeakResident::kib();
+    Result3 const r = check("http://check.invalid/", proxyAt("127.0.0.1", proxy.port()));
+    long const growth = PeakResident::kib() - before;
+
+    EXPECT_EQ(r, Result3{});
+    EXPECT_EQ(responseCode, 200);
+    EXPECT_EQ(proxy.bodyBytesSent(), kFlood);
+    EXPECT_LT(growth, kGrowthBoundKib) << "of " << (kFlood >> 10) << " KiB sent";
+
     LocalHttpServer server(reply(200, "OK").c_str());
     EXPECT_EQ(check(server.url()), Result3{});
 }

@@ -17,6 +17,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "CapturedLog.h"
 #include "DialogTestSupport.h"
 #include "ForkedChild.h"
 #include "OthersLock.h"
@@ -137,38 +138,19 @@ bool appendParagraph(QString const& path)
 }
 
 // The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
-class CLoggedErrors : public nimbral::logger::internal::LogAppender<char>
+class CLoggedErrors : public qvtest::CapturedLog
 {
 public:
     CLoggedErrors()
-        : LogAppender(4243)
-    {
-        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
-        sender->setLevel(nimbral::logger::ELogLevel::Error);
-        sender->appenders().add(this);
-    }
-    ~CLoggedErrors() override
-    {
-        auto* sender = nimbral::logger::internal::LogSender<char>::instance();
-        sender->setLevel(0);
-        sender->appenders().clear();
-    }
-    void append(
-        std::time_t, unsigned long long, unsigned long long, int level, char const* tag, char const* text) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines << QString::number(level) + " " + tag + ": " + text;
-    }
-    bool autoDelete() override { return false; }
+        : CapturedLog(nimbral::logger::ELogLevel::Error)
+    { }
     QStringList lines()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
+        QStringList lines;
+        for (std::string const& line : CapturedLog::lines())
+            lines << QString::fromStdString(line);
+        return lines;
     }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_lines;
 };
 
 // The window with its modal questions answered by the test instead of shown.

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 using thisapp::SAppOptions;
@@ -132,6 +134,26 @@ void startCheck(COptionsDialog& dialog, std::shared_ptr<FakeNetworkCheck> const&
     QTest::mouseClick(dialog.ui()->buttonCheckConnection, Qt::LeftButton);
     check->waitUntilStarted();
 }
+
+// A check that fails inside the program: its check throws, as when memory runs out.
+class ThrowingNetworkCheck : public thisapp::INetworkCheck
+{
+public:
+    explicit ThrowingNetworkCheck(bool outOfMemory)
+        : m_outOfMemory(outOfMemory)
+    { }
+
+    thisapp::SNetworkCheckOutcome check(nimbral::web::internal::NetProxy<char> const& /*proxy*/) override
+    {
+        if (m_outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("broken");
+    }
+    void stop() override { }
+
+private:
+    bool const m_outOfMemory;
+};
 
 thisapp::SNetworkCheckOutcome outcomeOf(int category, int code, long httpStatus = 0)
 {
@@ -421,6 +443,8 @@ private slots:
     void supportEmailHasTheApplicationAsSubject();
     void networkCheckReportsItsResult_data();
     void networkCheckReportsItsResult();
+    void aCheckThatThrowsEndsWithAVerdict_data();
+    void aCheckThatThrowsEndsWithAVerdict();
     void aLateVerdictOfAnEarlierCheckIsNotShown();
     void aRefusedStartTurnsTheButtonBackOn();
     void theCheckTakesTheFieldsAtTheClick_data();
@@ -1116,6 +1140,31 @@ void OptionsDialogTest::networkCheckReportsItsResult()
     QCOMPARE(check->proxies().size(), std::size_t(1));
     QCOMPARE(check->proxies()[0].server, std::string("proxy.example"));
     QCOMPARE(check->proxies()[0].port, 3128);
+}
+
+void OptionsDialogTest::aCheckThatThrowsEndsWithAVerdict_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("memory ran out") << true << "Failed to check network connection. Error: 1/12.";
+    QTest::newRow("anything else") << false << "Failed to check network connection. Error: 5/3001.";
+}
+
+// A check that throws still ends with a verdict, and the button comes back for the next one.
+void OptionsDialogTest::aCheckThatThrowsEndsWithAVerdict()
+{
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, message);
+
+    COptionsDialog dialog;
+    dialog.setNetworkCheck(std::make_shared<ThrowingNetworkCheck>(outOfMemory));
+    dialog.show();
+    Ui_COptionsDialog* ui = dialog.ui();
+    QTest::mouseClick(ui->buttonCheckConnection, Qt::LeftButton);
+
+    QTRY_COMPARE(ui->labelNetworkLogs->text(), message);
+    QTRY_VERIFY(ui->buttonCheckConnection->isEnabled());
+    QCOMPARE(ui->labelNetworkLogs->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
 // The first check's thread has ended while its finished notice still waits in the queue when the next click
