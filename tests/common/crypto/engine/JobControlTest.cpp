@@ -158,6 +158,26 @@ TEST(Control, AStopAfterTheLastWriteIsReportedWithTheOutputComplete)
     EXPECT_EQ(out.bytes, encrypted(plain));
 }
 
+// A stop that comes with the write that fails the job does not hide the failure: the job is reported failed, with
+// the write's error, not stopped.
+TEST(Control, AStopAtAFailingWriteLeavesTheJobFailed)
+{
+    ByteVector const plain = randomBytes(3000);
+    auto encryptor = makeEncryptor();
+    RecordingCallback callback;
+    TestInStream in(plain);
+    TestOutStream out;
+    out.room = 100;
+    out.afterWrite = [&] { encryptor->stop(); };
+
+    Result2 const r = encryptor->encryptWithKey(&in, &out, kKey, kIv, false, &callback, 0);
+
+    EXPECT_TRUE(r.isSet());
+    EXPECT_EQ(callback.result, r);
+    EXPECT_FALSE(callback.stopped);
+    EXPECT_TRUE(encryptor->isStopped());
+}
+
 TEST(Control, ASecondJobOnABusyObjectIsRefused)
 {
     ByteVector const plain = randomBytes(100);
