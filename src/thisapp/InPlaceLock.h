@@ -13,8 +13,8 @@
 
 namespace thisapp::internal {
 
-// What the wait for a lock tells the job while it runs (as SInPlaceWatch, InPlaceWrite.h, tells them); any may be
-// empty.
+// What the wait for a lock tells the job while it runs (held by the write's SInPlaceWatch, InPlaceWrite.h); any may
+// be empty.
 struct SLockWatch
 {
     // The progress, 0 once the wait begins and again once it is over.

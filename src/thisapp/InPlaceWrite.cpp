@@ -60,10 +60,10 @@ public:
         , m_watch(watch)
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
-        , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
+        , m_lock(m_watch.lock)
         , m_backup(target.folder, target.name)
         , m_marks(target.folder, target.file)
-        , m_progress(m_watch.progress)
+        , m_progress(m_watch.lock.progress)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
