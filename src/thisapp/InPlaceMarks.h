@@ -8,15 +8,6 @@
 
 namespace thisapp::internal {
 
-// The marks a write in place sets (ContentsMarks.h), and the order in which it sets and flushes them: every word a
-// later look says of the file and its backup copies rests on that order, a crash at any moment included. The file is
-// passed to each call (the file written in place, open for reading and writing); the write calls, in turn:
-//   1. recordOrigin, once the backup copy holds the old contents and before the copy is flushed: the copy's origin
-//      mark, and the file's contents mark as the write found it, kept to put back;
-//   2. markRewriting, before the first byte of the file is overwritten: "rewriting", on the disk;
-//   3. markWhole, only once the new contents are on the disk: "whole", flushed.
-// Where the write fails after 2, its put-back calls markRewritingAgain before it writes, and restoreFoundMark only
-// once the old contents are on the disk again.
 // The file's contents mark as a write found it, where it counts, and whether it says that the file is incomplete: a
 // job killed while it wrote the file left it so, and that job's copies stand (or cannot be reached).
 struct SFoundContents
@@ -33,6 +24,15 @@ struct SMadeCopy
     SCopyStamp stamp;
 };
 
+// The marks a write in place sets (ContentsMarks.h), and the order in which it sets and flushes them: every word a
+// later look says of the file and its backup copies rests on that order, a crash at any moment included. The file is
+// passed to each call (the file written in place, open for reading and writing); the write calls, in turn:
+//   1. recordOrigin, once the backup copy holds the old contents and before the copy is flushed: the copy's origin
+//      mark, and the file's contents mark as the write found it, kept to put back;
+//   2. markRewriting, before the first byte of the file is overwritten: "rewriting", on the disk;
+//   3. markWhole, only once the new contents are on the disk: "whole", flushed.
+// Where the write fails after 2, its put-back calls markRewritingAgain before it writes, and restoreFoundMark only
+// once the old contents are on the disk again.
 class CInPlaceMarks
 {
 public:
