@@ -16,8 +16,6 @@ namespace {
 using SChunkDigest = std::array<CryptoPP::byte, CryptoPP::SHA256::DIGESTSIZE>;
 
 constexpr std::size_t kBlockBytes = 1 << 20;
-// More threads than this win nothing: the reads meet in the file system.
-constexpr unsigned kMostThreads = 8;
 
 // The SHA-256 digest of kDigestChunkBytes zeros: that of a stretch that is all hole, which is therefore never hashed.
 constexpr SChunkDigest kZeroStretchDigest
@@ -77,10 +75,11 @@ std::size_t stretchCount(off_t size)
 
 } // namespace
 
-CDigestedCopy::CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data)
+CDigestedCopy::CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data, unsigned mostThreads)
     : m_from(from)
     , m_to(to)
     , m_size(size)
+    , m_mostThreads(mostThreads)
     , m_digests(stretchCount(size), kZeroStretchDigest)
 {
     // Each range cut where the stretches of the digest meet; a stretch none of which is reached stays a hole.
@@ -110,7 +109,7 @@ CDigestedCopy::~CDigestedCopy() = default;
 int CDigestedCopy::run(std::function<int(off_t bytes)> const& afterBlocks)
 {
     unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t const wanted = std::min<std::size_t>({cores, kMostThreads, m_stretches.size()});
+    std::size_t const wanted = std::min<std::size_t>({cores, m_mostThreads, m_stretches.size()});
     CEndedThreads threads(m_ended);
     for (std::size_t started = 0; started < wanted; ++started) {
         {

@@ -33,9 +33,13 @@ int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequeste
 class CDigestedCopy
 {
 public:
+    // More threads than this win nothing: the reads meet in the file system.
+    static constexpr unsigned kMostThreads = 8;
+
     // data: the stretches of from's first size bytes that hold data, in order; to: the file written, or -1 where
-    // only the digest is wanted. Both must stay open until the object ends.
-    CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data);
+    // only the digest is wanted. Both must stay open until the object ends. mostThreads: the most threads it starts
+    // (0: none, the calling thread doing the work as where the system gives no thread).
+    CDigestedCopy(int from, int to, off_t size, std::vector<SByteRange> data, unsigned mostThreads = kMostThreads);
     ~CDigestedCopy();
     CDigestedCopy(CDigestedCopy const&) = delete;
     CDigestedCopy& operator=(CDigestedCopy const&) = delete;
@@ -65,6 +69,7 @@ private:
     int const m_from;
     int const m_to;
     off_t const m_size;
+    unsigned const m_mostThreads;
     // Each stretch of the digest that holds data, with its data; the others are holes.
     std::vector<SStretch> m_stretches;
     std::vector<std::array<unsigned char, 32>> m_digests;

@@ -62,6 +62,9 @@ int writeAll(int fd, char const* bytes, std::size_t count, off_t offset)
             continue;
         if (written < 0)
             return errno;
+        // A write that takes nothing would be asked again for ever.
+        if (written == 0)
+            return EIO;
         put += static_cast<std::size_t>(written);
     }
     return 0;

@@ -27,7 +27,8 @@ std::vector<SByteRange> holesBetween(std::vector<SByteRange> const& ranges, off_
 // How many bytes ranges hold together.
 off_t bytesIn(std::vector<SByteRange> const& ranges);
 
-// Writes count bytes at offset, as many writes as it takes. 0 or an errno.
+// Writes count bytes at offset, as many writes as it takes (a write a signal cut short is made again). 0 or an errno
+// (EIO where a write takes nothing).
 int writeAll(int fd, char const* bytes, std::size_t count, off_t offset);
 
 // Reads range of from into buffer, a buffer at a time (a read a signal cut short is made again); eachBlock hears the
@@ -42,8 +43,8 @@ int readRange(int from, SByteRange range, std::vector<char>& buffer,
 int copyRange(
     int from, int to, SByteRange range, std::vector<char>& buffer, std::function<int(off_t bytes)> const& afterBlock);
 
-// Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot. 0 or
-// an errno.
+// Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot (buffer
+// is overwritten with them). 0 or an errno (EIO where a write takes nothing).
 int clearRange(int fd, SByteRange range, std::vector<char>& buffer);
 
 } // namespace thisapp::internal

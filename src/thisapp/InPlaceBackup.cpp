@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace thisapp::internal {
@@ -32,6 +33,20 @@ int CInPlaceBackup::file() const
     return m_backup.get();
 }
 
+int CInPlaceBackup::complete(off_t size, std::function<void(SCopyStamp const& stamp)> const& mark)
+{
+    if (::ftruncate(m_backup.get(), size) != 0)
+        return errno;
+    struct stat made
+    {
+    };
+    mark(::fstat(m_backup.get(), &made) == 0 ? SCopyStamp::of(made) : SCopyStamp{});
+    if (::fsync(m_backup.get()) != 0)
+        return errno;
+    return nameComplete();
+}
+
+// The copy, complete and on the disk, gets its backup name, then the folder is flushed.
 int CInPlaceBackup::nameComplete()
 {
     std::string const partialName = m_backupName;

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "io/UniqueFd.h"
+#include "thisapp/ContentsMarks.h"
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace thisapp::internal {
 
 // The backup copy a write in place keeps of the file's old contents, beside the file, and the names it goes by: none
 // or the partial one while it is filled (SideFileName.h), the backup name "<name>.quorvane-backup-XXXXXXXX" only once
-// it is complete and on the disk. The write fills and flushes it; this class makes it, names it and removes it when
-// told. It never removes it on its own: whether the copy may go is the write's judgement (it may, only while the file
-// holds complete contents on the disk).
+// it is complete and on the disk. The write fills it; this class makes it, completes it (complete: the one place its
+// last steps are taken, in their order) and removes it when told. It never removes it on its own: whether the copy
+// may go is the write's judgement (it may, only while the file holds complete contents on the disk).
 class CInPlaceBackup
 {
 public:
@@ -23,9 +25,11 @@ public:
     int open(bool namedOnly);
     // The copy, open for reading and writing while this job holds it.
     int file() const;
-    // Gives the complete copy, already on the disk, its backup name (never replacing anything), then flushes the
+    // Completes the filled copy: cuts it to size, the file's old length (its last holes have no blocks to write);
+    // tells mark its stamp, final from then on, while nothing of it is on the disk yet, for the origin mark that goes
+    // there with it; flushes it; and only then gives it its backup name (never replacing anything) and flushes the
     // folder. 0 or an errno.
-    int nameComplete();
+    int complete(off_t size, std::function<void(SCopyStamp const& stamp)> const& mark);
     // The name it has, for the log.
     std::string const& name() const;
     // Removes the copy and flushes the folder; what fails is told in the log. injected: the errno the removal fails
@@ -37,6 +41,8 @@ public:
     void removeNames();
 
 private:
+    int nameComplete();
+
     int const m_folder;
     std::string const m_fileName;
     nimbral::io::CUniqueFd m_backup;

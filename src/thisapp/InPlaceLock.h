@@ -13,13 +13,14 @@
 
 namespace thisapp::internal {
 
-// What the wait for a lock tells the job while it runs (as SInPlaceWatch, InPlaceWrite.h, tells them); any may be
-// empty.
+// What the wait for a lock tells the job while it runs (held by the write's SInPlaceWatch, InPlaceWrite.h); any may
+// be empty.
 struct SLockWatch
 {
     // The progress, 0 once the wait begins and again once it is over.
     std::function<void(float percent)> progress;
-    // Told once, where the file system has no record locks, how far other jobs are kept out.
+    // Told once, where the file's file system has no file locks, how far other jobs are kept from writing it at the
+    // same time: by its write claim, only those of this computer (WriteClaim.h); where no claim can be made, none.
     std::function<void(EOutputNotice notice)> withoutFileLocks;
     // Whose lock the write waits for: when the wait begins, and again where another holder follows.
     std::function<void(ELockHolder holder)> waitingFor;

@@ -1,7 +1,5 @@
 #include "thisapp/InPlaceMarks.h"
 
-#include "thisapp/LeftBackups.h"
-
 #include <cerrno>
 #include <unistd.h>
 
@@ -13,26 +11,18 @@ CInPlaceMarks::CInPlaceMarks(int folder, SFileId const& file)
 { }
 
 // What the backup copy holds, for every later look: the file it was made of, the digest of what it holds, and the
-// digest of the file's last whole contents, as far as the file's mark counts (trustedContents). The file is
-// incomplete where its "rewriting" mark's copies are found, beside this name or the other name that job wrote through
-// (fileIncomplete, the judgement every look makes too), or cannot be reached; its last whole contents are then the ones
-// that mark names, and the file keeps the mark, unless it holds them again (a job killed before it overwrote a byte,
-// contents copied back while their copy stays). Otherwise it is whole, and what it holds now is its last whole
-// contents. A "rewriting" mark whose copies are all gone is not carried on (the user put the contents back, or chose
-// to do without them). Best effort: where the file system keeps no user attributes, the copy is told without it.
-void CInPlaceMarks::recordOrigin(int file, struct stat const& old, int backup, std::string const& digest)
+// digest of the file's last whole contents, as far as the file's mark counts (found.trusted). Where the file was
+// incomplete before the write (found.incomplete), its last whole contents are the ones that mark names, and the file
+// keeps the mark, unless it holds them again (a job killed before it overwrote a byte, contents copied back while
+// their copy stays). Otherwise it is whole, and what it holds now is its last whole contents; a "rewriting" mark whose
+// copies are all gone is not carried on (the user put the contents back, or chose to do without them). Best effort:
+// where the file system keeps no user attributes, the copy is told without it.
+void CInPlaceMarks::recordOrigin(int file, SFoundContents const& found, SMadeCopy const& copy)
 {
     m_hadContents = readMark(file, kContentsMark, m_contentsFound);
-    SContentsMark const trusted = trustedContents(file, old);
-    bool const incompleteBefore = fileIncomplete(m_folder, m_file, trusted) != EIncomplete::No;
-    m_rewriting = incompleteBefore ? trusted : rewritingMark(file, digest, m_folder);
-    std::string const wholeDigest = incompleteBefore ? trusted.digest : digest;
-    // The copy is complete: its size and modification time are final, and tell a later look whether it was changed.
-    struct stat copy
-    {
-    };
-    SCopyStamp const stamp = ::fstat(backup, &copy) == 0 ? SCopyStamp::of(copy) : SCopyStamp{};
-    (void)setMark(backup, kBackupOriginMark, SBackupOrigin{m_file, digest, wholeDigest, stamp, {}}.text());
+    m_rewriting = found.incomplete ? found.trusted : rewritingMark(file, copy.digest, m_folder);
+    std::string const wholeDigest = found.incomplete ? found.trusted.digest : copy.digest;
+    (void)setMark(copy.fd, kBackupOriginMark, SBackupOrigin{m_file, copy.digest, wholeDigest, copy.stamp, {}}.text());
 }
 
 // The file is about to be written over: its mark says so, on the disk, before any byte is. Where that cannot be

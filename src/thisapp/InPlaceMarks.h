@@ -5,9 +5,24 @@
 
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 
 namespace thisapp::internal {
+
+// The file's contents mark as a write found it, where it counts, and whether it says that the file is incomplete: a
+// job killed while it wrote the file left it so, and that job's copies stand (or cannot be reached).
+struct SFoundContents
+{
+    SContentsMark trusted;
+    bool incomplete = false;
+};
+
+// The backup copy as the write made it, complete: open as fd, the digest of what it holds, and its stamp.
+struct SMadeCopy
+{
+    int fd = -1;
+    std::string digest;
+    SCopyStamp stamp;
+};
 
 // The marks a write in place sets (ContentsMarks.h), and the order in which it sets and flushes them: every word a
 // later look says of the file and its backup copies rests on that order, a crash at any moment included. The file is
@@ -24,10 +39,12 @@ public:
     // folder: the folder of the file's name that the write goes through; file: the identity of the file written.
     CInPlaceMarks(int folder, SFileId const& file);
 
-    // Gives the backup copy, complete but not yet flushed, its origin mark: the file it was made of (as old, the
-    // file's fstat), digest (that of what the copy holds) and the digest of the file's last whole contents; and
-    // keeps the file's contents mark as found, and the "rewriting" mark to come.
-    void recordOrigin(int file, struct stat const& old, int backup, std::string const& digest);
+    // Gives the backup copy, complete but not yet flushed, its origin mark: the file it was made of, the copy as
+    // made (its digest, that of what it holds, and its stamp) and the digest of the file's last whole contents; and
+    // keeps the file's contents mark as found, and the "rewriting" mark to come. found: the file's contents mark
+    // where it counts (trustedContents, ContentsMarks.h), and the write's judgement of whether that mark says the
+    // file was incomplete before the write.
+    void recordOrigin(int file, SFoundContents const& found, SMadeCopy const& copy);
     // Sets "rewriting" and flushes it. 0, or the flush's errno, the mark then put back as it was found.
     int markRewriting(int file);
     // Sets "whole" and flushes it. faultBeforeFlush, asked between the two, fails the flush with the errno it gives

@@ -9,6 +9,7 @@
 #include "thisapp/InPlaceProgress.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
+#include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 
@@ -60,10 +61,10 @@ public:
         , m_watch(watch)
         , m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
         , m_buffer(kCopyBufferBytes)
-        , m_lock({m_watch.progress, m_watch.withoutFileLocks, m_watch.waitingFor})
+        , m_lock(m_watch.lock)
         , m_backup(target.folder, target.name)
         , m_marks(target.folder, target.file)
-        , m_progress(m_watch.progress)
+        , m_progress(m_watch.lock.progress)
     { }
     ~CInPlaceWrite();
     CInPlaceWrite(CInPlaceWrite const&) = delete;
@@ -80,6 +81,7 @@ private:
     int measureOld();
     int reserve();
     int keepOld();
+    SFoundContents foundContents() const;
     int overwrite();
     // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
     // later ones only ask for Stop. What the copy is to end with, or 0.
@@ -260,16 +262,22 @@ int CInPlaceWrite::keepOld()
     err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
         return err;
-    if (::ftruncate(m_backup.file(), m_old.st_size) != 0)
-        return errno;
-    m_marks.recordOrigin(m_file.get(), m_old, m_backup.file(), copy.digest());
-    if (::fsync(m_backup.file()) != 0)
-        return errno;
-    err = m_backup.nameComplete();
+    err = m_backup.complete(m_old.st_size, [&](SCopyStamp const& stamp) {
+        m_marks.recordOrigin(m_file.get(), foundContents(), {m_backup.file(), copy.digest(), stamp});
+    });
     if (err != 0)
         return err;
     m_phase = EInPlaceStep::OldKept;
     return at(EInPlaceStep::OldKept);
+}
+
+// The file's contents mark, where it counts (trustedContents), and whether it says that the file is incomplete: where
+// that mark's copies are found, beside this name or the other name that job wrote through, or cannot be reached
+// (fileIncomplete, the judgement every look makes too).
+SFoundContents CInPlaceWrite::foundContents() const
+{
+    SContentsMark const trusted = trustedContents(m_file.get(), m_old);
+    return {trusted, fileIncomplete(m_target.folder, m_target.file, trusted) != EIncomplete::No};
 }
 
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them

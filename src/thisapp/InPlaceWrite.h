@@ -2,9 +2,8 @@
 
 #include "err/Result.h"
 #include "thisapp/FileIdentity.h"
+#include "thisapp/InPlaceLock.h"
 #include "thisapp/InPlaceStep.h"
-#include "thisapp/LockHolder.h"
-#include "thisapp/OutputNotice.h"
 
 #include <functional>
 #include <string>
@@ -23,24 +22,19 @@ struct SInPlaceTarget
     SFileId file;
 };
 
-// What a write in place asks of and tells the job it belongs to while it runs; either may be empty.
+// What a write in place asks of and tells the job it belongs to while it runs; any callback may be empty.
 struct SInPlaceWatch
 {
     // True once the job is to stop.
     std::function<bool()> stopRequested;
-    // How much of the write is done, 0 to 100: 0 while it waits for the lock, then the backup copy and the new
-    // contents in turn.
-    std::function<void(float percent)> progress;
-    // Told once, where the file's file system has no file locks, how far other jobs are kept from writing it at the
-    // same time: by its write claim, only those of this computer (WriteClaim.h); where no claim can be made, none.
-    std::function<void(EOutputNotice notice)> withoutFileLocks;
+    // What the wait for the file's lock tells (SLockWatch, InPlaceLock.h), held here whole so that the write hands it
+    // on as it is. Its progress is the whole write's, 0 to 100: 0 while it waits for the lock, then the backup copy
+    // and the new contents in turn.
+    SLockWatch lock;
     // Told once the file holds the new contents on the disk and its backup copy is gone (or kept, where it could not
     // be removed), while this write still holds the file (its lock or claim): what stands beside it can be judged
     // against this write before another job may make a copy of the new contents.
     std::function<void()> writtenWhole;
-    // Told while the write waits for a lock on the file, whose holder it is: when the wait begins, and again where
-    // another holder follows. The progress told next says the wait is over.
-    std::function<void(ELockHolder holder)> waitingFor;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or
@@ -54,12 +48,12 @@ struct SInPlaceWatch
 //      waits for at most a minute, holding the claim but no lock meanwhile, codes::OutputBusy after that, or
 //      codes::OutputBusyByProgram where the last holder was another program, and ends at once on Stop; a lock of either
 //      kind that another program holds, a read lock included, is waited for the same way, a write under it changing
-//      what that program reads, and watch.waitingFor hears whose lock it waits for: another job's where that job holds
-//      the claim, else another program's); both kinds are kept, except where the file system makes the two meet (SMB):
-//      there the record lock alone, which keeps every flock() out too; where the file system has no record locks, the
-//      claim keeps out the jobs of this computer the same way, and watch.withoutFileLocks hears it; where no claim can
-//      be made for another reason than another holder (a sandbox that refuses Unix sockets), the write goes on without
-//      one, and where it has no record locks either, watch.withoutFileLocks hears that;
+//      what that program reads, and watch.lock.waitingFor hears whose lock it waits for: another job's where that job
+//      holds the claim, else another program's); both kinds are kept, except where the file system makes the two meet
+//      (SMB): there the record lock alone, which keeps every flock() out too; where the file system has no record
+//      locks, the claim keeps out the jobs of this computer the same way, and watch.lock.withoutFileLocks hears it;
+//      where no claim can be made for another reason than another holder (a sandbox that refuses Unix sockets), the
+//      write goes on without one, and where it has no record locks either, watch.lock.withoutFileLocks hears that;
 //   2. the room the new contents take is reserved in the file from its start, holes included (where writing over
 //      blocks takes new ones, as on btrfs, the free room is measured instead); a full disk refuses with
 //      codes::OutputNotSaved + {3, ENOSPC}, every name as it was and what was reserved given back;

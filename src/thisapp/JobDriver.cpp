@@ -256,9 +256,10 @@ Result2 writeAndCommit(char const* tag, nimbral::io::IStreamFile& in, internal::
     Result2 const result = run(in, out.stream(), &relay);
     if (result.isSet() || !relay.reportedSuccess())
         return result;
-    Result2 const saved = out.commit({stopRequested, [&relay](float percent) { relay.outputSaving(percent); },
-        [&relay](EOutputNotice notice) { relay.outputNotice(notice); }, [&] { older = markOlder(tag, out); },
-        [&relay](ELockHolder holder) { relay.outputWaiting(holder); }});
+    internal::SLockWatch const lock{[&relay](float percent) { relay.outputSaving(percent); },
+        [&relay](EOutputNotice notice) { relay.outputNotice(notice); },
+        [&relay](ELockHolder holder) { relay.outputWaiting(holder); }};
+    Result2 const saved = out.commit({stopRequested, lock, [&] { older = markOlder(tag, out); }});
     if (saved.primary == codes::Stopped) {
         stopped = true;
         return {};

@@ -1,5 +1,5 @@
 // Links into a test program in place of the C library's renameat2, unlinkat, openat, fsetxattr, fremovexattr,
-// fallocate and fstatvfs (FileSystemFaults.h).
+// fallocate, fstatvfs and pwrite (FileSystemFaults.h).
 #include "FileSystemFaults.h"
 
 #include <cerrno>
@@ -33,6 +33,8 @@ SFault g_open;
 SFault g_setAttribute;
 SFault g_removeAttribute;
 bool g_ramfs = false;
+bool g_noPunch = false;
+int g_emptyWrites = 0;
 SFault g_beforeOpen;
 std::function<void()> g_openAct;
 
@@ -105,6 +107,18 @@ void answerAsRamfs(bool on)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_ramfs = on;
+}
+
+void refuseHolePunching(bool on)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_noPunch = on;
+}
+
+void writeNothing(int times)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_emptyWrites = times;
 }
 
 } // namespace qvtest
@@ -190,11 +204,36 @@ bool answeringAsRamfs()
     return g_ramfs;
 }
 
+bool refused(int fallocateMode)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_ramfs || (g_noPunch && (fallocateMode & FALLOC_FL_PUNCH_HOLE) != 0);
+}
+
+// Whether this write is one that writes nothing.
+bool writesNothing()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_emptyWrites == 0)
+        return false;
+    --g_emptyWrites;
+    return true;
+}
+
+ssize_t write(char const* name, int fd, void const* bytes, size_t count, off_t offset)
+{
+    if (count > 0 && writesNothing())
+        return 0;
+    using Pwrite = ssize_t (*)(int, void const*, size_t, off_t);
+    static Pwrite const write = real<Pwrite>(name);
+    return write(fd, bytes, count, offset);
+}
+
 } // namespace
 
 extern "C" int fallocate(int fd, int mode, off_t offset, off_t length)
 {
-    if (answeringAsRamfs()) {
+    if (refused(mode)) {
         errno = EOPNOTSUPP;
         return -1;
     }
@@ -213,4 +252,14 @@ extern "C" int fstatvfs(int fd, struct statvfs* info)
         info->f_files = info->f_ffree = info->f_favail = 0;
     }
     return result;
+}
+
+extern "C" ssize_t pwrite(int fd, void const* bytes, size_t count, off_t offset)
+{
+    return write("pwrite", fd, bytes, count, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, void const* bytes, size_t count, off_t offset)
+{
+    return write("pwrite64", fd, bytes, count, offset);
 }

@@ -32,4 +32,11 @@ void refuseAttributeRemoval(std::string const& prefix, int err);
 // ahead, and fstatvfs gives no figures (every count 0), as a file system without a size of its own.
 void answerAsRamfs(bool on);
 
+// While on, fallocate refuses to punch holes (EOPNOTSUPP), as on file systems that can reserve room but not give it
+// back; room is still reserved.
+void refuseHolePunching(bool on);
+
+// The next times pwrite calls write nothing and give 0, as a device that takes no more without telling why would.
+void writeNothing(int times);
+
 } // namespace qvtest

@@ -24,6 +24,9 @@ std::mutex g_mutex;
 bool g_recording = false;
 std::string g_outputPath;
 ino_t g_output = 0;
+// The output's folder, as fstat tells it.
+dev_t g_folderDevice = 0;
+ino_t g_folder = 0;
 int g_failFlush = 0;
 std::vector<qvtest::SFileEvent> g_events;
 
@@ -48,12 +51,22 @@ bool recorded(int fd, bool& output)
     return true;
 }
 
+// Whether fd is the output's folder, while recording; called with the mutex held.
+bool outputFolder(int fd)
+{
+    struct stat info
+    {
+    };
+    return g_recording && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_ino == g_folder
+        && info.st_dev == g_folderDevice;
+}
+
 void noteWrite(int fd)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     bool output = false;
     if (recorded(fd, output))
-        g_events.push_back({qvtest::SFileEvent::EKind::Write, output, {}, false, false});
+        g_events.push_back({qvtest::SFileEvent::EKind::Write, output, false, {}, false, false});
 }
 
 // Only the output's contents mark: what the marks of other files say is seen at their flushes.
@@ -63,17 +76,21 @@ void noteMarkChange(int fd, char const* name, std::string value)
     bool output = false;
     if (name == nullptr || std::strcmp(name, thisapp::internal::kContentsMark) != 0 || !recorded(fd, output) || !output)
         return;
-    g_events.push_back({qvtest::SFileEvent::EKind::MarkChange, true, std::move(value), false, false});
+    g_events.push_back({qvtest::SFileEvent::EKind::MarkChange, true, false, std::move(value), false, false});
 }
 
 // The errno the flush fails with in place of the real one, or 0.
 int noteFlush(int fd)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
+    if (outputFolder(fd)) {
+        g_events.push_back({qvtest::SFileEvent::EKind::Flush, false, true, {}, false, false});
+        return 0;
+    }
     bool output = false;
     if (!recorded(fd, output))
         return 0;
-    qvtest::SFileEvent event{qvtest::SFileEvent::EKind::Flush, output, {}, false, false};
+    qvtest::SFileEvent event{qvtest::SFileEvent::EKind::Flush, output, false, {}, false, false};
     event.contentsMark = attribute(-1, g_outputPath.c_str(), thisapp::internal::kContentsMark);
     if (!output)
         event.hasOrigin = !attribute(fd, nullptr, thisapp::internal::kBackupOriginMark).empty();
@@ -124,6 +141,13 @@ void recordFlushes(std::string const& outputPath, ino_t output, int failFlush)
     g_recording = true;
     g_outputPath = outputPath;
     g_output = output;
+    struct stat folder
+    {
+    };
+    std::string const folderPath = outputPath.substr(0, outputPath.find_last_of('/') + 1) + ".";
+    bool const known = ::stat(folderPath.c_str(), &folder) == 0;
+    g_folderDevice = known ? folder.st_dev : 0;
+    g_folder = known ? folder.st_ino : 0;
     g_failFlush = failFlush;
     g_events.clear();
 }

@@ -67,6 +67,24 @@ std::string makeSparseFile(TempDir const& dir, off_t size, std::vector<SRange> c
     return path;
 }
 
+// Each case with the most threads a copy starts, and with none: the calling thread then does the work, as where the
+// system gives no thread.
+template <class Case, std::size_t N>
+std::vector<std::pair<Case, unsigned>> withEachThreadCount(Case const (&cases)[N])
+{
+    std::vector<std::pair<Case, unsigned>> each;
+    for (unsigned const threads : {CDigestedCopy::kMostThreads, 0u}) {
+        for (Case const& c : cases)
+            each.emplace_back(c, threads);
+    }
+    return each;
+}
+
+std::string threadsShown(unsigned threads)
+{
+    return threads == 0 ? std::string(", no thread") : ", up to " + std::to_string(threads) + " threads";
+}
+
 std::string digestOf(std::string const& path, off_t size, int& err)
 {
     nimbral::io::CUniqueFd const fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -144,8 +162,8 @@ TEST(DigestedCopy, CopiesTheDataAndDigestsWhatItWrote)
             {{0, 100}, {chunk + 5, chunk + 9}, {2 * chunk - 1, 2 * chunk + 1}, {4 * chunk - 3, 4 * chunk}}},
         {"dense, blocks out of step with the stretches", 9 * chunk + 12345, {{0, 9 * chunk + 12345}}},
     };
-    for (SCase const& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (auto const& [c, threads] : withEachThreadCount(cases)) {
+        SCOPED_TRACE(c.what + threadsShown(threads));
         std::string const file = makeSparseFile(dir, c.size, c.data);
         std::string const copied = dir.path("copy");
         nimbral::io::CUniqueFd const from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -153,7 +171,7 @@ TEST(DigestedCopy, CopiesTheDataAndDigestsWhatItWrote)
         std::vector<SByteRange> data;
         for (SRange const& range : c.data)
             data.push_back({range.first, range.second});
-        CDigestedCopy copy(from.get(), to.get(), c.size, data);
+        CDigestedCopy copy(from.get(), to.get(), c.size, data, threads);
         off_t told = 0;
         EXPECT_EQ(copy.run([&told](off_t bytes) {
             told += bytes;
@@ -172,8 +190,9 @@ TEST(DigestedCopy, CopiesTheDataAndDigestsWhatItWrote)
     }
 }
 
-// What the caller is told of the blocks copied may end the copy at any block, with what it gives; a read or write
-// that fails ends it with its errno.
+// What the caller is told of the blocks copied may end the copy at any block, with what it gives, and hears of no
+// block after that; a read or write that fails ends it with its errno. The same where no thread is started and the
+// calling thread does the work.
 TEST(DigestedCopy, EndsWithWhatStopsIt)
 {
     TempDir const dir;
@@ -194,13 +213,15 @@ TEST(DigestedCopy, EndsWithWhatStopsIt)
         {"a read beyond the end", size + 1, O_WRONLY, -1, EIO},
         {"a write that fails", size, O_RDONLY, -1, EBADF},
     };
-    for (SCase const& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (auto const& [c, threads] : withEachThreadCount(cases)) {
+        SCOPED_TRACE(c.what + threadsShown(threads));
         nimbral::io::CUniqueFd const from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
         nimbral::io::CUniqueFd const to(::open(dir.path("copy").c_str(), c.openFlags | O_CREAT | O_CLOEXEC, 0600));
-        CDigestedCopy copy(from.get(), to.get(), c.size, {{0, c.size}});
+        CDigestedCopy copy(from.get(), to.get(), c.size, {{0, c.size}}, threads);
         int calls = 0;
         EXPECT_EQ(copy.run([&](off_t) { return calls++ == c.endAtCall ? c.expected : 0; }), c.expected);
+        if (c.endAtCall >= 0)
+            EXPECT_EQ(calls, c.endAtCall + 1);
     }
 }
 

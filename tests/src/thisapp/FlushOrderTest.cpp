@@ -63,6 +63,10 @@ std::string shown(std::vector<SFileEvent> const& events)
             continue;
         }
         text += event.kind == SFileEvent::EKind::Write ? "write " : "flush ";
+        if (event.folder) {
+            text += "folder\n";
+            continue;
+        }
         text += event.output ? "output" : "copy";
         if (event.kind == SFileEvent::EKind::Flush)
             text += " [" + stateOf(event.contentsMark) + (event.output || event.hasOrigin ? "" : ", no origin") + "]";
@@ -78,7 +82,10 @@ std::string shown(std::vector<SFileEvent> const& events)
 //   bytes);
 // - whatever is written to the output is flushed under "rewriting": new contents before "whole" is set, old contents
 //   put back before the earlier mark is;
-// - the backup copy carries its origin from its first flush on (the copy on the disk without it is told by no look).
+// - the backup copy carries its origin from its first flush on (the copy on the disk without it is told by no look);
+// - the output is written only once all that was written to the backup copy is flushed, and after that the folder,
+//   which puts the copy's name on the disk (a crash during the overwrite would leave the old contents in no file, or
+//   in a file under no name).
 // A flush the recorder failed puts nothing on the disk.
 std::string brokenRule(std::vector<SFileEvent> const& events)
 {
@@ -86,11 +93,22 @@ std::string brokenRule(std::vector<SFileEvent> const& events)
     // The states of the marks set since the output's last flush, any of which the disk may hold.
     std::set<std::string> unflushedMarks;
     bool unflushed = false;
+    bool copyFlushed = false;
+    bool copyUnflushed = false;
+    bool folderFlushedSinceCopy = false;
     for (SFileEvent const& event : events) {
         std::string const state = stateOf(event.contentsMark);
-        if (event.kind == SFileEvent::EKind::MarkChange) {
+        if (event.folder) {
+            folderFlushedSinceCopy = copyFlushed;
+        } else if (event.kind == SFileEvent::EKind::MarkChange) {
             unflushedMarks.insert(state);
+        } else if (event.kind == SFileEvent::EKind::Write && !event.output) {
+            copyUnflushed = true;
         } else if (event.kind == SFileEvent::EKind::Write && event.output) {
+            if (!copyFlushed || copyUnflushed)
+                return "the output written before the backup copy is flushed";
+            if (!folderFlushedSinceCopy)
+                return "the output written before the folder is flushed after the backup copy";
             if (!rewritingOnDisk)
                 return "the output written while its mark on the disk is not \"rewriting\"";
             for (std::string const& mayBe : unflushedMarks) {
@@ -104,11 +122,29 @@ std::string brokenRule(std::vector<SFileEvent> const& events)
             rewritingOnDisk = state == "rewriting";
             unflushedMarks.clear();
             unflushed = false;
-        } else if (event.kind == SFileEvent::EKind::Flush && !event.output && !event.hasOrigin) {
-            return "the backup copy flushed without its origin";
+        } else if (event.kind == SFileEvent::EKind::Flush && !event.output) {
+            if (!event.hasOrigin)
+                return "the backup copy flushed without its origin";
+            copyFlushed = true;
+            copyUnflushed = false;
+            folderFlushedSinceCopy = false;
         }
     }
     return {};
+}
+
+// The state of a mark of the output set since its last flush (the last such one), which the disk may not hold once
+// the write is over; empty where every mark set is on the disk.
+std::string markLeftUnflushed(std::vector<SFileEvent> const& events)
+{
+    std::string left;
+    for (SFileEvent const& event : events) {
+        if (event.kind == SFileEvent::EKind::MarkChange)
+            left = stateOf(event.contentsMark);
+        else if (event.kind == SFileEvent::EKind::Flush && event.output && !event.failed)
+            left.clear();
+    }
+    return left;
 }
 
 class FlushOrder : public testing::Test
@@ -192,6 +228,11 @@ TEST_F(FlushOrder, EachMarkIsOnTheDiskBeforeWhatItSpeaksOf)
         g_faultAt = EInPlaceStep::Start;
         ++index;
         EXPECT_EQ(brokenRule(events), "") << shown(events);
+        // The write ends with its mark on the disk: "whole" once it finished, the one found once the old contents
+        // are back. Where the flush of "rewriting" fails, the mark found is put back unflushed: nothing was written.
+        if (!c.failFirstFlush) {
+            EXPECT_EQ(markLeftUnflushed(events), "") << shown(events);
+        }
         EXPECT_EQ(result.primary, c.finishes ? nimbral::gen::Result{} : thisapp::codes::OutputNotSaved);
         if (c.finishes) {
             EXPECT_EQ(stateOf(contentsMarkOf(m_out)), "whole");

@@ -813,7 +813,7 @@ protected:
                 qvtest::killChild(std::exchange(holder, -1));
             return false;
         };
-        watch.waitingFor = [&done](thisapp::ELockHolder whose) { done.told.push_back(whose); };
+        watch.lock.waitingFor = [&done](thisapp::ELockHolder whose) { done.told.push_back(whose); };
         done.result
             = thisapp::internal::writeInPlace({folder.get(), "out", thisapp::internal::SFileId::fromStat(statOf(out))},
                 from.get(), static_cast<off_t>(done.newer.size()), watch, hooks);

@@ -138,6 +138,15 @@ TEST(Control, AnotherThreadStopsARunningJob)
     EXPECT_FALSE(encryptor->isBusy());
 }
 
+// Encrypts plain into out, a stop asked after each write: the last one's comes after the loop's last look.
+Result2 encryptStoppedAtEachWrite(
+    ISymmetricEncryptor& encryptor, ByteVector const& plain, TestOutStream& out, RecordingCallback& callback)
+{
+    TestInStream in(plain);
+    out.afterWrite = [&encryptor] { encryptor.stop(); };
+    return encryptor.encryptWithKey(&in, &out, kKey, kIv, false, &callback, 0);
+}
+
 // A stop that comes after the last byte was written is reported as a stop, the output complete all the same; the
 // request stays asked until the next job, for whoever goes on with the output (it may yet be put in place).
 TEST(Control, AStopAfterTheLastWriteIsReportedWithTheOutputComplete)
@@ -145,17 +154,32 @@ TEST(Control, AStopAfterTheLastWriteIsReportedWithTheOutputComplete)
     ByteVector const plain = randomBytes(3000);
     auto encryptor = makeEncryptor();
     RecordingCallback callback;
-    TestInStream in(plain);
     TestOutStream out;
-    out.afterWrite = [&] { encryptor->stop(); };
 
-    Result2 const r = encryptor->encryptWithKey(&in, &out, kKey, kIv, false, &callback, 0);
+    Result2 const r = encryptStoppedAtEachWrite(*encryptor, plain, out, callback);
 
     EXPECT_EQ(r, Result2{});
     EXPECT_TRUE(callback.stopped);
     EXPECT_TRUE(encryptor->isStopped());
     EXPECT_FALSE(encryptor->isBusy());
     EXPECT_EQ(out.bytes, encrypted(plain));
+}
+
+// A stop that comes with the write that fails the job does not hide the failure: the job is reported failed, with
+// the write's error, not stopped.
+TEST(Control, AStopAtAFailingWriteLeavesTheJobFailed)
+{
+    auto encryptor = makeEncryptor();
+    RecordingCallback callback;
+    TestOutStream out;
+    out.room = 100;
+
+    Result2 const r = encryptStoppedAtEachWrite(*encryptor, randomBytes(3000), out, callback);
+
+    EXPECT_TRUE(r.isSet());
+    EXPECT_EQ(callback.result, r);
+    EXPECT_FALSE(callback.stopped);
+    EXPECT_TRUE(encryptor->isStopped());
 }
 
 TEST(Control, ASecondJobOnABusyObjectIsRefused)
