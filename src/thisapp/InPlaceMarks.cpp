@@ -31,7 +31,7 @@ void CInPlaceMarks::recordOrigin(int file, struct stat const& old, int backup, s
     struct stat copy
     {
     };
-    SCopyStamp const stamp = ::fstat(backup, &copy) == 0 ? SCopyStamp::of(copy) : SCopyStamp{};
+    SFileStamp const stamp = ::fstat(backup, &copy) == 0 ? SFileStamp::of(copy) : SFileStamp{};
     (void)setMark(backup, kBackupOriginMark, SBackupOrigin{m_file, digest, wholeDigest, stamp, {}}.text());
 }
 
