@@ -271,6 +271,61 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
     }
 }
 
+// The output of an encryption vouches for its input only while it stands at its path as the job left it: the same file,
+// in the same state, with the same contents mark. Reached as the job reached it, through a link at its path too.
+TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
+{
+    const struct
+    {
+        const char* name;
+        // What happens to the output once the job has left it: "", "removed", "replaced" (another file renamed over
+        // it), "time put back" (written over in place, its modification time set back), "marked" (the record holds
+        // a contents mark the file no longer carries, as after another job's write in place within one second).
+        const char* change;
+        bool throughLink;
+        bool stands;
+    } cases[] = {
+        {"unchanged", "", false, true},
+        {"through a link", "", true, true},
+        {"removed", "removed", false, false},
+        {"replaced", "replaced", false, false},
+        {"time put back", "time put back", false, false},
+        {"marked", "marked", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QLatin1String(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString output = makeFile(QLatin1String(c.name) + QStringLiteral("/out.enc"), 10);
+        const QByteArray name = QFile::encodeName(output);
+        QString named = output;
+        if (c.throughLink) {
+            named = folder + QStringLiteral("/link.enc");
+            ASSERT_EQ(::symlink("out.enc", QFile::encodeName(named).constData()), 0);
+        }
+        struct stat left = {};
+        ASSERT_EQ(::stat(name.constData(), &left), 0);
+        thisapp::SOutputWritten written;
+        written.state = thisapp::SFileState::of(left);
+        const std::string change = c.change;
+        if (change == "removed") {
+            ASSERT_TRUE(QFile::remove(output));
+        } else if (change == "replaced") {
+            const QString other = makeFile(QLatin1String(c.name) + QStringLiteral("/other.enc"), 10);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), name.constData()), 0);
+        } else if (change == "time put back") {
+            passLastChange(left);
+            ASSERT_TRUE(overwriteInPlace(name, "0123456789"));
+            const struct timespec times[2] = {left.st_atim, left.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        } else if (change == "marked") {
+            written.contentsMark = "a mark of another job's";
+        }
+
+        EXPECT_EQ(thisapp::outputStandsAsWritten(named, written), c.stands);
+    }
+}
+
 // The input's removal walks to the input as output paths are walked: a path through another user's link in a shared
 // folder is refused even where what it leads to is the file the job read (the link could lead anywhere the moment
 // after), and so is another user's file in a shared folder. Both are kept, for the superuser and an ordinary user.
