@@ -1664,24 +1664,8 @@ private slots:
                 qWarning("the other user could not swap the folder");
         };
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            if (ordinaryUser)
-                qputenv("HOME", QFile::encodeName(top + "/home"));
-            {
-                CAppSettings settings;
-                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, whileAsked);
-            }
-            CTestWindow window;
-            window.yesNoAnswer = true;
-            (whileAsked ? window.whileAsked : window.atJobStart) = swap;
-            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            runJob(window, true, input, top + "/out/data.enc", "pw");
-            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
-                .toStdString();
-        };
-        std::string const answer
-            = ordinaryUser ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, top + "/out/data.enc",
+            whileAsked, [&](CTestWindow& window) { (whileAsked ? window.whileAsked : window.atJobStart) = swap; });
         qvtest::killChild(other);
         for (int const fd : {order[0], order[1], done[0], done[1]})
             ::close(fd);
@@ -1811,23 +1795,7 @@ private slots:
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
         QCOMPARE(::lchown(link.constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            qputenv("HOME", QFile::encodeName(top + "/home"));
-            {
-                CAppSettings settings;
-                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
-            }
-            CTestWindow window;
-            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            runJob(window, true, input, top + "/out/a.enc", "pw");
-            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
-                .toStdString();
-        };
-        QByteArray const home = qgetenv("HOME");
-        std::string const answer
-            = ordinaryUser ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
-        qputenv("HOME", home);
+        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, top + "/out/a.enc", false);
 
         QCOMPARE(QString::fromStdString(answer), "File was encrypted successfully|" + kInputDeleted);
         QVERIFY(!QFileInfo::exists(file));
@@ -1929,23 +1897,7 @@ private slots:
         QVERIFY(makeFileOf(input, sampleBytes(500), 0600, owner, group));
         QCOMPARE(::chmod(QFile::encodeName(top + "/closed").constData(), 0555), 0);
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            qputenv("HOME", QFile::encodeName(top + "/home"));
-            {
-                CAppSettings settings;
-                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
-            }
-            CTestWindow window;
-            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            runJob(window, true, input, top + "/out/data.enc", "pw");
-            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
-                .toStdString();
-        };
-        QByteArray const home = qgetenv("HOME");
-        std::string const answer
-            = switching ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
-        qputenv("HOME", home);
+        std::string const answer = encryptDeletingInput(switching, top + "/home", input, top + "/out/data.enc", false);
 
         QStringList const said = QString::fromStdString(answer).split('|');
         QCOMPARE(said.size(), 2);
@@ -2724,6 +2676,35 @@ private:
         writeAll(path, bytes);
         QByteArray const name = QFile::encodeName(path);
         return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
+    }
+
+    // An encryption of input into output in a new window with the options set to delete the input (asking first
+    // where confirm, answered Yes), its home at home, by this process or by a forked child that has become the
+    // ordinary user; prepare sets the window up further. The message line and the input's details, joined by "|".
+    std::string encryptDeletingInput(bool ordinaryUser, QString const& home, QString const& input,
+        QString const& output, bool confirm, std::function<void(CTestWindow&)> const& prepare = {})
+    {
+        std::function<std::string()> const run = [&]() -> std::string {
+            qputenv("HOME", QFile::encodeName(home));
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, confirm);
+            }
+            CTestWindow window;
+            window.yesNoAnswer = true;
+            if (prepare)
+                prepare(window);
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            runJob(window, true, input, output, "pw");
+            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
+                .toStdString();
+        };
+        QByteArray const saved = qgetenv("HOME");
+        std::string const answer
+            = ordinaryUser ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        qputenv("HOME", saved);
+        return answer;
     }
 
     void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)
