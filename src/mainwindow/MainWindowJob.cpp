@@ -614,7 +614,10 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     if (confirm) {
         QString const text = tr("Are you sure you want to delete the input file after encryption?") + "\n" + tr("File")
             + ": '" + input + "'\n";
-        if (!askYesNo(tr("Deleting the input file"), text))
+        bool const confirmed = askYesNo(tr("Deleting the input file"), text);
+        // The output's details may describe a file that was removed or changed while the question was open.
+        printOutputFileDetails();
+        if (!confirmed)
             return;
     }
     // Compared after the answer: the output and the input may have been changed, replaced or removed while the
@@ -622,8 +625,6 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     // for what stands at their names.
     thisapp::SInputRemoval const removal = thisapp::removeEncryptedInput(input, QString::fromStdString(job.outputPath),
         job.inputRead ? &*job.inputRead : nullptr, job.outputWritten ? &*job.outputWritten : nullptr);
-    // The output's details may describe a file that was removed or changed since they were shown.
-    printOutputFileDetails();
     QString const text = inputRemovalText(removal);
     // Nothing was removed where the text is empty, and a failed removal is not told.
     if (text.isEmpty())
