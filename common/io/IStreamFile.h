@@ -6,7 +6,8 @@
 #include "sync/SafeData.h"
 
 #include <cstdint>
-#include <sys/stat.h>
+
+struct stat;
 
 namespace nimbral::io {
 
@@ -43,10 +44,12 @@ public:
     // What the system says now of the file being read (fstat on the descriptor it is read through), whatever has
     // happened to its name since it was opened. False when nothing is open or fstat fails.
     bool fileStatus(struct stat& out) const;
+    // The descriptor the file is read through, -1 when nothing is open: for a watch on that very file. It stays this
+    // object's to close.
+    int descriptor() const;
 
 private:
     bool isOpen() const;
-    int descriptor() const;
     gen::Result openWith(char const* path, bool regularOnly);
 
     sync::internal::SafeData<sync::Locker, CUniqueFd> m_fd;

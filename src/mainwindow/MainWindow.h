@@ -38,6 +38,10 @@ class QAction;
 class QTimer;
 class QKeyEvent;
 
+namespace thisapp {
+struct SInputRemoval;
+}
+
 // The application's only top-level window: the two path fields, the algorithm selector, the progress line and one
 // encryption or decryption job at a time on its worker thread.
 class CMainWindow : public QMainWindow,
@@ -96,6 +100,7 @@ public:
     void onSideFilesFound(thisapp::SSideFiles const& found) override;
     void onOutputNotice(thisapp::EOutputNotice notice) override;
     void onInputRead(thisapp::SInputRead const& read) override;
+    void onOutputWritten(thisapp::SOutputWritten const& written) override;
 
     // thisapp::ICryptoAlgProvider
     int cryptoAlgCount() const override;
@@ -277,6 +282,8 @@ private:
     // the language just selected.
     void retranslate();
     void deleteInputAfterEncryption(thisapp::SEncryptData const& job);
+    // The input details' words for what the removal after an encryption did; empty where nothing is told.
+    QString inputRemovalText(thisapp::SInputRemoval const& removal) const;
     void openFolderOf(QString const& path);
     bool isStopRequested();
     void setStopRequested(bool requested);

@@ -391,6 +391,7 @@ nimbral::gen::Result CMainWindow::run(unsigned long threadId, long long)
     thisapp::SEncryptData job = m_encryptData.with([](thisapp::SEncryptData& record) {
         record.result = nimbral::gen::Result2{};
         record.inputRead.reset();
+        record.outputWritten.reset();
         return record;
     });
 
@@ -510,6 +511,12 @@ void CMainWindow::onInputRead(thisapp::SInputRead const& read)
     m_encryptData.with([&read](thisapp::SEncryptData& record) { record.inputRead = read; });
 }
 
+void CMainWindow::onOutputWritten(thisapp::SOutputWritten const& written)
+{
+    // Kept with the job's record: the input may be deleted after the job only while the output still stands so.
+    m_encryptData.with([&written](thisapp::SEncryptData& record) { record.outputWritten = written; });
+}
+
 void CMainWindow::onUiStopItem()
 {
     // The stop state belongs to a running job; a Stop pressed while idle leaves nothing behind.
@@ -586,6 +593,11 @@ void CMainWindow::onUiEncryptFinished()
     printOutputFileHeader();
     if (job.encrypt && !job.stopped && !failed)
         deleteInputAfterEncryption(job);
+    // The watch on the input served its removal alone; the record keeps what the job read without it.
+    m_encryptData.with([](thisapp::SEncryptData& record) {
+        if (record.inputRead)
+            record.inputRead->watch.reset();
+    });
 }
 
 void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
@@ -602,45 +614,51 @@ void CMainWindow::deleteInputAfterEncryption(thisapp::SEncryptData const& job)
     if (confirm) {
         QString const text = tr("Are you sure you want to delete the input file after encryption?") + "\n" + tr("File")
             + ": '" + input + "'\n";
-        if (!askYesNo(tr("Deleting the input file"), text))
+        bool const confirmed = askYesNo(tr("Deleting the input file"), text);
+        // The output's details may describe a file that was removed or changed while the question was open.
+        printOutputFileDetails();
+        if (!confirmed)
             return;
     }
-    // Where the input leads, for the user to be told where the file stays when the removal takes only a link to it.
-    QString const file = QFileInfo(input).canonicalFilePath();
-    // Compared after the answer: the file may have been changed or replaced while the question was open. A job that
-    // succeeded has told which file it read; without that, nothing vouches for what stands at the input's name.
-    thisapp::EInputRemoval const removal
-        = job.inputRead ? thisapp::removeReadInput(input, *job.inputRead) : thisapp::EInputRemoval::KeptChanged;
-    QString text;
-    switch (removal) {
-    case thisapp::EInputRemoval::RemovedFile:
-        text = tr("Input file has been deleted after the successfully encryption according to your options");
-        break;
-    // A link, or one name of a file that has others, leaves the file where it was: the details say where it stays.
-    case thisapp::EInputRemoval::RemovedLink:
-        text = tr("The link to the input file has been removed according to your options; the file it points to has "
-                  "been kept: %1")
-                   .arg(file);
-        break;
-    case thisapp::EInputRemoval::RemovedName:
-        text = tr("The name of the input file has been removed according to your options; the file has other names, "
-                  "and its contents stay under them");
-        break;
-    case thisapp::EInputRemoval::KeptChanged:
-        text = tr("The input file has been kept: it was changed or replaced after the encryption read it, so the "
-                  "output does not hold what it holds now");
-        break;
-    case thisapp::EInputRemoval::KeptPathRefused:
-        text = tr("The input file has been kept: its path passes through another user's folder, file or link in a "
-                  "shared folder");
-        break;
-    // Nothing was removed here, and a failed removal is not told.
-    case thisapp::EInputRemoval::Gone:
-    case thisapp::EInputRemoval::Failed:
+    // Compared after the answer: the output and the input may have been changed, replaced or removed while the
+    // question was open. A job that succeeded has told which files it read and wrote; without that, nothing vouches
+    // for what stands at their names.
+    thisapp::SInputRemoval const removal = thisapp::removeEncryptedInput(input, QString::fromStdString(job.outputPath),
+        job.inputRead ? &*job.inputRead : nullptr, job.outputWritten ? &*job.outputWritten : nullptr);
+    QString const text = inputRemovalText(removal);
+    // Nothing was removed where the text is empty, and a failed removal is not told.
+    if (text.isEmpty())
         return;
-    }
     m_ui->textEditInputFileDetails->setTextColor(thisapp::colorInfoText);
     m_ui->textEditInputFileDetails->setPlainText(text);
+}
+
+QString CMainWindow::inputRemovalText(thisapp::SInputRemoval const& removal) const
+{
+    switch (removal.outcome) {
+    case thisapp::ERemoval::RemovedFile:
+        return tr("Input file has been deleted after the successfully encryption according to your options");
+    // A link, or one name of a file that has others, leaves the file where it was: the details say where it stays.
+    case thisapp::ERemoval::RemovedLink:
+        return tr("The link to the input file has been removed according to your options; the file it points to has "
+                  "been kept: %1")
+            .arg(removal.file);
+    case thisapp::ERemoval::RemovedName:
+        return tr("The name of the input file has been removed according to your options; the file has other names, "
+                  "and its contents stay under them");
+    case thisapp::ERemoval::KeptChanged:
+        return tr("The input file has been kept: it was changed or replaced after the encryption read it, so the "
+                  "output does not hold what it holds now");
+    case thisapp::ERemoval::KeptOutputChanged:
+        return tr("The input file has been kept: the output file was removed or changed after the encryption");
+    case thisapp::ERemoval::KeptPathRefused:
+        return tr("The input file has been kept: its path passes through another user's folder, file or link in a "
+                  "shared folder");
+    case thisapp::ERemoval::Gone:
+    case thisapp::ERemoval::Failed:
+        break;
+    }
+    return QString();
 }
 
 void CMainWindow::enableWorkActions(bool enable)

@@ -191,12 +191,6 @@ void setContentsMark(int fd, std::string const& contents)
         (void)restoreMark(fd, kContentsMark, false, {});
 }
 
-SCopyStamp SCopyStamp::of(struct stat const& info)
-{
-    return {static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-}
-
 std::string SBackupOrigin::text() const
 {
     std::string const rest = knowsContents() ? digest + " " + wholeDigest + " " + std::to_string(stamp.bytes) + " "
@@ -219,7 +213,7 @@ bool SBackupOrigin::parse(std::string const& text, SBackupOrigin& origin)
     if (recorded.size() == 5 && isDigestText(recorded[0]) && isDigestText(recorded[1])) {
         parsed.digest = recorded[0];
         parsed.wholeDigest = recorded[1];
-        SCopyStamp& stamp = parsed.stamp;
+        SFileStamp& stamp = parsed.stamp;
         if (!numberOf(recorded[2], stamp.bytes) || !numberOf(recorded[3], stamp.seconds)
             || !numberOf(recorded[4], stamp.nanoseconds) || stamp.nanoseconds < 0 || stamp.nanoseconds > 999999999)
             return false;

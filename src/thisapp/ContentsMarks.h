@@ -1,6 +1,7 @@
 #pragma once
 
 #include "thisapp/FileIdentity.h"
+#include "thisapp/FileStamp.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,8 @@
 //   (cp -a, rsync -X, tar --xattrs) says nothing there.
 // - on each backup copy, its origin (kBackupOriginMark): the device and inode of the file it was made of, the digest
 //   of what it holds, the D of that file when the copy was made (another than its own where the file was
-//   incomplete then), and the copy's size and modification time then (SCopyStamp), so that a copy changed since is
-//   not taken for what its digest says.
+//   incomplete then), and the copy's size and modification time then (SFileStamp, FileStamp.h), so that a copy changed
+//   since is not taken for what its digest says.
 // Anyone who may write a file may set its marks too. A copy's origin is on a file of the job's user's, readable and
 // writable by that user alone; a file's contents mark counts only where nobody but this process's user could have set
 // it (trustedContents): otherwise whether the file is incomplete cannot be told, and the copies beside it are told as
@@ -84,22 +85,6 @@ int restoreMark(int fd, char const* name, bool had, std::string const& value);
 // without user attributes) the file carries none.
 void setContentsMark(int fd, std::string const& contents);
 
-// A backup copy's size and last modification, to the nanosecond, as the job that made it left it. A copy whose own
-// differ was changed since (edited by hand, say): its digest no longer tells what it holds.
-struct SCopyStamp
-{
-    std::uint64_t bytes = 0;
-    std::int64_t seconds = 0;
-    std::int64_t nanoseconds = 0;
-
-    static SCopyStamp of(struct stat const& info);
-    bool operator==(SCopyStamp const& other) const
-    {
-        return bytes == other.bytes && seconds == other.seconds && nanoseconds == other.nanoseconds;
-    }
-    bool operator!=(SCopyStamp const& other) const { return !(*this == other); }
-};
-
 // What a backup copy records of where it came from.
 struct SBackupOrigin
 {
@@ -108,8 +93,9 @@ struct SBackupOrigin
     // the same where the file was whole then. Both empty in a copy an earlier version made, which records neither.
     std::string digest;
     std::string wholeDigest;
-    // The copy as the job left it, where the digests are recorded.
-    SCopyStamp stamp;
+    // The copy as the job left it, where the digests are recorded. A copy whose own stamp differs was changed since
+    // (edited by hand, say): its digest no longer tells what it holds.
+    SFileStamp stamp;
     // In a copy an earlier version made: what followed the file's identity, kept as it was. Before digests, a token
     // of 16 hexadecimal digits, a space and that file's mark then; later, the two digests without the size and time.
     std::string olderFormatText;
@@ -119,7 +105,7 @@ struct SBackupOrigin
     bool ofIncomplete() const { return knowsContents() && digest != wholeDigest; }
     // The copy, info being what fstat says of it now, is as the job left it. Where no digest is recorded, nothing
     // is known of it to have changed.
-    bool unchangedIn(struct stat const& info) const { return !knowsContents() || SCopyStamp::of(info) == stamp; }
+    bool unchangedIn(struct stat const& info) const { return !knowsContents() || SFileStamp::of(info) == stamp; }
 
     std::string text() const;
     // True only for a text that text() gives back exactly, as for SContentsMark::parse; an earlier version's text

@@ -4,6 +4,7 @@
 #include "err/Result.h"
 #include "thisapp/InputRead.h"
 #include "thisapp/LockHolder.h"
+#include "thisapp/OutputWritten.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,9 @@ struct SEncryptData
     // The input file as the job read it, told by the job once it has read it; empty before (and for a job that could
     // not open it). Only this file may be deleted after the encryption.
     std::optional<SInputRead> inputRead;
+    // The output as the job left it in place, told by the job once it was; empty before (and for a job that put no
+    // regular file in place). The input may be deleted only while the output still stands so.
+    std::optional<SOutputWritten> outputWritten;
 };
 
 } // namespace thisapp

@@ -3,7 +3,9 @@
 #include "io/UniqueFd.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileSystemLinux.h"
+#include "thisapp/InputRead.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/OutputWritten.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,86 +35,67 @@ void grantOwnerReadWrite(int fd, mode_t mode)
         (void)::chmod(internal::descriptorPath(fd).c_str(), wanted);
 }
 
-// How the removal of one entry ended.
-enum class EEntryRemoval
-{
-    Removed,
-    Absent,
-    // The entry is not the file expected (removeEntryAt).
-    Changed,
-    Failed,
-};
-
 // Whether the entry opened as entry (its own state: before) is the input as the job read it. A link at the input's
-// name led the job to the file it names: that file is compared, as the link leads to it now.
-bool isInputAsRead(int folder, char const* name, struct stat const& before, SInputRead const& read)
+// name led the job to the file it names: that file is compared, as the link leads to it now, and its path is the file
+// judged (judged).
+bool isInputAsRead(int folder, char const* name, struct stat const& before, SInputRead const& read, QString& judged)
 {
     if (!S_ISLNK(before.st_mode))
-        return read.isUnchanged(SInputState::fromStat(before));
-    struct stat target
+        return read.isUnchanged(SFileState::of(before));
+    nimbral::io::CUniqueFd const target(::openat(folder, name, O_PATH | O_CLOEXEC));
+    struct stat info
     {
     };
-    return internal::statFresh(folder, name, 0, target) == 0 && read.isUnchanged(SInputState::fromStat(target));
+    if (!target || internal::statFresh(target.get(), std::string(), 0, info) != 0
+        || !read.isUnchanged(SFileState::of(info)))
+        return false;
+    std::string path;
+    if (internal::kernelPath(target.get(), path))
+        judged = QFile::decodeName(QByteArray::fromStdString(path));
+    return true;
 }
 
 // Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
-// is the input as the job read it; removed is left alone where nothing went.
-EEntryRemoval removeEntryAt(int folder, char const* name, SInputRead const* expected, ERemoved& removed)
+// is the input as the job read it (KeptChanged otherwise). judged: the file compared, where a link led to it.
+ERemoval removeEntryAt(int folder, char const* name, SInputRead const* expected, QString& judged)
 {
     // Opened once, without following a link: the type, the link count and the mode are this entry's own, so a link
     // put in the name's place between a test and a change cannot turn the change onto the file it names.
     nimbral::io::CUniqueFd const entry(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!entry)
-        return errno == ENOENT || errno == ENOTDIR ? EEntryRemoval::Absent : EEntryRemoval::Failed;
+        return errno == ENOENT || errno == ENOTDIR ? ERemoval::Gone : ERemoval::Failed;
     struct stat before
     {
     };
     if (internal::statFresh(entry.get(), std::string(), 0, before) != 0)
-        return EEntryRemoval::Failed;
-    if (expected != nullptr && !isInputAsRead(folder, name, before, *expected))
-        return EEntryRemoval::Changed;
+        return ERemoval::Failed;
+    if (expected != nullptr && !isInputAsRead(folder, name, before, *expected, judged))
+        return ERemoval::KeptChanged;
     // A file with other names outlives the removal of this one: its mode is not this removal's to change.
     if (S_ISREG(before.st_mode) && before.st_nlink == 1)
         grantOwnerReadWrite(entry.get(), before.st_mode);
     if (::unlinkat(folder, name, 0) != 0)
-        return errno == ENOENT ? EEntryRemoval::Absent : EEntryRemoval::Failed;
-    if (S_ISLNK(before.st_mode)) {
-        removed = ERemoved::Link;
-        return EEntryRemoval::Removed;
-    }
+        return errno == ENOENT ? ERemoval::Gone : ERemoval::Failed;
+    if (S_ISLNK(before.st_mode))
+        return ERemoval::RemovedLink;
     // Whether the file is gone is asked of the file after the removal, so that a name given to it meanwhile counts.
     struct stat after
     {
     };
     nlink_t const left
         = internal::statFresh(entry.get(), std::string(), 0, after) == 0 ? after.st_nlink : before.st_nlink - 1;
-    removed = left > 0 ? ERemoved::Name : ERemoved::File;
-    return EEntryRemoval::Removed;
+    return left > 0 ? ERemoval::RemovedName : ERemoval::RemovedFile;
 }
 
 // What a refused walk to the input's folder means for the input: the walk's own refusals (the shared-folder rule, a
 // start folder that cannot be judged) keep it; a folder of the path that is missing now means that the input is gone
 // from its name; any other failure of the file system is a failed removal.
-EInputRemoval walkRefusal(nimbral::gen::Result const& refused)
+ERemoval walkRefusal(nimbral::gen::Result const& refused)
 {
     using nimbral::gen::errnoResult;
     if (refused == errnoResult(ENOENT) || refused == errnoResult(ENOTDIR))
-        return EInputRemoval::Gone;
-    return refused.category == errnoResult(0).category ? EInputRemoval::Failed : EInputRemoval::KeptPathRefused;
-}
-
-EInputRemoval inputRemovalOf(ERemoved removed)
-{
-    switch (removed) {
-    case ERemoved::Link:
-        return EInputRemoval::RemovedLink;
-    case ERemoved::Name:
-        return EInputRemoval::RemovedName;
-    case ERemoved::File:
-    case ERemoved::Nothing:
-        break;
-    }
-    return EInputRemoval::RemovedFile;
+        return ERemoval::Gone;
+    return refused.category == errnoResult(0).category ? ERemoval::Failed : ERemoval::KeptPathRefused;
 }
 
 } // namespace
@@ -124,38 +107,50 @@ QString urlText(QString const& text, QString const& url)
         + QStringLiteral("</span></a></p></body></html>");
 }
 
-bool forceRemoveFile(QString const& path, ERemoved* removed)
+bool forceRemoveFile(QString const& path, ERemoval* removal)
 {
-    ERemoved gone = ERemoved::Nothing;
-    EEntryRemoval const outcome = removeEntryAt(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, gone);
-    bool const ok = outcome == EEntryRemoval::Removed || outcome == EEntryRemoval::Absent;
-    if (removed != nullptr)
-        *removed = gone;
-    return ok;
+    QString judged;
+    ERemoval const outcome = removeEntryAt(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, judged);
+    if (removal != nullptr)
+        *removal = outcome;
+    return outcome != ERemoval::Failed;
 }
 
-EInputRemoval removeReadInput(QString const& path, SInputRead const& read)
+SInputRemoval removeReadInput(QString const& path, SInputRead const& read)
 {
+    SInputRemoval removal{ERemoval::Failed, path};
     // The last link is not followed: a link at the input's name is removed as a link.
     internal::SOutputEnd end;
     nimbral::gen::Result const walked
-        = internal::walkOutputPath(QFile::encodeName(path).toStdString(), false, end, true);
+        = internal::walkOutputPath(QFile::encodeName(path).toStdString(), false, end, internal::EWalkFor::Comparing);
     if (walked.isSet())
-        return walkRefusal(walked);
-    if (!end.missing.empty() || !end.exists)
-        return EInputRemoval::Gone;
-    ERemoved removed = ERemoved::Nothing;
-    switch (removeEntryAt(end.folder.get(), end.name.c_str(), &read, removed)) {
-    case EEntryRemoval::Removed:
-        return inputRemovalOf(removed);
-    case EEntryRemoval::Absent:
-        return EInputRemoval::Gone;
-    case EEntryRemoval::Changed:
-        return EInputRemoval::KeptChanged;
-    case EEntryRemoval::Failed:
-        break;
-    }
-    return EInputRemoval::Failed;
+        removal.outcome = walkRefusal(walked);
+    else if (!end.missing.empty() || !end.exists)
+        removal.outcome = ERemoval::Gone;
+    else
+        removal.outcome = removeEntryAt(end.folder.get(), end.name.c_str(), &read, removal.file);
+    return removal;
+}
+
+bool outputStandsAsWritten(QString const& path, SOutputWritten const& written)
+{
+    // The links on the way and at the end are followed as the job's own walk followed them to the file it wrote.
+    internal::SOutputEnd end;
+    SOutputWritten now;
+    return !internal::walkOutputPath(QFile::encodeName(path).toStdString(), true, end, internal::EWalkFor::Comparing)
+                .isSet()
+        && end.missing.empty() && end.exists && internal::regularFileAt(end.folder.get(), end.name, now)
+        && now == written;
+}
+
+SInputRemoval removeEncryptedInput(
+    QString const& input, QString const& output, SInputRead const* read, SOutputWritten const* written)
+{
+    if (written == nullptr || !outputStandsAsWritten(output, *written))
+        return {ERemoval::KeptOutputChanged, input};
+    if (read == nullptr)
+        return {ERemoval::KeptChanged, input};
+    return removeReadInput(input, *read);
 }
 
 bool namesOneFile(std::string const& a, std::string const& b)
@@ -196,7 +191,7 @@ bool createDirForFile(QString const& path)
     // Walked and made as a job makes its output's folders: a path typed by the user may lead through a shared folder
     // such as /tmp, where another user's link or folder must not decide where new folders appear.
     internal::SOutputEnd end;
-    if (internal::walkOutputPath(path.toStdString(), true, end, true).isSet())
+    if (internal::walkOutputPath(path.toStdString(), true, end, internal::EWalkFor::Looking).isSet())
         return false;
     internal::CMadeFolders folders;
     if (folders.makeFor(end).isSet())

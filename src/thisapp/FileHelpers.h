@@ -1,7 +1,5 @@
 #pragma once
 
-#include "thisapp/InputRead.h"
-
 #include <QString>
 
 #include <string>
@@ -9,59 +7,71 @@
 // File-system helpers shared by the main window and its dialogs. They report failure only by their results.
 namespace thisapp {
 
+struct SInputRead;
+struct SOutputWritten;
+
 // The HTML of a clickable, underlined blue link; neither argument is escaped, so callers pass fixed texts only.
 QString urlText(QString const& text, QString const& url);
-// What forceRemoveFile removed.
-enum class ERemoved
+// What a removal did. forceRemoveFile ends in one of the first five.
+enum class ERemoval
 {
-    // Nothing: no entry was there, or none could be removed.
-    Nothing,
     // The only name of a file (or of another entry that is not a link): the file is gone.
-    File,
-    // A symbolic link: the file it names stays as it is, its permissions included.
-    Link,
-    // One name of a file that has others (hard links): the file stays under its other names, its contents and its
-    // permissions as they were.
-    Name,
+    RemovedFile,
+    // A symbolic link: gone, the file it names kept as it is, its permissions included.
+    RemovedLink,
+    // One name of a file that has others (hard links): gone, the file kept under its other names, its contents and
+    // its permissions as they were.
+    RemovedName,
+    // Nothing stood at the name (moved or deleted by someone else): nothing was removed.
+    Gone,
+    // The removal failed (a folder that may not be written or searched, ...).
+    Failed,
+    // Kept: what stands at the input's name is not the file the job read, or not as the job read it (replaced,
+    // written to or appended to since the job opened it), so its present contents are in no output.
+    KeptChanged,
+    // Kept: the output no longer stands at its path as the job left it (removed, replaced or changed since), so
+    // nothing vouches that the input's contents are anywhere else.
+    KeptOutputChanged,
+    // Kept: the path to the input passes through another user's folder, file or link in a shared folder (the rule
+    // that output paths are walked by, walkOutputPath in OutputPath.h): such a folder or link could lead the removal
+    // to a file elsewhere. The input itself is judged as any entry on the way: another user's file in a shared folder
+    // is theirs to delete.
+    KeptPathRefused,
 };
 
 // Removes a file even when it is read-only; true when it does not exist. The entry at path is opened once without
 // following a link, and what is judged and changed is that entry's own file: a symbolic link is removed as a link,
 // and a regular file whose only name this is gets read and write permission for its owner first (a failed change
 // alone is no failure), while a file that outlives the removal under other names keeps its mode.
-// removed, if given: what went.
-bool forceRemoveFile(QString const& path, ERemoved* removed = nullptr);
-// What removeReadInput did with the input of an encryption.
-enum class EInputRemoval
+// removal, if given: what it did (one of RemovedFile, RemovedLink, RemovedName, Gone, Failed).
+bool forceRemoveFile(QString const& path, ERemoval* removal = nullptr);
+
+// What the removal of an encryption's input did, and the file it judged: the input's own, or, for a link at the
+// input's name, the file that link led to (which stays). Empty where nothing was judged.
+struct SInputRemoval
 {
-    // The input's only name, and so the file: gone.
-    RemovedFile,
-    // A symbolic link at the input's name: gone, the file it names kept as it is.
-    RemovedLink,
-    // One name of a file that has others (hard links): gone, the file kept under its other names.
-    RemovedName,
-    // Nothing stands at the input's name any more (moved or deleted by someone else): nothing was removed.
-    Gone,
-    // Kept: what stands at the input's name is not the file the job read, or not as the job read it (replaced,
-    // written to or appended to since the job opened it), so its present contents are in no output.
-    KeptChanged,
-    // Kept: the path to the input passes through another user's folder, file or link in a shared folder (the rule
-    // that output paths are walked by, walkOutputPath in OutputPath.h): such a folder or link could lead the removal
-    // to a file elsewhere. The input itself is judged as any entry on the way: another user's file in a shared folder
-    // is theirs to delete.
-    KeptPathRefused,
-    // The removal failed (a folder that may not be written or searched, ...).
-    Failed,
+    ERemoval outcome = ERemoval::Failed;
+    QString file;
 };
 
 // Removes the input of an encryption once it has ended, but only the file the job read, unchanged since it read it
-// (read, the job's own record of it). The input's folder is reached by the walk output paths take (one walk, the
-// shared-folder rule applied to every entry on the way), and the entry is looked at and removed relative to that
-// folder's descriptor, so a folder of the path swapped for a link meanwhile cannot take the removal elsewhere. The
-// last name is handled as forceRemoveFile handles it: a link there is removed as a link while it still leads to the
-// file read, and a file whose only name this is gets read and write permission for its owner first.
+// (read, the job's own record of it: its state and its watch, InputRead.h). The input's folder is reached by the walk
+// output paths take (one walk, the shared-folder rule applied to every entry on the way; another user's link outside
+// such a folder binds nothing, as the comparison admits only the file read), and the entry is looked at and removed
+// relative to that folder's descriptor, so a folder of the path swapped for a link meanwhile cannot take the removal
+// elsewhere. The last name is handled as forceRemoveFile handles it: a link there is removed as a link while it still
+// leads to the file read, and a file whose only name this is gets read and write permission for its owner first.
 // forceRemoveFile, by contrast, removes whatever stands at a path: for files this program made itself.
-EInputRemoval removeReadInput(QString const& path, SInputRead const& read);
+SInputRemoval removeReadInput(QString const& path, SInputRead const& read);
+// Whether the output of an encryption still stands at its path as the job left it (written, the job's own record of
+// it): reached by the same walk, with the links on the way followed as the job followed them, the file there must be
+// the same file with the same state and contents mark.
+bool outputStandsAsWritten(QString const& path, SOutputWritten const& written);
+// The removal after an encryption: the input goes only while its output stands as the job left it (KeptOutputChanged
+// otherwise), and then as removeReadInput removes it. read or written null: the job did not tell it, and nothing
+// vouches for that file (KeptChanged, KeptOutputChanged).
+SInputRemoval removeEncryptedInput(
+    QString const& input, QString const& output, SInputRead const* read, SOutputWritten const* written);
 // Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by
 // device and inode. Names are compared exactly: where the file system tells case apart, "A.TXT" and "a.txt" are two
 // files, and where it folds case, device and inode catch the one file behind both names. The job's own same-file test

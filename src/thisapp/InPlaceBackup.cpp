@@ -33,14 +33,14 @@ int CInPlaceBackup::file() const
     return m_backup.get();
 }
 
-int CInPlaceBackup::complete(off_t size, std::function<void(SCopyStamp const& stamp)> const& mark)
+int CInPlaceBackup::complete(off_t size, std::function<void(SFileStamp const& stamp)> const& mark)
 {
     if (::ftruncate(m_backup.get(), size) != 0)
         return errno;
     struct stat made
     {
     };
-    mark(::fstat(m_backup.get(), &made) == 0 ? SCopyStamp::of(made) : SCopyStamp{});
+    mark(::fstat(m_backup.get(), &made) == 0 ? SFileStamp::of(made) : SFileStamp{});
     if (::fsync(m_backup.get()) != 0)
         return errno;
     return nameComplete();

@@ -29,7 +29,7 @@ public:
     // tells mark its stamp, final from then on, while nothing of it is on the disk yet, for the origin mark that goes
     // there with it; flushes it; and only then gives it its backup name (never replacing anything) and flushes the
     // folder. 0 or an errno.
-    int complete(off_t size, std::function<void(SCopyStamp const& stamp)> const& mark);
+    int complete(off_t size, std::function<void(SFileStamp const& stamp)> const& mark);
     // The name it has, for the log.
     std::string const& name() const;
     // Removes the copy and flushes the folder; what fails is told in the log. injected: the errno the removal fails

@@ -21,7 +21,7 @@ struct SMadeCopy
 {
     int fd = -1;
     std::string digest;
-    SCopyStamp stamp;
+    SFileStamp stamp;
 };
 
 // The marks a write in place sets (ContentsMarks.h), and the order in which it sets and flushes them: every word a

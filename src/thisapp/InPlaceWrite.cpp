@@ -262,7 +262,7 @@ int CInPlaceWrite::keepOld()
     err = copy.run([&](off_t bytes) { return told(bytes, EInPlaceStep::CopyingOld, first); });
     if (err != 0)
         return err;
-    err = m_backup.complete(m_old.st_size, [&](SCopyStamp const& stamp) {
+    err = m_backup.complete(m_old.st_size, [&](SFileStamp const& stamp) {
         m_marks.recordOrigin(m_file.get(), foundContents(), {m_backup.file(), copy.digest(), stamp});
     });
     if (err != 0)

@@ -85,6 +85,11 @@ void CJobCallbackRelay::inputRead(SInputRead const& read)
     tellOutput([&](IJobOutputCallback& output) { output.onInputRead(read); });
 }
 
+void CJobCallbackRelay::outputWritten(SOutputWritten const& written)
+{
+    tellOutput([&](IJobOutputCallback& output) { output.onOutputWritten(written); });
+}
+
 void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure, bool stopped)
 {
     if (!m_finished)

@@ -37,6 +37,8 @@ public:
     void outputNotice(EOutputNotice notice);
     // Tells the caller which input file the job read, and whether it changed while it was read.
     void inputRead(SInputRead const& read);
+    // Tells the caller which output file the job left in place, and as what.
+    void outputWritten(SOutputWritten const& written);
 
     // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
     // is set, or as stopped with an empty result when stopped is (the job was stopped while its output was put in

@@ -6,6 +6,7 @@
 #include "io/IStreamFile.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FileIdentity.h"
+#include "thisapp/FileWatch.h"
 #include "thisapp/InPlaceNeed.h"
 #include "thisapp/InodeFlagsLinux.h"
 #include "thisapp/JobCallbackRelay.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -291,17 +293,27 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
-// The input as the job read it: the state it had when it was opened, and whether its descriptor shows another one
-// now that the job has read it. A file that cannot be examined any more counts as changed: nothing vouches for it.
-SInputRead inputReadOf(nimbral::io::IStreamFile const& in, struct stat const& opened)
+// The input as the job read it: the state it had when it was opened, whether its descriptor shows another one now
+// that the job has read it, and the watch on it (held on past the job). A file that cannot be examined any more counts
+// as changed: nothing vouches for it.
+SInputRead inputReadOf(nimbral::io::IStreamFile const& in, struct stat const& opened, std::shared_ptr<CFileWatch> watch)
 {
     SInputRead read;
-    read.opened = SInputState::fromStat(opened);
+    read.opened = SFileState::of(opened);
+    read.watch = std::move(watch);
     struct stat now
     {
     };
-    read.changedWhileRead = !in.fileStatus(now) || SInputState::fromStat(now) != read.opened;
+    read.changedWhileRead = !in.fileStatus(now) || SFileState::of(now) != read.opened;
     return read;
+}
+
+// The output the job put in place, told as it stands once the job is done with it.
+void tellOutputWritten(internal::CJobOutput const& out, internal::CJobCallbackRelay& relay)
+{
+    SOutputWritten written;
+    if (out.written(written))
+        relay.outputWritten(written);
 }
 
 // Opens the input (a regular file only), removes the partial outputs killed jobs left, opens the output where the
@@ -319,6 +331,9 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     Result r = in.openRegular(data.inputPath.c_str());
     if (r.isSet())
         return logCodes(tag, kInputNotOpened, {r, {}});
+    // Made before the first read, on the very file read, so that any program's write to it from here on is seen,
+    // whatever its times say afterwards.
+    std::shared_ptr<CFileWatch> watch = CFileWatch::onOpenFile(in.descriptor());
     struct stat opened
     {
     };
@@ -334,9 +349,11 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
                                      : writeAndCommit(tag, in, *out, relay, stopRequested, run, stopped, older);
     bool const writtenWhole = !result.isSet() && !stopped && relay.reportedSuccess();
     if (inputKnown)
-        relay.inputRead(inputReadOf(in, opened));
+        relay.inputRead(inputReadOf(in, opened, std::move(watch)));
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out->removeTemporary();
+    if (writtenWhole)
+        tellOutputWritten(*out, relay);
     if (out->folder() < 0)
         return result;
     nimbral::io::CUniqueFd const folder(::fcntl(out->folder(), F_DUPFD_CLOEXEC, 0));
@@ -444,7 +461,8 @@ Result2 startDecrypt(SEncryptData const& data, std::shared_ptr<nimbral::crypto::
 SSideFiles sideFilesOfOutput(std::string const& outputPath)
 {
     internal::SOutputEnd end;
-    if (outputPath.empty() || internal::walkOutputPath(outputPath, true, end, true).isSet() || !end.missing.empty())
+    if (outputPath.empty() || internal::walkOutputPath(outputPath, true, end, internal::EWalkFor::Looking).isSet()
+        || !end.missing.empty())
         return {};
     return sideFilesBeside(end.folder.get(), end.name);
 }

@@ -146,13 +146,12 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
         return {};
     if (m_hooks.beforeCommit != nullptr)
         m_hooks.beforeCommit();
-    bool inPlace = false;
-    Result2 const put = m_found ? commitReplacing(watch, inPlace) : commitNew();
+    Result2 const put = m_found ? commitReplacing(watch) : commitNew();
     if (put.isSet())
         return put;
     // The new file is this job's, and held by it (its lock) until the job ends; a write in place tells this itself,
     // while it holds the file.
-    if (!inPlace && watch.writtenWhole)
+    if (!m_inPlace && watch.writtenWhole)
         watch.writtenWhole();
     if (m_hooks.afterCommit != nullptr)
         m_hooks.afterCommit();
@@ -193,7 +192,7 @@ Result2 CJobOutput::commitNew()
     return {};
 }
 
-Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch, bool& inPlace)
+Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
 {
     // Looked at, not opened for reading or writing: O_PATH opens anything without side effects.
     CUniqueFd const existingPath(::openat(m_folder.get(), m_name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -216,8 +215,24 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch, bool& inPlace)
     };
     if (::fstat(m_file.get(), &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
-    inPlace = true;
+    m_inPlace = true;
     return writeInPlace({m_folder.get(), m_name, m_existing}, m_file.get(), ours.st_size, watch, &m_hooks);
+}
+
+bool CJobOutput::written(SOutputWritten& output) const
+{
+    if (m_direct || !m_folder)
+        return false;
+    SFileId put = m_existing;
+    struct stat ours
+    {
+    };
+    if (!m_inPlace) {
+        if (::fstat(m_file.get(), &ours) != 0)
+            return false;
+        put = SFileId::fromStat(ours);
+    }
+    return regularFileAt(m_folder.get(), m_name, output) && output.state.id == put;
 }
 
 // Gives the new file what the existing one carries beside its bytes, as far as this process may; false where

@@ -7,6 +7,7 @@
 #include "thisapp/LockHolder.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/OutputWritten.h"
 #include "thisapp/WriteClaim.h"
 
 #include <optional>
@@ -105,12 +106,17 @@ public:
     // null where there was none.
     SFileId const* replaced() const { return m_found ? &m_existing : nullptr; }
 
+    // The output as this job left it, once commit has put it in place: the file this job wrote, as it stands at the
+    // output's name now. False for an output written directly (a device, a FIFO), and where the file at the name is
+    // not the one this job put there.
+    bool written(SOutputWritten& output) const;
+
 private:
     nimbral::gen::Result openDirect(struct stat const& found);
     nimbral::gen::Result openTemporary();
     void claimTemporary();
     nimbral::gen::Result2 commitNew();
-    nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch, bool& inPlace);
+    nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
     void dropContentsMark();
     bool giveExistingsTraits(struct stat const& existing, int existingPath);
     nimbral::gen::Result2 renameOverExisting();
@@ -136,6 +142,8 @@ private:
     // kHandedOverMark could not be taken off the output.
     bool m_markLeft = false;
     bool m_direct = false;
+    // The commit wrote the file found at the output in place, rather than putting the new file there.
+    bool m_inPlace = false;
     // What open found at the output: a regular file, and which.
     bool m_found = false;
     SFileId m_existing;

@@ -4,6 +4,7 @@
 #include "thisapp/LeftBackups.h"
 #include "thisapp/LockHolder.h"
 #include "thisapp/OutputNotice.h"
+#include "thisapp/OutputWritten.h"
 
 namespace thisapp {
 
@@ -32,6 +33,10 @@ public:
     // descriptor it was read through, so that whoever deletes the input afterwards deletes that file only, and only
     // while it is as it was read. Told for every job that opened its input. Ignored unless overridden.
     virtual void onInputRead(SInputRead const& read) { (void)read; }
+    // Once the output is in place, before the finished report: the regular file the job left at the output's name, so
+    // that whoever deletes the input afterwards does so only while that output still stands as the job left it. Told
+    // only for a job that put a regular file in place. Ignored unless overridden.
+    virtual void onOutputWritten(SOutputWritten const& written) { (void)written; }
 };
 
 } // namespace thisapp

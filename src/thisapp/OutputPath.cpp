@@ -134,8 +134,8 @@ bool nameIn(int folder, struct stat const& here, std::string& name)
     return false;
 }
 
-// What the kernel says the path of the folder held by fd is (its link on /proc): only a path from the root counts.
-// The kernel gives none for a folder whose path is longer than a page (ENAMETOOLONG), nor where /proc is missing.
+} // namespace
+
 bool kernelPath(int fd, std::string& path)
 {
     char buffer[PATH_MAX];
@@ -145,8 +145,6 @@ bool kernelPath(int fd, std::string& path)
     path.assign(buffer, static_cast<std::size_t>(length));
     return true;
 }
-
-} // namespace
 
 // Going up stops at the first folder the kernel gives the path of, so only the folders deeper than a page are looked
 // through for the entry that leads to the one below: those above it (a folder of root's that others may search but not
@@ -229,9 +227,10 @@ bool systemsOwnFolder(int folder)
 class CWalk
 {
 public:
-    CWalk(bool followLastLink, bool lookOnly, SOutputEnd& end)
+    CWalk(bool followLastLink, EWalkFor purpose, SOutputEnd& end)
         : m_followLastLink(followLastLink)
-        , m_lookOnly(lookOnly)
+        , m_lookOnly(purpose != EWalkFor::Writing)
+        , m_purpose(purpose)
         , m_end(end)
     { }
 
@@ -375,6 +374,19 @@ private:
         return {};
     }
 
+    // Whether a link in the folder reached binds where the walk ends to its owner's own: always, but for a walk that
+    // compares (EWalkFor::Comparing), which is bound only by links in a shared folder. A folder that cannot be
+    // examined counts as shared.
+    bool bindsToItsOwner() const
+    {
+        if (m_purpose != EWalkFor::Comparing)
+            return true;
+        struct stat folder
+        {
+        };
+        return ::fstat(m_end.folder.get(), &folder) != 0 || othersMayWrite(folder);
+    }
+
     // Where the walk ended, judged against the links it followed: what stands at the output's name, or the folder
     // that takes a new output (the deepest that exists, where folders are missing).
     Result judgeReach() const
@@ -398,7 +410,7 @@ private:
         // The kernel's own links are no user's making, whoever it shows as their owner.
         bool const kernels = onProcFs(m_end.folder.get());
         Result judged = judgeSharedFolderEntry(m_end.folder.get(), info);
-        if (judged.isOk() && !kernels)
+        if (judged.isOk() && !kernels && bindsToItsOwner())
             judged = noteLinkOwner(info.st_uid);
         if (judged.isSet())
             return judged;
@@ -505,6 +517,7 @@ private:
 
     bool const m_followLastLink;
     bool const m_lookOnly;
+    EWalkFor const m_purpose;
     SOutputEnd& m_end;
     std::deque<SStep> m_steps;
     int m_hops = 0;
@@ -512,10 +525,10 @@ private:
 
 } // namespace
 
-Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end, bool lookOnly)
+Result walkOutputPath(std::string const& path, bool followLastLink, SOutputEnd& end, EWalkFor purpose)
 {
     end = SOutputEnd();
-    return CWalk(followLastLink, lookOnly, end).run(path);
+    return CWalk(followLastLink, purpose, end).run(path);
 }
 
 Result judgeSharedFolderEntry(int folder, struct stat const& entry)

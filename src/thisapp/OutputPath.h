@@ -40,6 +40,21 @@ struct SOutputEnd
     std::optional<uid_t> linkOwner;
 };
 
+// What a walk of a path is for.
+enum class EWalkFor
+{
+    // Writing an output there: a pipe, terminal or device that a kernel link stands for is opened for writing.
+    Writing,
+    // Only looking at what stands there and beside it: nothing at all is opened for writing (end.opened stays empty).
+    Looking,
+    // Looking, for a caller that compares what stands there with a file it knows by identity and state (a job's
+    // input or output, to remove the input) and acts only where they agree: another user's link outside a shared
+    // folder (their own folder, a team folder without the sticky bit) binds nothing to that user's own there
+    // (judgeReachedThroughLink), since no other file passes the comparison. The shared-folder rule, and the binding
+    // of a link that stands in a shared folder, apply as ever.
+    Comparing,
+};
+
 // Walks path from the root, each component opened from the folder before it (openat with O_PATH and O_NOFOLLOW), so
 // that what is judged is what is used: links are read and followed here, folder links on the way included, and the
 // walk ends at the file the last link names, which may not exist yet (a dangling link names the file to make).
@@ -78,10 +93,9 @@ struct SOutputEnd
 // a circle (or further than the system follows), {3, ENOTDIR} when a file or a dangling folder link stands where a
 // folder is needed, {3, errno} for a folder that may not be searched or that vanished on the way.
 //
-// lookOnly: for a caller that only looks at what stands there and beside it. A pipe, terminal or device that a
-// kernel link stands for is then not opened (end.opened stays empty): nothing at all is opened for writing.
+// purpose: what the caller does with where the walk ends (EWalkFor).
 nimbral::gen::Result walkOutputPath(
-    std::string const& path, bool followLastLink, SOutputEnd& end, bool lookOnly = false);
+    std::string const& path, bool followLastLink, SOutputEnd& end, EWalkFor purpose = EWalkFor::Writing);
 
 // The shared-folder rule for one entry of folder, of any kind (file, FIFO, link, folder, device). A folder is shared
 // where other users may put entries in it: everyone may write it, sticky or not (/tmp, a 0777 folder), or it is
@@ -98,6 +112,10 @@ nimbral::gen::Result judgeSharedFolderEntry(int folder, struct stat const& entry
 // otherwise; {} where the walk followed no other user's link. Nothing is the own of an owner this process cannot see
 // (ownerOutsideNamespace).
 nimbral::gen::Result judgeReachedThroughLink(std::optional<uid_t> const& linkOwner, struct stat const& reached);
+
+// What the kernel says the path of the file or folder held by fd is (its link on /proc): only a path from the root
+// counts. The kernel gives none for a path longer than a page (ENAMETOOLONG), nor where /proc is missing.
+bool kernelPath(int fd, std::string& path);
 
 // The path from the root of the folder held by fd (opened in any way, O_PATH included), of any length: the kernel's
 // own answer (the folder's link on /proc) where it has one, which it gives up to a page. For a deeper folder, found

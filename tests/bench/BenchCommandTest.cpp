@@ -508,7 +508,7 @@ TEST_F(BenchCommand, AnIncompleteFileIsToldThroughItsOtherName)
     };
     ASSERT_EQ(::stat(backup.c_str(), &copy), 0);
     std::string const origin = thisapp::internal::SBackupOrigin{rewriting.file, rewriting.digest, rewriting.digest,
-        thisapp::internal::SCopyStamp::of(copy),
+        thisapp::SFileStamp::of(copy),
         {}}.text();
     ASSERT_EQ(::setxattr(backup.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     std::string const contents = rewriting.text();

@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,8 +51,11 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -113,6 +117,30 @@ QString const kInputKeptChanged
 QString const kInputKeptPathRefused
     = "The input file has been kept: its path passes through another user's folder, file or link in a shared folder";
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
+QString const kInputKeptOutputChanged
+    = "The input file has been kept: the output file was removed or changed after the encryption";
+
+// Bytes written over the start of a file, in place, as many as they replace, as a tag editor writes; the file's
+// modification time put back afterwards where asked, as such editors offer.
+QByteArray const kOverwrite = "0123456789";
+bool overwriteStart(QString const& path, bool putTimeBack)
+{
+    QByteArray const name = QFile::encodeName(path);
+    struct stat before = {};
+    if (::stat(name.constData(), &before) != 0)
+        return false;
+    nimbral::io::CUniqueFd const file(::open(name.constData(), O_WRONLY | O_CLOEXEC));
+    if (!file || ::pwrite(file.get(), kOverwrite.constData(), kOverwrite.size(), 0) != kOverwrite.size())
+        return false;
+    timespec const times[2] = {before.st_atim, before.st_mtim};
+    return !putTimeBack || ::futimens(file.get(), times) == 0;
+}
+
+// contents with their start overwritten as overwriteStart does it.
+QByteArray overwritten(QByteArray contents)
+{
+    return contents.replace(0, kOverwrite.size(), kOverwrite);
+}
 
 // A new version saved as editors save it: written beside the file, then renamed over it.
 QByteArray const kNewVersion = "new version, saved over the old one\n";
@@ -135,6 +163,34 @@ bool appendParagraph(QString const& path)
     bool const added = file.open(QIODevice::Append) && file.write(kParagraph) == kParagraph.size();
     file.close();
     return ::chmod(name.constData(), info.st_mode & 07777) == 0 && added;
+}
+
+// Waits for the next second of the clock that file systems stamp files by to begin.
+void startOfASecond()
+{
+    timespec now = {};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0)
+        ::usleep(useconds_t((1000000000L - now.tv_nsec) / 1000 + 1000));
+}
+
+// Makes the change a row names to path: "replaced ..." (a new version saved over it), "appended ...", "time put back
+// ..." (overwriteStart, the time put back), "output removed ...", "output replaced ..." (another file renamed over it,
+// as another job puts its output in place) or "output rewritten ..." (overwriteStart).
+bool makeFileChange(QString const& change, QString const& path)
+{
+    if (change.startsWith("replaced"))
+        return saveNewVersion(path);
+    if (change.startsWith("appended"))
+        return appendParagraph(path);
+    if (change.startsWith("time put back"))
+        return overwriteStart(path, true);
+    if (change.startsWith("output removed"))
+        return QFile::remove(path);
+    if (change.startsWith("output replaced")) {
+        writeAll(path + ".other", "another job's output");
+        return ::rename(QFile::encodeName(path + ".other").constData(), QFile::encodeName(path).constData()) == 0;
+    }
+    return change.startsWith("output rewritten") && overwriteStart(path, false);
 }
 
 // The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
@@ -1409,7 +1465,20 @@ private slots:
                                                         << "";
         QTest::newRow("through a hard link, refused") << true << true << false << 1 << true << "hard link"
                                                       << "";
-        // Contents that are in no output are never deleted: the input is kept, and the details say why.
+        // Contents that are in no output are never deleted: the input is kept, and the details say why. A write that
+        // puts the modification time back is one too.
+        QTest::newRow("time put back during the job") << true << false << false << 0 << true << "file"
+                                                      << "time put back during the job";
+        QTest::newRow("time put back while asked") << true << true << true << 1 << true << "file"
+                                                   << "time put back while asked";
+        // The output is what holds the input's contents: once it is removed, replaced (by another job, say) or
+        // written over in place, the input is all that holds them.
+        QTest::newRow("output removed while asked") << true << true << true << 1 << true << "file"
+                                                    << "output removed while asked";
+        QTest::newRow("output replaced while asked") << true << true << true << 1 << true << "file"
+                                                     << "output replaced while asked";
+        QTest::newRow("output rewritten while asked") << true << true << true << 1 << true << "file"
+                                                      << "output rewritten while asked";
         QTest::newRow("replaced during the job") << true << false << false << 0 << true << "file"
                                                  << "replaced during the job";
         QTest::newRow("appended during the job") << true << false << false << 0 << true << "file"
@@ -1453,14 +1522,13 @@ private slots:
         CTestWindow window;
         window.yesNoAnswer = answer;
         window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-        // Changed where it is read: through the link, the file the link names.
-        QString const changed = named == "symbolic link" ? linked : path("d.txt");
-        QByteArray expected = readAll(changed);
+        // Changed where it is read: through the link, the file the link names; or the output.
+        bool const ofOutput = change.startsWith("output");
+        QString const changed = ofOutput ? path("d.enc") : named == "symbolic link" ? linked : path("d.txt");
+        QByteArray const original = readAll(named == "symbolic link" ? linked : path("d.txt"));
+        QByteArray expected = original;
         std::atomic<bool> changeMade{false};
-        std::function<void()> const makeChange = [&] {
-            bool const replaced = change.startsWith("replaced");
-            changeMade = replaced ? saveNewVersion(changed) : appendParagraph(changed);
-        };
+        std::function<void()> const makeChange = [&] { changeMade = makeFileChange(change, changed); };
         if (change.endsWith("during the job"))
             window.atJobStart = makeChange;
         else if (change.endsWith("while asked"))
@@ -1469,6 +1537,8 @@ private slots:
             expected = kNewVersion;
         else if (change.startsWith("appended"))
             expected += kParagraph;
+        else if (change.startsWith("time put back"))
+            expected = overwritten(expected);
         runJob(window, true, path("d.txt"), path("d.enc"), "pw");
         window.atJobStart = nullptr;
         window.whileAsked = nullptr;
@@ -1480,13 +1550,18 @@ private slots:
                 "Are you sure you want to delete the input file after encryption?\nFile: '" + path("d.txt") + "'\n");
         }
         QCOMPARE(QFileInfo::exists(path("d.txt")) || QFileInfo(path("d.txt")).isSymLink(), inputKept);
-        QVERIFY(QFile::exists(path("d.enc")));
+        QCOMPARE(QFile::exists(path("d.enc")), change != "output removed while asked");
         if (!inputKept && !throughLink)
             QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
         if (!change.isEmpty()) {
-            QCOMPARE(readAll(changed), expected);
-            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputKeptChanged);
+            QCOMPARE(readAll(ofOutput ? path("d.txt") : changed), expected);
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
+                ofOutput ? kInputKeptOutputChanged : kInputKeptChanged);
         }
+        // The output's details describe what stands at its path now.
+        QCOMPARE(window.ui().textEditOutputFileDetails->toPlainText(), thisapp::outputFileDetails(path("d.enc")));
+        if (ofOutput)
+            return;
         if (throughLink && change.isEmpty()) {
             struct stat info = {};
             QCOMPARE(::stat(QFile::encodeName(linked).constData(), &info), 0);
@@ -1571,24 +1646,8 @@ private slots:
                 qWarning("the other user could not swap the folder");
         };
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            if (ordinaryUser)
-                qputenv("HOME", QFile::encodeName(top + "/home"));
-            {
-                CAppSettings settings;
-                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, whileAsked);
-            }
-            CTestWindow window;
-            window.yesNoAnswer = true;
-            (whileAsked ? window.whileAsked : window.atJobStart) = swap;
-            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            runJob(window, true, input, top + "/out/data.enc", "pw");
-            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
-                .toStdString();
-        };
-        std::string const answer
-            = ordinaryUser ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, top + "/out/data.enc",
+            whileAsked, [&](CTestWindow& window) { (whileAsked ? window.whileAsked : window.atJobStart) = swap; });
         qvtest::killChild(other);
         for (int const fd : {order[0], order[1], done[0], done[1]})
             ::close(fd);
@@ -1666,6 +1725,141 @@ private slots:
         QCOMPARE(readAll(own + "/sub.old/data.img"), sampleBytes(1000));
     }
 
+    // The input reached through another user's link outside any shared folder: a link in that user's own 0755 folder
+    // to a folder of the input owner's, or a team folder's "current" link (2775, not sticky) to the version folder.
+    // No folder on the way lets a third user swap anything, and only the file the job read, unchanged, may go: it is
+    // deleted, as through a link of one's own. As the superuser and an ordinary user.
+    void inputDeletionThroughAnotherUsersLink_data()
+    {
+        QTest::addColumn<bool>("ordinaryUser");
+        QTest::addColumn<bool>("team");
+        QTest::newRow("superuser, the other user's own folder") << false << false;
+        QTest::newRow("superuser, a team folder") << false << true;
+        QTest::newRow("ordinary user, the other user's own folder") << true << false;
+        QTest::newRow("ordinary user, a team folder") << true << true;
+    }
+
+    void inputDeletionThroughAnotherUsersLink()
+    {
+        QFETCH(bool, ordinaryUser);
+        QFETCH(bool, team);
+        if (!qvtest::canSwitchUser())
+            QSKIP("needs the superuser to make another user's link");
+        uid_t const owner = ordinaryUser ? qvtest::kUnprivilegedUid : 0;
+        gid_t const group = ordinaryUser ? qvtest::kUnprivilegedGid : 0;
+        QTemporaryDir base(QDir::tempPath() + "/qv-link-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const top = base.path();
+        QVERIFY(makeFolder(top, 0755, 0, 0));
+        QVERIFY(makeFolder(top + "/out", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/home", 0700, owner, group));
+        QString file;
+        QString input;
+        QString linkPath;
+        QString target;
+        if (team) {
+            QVERIFY(makeFolder(top + "/team", 02775, qvtest::kOtherUid, group));
+            QVERIFY(makeFolder(top + "/team/v5", 02775, qvtest::kOtherUid, group));
+            file = top + "/team/v5/a.txt";
+            linkPath = top + "/team/current";
+            target = "v5";
+            input = top + "/team/current/a.txt";
+        } else {
+            QVERIFY(makeFolder(top + "/theirs", 0755, qvtest::kOtherUid, qvtest::kOtherGid));
+            QVERIFY(makeFolder(top + "/mine", 0755, owner, group));
+            file = top + "/mine/a.txt";
+            linkPath = top + "/theirs/docs";
+            target = top + "/mine";
+            input = top + "/theirs/docs/a.txt";
+        }
+        QVERIFY(makeFileOf(file, sampleBytes(700), 0600, owner, group));
+        QByteArray const link = QFile::encodeName(linkPath);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+        QCOMPARE(::lchown(link.constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
+
+        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, top + "/out/a.enc", false);
+
+        QCOMPARE(QString::fromStdString(answer), "File was encrypted successfully|" + kInputDeleted);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(QFileInfo(linkPath).isSymLink());
+        QVERIFY(QFileInfo(top + "/out/a.enc").isFile());
+    }
+
+    // A file system whose times count whole seconds (ext4 with 128-byte inodes) keeps every time of a file written
+    // within the second it was read in: the same number of bytes written over the input while the job reads leaves
+    // its size and times as they were. The watch on the file the job reads sees the write: the input is kept. Run as
+    // the superuser on an image mounted in a mount namespace of the test's own; elsewhere no such file system can be
+    // mounted, and the case is skipped.
+    void inputKeptAfterAWriteInTheSecondItWasRead()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs the superuser to mount a file system whose times count whole seconds (an ext4 image)");
+        QTemporaryDir base(QDir::tempPath() + "/qv-ext4-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const image = base.filePath("ext4.img");
+        QString const mounted = base.filePath("mnt");
+        QVERIFY(QDir().mkpath(mounted));
+        {
+            QFile made(image);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(made.resize(8 << 20));
+        }
+        QProcess mkfs;
+        mkfs.start("mkfs.ext4", {"-q", "-F", "-I", "128", image});
+        QVERIFY(mkfs.waitForFinished());
+        QCOMPARE(mkfs.exitCode(), 0);
+
+        std::function<std::string()> const run = [&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return "no mount namespace";
+            QProcess mount;
+            mount.start("mount", {"-o", "loop", image, mounted});
+            if (!mount.waitForFinished() || mount.exitCode() != 0)
+                return "no loop mount: " + mount.readAllStandardError().toStdString();
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
+            }
+            CTestWindow window;
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            QString const input = mounted + "/notes.txt";
+            // Tried until the write falls in the second the input was made in, as it does but where a second ends
+            // between the two.
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                QFile::remove(mounted + "/notes.enc");
+                startOfASecond();
+                writeAll(input, sampleBytes(4000));
+                struct stat made = {};
+                struct stat written = {};
+                window.atJobStart = [&] {
+                    if (!overwriteStart(input, false) || ::stat(QFile::encodeName(input).constData(), &written) != 0)
+                        written = {};
+                };
+                if (::stat(QFile::encodeName(input).constData(), &made) != 0)
+                    return "input not made";
+                runJob(window, true, input, mounted + "/notes.enc", "pw");
+                window.atJobStart = nullptr;
+                if (written.st_mtim.tv_sec != made.st_mtim.tv_sec || written.st_ctim.tv_sec != made.st_ctim.tv_sec)
+                    continue;
+                bool const timesKept
+                    = written.st_mtim.tv_nsec == 0 && written.st_ctim.tv_nsec == 0 && written.st_size == made.st_size;
+                return std::string(timesKept ? "times kept|" : "times moved|")
+                    + (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText() + "|"
+                        + readAll(input).toHex())
+                          .toStdString();
+            }
+            return "no write within the second";
+        };
+        std::string const answer = qvtest::runInChild(run).text;
+        if (answer.rfind("no loop mount", 0) == 0 || answer == "no mount namespace")
+            QSKIP(qPrintable(QString::fromStdString("this system mounts no image here: " + answer)));
+
+        QCOMPARE(QString::fromStdString(answer),
+            "times kept|File was encrypted successfully|" + kInputKeptChanged + "|"
+                + overwritten(sampleBytes(4000)).toHex());
+    }
+
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
     // removal is not told, the details say nothing of a deletion. The superuser may write anywhere, so an ordinary
     // user plays it.
@@ -1685,23 +1879,7 @@ private slots:
         QVERIFY(makeFileOf(input, sampleBytes(500), 0600, owner, group));
         QCOMPARE(::chmod(QFile::encodeName(top + "/closed").constData(), 0555), 0);
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            qputenv("HOME", QFile::encodeName(top + "/home"));
-            {
-                CAppSettings settings;
-                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
-            }
-            CTestWindow window;
-            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            runJob(window, true, input, top + "/out/data.enc", "pw");
-            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
-                .toStdString();
-        };
-        QByteArray const home = qgetenv("HOME");
-        std::string const answer
-            = switching ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
-        qputenv("HOME", home);
+        std::string const answer = encryptDeletingInput(switching, top + "/home", input, top + "/out/data.enc", false);
 
         QStringList const said = QString::fromStdString(answer).split('|');
         QCOMPARE(said.size(), 2);
@@ -2480,6 +2658,35 @@ private:
         writeAll(path, bytes);
         QByteArray const name = QFile::encodeName(path);
         return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
+    }
+
+    // An encryption of input into output in a new window with the options set to delete the input (asking first
+    // where confirm, answered Yes), its home at home, by this process or by a forked child that has become the
+    // ordinary user; prepare sets the window up further. The message line and the input's details, joined by "|".
+    std::string encryptDeletingInput(bool ordinaryUser, QString const& home, QString const& input,
+        QString const& output, bool confirm, std::function<void(CTestWindow&)> const& prepare = {})
+    {
+        std::function<std::string()> const run = [&]() -> std::string {
+            qputenv("HOME", QFile::encodeName(home));
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, confirm);
+            }
+            CTestWindow window;
+            window.yesNoAnswer = true;
+            if (prepare)
+                prepare(window);
+            window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+            runJob(window, true, input, output, "pw");
+            return (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText())
+                .toStdString();
+        };
+        QByteArray const saved = qgetenv("HOME");
+        std::string const answer
+            = ordinaryUser ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, run).text : run();
+        qputenv("HOME", saved);
+        return answer;
     }
 
     void runJob(CTestWindow& window, bool encrypt, QString const& input, QString const& output, std::string pw)

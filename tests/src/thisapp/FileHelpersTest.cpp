@@ -1,6 +1,10 @@
 #include "thisapp/FileHelpers.h"
+#include "io/UniqueFd.h"
+#include "thisapp/ContentsMarks.h"
 #include "thisapp/FileDetails.h"
 #include "thisapp/FilePathFix.h"
+#include "thisapp/InputRead.h"
+#include "thisapp/OutputWritten.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +20,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +46,24 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// Waits until the clock that file systems stamp files by has passed the last change info tells, so that a change made
+// now shows in the file's times: a change within the same tick of that clock leaves them as they were.
+void passLastChange(const struct stat& info)
+{
+    timespec now = {};
+    while (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0
+        && (now.tv_sec < info.st_ctim.tv_sec
+            || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec <= info.st_ctim.tv_nsec)))
+        ::usleep(1000);
+}
+
+// Writes bytes over the start of the file name, in place, as a tag editor does.
+bool overwriteInPlace(const QByteArray& name, const QByteArray& bytes)
+{
+    const nimbral::io::CUniqueFd file(::open(name.constData(), O_WRONLY | O_CLOEXEC));
+    return file.valid() && ::pwrite(file.get(), bytes.constData(), bytes.size(), 0) == bytes.size();
+}
+
 TEST_F(FileHelpers, UrlTextIsTheFixedLinkHtml)
 {
     EXPECT_EQ(thisapp::urlText(QStringLiteral("Show advanced options"), QStringLiteral("#")),
@@ -64,12 +87,12 @@ TEST_F(FileHelpers, ExistenceTests)
 TEST_F(FileHelpers, ForceRemoveFile)
 {
     const QString readOnly = makeFile(QStringLiteral("ro.txt"), 3, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+    thisapp::ERemoval removed = thisapp::ERemoval::Failed;
     EXPECT_TRUE(thisapp::forceRemoveFile(readOnly, &removed));
-    EXPECT_EQ(removed, thisapp::ERemoved::File);
+    EXPECT_EQ(removed, thisapp::ERemoval::RemovedFile);
     EXPECT_FALSE(QFile::exists(readOnly));
     EXPECT_TRUE(thisapp::forceRemoveFile(path(QStringLiteral("missing.txt")), &removed));
-    EXPECT_EQ(removed, thisapp::ERemoved::Nothing);
+    EXPECT_EQ(removed, thisapp::ERemoval::Gone);
 }
 
 // A symbolic link is removed as a link: the file it names, read-only here, keeps its contents and its mode, also
@@ -91,9 +114,9 @@ TEST_F(FileHelpers, ForceRemoveFileRemovesALinkAndLeavesItsFile)
         SCOPED_TRACE(c.link);
         const QString link = path(QString::fromLatin1(c.link));
         ASSERT_TRUE(QFile::link(c.pointsTo, link));
-        thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+        thisapp::ERemoval removed = thisapp::ERemoval::Failed;
         EXPECT_TRUE(thisapp::forceRemoveFile(link, &removed));
-        EXPECT_EQ(removed, thisapp::ERemoved::Link);
+        EXPECT_EQ(removed, thisapp::ERemoval::RemovedLink);
         EXPECT_FALSE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QFileInfo::exists(link));
         struct stat info = {};
@@ -121,9 +144,9 @@ TEST_F(FileHelpers, ForceRemoveFileTakesOneNameOfAFileWithOthers)
         ASSERT_EQ(::chmod(QFile::encodeName(original).constData(), c.mode), 0);
         const QString input = path(QStringLiteral("in-%1.txt").arg(QLatin1String(c.name)));
         ASSERT_EQ(::link(QFile::encodeName(original).constData(), QFile::encodeName(input).constData()), 0);
-        thisapp::ERemoved removed = thisapp::ERemoved::Nothing;
+        thisapp::ERemoval removed = thisapp::ERemoval::Failed;
         EXPECT_TRUE(thisapp::forceRemoveFile(input, &removed));
-        EXPECT_EQ(removed, thisapp::ERemoved::Name);
+        EXPECT_EQ(removed, thisapp::ERemoval::RemovedName);
         EXPECT_FALSE(QFileInfo::exists(input));
         struct stat info = {};
         ASSERT_EQ(::stat(QFile::encodeName(original).constData(), &info), 0);
@@ -134,29 +157,39 @@ TEST_F(FileHelpers, ForceRemoveFileTakesOneNameOfAFileWithOthers)
 }
 
 // The input of an encryption is removed only while the entry at its name is the file the job read, as it read it;
-// what the removal did is told, a link and a second name as forceRemoveFile removes them.
+// what the removal did is told, a link and a second name as forceRemoveFile removes them, with the file judged.
 TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
 {
-    using thisapp::EInputRemoval;
+    using thisapp::ERemoval;
     const struct
     {
         const char* name;
         // How the input is named: "file", "link" (a symbolic link to the file read) or "hard link".
         const char* named;
         // What happens once the job has read it: "", "replaced", "appended", "touched" (a new modification time
-        // alone), "changed while read" (the job saw another state at its end), "removed".
+        // alone), "changed while read" (the job saw another state at its end), "removed"; "time put back" (the same
+        // number of bytes written over it, its modification time set back as it was); "another file, same size and
+        // times" and "rewritten in the same second" (as on a file system whose times count whole seconds: the other
+        // file's, or the rewritten file's, size and times are all the record holds, bar its identity or the
+        // nanoseconds); "watched write" (written while watched, every number of the record as it is afterwards:
+        // only the watch saw it); "watched read" (read through again while watched).
         const char* change;
-        EInputRemoval outcome;
+        ERemoval outcome;
     } cases[] = {
-        {"unchanged", "file", "", EInputRemoval::RemovedFile},
-        {"through a link", "link", "", EInputRemoval::RemovedLink},
-        {"a second name", "hard link", "", EInputRemoval::RemovedName},
-        {"replaced", "file", "replaced", EInputRemoval::KeptChanged},
-        {"appended", "file", "appended", EInputRemoval::KeptChanged},
-        {"touched", "file", "touched", EInputRemoval::KeptChanged},
-        {"changed while read", "file", "changed while read", EInputRemoval::KeptChanged},
-        {"link target appended", "link", "appended", EInputRemoval::KeptChanged},
-        {"removed", "file", "removed", EInputRemoval::Gone},
+        {"unchanged", "file", "", ERemoval::RemovedFile},
+        {"through a link", "link", "", ERemoval::RemovedLink},
+        {"a second name", "hard link", "", ERemoval::RemovedName},
+        {"replaced", "file", "replaced", ERemoval::KeptChanged},
+        {"appended", "file", "appended", ERemoval::KeptChanged},
+        {"touched", "file", "touched", ERemoval::KeptChanged},
+        {"changed while read", "file", "changed while read", ERemoval::KeptChanged},
+        {"link target appended", "link", "appended", ERemoval::KeptChanged},
+        {"removed", "file", "removed", ERemoval::Gone},
+        {"time put back", "file", "time put back", ERemoval::KeptChanged},
+        {"another file, same size and times", "file", "another file, same size and times", ERemoval::KeptChanged},
+        {"rewritten in the same second", "file", "rewritten in the same second", ERemoval::KeptChanged},
+        {"watched write", "file", "watched write", ERemoval::KeptChanged},
+        {"watched read", "file", "watched read", ERemoval::RemovedFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,9 +208,15 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         struct stat read = {};
         ASSERT_EQ(::stat(fileName.constData(), &read), 0);
         thisapp::SInputRead record;
-        record.opened = thisapp::SInputState::fromStat(read);
+        record.opened = thisapp::SFileState::of(read);
         const std::string change = c.change;
         record.changedWhileRead = change == "changed while read";
+        const nimbral::io::CUniqueFd reading(::open(fileName.constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(reading.valid());
+        if (change.rfind("watched", 0) == 0) {
+            record.watch = thisapp::CFileWatch::onOpenFile(reading.get());
+            ASSERT_NE(record.watch, nullptr);
+        }
         if (change == "replaced") {
             const QString other = makeFile(QLatin1String(c.name) + QStringLiteral("/new.txt"), 10);
             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), fileName.constData()), 0);
@@ -190,13 +229,100 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
             ASSERT_EQ(::utimensat(AT_FDCWD, fileName.constData(), times, 0), 0);
         } else if (change == "removed") {
             ASSERT_TRUE(QFile::remove(file));
+        } else if (change == "time put back" || change == "rewritten in the same second" || change == "watched write") {
+            passLastChange(read);
+            ASSERT_TRUE(overwriteInPlace(fileName, "0123456789"));
+            if (change == "time put back") {
+                const struct timespec times[2] = {read.st_atim, read.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, fileName.constData(), times, 0), 0);
+            }
+        } else if (change == "another file, same size and times") {
+            const QString other = makeFile(QLatin1String(c.name) + QStringLiteral("/new.txt"), 10);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), fileName.constData()), 0);
+        } else if (change == "watched read") {
+            char buffer[16];
+            ASSERT_EQ(::pread(reading.get(), buffer, sizeof buffer, 0), 10);
+        }
+        struct stat now = {};
+        if (change == "another file, same size and times" || change == "rewritten in the same second"
+            || change == "watched write") {
+            ASSERT_EQ(::stat(fileName.constData(), &now), 0);
+            const thisapp::SFileState after = thisapp::SFileState::of(now);
+            if (change == "another file, same size and times") {
+                record.opened = after;
+                record.opened.id = thisapp::internal::SFileId::fromStat(read);
+            } else if (change == "rewritten in the same second") {
+                record.opened.stamp.seconds = after.stamp.seconds;
+                record.opened.changedSeconds = after.changedSeconds;
+                ASSERT_NE(record.opened, after);
+            } else {
+                record.opened = after;
+            }
         }
 
-        EXPECT_EQ(thisapp::removeReadInput(input, record), c.outcome);
+        const thisapp::SInputRemoval removal = thisapp::removeReadInput(input, record);
 
-        const bool kept = c.outcome == EInputRemoval::KeptChanged;
+        EXPECT_EQ(removal.outcome, c.outcome);
+        EXPECT_EQ(removal.file,
+            std::string(c.named) == "link" && change.empty() ? QFileInfo(file).canonicalFilePath() : input);
+        const bool kept = c.outcome == ERemoval::KeptChanged;
         EXPECT_EQ(QFileInfo::exists(input) || QFileInfo(input).isSymLink(), kept);
         EXPECT_EQ(QFileInfo::exists(file), kept || std::string(c.named) != "file");
+    }
+}
+
+// The output of an encryption vouches for its input only while it stands at its path as the job left it: the same file,
+// in the same state, with the same contents mark. Reached as the job reached it, through a link at its path too.
+TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
+{
+    const struct
+    {
+        const char* name;
+        // What happens to the output once the job has left it: "", "removed", "replaced" (another file renamed over
+        // it), "time put back" (written over in place, its modification time set back), "marked" (the record holds
+        // a contents mark the file no longer carries, as after another job's write in place within one second).
+        const char* change;
+        bool throughLink;
+        bool stands;
+    } cases[] = {
+        {"unchanged", "", false, true},
+        {"through a link", "", true, true},
+        {"removed", "removed", false, false},
+        {"replaced", "replaced", false, false},
+        {"time put back", "time put back", false, false},
+        {"marked", "marked", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QLatin1String(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString output = makeFile(QLatin1String(c.name) + QStringLiteral("/out.enc"), 10);
+        const QByteArray name = QFile::encodeName(output);
+        QString named = output;
+        if (c.throughLink) {
+            named = folder + QStringLiteral("/link.enc");
+            ASSERT_EQ(::symlink("out.enc", QFile::encodeName(named).constData()), 0);
+        }
+        struct stat left = {};
+        ASSERT_EQ(::stat(name.constData(), &left), 0);
+        thisapp::SOutputWritten written;
+        written.state = thisapp::SFileState::of(left);
+        const std::string change = c.change;
+        if (change == "removed") {
+            ASSERT_TRUE(QFile::remove(output));
+        } else if (change == "replaced") {
+            const QString other = makeFile(QLatin1String(c.name) + QStringLiteral("/other.enc"), 10);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), name.constData()), 0);
+        } else if (change == "time put back") {
+            passLastChange(left);
+            ASSERT_TRUE(overwriteInPlace(name, "0123456789"));
+            const struct timespec times[2] = {left.st_atim, left.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        } else if (change == "marked") {
+            written.contentsMark = "a mark of another job's";
+        }
+
+        EXPECT_EQ(thisapp::outputStandsAsWritten(named, written), c.stands);
     }
 }
 
@@ -242,15 +368,16 @@ TEST_F(FileHelpers, RemoveReadInputKeepsWhatTheSharedFolderRuleRefuses)
             struct stat read = {};
             ASSERT_EQ(::stat(file.constData(), &read), 0);
             thisapp::SInputRead record;
-            record.opened = thisapp::SInputState::fromStat(read);
-            const auto removal
-                = [&] { return std::to_string(int(thisapp::removeReadInput(QFile::decodeName(input), record))); };
+            record.opened = thisapp::SFileState::of(read);
+            const auto removal = [&] {
+                return std::to_string(int(thisapp::removeReadInput(QFile::decodeName(input), record).outcome));
+            };
 
             const std::string answer = ordinary
                 ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, removal).text
                 : removal();
 
-            EXPECT_EQ(answer, std::to_string(int(thisapp::EInputRemoval::KeptPathRefused)));
+            EXPECT_EQ(answer, std::to_string(int(thisapp::ERemoval::KeptPathRefused)));
             EXPECT_TRUE(QFile::exists(QFile::decodeName(file)));
         }
     }

@@ -144,6 +144,14 @@ public:
         inputsRead.push_back(read);
         finishedBeforeInputRead = finished;
     }
+    // The outputs the driver told the job left in place, and the number of finished reports before the last.
+    std::vector<thisapp::SOutputWritten> outputsWritten;
+    int finishedBeforeOutputWritten = -1;
+    void onOutputWritten(thisapp::SOutputWritten const& written) override
+    {
+        outputsWritten.push_back(written);
+        finishedBeforeOutputWritten = finished;
+    }
 
 private:
     void start()

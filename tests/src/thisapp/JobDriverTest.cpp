@@ -1,6 +1,8 @@
 // The job driver over real files: what it refuses before touching a file, what it opens, and what a job leaves.
 
 #include "JobDriverFixture.h"
+#include "io/UniqueFd.h"
+#include "thisapp/ContentsMarks.h"
 
 #include <cerrno>
 #include <csignal>
@@ -141,8 +143,9 @@ TEST_F(JobDriver, AMissingInputIsNotOpenedAndNoOutputIsCreated)
 }
 
 // The job tells which input it read, from the descriptor it read it through, before its finished report: the
-// state the file had when the job opened it, and whether the file had another once the job had read it. A file
-// saved over the input's name while the job reads is not the one told; the job read the old one to its end.
+// state the file had when the job opened it, whether the file had another once the job had read it, and a watch on
+// it that sees what others do to it, never the job's own reads. A file saved over the input's name while the job
+// reads is not the one told; the job read the old one to its end, whose last name went (a change of its own).
 TEST_F(JobDriver, TellsTheInputAsItReadIt)
 {
     const struct
@@ -155,7 +158,7 @@ TEST_F(JobDriver, TellsTheInputAsItReadIt)
     } cases[] = {
         {"unchanged", "", false},
         {"appended while read", "appended", true},
-        {"replaced at its name while read", "replaced", false},
+        {"replaced at its name while read", "replaced", true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +178,10 @@ TEST_F(JobDriver, TellsTheInputAsItReadIt)
 
         ASSERT_EQ(callback.inputsRead.size(), 1u);
         EXPECT_EQ(callback.finishedBeforeInputRead, 0);
-        EXPECT_TRUE(callback.inputsRead[0].opened == thisapp::SInputState::fromStat(opened));
+        EXPECT_TRUE(callback.inputsRead[0].opened == thisapp::SFileState::of(opened));
         EXPECT_EQ(callback.inputsRead[0].changedWhileRead, c.changedWhileRead);
+        ASSERT_NE(callback.inputsRead[0].watch, nullptr);
+        EXPECT_EQ(callback.inputsRead[0].watch->sawChange(), !c.change.empty());
         ASSERT_EQ(fs::remove(in), true);
     }
 
@@ -184,6 +189,66 @@ TEST_F(JobDriver, TellsTheInputAsItReadIt)
     JobCallback callback;
     EXPECT_EQ(encrypt(job(path("missing"), path("out")), &callback), (Result2{{3, ENOENT}, {}}));
     EXPECT_TRUE(callback.inputsRead.empty());
+}
+
+// The job tells the output it left in place, as it stands once the job is done with it, before its finished report:
+// a new file, a file renamed over an old one, and an old one written in place (it has a second name) with the contents
+// mark the write left. A job that failed, and one that wrote to a device, tell none.
+TEST_F(JobDriver, TellsTheOutputItLeft)
+{
+    const struct
+    {
+        char const* name;
+        // What is at the output before the job: "" (nothing), "file", "file with a second name"; or "device"
+        // (/dev/null), or "failing" (a wrong password for a decryption).
+        std::string before;
+        bool told;
+    } cases[] = {
+        {"new output", "", true},
+        {"replaced output", "file", true},
+        {"written in place", "file with a second name", true},
+        {"device", "device", false},
+        {"failed job", "failing", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const in = write("plain", randomBytes(5000));
+        std::string out = path("cipher");
+        fs::remove(out);
+        fs::remove(path("second"));
+        if (c.before == "file" || c.before == "file with a second name")
+            write("cipher", randomBytes(100, 2));
+        if (c.before == "file with a second name") {
+            ASSERT_EQ(::link(out.c_str(), path("second").c_str()), 0);
+        }
+        if (c.before == "device")
+            out = "/dev/null";
+        JobCallback callback;
+        Result2 result;
+        if (c.before == "failing") {
+            ASSERT_EQ(encrypt(job(in, out)), Result2{});
+            result = decrypt(job(out, path("plain-again"), "wrong"), &callback);
+        } else {
+            result = encrypt(job(in, out), &callback);
+        }
+
+        EXPECT_EQ(result.isSet(), c.before == "failing");
+        if (!c.told) {
+            EXPECT_TRUE(callback.outputsWritten.empty());
+            continue;
+        }
+        ASSERT_EQ(callback.outputsWritten.size(), 1u);
+        EXPECT_EQ(callback.finishedBeforeOutputWritten, 0);
+        struct stat const now = statOf(out);
+        EXPECT_TRUE(callback.outputsWritten[0].state == thisapp::SFileState::of(now));
+        std::string mark;
+        nimbral::io::CUniqueFd const file(::open(out.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(file.valid());
+        EXPECT_EQ(thisapp::internal::readMark(file.get(), thisapp::internal::kContentsMark, mark),
+            !callback.outputsWritten[0].contentsMark.empty());
+        EXPECT_EQ(callback.outputsWritten[0].contentsMark, mark);
+        EXPECT_EQ(now.st_nlink, c.before == "file with a second name" ? 2u : 1u);
+    }
 }
 
 // The output's refusal is logged as the input's is, with its codes alone: here a folder put at the output's name

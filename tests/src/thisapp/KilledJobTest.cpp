@@ -1117,7 +1117,7 @@ TEST_F(InPlaceJob, AJobOnAFileOthersMayWriteTakesNoWordOfItsMark)
     std::string const lure = write(std::string("out/") + kLure, {1, 2, 3});
     fs::permissions(lure, fs::perms(0600));
     std::string const origin = thisapp::internal::SBackupOrigin{mark.file, lureDigest, lureDigest,
-        thisapp::internal::SCopyStamp::of(statOf(lure)),
+        thisapp::SFileStamp::of(statOf(lure)),
         {}}.text();
     ASSERT_EQ(::setxattr(lure.c_str(), thisapp::internal::kBackupOriginMark, origin.data(), origin.size(), 0), 0);
     fs::permissions(m_out, fs::perms(0664));

@@ -213,7 +213,7 @@ protected:
     }
 
     // Every copy a case makes holds three bytes and was last modified then, as its origin records.
-    static constexpr thisapp::internal::SCopyStamp kCopyStamp{3, 1000000000, 123456789};
+    static constexpr thisapp::SFileStamp kCopyStamp{3, 1000000000, 123456789};
 
     static std::string originOf(SFileId file, std::string const& digest, std::string const& wholeDigest)
     {
