@@ -220,8 +220,9 @@ TEST(DigestedCopy, EndsWithWhatStopsIt)
         CDigestedCopy copy(from.get(), to.get(), c.size, {{0, c.size}}, threads);
         int calls = 0;
         EXPECT_EQ(copy.run([&](off_t) { return calls++ == c.endAtCall ? c.expected : 0; }), c.expected);
-        if (c.endAtCall >= 0)
+        if (c.endAtCall >= 0) {
             EXPECT_EQ(calls, c.endAtCall + 1);
+        }
     }
 }
 
