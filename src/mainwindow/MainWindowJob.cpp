@@ -593,10 +593,13 @@ void CMainWindow::onUiEncryptFinished()
     printOutputFileHeader();
     if (job.encrypt && !job.stopped && !failed)
         deleteInputAfterEncryption(job);
-    // The watch on the input served its removal alone; the record keeps what the job read without it.
+    // The watches on the input and the output served the input's removal alone; the record keeps what the job read
+    // and left without them.
     m_encryptData.with([](thisapp::SEncryptData& record) {
         if (record.inputRead)
             record.inputRead->watch.reset();
+        if (record.outputWritten)
+            record.outputWritten->watch.reset();
     });
 }
 
@@ -647,10 +650,18 @@ QString CMainWindow::inputRemovalText(thisapp::SInputRemoval const& removal) con
         return tr("The name of the input file has been removed according to your options; the file has other names, "
                   "and its contents stay under them");
     case thisapp::ERemoval::KeptChanged:
-        return tr("The input file has been kept: it was changed or replaced after the encryption read it, so the "
-                  "output does not hold what it holds now");
+        return tr("The input file has been kept: it was changed or replaced while or after the encryption read it, so "
+                  "the output may not hold what it holds now");
+    case thisapp::ERemoval::KeptAttributesChanged:
+        return tr("The input file has been kept: its permissions, owner, hard links or other attributes were changed "
+                  "after the encryption opened it");
+    case thisapp::ERemoval::KeptHeldForWriting:
+        return tr("The input file has been kept: another program has it open for writing and could still change it");
     case thisapp::ERemoval::KeptOutputChanged:
         return tr("The input file has been kept: the output file was removed or changed after the encryption");
+    case thisapp::ERemoval::KeptOutputHeldForWriting:
+        return tr("The input file has been kept: another program has the output file open for writing and could "
+                  "still change it");
     case thisapp::ERemoval::KeptPathRefused:
         return tr("The input file has been kept: its path passes through another user's folder, file or link in a "
                   "shared folder");

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,28 +36,40 @@ void grantOwnerReadWrite(int fd, mode_t mode)
         (void)::chmod(internal::descriptorPath(fd).c_str(), wanted);
 }
 
-// Whether the entry opened as entry (its own state: before) is the input as the job read it. A link at the input's
-// name led the job to the file it names: that file is compared, as the link leads to it now, and its path is the file
-// judged (judged).
-bool isInputAsRead(int folder, char const* name, struct stat const& before, SInputRead const& read, QString& judged)
+// Why the input is to be kept, judged on the entry name in folder opened as entry (its own state: before): what was
+// done to it since the job read it, or a program that holds it for writing and can still change it. Nothing where it
+// may go. A link at the input's name led the job to the file it names: that file is judged, as the link leads to it
+// now, and its path is the file judged (judged).
+std::optional<ERemoval> whyKeepInput(
+    int folder, char const* name, int entry, struct stat const& before, SInputRead const& read, QString& judged)
 {
-    if (!S_ISLNK(before.st_mode))
-        return read.isUnchanged(SFileState::of(before));
-    nimbral::io::CUniqueFd const target(::openat(folder, name, O_PATH | O_CLOEXEC));
-    struct stat info
-    {
-    };
-    if (!target || internal::statFresh(target.get(), std::string(), 0, info) != 0
-        || !read.isUnchanged(SFileState::of(info)))
-        return false;
+    nimbral::io::CUniqueFd target;
+    struct stat info = before;
+    if (S_ISLNK(before.st_mode)) {
+        target.reset(::openat(folder, name, O_PATH | O_CLOEXEC));
+        if (!target || internal::statFresh(target.get(), std::string(), 0, info) != 0)
+            return ERemoval::KeptChanged;
+    }
+    int const file = target ? target.get() : entry;
+    switch (read.changeSince(SFileState::of(info))) {
+    case EFileChange::Contents:
+        return ERemoval::KeptChanged;
+    case EFileChange::Attributes:
+        return ERemoval::KeptAttributesChanged;
+    case EFileChange::None:
+        break;
+    }
+    if (internal::writersOf(file) == internal::EWriters::Some)
+        return ERemoval::KeptHeldForWriting;
     std::string path;
-    if (internal::kernelPath(target.get(), path))
+    if (target && internal::kernelPath(target.get(), path))
         judged = QFile::decodeName(QByteArray::fromStdString(path));
-    return true;
+    return std::nullopt;
 }
 
 // Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
-// is the input as the job read it (KeptChanged otherwise). judged: the file compared, where a link led to it.
+// is the input as the job read it and nobody holds it for writing (whyKeepInput). judged: the file compared, where a
+// link led to it.
 ERemoval removeEntryAt(int folder, char const* name, SInputRead const* expected, QString& judged)
 {
     // Opened once, without following a link: the type, the link count and the mode are this entry's own, so a link
@@ -69,8 +82,11 @@ ERemoval removeEntryAt(int folder, char const* name, SInputRead const* expected,
     };
     if (internal::statFresh(entry.get(), std::string(), 0, before) != 0)
         return ERemoval::Failed;
-    if (expected != nullptr && !isInputAsRead(folder, name, before, *expected, judged))
-        return ERemoval::KeptChanged;
+    if (expected != nullptr) {
+        std::optional<ERemoval> const kept = whyKeepInput(folder, name, entry.get(), before, *expected, judged);
+        if (kept)
+            return *kept;
+    }
     // A file with other names outlives the removal of this one: its mode is not this removal's to change.
     if (S_ISREG(before.st_mode) && before.st_nlink == 1)
         grantOwnerReadWrite(entry.get(), before.st_mode);
@@ -132,22 +148,34 @@ SInputRemoval removeReadInput(QString const& path, SInputRead const& read)
     return removal;
 }
 
-bool outputStandsAsWritten(QString const& path, SOutputWritten const& written)
+EOutputNow outputNow(QString const& path, SOutputWritten const& written)
 {
     // The links on the way and at the end are followed as the job's own walk followed them to the file it wrote.
     internal::SOutputEnd end;
+    if (internal::walkOutputPath(QFile::encodeName(path).toStdString(), true, end, internal::EWalkFor::Comparing)
+            .isSet()
+        || !end.missing.empty() || !end.exists)
+        return EOutputNow::Changed;
+    // Opened once, so that what is compared and what is asked for writers is one file.
+    nimbral::io::CUniqueFd const entry(::openat(end.folder.get(), end.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     SOutputWritten now;
-    return !internal::walkOutputPath(QFile::encodeName(path).toStdString(), true, end, internal::EWalkFor::Comparing)
-                .isSet()
-        && end.missing.empty() && end.exists && internal::regularFileAt(end.folder.get(), end.name, now)
-        && now == written;
+    if (!entry || !internal::regularFileOf(entry.get(), now) || !written.isUnchanged(now))
+        return EOutputNow::Changed;
+    return internal::writersOf(entry.get()) == internal::EWriters::Some ? EOutputNow::HeldForWriting
+                                                                        : EOutputNow::AsWritten;
 }
 
 SInputRemoval removeEncryptedInput(
     QString const& input, QString const& output, SInputRead const* read, SOutputWritten const* written)
 {
-    if (written == nullptr || !outputStandsAsWritten(output, *written))
+    switch (written == nullptr ? EOutputNow::Changed : outputNow(output, *written)) {
+    case EOutputNow::Changed:
         return {ERemoval::KeptOutputChanged, input};
+    case EOutputNow::HeldForWriting:
+        return {ERemoval::KeptOutputHeldForWriting, input};
+    case EOutputNow::AsWritten:
+        break;
+    }
     if (read == nullptr)
         return {ERemoval::KeptChanged, input};
     return removeReadInput(input, *read);

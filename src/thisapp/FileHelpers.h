@@ -26,12 +26,22 @@ enum class ERemoval
     Gone,
     // The removal failed (a folder that may not be written or searched, ...).
     Failed,
-    // Kept: what stands at the input's name is not the file the job read, or not as the job read it (replaced,
-    // written to or appended to since the job opened it), so its present contents are in no output.
+    // Kept: what stands at the input's name is not the file the job read, or its contents may not be the ones the job
+    // read (replaced, moved, written to or appended to since the job opened it, or its change time moved where no
+    // watch tells why), so the output may not hold them.
     KeptChanged,
+    // Kept: only the file's mode, owner, group, names (hard links) or other attributes changed since the job opened
+    // it; nothing tells of its contents.
+    KeptAttributesChanged,
+    // Kept: another program holds the input open for writing (or mapped shared and writable), and can still change it
+    // at any moment, through a mapping without an event or a time moved (writersOf, FileSystemLinux.h).
+    KeptHeldForWriting,
     // Kept: the output no longer stands at its path as the job left it (removed, replaced or changed since), so
     // nothing vouches that the input's contents are anywhere else.
     KeptOutputChanged,
+    // Kept: the output stands as the job left it, but another program holds it open for writing and can still change
+    // it.
+    KeptOutputHeldForWriting,
     // Kept: the path to the input passes through another user's folder, file or link in a shared folder (the rule
     // that output paths are walked by, walkOutputPath in OutputPath.h): such a folder or link could lead the removal
     // to a file elsewhere. The input itself is judged as any entry on the way: another user's file in a shared folder
@@ -46,8 +56,8 @@ enum class ERemoval
 // removal, if given: what it did (one of RemovedFile, RemovedLink, RemovedName, Gone, Failed).
 bool forceRemoveFile(QString const& path, ERemoval* removal = nullptr);
 
-// What the removal of an encryption's input did, and the file it judged: the input's own, or, for a link at the
-// input's name, the file that link led to (which stays). Empty where nothing was judged.
+// What the removal of an encryption's input did, and the file it judged: the input's path, or, for a link at the
+// input's name that was removed, the path of the file that link led to (which stays).
 struct SInputRemoval
 {
     ERemoval outcome = ERemoval::Failed;
@@ -55,7 +65,9 @@ struct SInputRemoval
 };
 
 // Removes the input of an encryption once it has ended, but only the file the job read, unchanged since it read it
-// (read, the job's own record of it: its state and its watch, InputRead.h). The input's folder is reached by the walk
+// (read, the job's own record of it: its state and its watch, InputRead.h), and only while no program holds it for
+// writing (KeptChanged, KeptAttributesChanged, KeptHeldForWriting otherwise; where the kernel cannot be asked for
+// writers, the record alone decides). The input's folder is reached by the walk
 // output paths take (one walk, the shared-folder rule applied to every entry on the way; another user's link outside
 // such a folder binds nothing, as the comparison admits only the file read), and the entry is looked at and removed
 // relative to that folder's descriptor, so a folder of the path swapped for a link meanwhile cannot take the removal
@@ -63,13 +75,21 @@ struct SInputRemoval
 // leads to the file read, and a file whose only name this is gets read and write permission for its owner first.
 // forceRemoveFile, by contrast, removes whatever stands at a path: for files this program made itself.
 SInputRemoval removeReadInput(QString const& path, SInputRead const& read);
-// Whether the output of an encryption still stands at its path as the job left it (written, the job's own record of
-// it): reached by the same walk, with the links on the way followed as the job followed them, the file there must be
-// the same file with the same state and contents mark.
-bool outputStandsAsWritten(QString const& path, SOutputWritten const& written);
-// The removal after an encryption: the input goes only while its output stands as the job left it (KeptOutputChanged
-// otherwise), and then as removeReadInput removes it. read or written null: the job did not tell it, and nothing
-// vouches for that file (KeptChanged, KeptOutputChanged).
+// How the output of an encryption stands at its path now, against the job's own record of it (written): reached by
+// the same walk, with the links on the way followed as the job followed them, the file there must be the same file
+// with the same state and contents mark, and nothing done to it that the record's watch saw (AsWritten); and even
+// then a program may hold it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides).
+enum class EOutputNow
+{
+    AsWritten,
+    Changed,
+    HeldForWriting,
+};
+EOutputNow outputNow(QString const& path, SOutputWritten const& written);
+// The removal after an encryption: the input goes only while its output stands as the job left it, with no program
+// holding it for writing (KeptOutputChanged, KeptOutputHeldForWriting otherwise), and then as removeReadInput removes
+// it. read or written null: the job did not tell it, and nothing vouches for that file (KeptChanged,
+// KeptOutputChanged).
 SInputRemoval removeEncryptedInput(
     QString const& input, QString const& output, SInputRead const* read, SOutputWritten const* written);
 // Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by

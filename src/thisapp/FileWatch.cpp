@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <utility>
@@ -15,6 +16,27 @@ namespace {
 // What changes the file. IN_CLOSE_WRITE catches a write through a mapping, which tells nothing else. The kernel adds
 // IN_IGNORED, IN_UNMOUNT and IN_Q_OVERFLOW by itself; every one of those counts too.
 constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+
+// The events each own step causes: a link adds a name (IN_ATTRIB), a rename moves the file (IN_MOVE_SELF).
+std::uint32_t eventsOf(EOwnChange change)
+{
+    switch (change) {
+    case EOwnChange::Naming:
+        return IN_ATTRIB | IN_MOVE_SELF;
+    case EOwnChange::Cutting:
+        return IN_MODIFY;
+    case EOwnChange::Attributes:
+        return IN_ATTRIB;
+    case EOwnChange::ClosingAfterWriting:
+        return IN_CLOSE_WRITE;
+    }
+    return 0;
+}
+
+EFileChange kindOf(std::uint32_t mask)
+{
+    return (mask & ~IN_ATTRIB) == 0 ? EFileChange::Attributes : EFileChange::Contents;
+}
 
 } // namespace
 
@@ -33,18 +55,48 @@ std::shared_ptr<CFileWatch> CFileWatch::onOpenFile(int fd)
     return std::shared_ptr<CFileWatch>(new CFileWatch(std::move(events)));
 }
 
-bool CFileWatch::sawChange()
+EFileChange CFileWatch::change()
 {
-    // Only change events were asked for: any event at all is one.
+    readEvents(0);
+    return m_change;
+}
+
+void CFileWatch::readEvents(std::uint32_t own)
+{
+    // Only change events were asked for: any event at all is one, but for what the watcher's own step causes.
     alignas(inotify_event) char buffer[4096];
-    while (!m_changed) {
+    while (m_change != EFileChange::Contents) {
         ssize_t const got = ::read(m_events.get(), buffer, sizeof buffer);
-        if (got > 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
-            m_changed = true;
-        else if (got == 0 || errno == EAGAIN)
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
             break;
+        if (got <= 0) {
+            m_change = EFileChange::Contents;
+            break;
+        }
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            if ((event.mask & ~own) != 0)
+                m_change = m_change | kindOf(event.mask);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+        }
     }
-    return m_changed;
+}
+
+COwnChange::COwnChange(CFileWatch* watch, EOwnChange change)
+    : m_watch(watch)
+    , m_change(change)
+{
+    if (m_watch != nullptr)
+        m_watch->readEvents(0);
+}
+
+COwnChange::~COwnChange()
+{
+    if (m_watch != nullptr)
+        m_watch->readEvents(eventsOf(m_change));
 }
 
 } // namespace thisapp

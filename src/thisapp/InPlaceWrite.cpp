@@ -12,6 +12,7 @@
 #include "thisapp/LeftBackups.h"
 #include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
+#include "thisapp/OutputWritten.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,9 @@ private:
     int keepOld();
     SFoundContents foundContents() const;
     int overwrite();
+    // One of the write's last own changes to the file, taken as its own by the watch of the record it leaves.
+    template <class Step>
+    int own(EOwnChange change, Step&& step);
     // Tells the progress of bytes more copied: the first time step's moment (first says whether it is yet to come),
     // later ones only ask for Stop. What the copy is to end with, or 0.
     int told(off_t bytes, EInPlaceStep step, bool& first);
@@ -128,6 +132,11 @@ CInPlaceWrite::~CInPlaceWrite()
     bool const fileWhole = m_phase < EInPlaceStep::WritingNew || m_phase == EInPlaceStep::BeforeBackupRemoved;
     if (fileWhole)
         m_backup.removeNames();
+    // The write's close of the file it wrote is its own last change to it (the claim still outlives its locks).
+    (void)own(EOwnChange::ClosingAfterWriting, [this] {
+        m_file.reset();
+        return 0;
+    });
 }
 
 // A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
@@ -296,13 +305,29 @@ int CInPlaceWrite::overwrite()
         err = at(EInPlaceStep::BeforeTruncate);
     if (err != 0)
         return err;
-    if (::ftruncate(m_file.get(), m_size) != 0)
-        return errno;
-    err = injectedFaultAt(EInPlaceStep::Flushing);
+    if (m_watch.left != nullptr)
+        m_watch.left->watch(m_file.get());
+    err = own(EOwnChange::Cutting, [this] { return ::ftruncate(m_file.get(), m_size) == 0 ? 0 : errno; });
     if (err == 0)
-        err = keepModeAndFlush(m_file.get(), m_old.st_mode);
-    return err != 0 ? err
-                    : m_marks.markWhole(m_file.get(), [this] { return injectedFaultAt(EInPlaceStep::MarkingWhole); });
+        err = injectedFaultAt(EInPlaceStep::Flushing);
+    if (err == 0)
+        err = own(EOwnChange::Attributes, [this] { return keepModeAndFlush(m_file.get(), m_old.st_mode); });
+    if (err == 0) {
+        err = own(EOwnChange::Attributes, [this] {
+            return m_marks.markWhole(m_file.get(), [this] { return injectedFaultAt(EInPlaceStep::MarkingWhole); });
+        });
+    }
+    if (err == 0 && m_watch.left != nullptr)
+        m_watch.left->record(m_file.get());
+    return err;
+}
+
+template <class Step>
+int CInPlaceWrite::own(EOwnChange change, Step&& step)
+{
+    if (m_watch.left == nullptr)
+        return std::forward<Step>(step)();
+    return m_watch.left->ownStep(change, std::forward<Step>(step));
 }
 
 int CInPlaceWrite::told(off_t bytes, EInPlaceStep step, bool& first)

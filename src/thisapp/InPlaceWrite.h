@@ -11,6 +11,7 @@
 
 namespace thisapp::internal {
 
+class COutputLeft;
 struct SOutputHooks;
 
 // Where the existing output is: its name in the folder opened as folder, and the file found there when the job
@@ -35,6 +36,10 @@ struct SInPlaceWatch
     // be removed), while this write still holds the file (its lock or claim): what stands beside it can be judged
     // against this write before another job may make a copy of the new contents.
     std::function<void()> writtenWhole;
+    // Where the write leaves its record of the file as it left it (OutputWritten.h): the watch begins once the new
+    // contents are written over the old, the write's last own changes (the cut, the mode, the "whole" mark, its close)
+    // are taken as its own, and the record follows the "whole" mark. Null: none is kept.
+    COutputLeft* left = nullptr;
 };
 
 // Writes the size bytes of from over an existing file that must keep its inode (other hard links, an owner or

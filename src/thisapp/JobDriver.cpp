@@ -293,7 +293,7 @@ void tellOwnCopy(SSideFiles& found, std::string const& temporary)
     found.partials.erase(own);
 }
 
-// The input as the job read it: the state it had when it was opened, whether its descriptor shows another one now
+// The input as the job read it: the state it had when it was opened, what its descriptor shows was done to it now
 // that the job has read it, and the watch on it (held on past the job). A file that cannot be examined any more counts
 // as changed: nothing vouches for it.
 SInputRead inputReadOf(nimbral::io::IStreamFile const& in, struct stat const& opened, std::shared_ptr<CFileWatch> watch)
@@ -304,16 +304,9 @@ SInputRead inputReadOf(nimbral::io::IStreamFile const& in, struct stat const& op
     struct stat now
     {
     };
-    read.changedWhileRead = !in.fileStatus(now) || SFileState::of(now) != read.opened;
+    read.whileRead = in.fileStatus(now) ? changeBetween(read.opened, SFileState::of(now), read.watch != nullptr)
+                                        : EFileChange::Contents;
     return read;
-}
-
-// The output the job put in place, told as it stands once the job is done with it.
-void tellOutputWritten(internal::CJobOutput const& out, internal::CJobCallbackRelay& relay)
-{
-    SOutputWritten written;
-    if (out.written(written))
-        relay.outputWritten(written);
 }
 
 // Opens the input (a regular file only), removes the partial outputs killed jobs left, opens the output where the
@@ -352,16 +345,22 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
         relay.inputRead(inputReadOf(in, opened, std::move(watch)));
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out->removeTemporary();
-    if (writtenWhole)
-        tellOutputWritten(*out, relay);
-    if (out->folder() < 0)
-        return result;
-    nimbral::io::CUniqueFd const folder(::fcntl(out->folder(), F_DUPFD_CLOEXEC, 0));
+    SOutputWritten written;
+    bool const told = writtenWhole && out->written(written);
+    nimbral::io::CUniqueFd const folder(out->folder() < 0 ? -1 : ::fcntl(out->folder(), F_DUPFD_CLOEXEC, 0));
     std::string const name = out->name();
     std::string const left = out->leftTemporary();
     // The job lets go of its own files (their locks) before it looks: a temporary file it could not remove is then
-    // one it left behind, named as such, not one that a running job holds.
-    out.reset();
+    // one it left behind, named as such, not one that a running job holds. Closing the output it wrote is the job's
+    // own last change to it, which its watch is not to count.
+    {
+        COwnChange const closing(written.watch.get(), EOwnChange::ClosingAfterWriting);
+        out.reset();
+    }
+    if (told)
+        relay.outputWritten(written);
+    if (!folder)
+        return result;
     bool const existed = found.outputExisted;
     found = sideFilesBeside(folder.get(), name);
     found.outputExisted = existed;

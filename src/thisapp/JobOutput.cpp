@@ -149,6 +149,10 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
     Result2 const put = m_found ? commitReplacing(watch) : commitNew();
     if (put.isSet())
         return put;
+    // The new file's last own change was its naming (or its hand-over mark's removal); a write in place recorded the
+    // file it wrote itself.
+    if (!m_inPlace)
+        m_left.record(m_file.get());
     // The new file is this job's, and held by it (its lock) until the job ends; a write in place tells this itself,
     // while it holds the file.
     if (!m_inPlace && watch.writtenWhole)
@@ -173,8 +177,12 @@ Result2 CJobOutput::commitNew()
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    int const err = m_temporary.empty() ? nameUnnamedFile(m_file.get(), m_folder.get(), m_name)
-                                        : renameNoReplace(m_folder.get(), m_temporary, m_name);
+    // Watched from before it has the output's name, which is the moment another program may first reach it.
+    m_left.watch(m_file.get());
+    int const err = m_left.ownStep(EOwnChange::Naming, [this] {
+        return m_temporary.empty() ? nameUnnamedFile(m_file.get(), m_folder.get(), m_name)
+                                   : renameNoReplace(m_folder.get(), m_temporary, m_name);
+    });
     if (err == EEXIST)
         return {codes::OutputExists, {}};
     if (err != 0 && !isAtName(m_file.get(), m_folder.get(), m_name))
@@ -216,23 +224,17 @@ Result2 CJobOutput::commitReplacing(SInPlaceWatch const& watch)
     if (::fstat(m_file.get(), &ours) != 0)
         return {codes::OutputNotSaved, errnoResult(errno)};
     m_inPlace = true;
-    return writeInPlace({m_folder.get(), m_name, m_existing}, m_file.get(), ours.st_size, watch, &m_hooks);
+    SInPlaceWatch leaving = watch;
+    leaving.left = &m_left;
+    return writeInPlace({m_folder.get(), m_name, m_existing}, m_file.get(), ours.st_size, leaving, &m_hooks);
 }
 
 bool CJobOutput::written(SOutputWritten& output) const
 {
-    if (m_direct || !m_folder)
+    if (!m_left.left())
         return false;
-    SFileId put = m_existing;
-    struct stat ours
-    {
-    };
-    if (!m_inPlace) {
-        if (::fstat(m_file.get(), &ours) != 0)
-            return false;
-        put = SFileId::fromStat(ours);
-    }
-    return regularFileAt(m_folder.get(), m_name, output) && output.state.id == put;
+    output = *m_left.left();
+    return true;
 }
 
 // Gives the new file what the existing one carries beside its bytes, as far as this process may; false where
@@ -277,8 +279,11 @@ Result2 CJobOutput::renameOverExisting()
     Result const saved = m_stream.sync();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
+    // Watched from before it has a name, as a new output is (commitNew).
+    m_left.watch(m_file.get());
     if (m_temporary.empty()) {
-        int const err = nameSideFile(m_file.get(), m_folder.get(), m_name, kPartialMark, m_temporary);
+        int const err = m_left.ownStep(EOwnChange::Naming,
+            [this] { return nameSideFile(m_file.get(), m_folder.get(), m_name, kPartialMark, m_temporary); });
         if (err != 0)
             return {codes::OutputNotMoved, errnoResult(err)};
     }
@@ -292,8 +297,11 @@ Result2 CJobOutput::renameOverExisting()
     Result const written = writtenNowRefusal(writerOfExisting());
     if (written.isSet())
         return {written, {}};
-    if (::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) != 0)
-        return {codes::OutputNotMoved, errnoResult(errno)};
+    int const err = m_left.ownStep(EOwnChange::Naming, [this] {
+        return ::renameat(m_folder.get(), m_temporary.c_str(), m_folder.get(), m_name.c_str()) == 0 ? 0 : errno;
+    });
+    if (err != 0)
+        return {codes::OutputNotMoved, errnoResult(err)};
     m_temporary.clear();
     takeHandOverMarkOff();
     return {};
@@ -323,12 +331,16 @@ void CJobOutput::dropContentsMark()
 // The output is in place and no longer a partial output that root's next job should remove.
 void CJobOutput::takeHandOverMarkOff()
 {
-    if (!m_marked || ::fremovexattr(m_file.get(), kHandedOverMark) == 0)
+    if (!m_marked)
+        return;
+    int const err = m_left.ownStep(
+        EOwnChange::Attributes, [this] { return ::fremovexattr(m_file.get(), kHandedOverMark) == 0 ? 0 : errno; });
+    if (err == 0)
         return;
     m_markLeft = true;
     logJobWarning("saveOutput",
         "Failed to take the hand-over mark off the output file; it stays, seen by root alone. Error: "
-            + causeText({errnoResult(errno), {}}));
+            + causeText({errnoResult(err), {}}));
 }
 
 } // namespace thisapp::internal

@@ -106,9 +106,10 @@ public:
     // null where there was none.
     SFileId const* replaced() const { return m_found ? &m_existing : nullptr; }
 
-    // The output as this job left it, once commit has put it in place: the file this job wrote, as it stands at the
-    // output's name now. False for an output written directly (a device, a FIFO), and where the file at the name is
-    // not the one this job put there.
+    // The output as this job left it, once commit has put it in place: the file this job wrote, recorded from the
+    // job's own descriptor at its last own change to it, with the watch begun before its last changes
+    // (OutputWritten.h). False for an output written directly (a device, a FIFO). The job's close of the file is its
+    // own change too: it is taken through the watch (COwnChange) when this object ends.
     bool written(SOutputWritten& output) const;
 
 private:
@@ -147,6 +148,8 @@ private:
     // What open found at the output: a regular file, and which.
     bool m_found = false;
     SFileId m_existing;
+    // The output as the job leaves it: watched from before its last own changes, recorded after them.
+    COutputLeft m_left;
 };
 
 } // namespace thisapp::internal

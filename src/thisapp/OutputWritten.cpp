@@ -9,19 +9,33 @@
 
 namespace thisapp::internal {
 
+bool regularFileOf(int fd, SOutputWritten& found)
+{
+    struct stat info
+    {
+    };
+    if (statFresh(fd, std::string(), 0, info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    found.state = SFileState::of(info);
+    found.contentsMark.clear();
+    (void)readMark(fd, kContentsMark, found.contentsMark);
+    return true;
+}
+
 bool regularFileAt(int folder, std::string const& name, SOutputWritten& found)
 {
     // Opened once, so the state and the mark are of one file.
     nimbral::io::CUniqueFd const entry(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info
-    {
-    };
-    if (!entry || statFresh(entry.get(), std::string(), 0, info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    found.state = SFileState::of(info);
-    found.contentsMark.clear();
-    (void)readMark(entry.get(), kContentsMark, found.contentsMark);
-    return true;
+    return entry && regularFileOf(entry.get(), found);
+}
+
+void COutputLeft::record(int fd)
+{
+    SOutputWritten left;
+    if (!regularFileOf(fd, left))
+        return;
+    left.watch = m_watch;
+    m_left = std::move(left);
 }
 
 } // namespace thisapp::internal

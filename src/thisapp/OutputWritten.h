@@ -1,37 +1,73 @@
 #pragma once
 
 #include "thisapp/FileStamp.h"
+#include "thisapp/FileWatch.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace thisapp {
 
-// The output as a job left it once it was in place: which file, its state (FileStamp.h), and the contents mark the job
-// left on it (ContentsMarks.h; empty where it carries none). Anything done to it since (removed, replaced, written
-// in place, marked by another job) shows in one of them, the change time catching what the others miss.
+// The output as a job left it once it was in place, taken from the job's own descriptor at its own last step: which
+// file, its state (FileStamp.h), the contents mark the job left on it (ContentsMarks.h; empty where it carries none),
+// and a watch on it begun before the job's last own changes to it (its naming, its last marks), where one can be had.
+// Anything done to it since (removed, replaced, written to, its attributes changed, marked by another job) shows in
+// one of them; the watch catches what leaves every time as it was. Copies share the watch.
 struct SOutputWritten
 {
     SFileState state;
     std::string contentsMark;
+    std::shared_ptr<CFileWatch> watch;
+
+    // Whether what stands at the output's path now (now: its state and mark, found afresh) is the file the job left,
+    // as it left it, with nothing done to it that the watch saw.
+    bool isUnchanged(SOutputWritten const& now) const
+    {
+        return now.state == state && now.contentsMark == contentsMark && !(watch && watch->sawChange());
+    }
 };
-
-inline bool operator==(SOutputWritten const& a, SOutputWritten const& b)
-{
-    return a.state == b.state && a.contentsMark == b.contentsMark;
-}
-
-inline bool operator!=(SOutputWritten const& a, SOutputWritten const& b)
-{
-    return !(a == b);
-}
 
 } // namespace thisapp
 
 namespace thisapp::internal {
 
-// What stands at name in folder (the entry itself, a link not followed), where it is a regular file: its state, asked
-// of the file system afresh, and its contents mark. False for anything else, or where it cannot be examined. The job
-// records its output so, and the removal of its input looks again the same way.
+// The state and contents mark of the regular file open as fd (which may be opened with O_PATH), asked of the file
+// system afresh. False for anything else, or where it cannot be examined.
+bool regularFileOf(int fd, SOutputWritten& found);
+
+// What stands at name in folder (the entry itself, a link not followed), where it is a regular file, as regularFileOf
+// tells it. The removal of a job's input looks at the output so.
 bool regularFileAt(int folder, std::string const& name, SOutputWritten& found);
+
+// The job's record of the output it leaves. The watch begins on the job's own descriptor before its last own changes
+// to the file (while the file has no name yet, where it gets one): from then on whatever another program does to the
+// file counts, and the job's own steps, each taken through ownStep, do not. The record is taken from the same
+// descriptor once the last of them is done.
+class COutputLeft
+{
+public:
+    // Begins the watch on the file open as fd.
+    void watch(int fd) { m_watch = CFileWatch::onOpenFile(fd); }
+
+    // Takes one of the job's own changes to the watched file (change: what it does to it); step's result.
+    template <class Step>
+    decltype(auto) ownStep(EOwnChange change, Step&& step)
+    {
+        COwnChange const own(m_watch.get(), change);
+        return std::forward<Step>(step)();
+    }
+
+    // Records the file open as fd as the job leaves it: where it is a regular file, its state and mark, with the watch.
+    void record(int fd);
+
+    // The record, or nothing where none was taken.
+    std::optional<SOutputWritten> const& left() const { return m_left; }
+
+private:
+    std::shared_ptr<CFileWatch> m_watch;
+    std::optional<SOutputWritten> m_left;
+};
 
 } // namespace thisapp::internal

@@ -112,8 +112,8 @@ QByteArray sampleBytes(int size)
 
 // The input's details once the deletion after an encryption kept an input that is no longer as the job read it.
 QString const kInputKeptChanged
-    = "The input file has been kept: it was changed or replaced after the encryption read it, "
-      "so the output does not hold what it holds now";
+    = "The input file has been kept: it was changed or replaced while or after the encryption read it, "
+      "so the output may not hold what it holds now";
 QString const kInputKeptPathRefused
     = "The input file has been kept: its path passes through another user's folder, file or link in a shared folder";
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ForkedChild.h"
+#include "MappedFile.h"
 
 #include <fcntl.h>
 #include <string>
@@ -156,8 +157,10 @@ TEST_F(FileHelpers, ForceRemoveFileTakesOneNameOfAFileWithOthers)
     }
 }
 
-// The input of an encryption is removed only while the entry at its name is the file the job read, as it read it;
-// what the removal did is told, a link and a second name as forceRemoveFile removes them, with the file judged.
+// The input of an encryption is removed only while the entry at its name is the file the job read, as it read it, and
+// no program holds it for writing; what the removal did is told, a link and a second name as forceRemoveFile removes
+// them, with the file judged, and why a kept input was kept: its contents may differ, only its attributes changed, or
+// a writer holds it.
 TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
 {
     using thisapp::ERemoval;
@@ -172,7 +175,10 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         // times" and "rewritten in the same second" (as on a file system whose times count whole seconds: the other
         // file's, or the rewritten file's, size and times are all the record holds, bar its identity or the
         // nanoseconds); "watched write" (written while watched, every number of the record as it is afterwards:
-        // only the watch saw it); "watched read" (read through again while watched).
+        // only the watch saw it); "watched read" (read through again while watched); "mode changed" (chmod 600),
+        // watched or not (without a watch, nothing rules out a write whose times were put back); "watched hard link"
+        // (a second name made for it); "held for writing" (a program has it open for writing while it is removed);
+        // "mapped for writing" (mapped shared and writable, its descriptor closed).
         const char* change;
         ERemoval outcome;
     } cases[] = {
@@ -190,6 +196,12 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         {"rewritten in the same second", "file", "rewritten in the same second", ERemoval::KeptChanged},
         {"watched write", "file", "watched write", ERemoval::KeptChanged},
         {"watched read", "file", "watched read", ERemoval::RemovedFile},
+        {"mode changed", "file", "mode changed", ERemoval::KeptChanged},
+        {"watched mode change", "file", "watched mode changed", ERemoval::KeptAttributesChanged},
+        {"watched hard link", "file", "watched hard link", ERemoval::KeptAttributesChanged},
+        {"held for writing", "file", "held for writing", ERemoval::KeptHeldForWriting},
+        {"mapped for writing", "file", "mapped for writing", ERemoval::KeptHeldForWriting},
+        {"link target held for writing", "link", "held for writing", ERemoval::KeptHeldForWriting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +222,8 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         thisapp::SInputRead record;
         record.opened = thisapp::SFileState::of(read);
         const std::string change = c.change;
-        record.changedWhileRead = change == "changed while read";
+        if (change == "changed while read")
+            record.whileRead = thisapp::EFileChange::Contents;
         const nimbral::io::CUniqueFd reading(::open(fileName.constData(), O_RDONLY | O_CLOEXEC));
         ASSERT_TRUE(reading.valid());
         if (change.rfind("watched", 0) == 0) {
@@ -242,6 +255,19 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         } else if (change == "watched read") {
             char buffer[16];
             ASSERT_EQ(::pread(reading.get(), buffer, sizeof buffer, 0), 10);
+        } else if (change == "mode changed" || change == "watched mode changed") {
+            ASSERT_EQ(::chmod(fileName.constData(), 0600), 0);
+        } else if (change == "watched hard link") {
+            ASSERT_EQ(::link(fileName.constData(), (fileName + ".second").constData()), 0);
+        }
+        // A writer that stays while the removal is judged: a descriptor, or a mapping that outlives its own.
+        nimbral::io::CUniqueFd writer;
+        qvtest::MappedFile mapped;
+        if (change == "held for writing") {
+            writer.reset(::open(fileName.constData(), O_WRONLY | O_CLOEXEC));
+            ASSERT_TRUE(writer.valid());
+        } else if (change == "mapped for writing") {
+            ASSERT_TRUE(mapped.mapShared(fileName.constData()));
         }
         struct stat now = {};
         if (change == "another file, same size and times" || change == "rewritten in the same second"
@@ -265,7 +291,8 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         EXPECT_EQ(removal.outcome, c.outcome);
         EXPECT_EQ(removal.file,
             std::string(c.named) == "link" && change.empty() ? QFileInfo(file).canonicalFilePath() : input);
-        const bool kept = c.outcome == ERemoval::KeptChanged;
+        const bool kept = c.outcome == ERemoval::KeptChanged || c.outcome == ERemoval::KeptAttributesChanged
+            || c.outcome == ERemoval::KeptHeldForWriting;
         EXPECT_EQ(QFileInfo::exists(input) || QFileInfo(input).isSymLink(), kept);
         EXPECT_EQ(QFileInfo::exists(file), kept || std::string(c.named) != "file");
     }
@@ -322,7 +349,7 @@ TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
             written.contentsMark = "a mark of another job's";
         }
 
-        EXPECT_EQ(thisapp::outputStandsAsWritten(named, written), c.stands);
+        EXPECT_EQ(thisapp::outputNow(named, written) == thisapp::EOutputNow::AsWritten, c.stands);
     }
 }
 

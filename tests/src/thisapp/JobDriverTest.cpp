@@ -3,6 +3,7 @@
 #include "JobDriverFixture.h"
 #include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
+#include "thisapp/FileHelpers.h"
 
 #include <cerrno>
 #include <csignal>
@@ -154,11 +155,13 @@ TEST_F(JobDriver, TellsTheInputAsItReadIt)
         // What happens to the input once the job has started: "", "appended" or "replaced" (a new file renamed over
         // its name).
         std::string change;
-        bool changedWhileRead;
+        thisapp::EFileChange whileRead;
     } cases[] = {
-        {"unchanged", "", false},
-        {"appended while read", "appended", true},
-        {"replaced at its name while read", "replaced", true},
+        {"unchanged", "", thisapp::EFileChange::None},
+        {"appended while read", "appended", thisapp::EFileChange::Contents},
+        // The file read lost its last name: its link count and change time moved, which the watch tells as the
+        // attributes they are.
+        {"replaced at its name while read", "replaced", thisapp::EFileChange::Attributes},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +182,7 @@ TEST_F(JobDriver, TellsTheInputAsItReadIt)
         ASSERT_EQ(callback.inputsRead.size(), 1u);
         EXPECT_EQ(callback.finishedBeforeInputRead, 0);
         EXPECT_TRUE(callback.inputsRead[0].opened == thisapp::SFileState::of(opened));
-        EXPECT_EQ(callback.inputsRead[0].changedWhileRead, c.changedWhileRead);
+        EXPECT_EQ(callback.inputsRead[0].whileRead, c.whileRead);
         ASSERT_NE(callback.inputsRead[0].watch, nullptr);
         EXPECT_EQ(callback.inputsRead[0].watch->sawChange(), !c.change.empty());
         ASSERT_EQ(fs::remove(in), true);
@@ -248,6 +251,47 @@ TEST_F(JobDriver, TellsTheOutputItLeft)
             !callback.outputsWritten[0].contentsMark.empty());
         EXPECT_EQ(callback.outputsWritten[0].contentsMark, mark);
         EXPECT_EQ(now.st_nlink, c.before == "file with a second name" ? 2u : 1u);
+        // The job's own last steps (its naming, its marks, its close) are not changes of another program's.
+        ASSERT_NE(callback.outputsWritten[0].watch, nullptr);
+        EXPECT_EQ(callback.outputsWritten[0].watch->change(), thisapp::EFileChange::None);
+        EXPECT_EQ(thisapp::outputNow(QString::fromStdString(out), callback.outputsWritten[0]),
+            thisapp::EOutputNow::AsWritten);
+    }
+}
+
+// What another program writes into the output the moment its name appears is not the job's: the output the job tells
+// is the one it left before, and it no longer stands so, on any file system, even where the write leaves every time
+// and the size as they were. As a new file, renamed over an old one, and written in place.
+TEST_F(JobDriver, AWriteRightAfterTheOutputAppearsIsNotTheJobs)
+{
+    static std::string g_out;
+    thisapp::internal::SOutputHooks hooks;
+    hooks.afterCommit = [] {
+        nimbral::io::CUniqueFd const other(::open(g_out.c_str(), O_WRONLY | O_CLOEXEC));
+        ASSERT_TRUE(other.valid());
+        ASSERT_EQ(::pwrite(other.get(), "sixteen bytes!!!", 16, 200), 16);
+    };
+    for (std::string const before : {"", "file", "file with a second name"}) {
+        SCOPED_TRACE(before.empty() ? "new output" : before);
+        std::string const in = write("plain", randomBytes(5000));
+        g_out = path("cipher");
+        fs::remove(g_out);
+        fs::remove(path("second"));
+        if (!before.empty())
+            write("cipher", randomBytes(100, 2));
+        if (before == "file with a second name") {
+            ASSERT_EQ(::link(g_out.c_str(), path("second").c_str()), 0);
+        }
+        JobCallback callback;
+
+        useHooks(hooks);
+        Result2 const result = encrypt(job(in, g_out), &callback);
+        useHooks({});
+
+        ASSERT_EQ(result, Result2{});
+        ASSERT_EQ(callback.outputsWritten.size(), 1u);
+        EXPECT_EQ(thisapp::outputNow(QString::fromStdString(g_out), callback.outputsWritten[0]),
+            thisapp::EOutputNow::Changed);
     }
 }
 
