@@ -1,6 +1,7 @@
 #include "logger/LogAppenderUtf8File.h"
 
 #include "file/PathUtils.h"
+#include "io/Descriptor.h"
 #include "io/UniqueFd.h"
 #include "logger/LogLineFormat.h"
 
@@ -26,15 +27,24 @@ bool isDirectory(std::string const& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The log names the user's files: only the owner may read it. A file that exists already is tightened too (on a
-// file of another owner fchmod fails and the file keeps its mode). Plain byte mode: the lines are UTF-8 already and
-// go to the file unchanged.
+// The log is written only to a regular file. A pipe at its path would hold the writer in open() until something
+// reads it, and the program at its end with it; a device (the path linked to /dev/null to silence the log) is shared
+// by every user. Looking first leaves such a path unopened; opening without blocking and asking what was opened
+// covers a path that changed in between. The log names the user's files: only the owner may read it, so a file of
+// the user's own that exists already is tightened too; another user's file (one root logs into) keeps its mode.
+// Plain byte mode: the lines are UTF-8 already and go to the file unchanged.
 std::FILE* openPrivate(std::string const& path, int mode)
 {
-    io::CUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, S_IRUSR | S_IWUSR));
-    if (!fd)
+    if (path::fileKind(path) == path::EFileKind::Other)
         return nullptr;
-    ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
+    io::CUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | mode, S_IRUSR | S_IWUSR));
+    struct stat info
+    {
+    };
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !io::clearNonBlocking(fd.get()))
+        return nullptr;
+    if (info.st_uid == ::geteuid())
+        ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
     std::FILE* file = ::fdopen(fd.get(), mode == O_APPEND ? "ab" : "wb");
     // The stream closes the descriptor from now on.
     if (file != nullptr)

@@ -19,8 +19,9 @@ namespace nimbral::logger {
 // The log file: records are queued by the logging threads and written by a writer thread of its own (id 100),
 // which looks at the queue about 100 ms after a line arrives and at least every 10 seconds. The bytes of the
 // UTF-8 lines are written as they are, one line per record. A file that has grown beyond maxFileSize is started
-// afresh before the next batch (no backup is kept). Nothing here reports a failed write to the code that logs:
-// lines that cannot be written are dropped.
+// afresh before the next batch (no backup is kept). Only a regular file is written (a link is followed to one); a
+// pipe, device or anything else at the path is not opened for writing. Nothing here reports a failed write to the
+// code that logs: lines that cannot be written are dropped.
 class LogAppenderUtf8File : public internal::LogAppender<char>, private thread::IRunnable
 {
 public:

@@ -4,6 +4,9 @@
 #include "logger/LogRec.h"
 #include "logger/LogSender.h"
 
+#include "ForkedChild.h"
+#include "io/UniqueFd.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -20,11 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using nimbral::gen::Result;
+using nimbral::io::CUniqueFd;
 using nimbral::logger::ELogLevel;
 using nimbral::logger::LogAppenderUtf8File;
 using nimbral::logger::internal::formatLogLine;
@@ -355,4 +361,151 @@ TEST_F(LogFile, OpenFileGrownOverTheLimitIsTruncatedAtTheNextBatch)
     appendLines(appender, 1);
     ASSERT_TRUE(pollUntil([&] { return fileSize(path) == static_cast<long long>(line.size()); }));
     EXPECT_EQ(readAll(path), line);
+}
+
+namespace {
+
+// Far more than an appender that waits on nothing needs to end; one still running then waits on its path.
+constexpr auto kBound = std::chrono::seconds(20);
+
+const char kLoggedLine[] = "[INFRM] [00001] [00000002] [test] line";
+
+// Logs a line through a started appender and ends it, in a forked child (as this process's user, or as the
+// ordinary user where this process is root and ordinary is asked for): "ended" once the appender has ended, or why
+// not. The bound turns an appender that waits for ever into a failure.
+std::string logInChild(std::string const& path, bool ordinary = false)
+{
+    auto const logLine = [&path]() -> std::string {
+        LogAppenderUtf8File appender(1, path);
+        if (appender.start() != Result{0, 0})
+            return "not started";
+        appender.append(0, 1, 2, ELogLevel::Information, "test", "line");
+        return "ended";
+    };
+    qvtest::SChildAnswer const answer = ordinary && qvtest::canSwitchUser()
+        ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, logLine, kBound)
+        : qvtest::runInChild(logLine, kBound);
+    return answer.finished ? answer.text : "still running after " + std::to_string(kBound.count()) + " s";
+}
+
+// True when something reached the pipe that reader reads (opened without blocking).
+bool pipeGotBytes(CUniqueFd const& reader)
+{
+    char byte = 0;
+    return ::read(reader.get(), &byte, 1) > 0;
+}
+
+bool isLink(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+// A pipe at the log path is not the log: the writer neither waits in open() for a reader, which held the program at
+// its end for ever, nor puts the lines into the pipe when something reads it.
+TEST_F(LogFile, PipeAtThePathIsNotWritten)
+{
+    std::string const pipe = home() + "/pipe";
+    std::string const path = home() + "/quorvane.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case
+    {
+        char const* name;
+        bool link;
+        bool read;
+    };
+    Case const cases[] = {
+        {"a pipe nobody reads", false, false},
+        {"a pipe something reads", false, true},
+        {"a link to a pipe nobody reads", true, false},
+        {"a link to a pipe something reads", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(path.c_str());
+        ASSERT_EQ(c.link ? ::symlink(pipe.c_str(), path.c_str()) : ::mkfifo(path.c_str(), 0600), 0);
+        CUniqueFd const reader(c.read ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
+        ASSERT_EQ(reader.valid(), c.read);
+
+        EXPECT_EQ(logInChild(path), "ended");
+        if (c.read) {
+            EXPECT_FALSE(pipeGotBytes(reader));
+        }
+        EXPECT_EQ(isLink(path), c.link);
+    }
+}
+
+// A link at the log path is written through to a regular file only. A device behind it (linking the log to
+// /dev/null to silence it) is every user's: its mode stays as it was, whoever logs, even when the user who logs owns
+// it and could change it. Root plays both users and makes each its node like /dev/null's; anyone else is the
+// ordinary user, who cannot make a device node and makes a pipe of that mode instead (so does root where the system
+// lets nobody make one).
+TEST_F(LogFile, LinkAtThePathIsFollowedOnlyToARegularFile)
+{
+    ASSERT_EQ(::chmod(home().c_str(), 0755), 0);
+    struct Target
+    {
+        char const* name;
+        bool regular;
+        int expectedMode;
+    };
+    Target const targets[] = {
+        {"a node every user may write", false, 0666},
+        {"a regular file of the user's own, readable by all", true, 0600},
+    };
+    int folders = 0;
+    for (bool const ordinary : {true, false}) {
+        if (!ordinary && !qvtest::canSwitchUser())
+            GTEST_SKIP() << "the root half needs root: it makes a device node and logs to it as root";
+        bool const asOther = ordinary && qvtest::canSwitchUser();
+        uid_t const owner = asOther ? qvtest::kUnprivilegedUid : ::geteuid();
+        gid_t const group = asOther ? qvtest::kUnprivilegedGid : ::getegid();
+        for (Target const& t : targets) {
+            SCOPED_TRACE(std::string(t.name) + (ordinary ? ", an ordinary user" : ", root"));
+            std::string const folder = home() + "/case" + std::to_string(folders++);
+            std::string const target = folder + "/target";
+            std::string const path = folder + "/quorvane.log";
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            bool pipe = false;
+            if (t.regular)
+                std::ofstream(target).close();
+            else if (::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                pipe = ::mkfifo(target.c_str(), 0666) == 0;
+            ASSERT_EQ(::chmod(target.c_str(), t.regular ? 0644 : 0666), 0);
+            ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+            CUniqueFd const reader(pipe ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
+
+            EXPECT_EQ(logInChild(path, ordinary), "ended");
+            EXPECT_EQ(permissionBits(target), t.expectedMode);
+            EXPECT_TRUE(isLink(path));
+            if (t.regular) {
+                EXPECT_EQ(readLines(target), std::vector<std::string>{kLoggedLine});
+            }
+            if (pipe) {
+                EXPECT_FALSE(pipeGotBytes(reader));
+            }
+        }
+    }
+}
+
+// Root's log at a path where another user's file stands goes into that file, which keeps its owner's mode.
+TEST_F(LogFile, AnotherUsersFileKeepsItsMode)
+{
+    if (!qvtest::canSwitchUser())
+        GTEST_SKIP() << "needs root: only root may write to another user's file of mode 0644";
+    std::string const path = home() + "/quorvane.log";
+    std::ofstream(path).close();
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(path.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    {
+        LogAppenderUtf8File appender(1, path);
+        appendLines(appender, 1);
+    }
+    EXPECT_EQ(permissionBits(path), 0644);
+    EXPECT_EQ(readLines(path), std::vector<std::string>{kLoggedLine});
 }

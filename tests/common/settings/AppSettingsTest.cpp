@@ -301,3 +301,30 @@ TEST_F(SettingsStore, AnythingButARegularFileAtThePathIsLeftAlone)
                 + "' is not a regular file: it is left alone and the defaults are used."});
     }
 }
+
+// A settings file kept elsewhere and linked into place (as dotfile managers do) is the store: its values are read
+// through the link, a change lands in it, and the link stays a link.
+TEST_F(SettingsStore, ALinkToARegularFileIsReadAndWrittenThrough)
+{
+    std::string const target = homePath() + "/dotfiles/Quorvane.conf";
+    ASSERT_EQ(::mkdir((homePath() + "/dotfiles").c_str(), 0700), 0);
+    std::ofstream(target) << "[General]\nLocaleId=1049\n";
+    AppSettings::settingsDir(0, kThisProduct, true);
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+    {
+        AppSettings settings(kThisProduct);
+        EXPECT_EQ(settings.value("LocaleId", 1033).toInt(), 1049);
+        settings.setValue("EncFileNameExt", "enc");
+        settings.sync();
+        EXPECT_EQ(settings.status(), QSettings::NoError);
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    QSettings const kept(QString::fromStdString(target), QSettings::IniFormat);
+    EXPECT_EQ(kept.value("LocaleId").toInt(), 1049);
+    EXPECT_EQ(kept.value("EncFileNameExt").toString(), "enc");
+}
