@@ -103,6 +103,9 @@ int clearRange(int fd, SByteRange range, std::vector<char>& buffer)
 {
     if (releaseSpace(fd, range.begin, range.end - range.begin) == 0)
         return 0;
+    // Zeros go a buffer at a time: from an empty one every write would take nothing, and the range would never end.
+    if (buffer.empty())
+        return EIO;
     std::fill(buffer.begin(), buffer.end(), 0);
     for (off_t offset = range.begin; offset < range.end;) {
         std::size_t const count = static_cast<std::size_t>(std::min<off_t>(range.end - offset, buffer.size()));

@@ -44,7 +44,8 @@ int copyRange(
     int from, int to, SByteRange range, std::vector<char>& buffer, std::function<int(off_t bytes)> const& afterBlock);
 
 // Makes range of fd read as zeros: a hole where the file system can punch one, zeros written where it cannot (buffer
-// is overwritten with them). 0 or an errno (EIO where a write takes nothing).
+// is overwritten with them). 0 or an errno (EIO where a write takes nothing, as every write from an empty buffer
+// would).
 int clearRange(int fd, SByteRange range, std::vector<char>& buffer);
 
 } // namespace thisapp::internal

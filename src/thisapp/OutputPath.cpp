@@ -229,7 +229,6 @@ class CWalk
 public:
     CWalk(bool followLastLink, EWalkFor purpose, SOutputEnd& end)
         : m_followLastLink(followLastLink)
-        , m_lookOnly(purpose != EWalkFor::Writing)
         , m_purpose(purpose)
         , m_end(end)
     { }
@@ -463,8 +462,8 @@ private:
         // What another user's link led to is judged before it is opened: an open alone is seen by a FIFO's reader,
         // and reaches a device as a write would.
         Result const judged = judgeReach();
-        // A folder is refused as any folder at the output is.
-        if (judged.isSet() || S_ISDIR(info.st_mode) || m_lookOnly)
+        // A folder is refused as any folder at the output is; a walk that only looks opens nothing for writing.
+        if (judged.isSet() || S_ISDIR(info.st_mode) || m_purpose != EWalkFor::Writing)
             return judged;
         return openForWriting(name, info);
     }
@@ -516,7 +515,6 @@ private:
     }
 
     bool const m_followLastLink;
-    bool const m_lookOnly;
     EWalkFor const m_purpose;
     SOutputEnd& m_end;
     std::deque<SStep> m_steps;

@@ -76,7 +76,8 @@ TEST_F(RangeFaults, ARefusedPunchClearsWithZeros)
 }
 
 // A write that takes nothing (and gives no errno) would be asked again for ever: it ends the write with EIO. Once
-// written, what follows it would be taken again: the calls end at the first such write.
+// written, what follows it would be taken again: the calls end at the first such write. Zeros from an empty buffer
+// would be such writes, every one of them.
 TEST_F(RangeFaults, AWriteThatTakesNothingIsAnError)
 {
     CUniqueFd const fd = openNew("file");
@@ -93,6 +94,11 @@ TEST_F(RangeFaults, AWriteThatTakesNothingIsAnError)
         {"clearRange where no hole can be punched",
             [&] {
                 return thisapp::internal::clearRange(fd.get(), {0, 64}, buffer);
+            }},
+        {"clearRange with an empty buffer where no hole can be punched",
+            [&] {
+                std::vector<char> empty;
+                return thisapp::internal::clearRange(fd.get(), {0, 64}, empty);
             }},
     };
     qvtest::refuseHolePunching(true);
