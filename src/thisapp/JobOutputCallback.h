@@ -33,9 +33,11 @@ public:
     // descriptor it was read through, so that whoever deletes the input afterwards deletes that file only, and only
     // while it is as it was read. Told for every job that opened its input. Ignored unless overridden.
     virtual void onInputRead(SInputRead const& read) { (void)read; }
-    // Once the output is in place, before the finished report: the regular file the job left at the output's name, so
-    // that whoever deletes the input afterwards does so only while that output still stands as the job left it. Told
-    // only for a job that put a regular file in place. Ignored unless overridden.
+    // Once the output is in place and the job has let go of it, before the finished report: the regular file the job
+    // left at the output's name, recorded from the job's own descriptor at its last step, with a watch on it begun
+    // before it got its name (OutputWritten.h), so that whoever deletes the input afterwards does so only while that
+    // output still stands as the job left it. Told only for a job that put a regular file in place. Ignored unless
+    // overridden.
     virtual void onOutputWritten(SOutputWritten const& written) { (void)written; }
 };
 
