@@ -1,10 +1,8 @@
 #include "thisapp/OutputWritten.h"
 
-#include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
 #include "thisapp/FileSystemLinux.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace thisapp::internal {
@@ -20,13 +18,6 @@ bool regularFileOf(int fd, SOutputWritten& found)
     found.contentsMark.clear();
     (void)readMark(fd, kContentsMark, found.contentsMark);
     return true;
-}
-
-bool regularFileAt(int folder, std::string const& name, SOutputWritten& found)
-{
-    // Opened once, so the state and the mark are of one file.
-    nimbral::io::CUniqueFd const entry(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    return entry && regularFileOf(entry.get(), found);
 }
 
 void COutputLeft::record(int fd)

@@ -34,12 +34,9 @@ struct SOutputWritten
 namespace thisapp::internal {
 
 // The state and contents mark of the regular file open as fd (which may be opened with O_PATH), asked of the file
-// system afresh. False for anything else, or where it cannot be examined.
+// system afresh: the job records its output so, and the removal of its input looks at the output again the same way.
+// False for anything else, or where it cannot be examined.
 bool regularFileOf(int fd, SOutputWritten& found);
-
-// What stands at name in folder (the entry itself, a link not followed), where it is a regular file, as regularFileOf
-// tells it. The removal of a job's input looks at the output so.
-bool regularFileAt(int folder, std::string const& name, SOutputWritten& found);
 
 // The job's record of the output it leaves. The watch begins on the job's own descriptor before its last own changes
 // to the file (while the file has no name yet, where it gets one): from then on whatever another program does to the
