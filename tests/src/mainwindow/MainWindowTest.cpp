@@ -193,6 +193,56 @@ bool makeFileChange(QString const& change, QString const& path)
     return change.startsWith("output rewritten") && overwriteStart(path, false);
 }
 
+// An 8 MiB ext4 image whose times count whole seconds (128-byte inodes), in a temporary folder of its own: a file
+// written again within the second it was last changed in keeps its size and every time. It is mounted only in a forked
+// child with a mount namespace of its own (run), so nothing outside the test sees it, and it goes with the child.
+class CWholeSecondImage
+{
+public:
+    CWholeSecondImage()
+        : m_base(QDir::tempPath() + "/qv-ext4-XXXXXX")
+    { }
+
+    // Makes the image and the folder it is mounted at; false where it could not.
+    bool make()
+    {
+        QFile made(m_base.filePath("ext4.img"));
+        if (!m_base.isValid() || !QDir().mkpath(mounted()) || !made.open(QIODevice::WriteOnly) || !made.resize(8 << 20))
+            return false;
+        made.close();
+        QProcess mkfs;
+        mkfs.start("mkfs.ext4", {"-q", "-F", "-I", "128", made.fileName()});
+        return mkfs.waitForFinished() && mkfs.exitStatus() == QProcess::NormalExit && mkfs.exitCode() == 0;
+    }
+
+    QString mounted() const { return m_base.filePath("mnt"); }
+
+    // Runs fn in a forked child that has mounted the image at mounted(): fn's text, or, where this system mounts no
+    // image here, a text that mountsNone tells.
+    std::string run(std::function<std::string()> const& fn) const
+    {
+        QString const image = m_base.filePath("ext4.img");
+        QString const at = mounted();
+        return qvtest::runInChild([&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return "no mount namespace";
+            QProcess mount;
+            mount.start("mount", {"-o", "loop", image, at});
+            if (!mount.waitForFinished() || mount.exitCode() != 0)
+                return "no loop mount: " + mount.readAllStandardError().toStdString();
+            return fn();
+        }).text;
+    }
+
+    static bool mountsNone(std::string const& answer)
+    {
+        return answer.rfind("no loop mount", 0) == 0 || answer == "no mount namespace";
+    }
+
+private:
+    QTemporaryDir m_base;
+};
+
 // The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
 class CLoggedErrors : public qvtest::CapturedLog
 {
@@ -1786,78 +1836,76 @@ private slots:
     }
 
     // A file system whose times count whole seconds (ext4 with 128-byte inodes) keeps every time of a file written
-    // within the second it was read in: the same number of bytes written over the input while the job reads leaves
-    // its size and times as they were. The watch on the file the job reads sees the write: the input is kept. Run as
-    // the superuser on an image mounted in a mount namespace of the test's own; elsewhere no such file system can be
-    // mounted, and the case is skipped.
-    void inputKeptAfterAWriteInTheSecondItWasRead()
+    // again within the second it was last changed in: the same number of bytes written over the input while the job
+    // reads it, or over the output while the question is open (its modification time put back, as tag editors
+    // offer), leave its size and times as they were. The watch on the file the job read, or on the output it left,
+    // sees the write: the input is kept. Run as the superuser on an image mounted in a mount namespace of the test's
+    // own; elsewhere no such file system can be mounted, and the case is skipped.
+    void inputKeptAfterAWriteInTheSecondOfTheJob_data()
     {
+        QTest::addColumn<bool>("ofOutput");
+        QTest::newRow("the input, while the job reads it") << false;
+        QTest::newRow("the output, its time put back while asked") << true;
+    }
+
+    void inputKeptAfterAWriteInTheSecondOfTheJob()
+    {
+        QFETCH(bool, ofOutput);
         if (::geteuid() != 0)
             QSKIP("needs the superuser to mount a file system whose times count whole seconds (an ext4 image)");
-        QTemporaryDir base(QDir::tempPath() + "/qv-ext4-XXXXXX");
-        QVERIFY(base.isValid());
-        QString const image = base.filePath("ext4.img");
-        QString const mounted = base.filePath("mnt");
-        QVERIFY(QDir().mkpath(mounted));
-        {
-            QFile made(image);
-            QVERIFY(made.open(QIODevice::WriteOnly));
-            QVERIFY(made.resize(8 << 20));
-        }
-        QProcess mkfs;
-        mkfs.start("mkfs.ext4", {"-q", "-F", "-I", "128", image});
-        QVERIFY(mkfs.waitForFinished());
-        QCOMPARE(mkfs.exitCode(), 0);
+        CWholeSecondImage image;
+        QVERIFY(image.make());
+        QString const input = image.mounted() + "/notes.txt";
+        QString const output = image.mounted() + "/notes.enc";
+        QString const changed = ofOutput ? output : input;
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                return "no mount namespace";
-            QProcess mount;
-            mount.start("mount", {"-o", "loop", image, mounted});
-            if (!mount.waitForFinished() || mount.exitCode() != 0)
-                return "no loop mount: " + mount.readAllStandardError().toStdString();
+        std::string const answer = image.run([&]() -> std::string {
             {
                 CAppSettings settings;
                 settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, ofOutput);
             }
             CTestWindow window;
+            window.yesNoAnswer = true;
             window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            QString const input = mounted + "/notes.txt";
-            // Tried until the write falls in the second the input was made in, as it does but where a second ends
-            // between the two.
+            // Tried until the write falls in the second the file was last changed in, as it does but where a second
+            // ends between the two.
             for (int attempt = 0; attempt < 5; ++attempt) {
-                QFile::remove(mounted + "/notes.enc");
+                QFile::remove(output);
                 startOfASecond();
                 writeAll(input, sampleBytes(4000));
-                struct stat made = {};
+                QByteArray const name = QFile::encodeName(changed);
+                struct stat before = {};
                 struct stat written = {};
-                window.atJobStart = [&] {
-                    if (!overwriteStart(input, false) || ::stat(QFile::encodeName(input).constData(), &written) != 0)
+                QByteArray expected;
+                std::function<void()> const write = [&] {
+                    expected = overwritten(readAll(changed));
+                    if (::stat(name.constData(), &before) != 0 || !overwriteStart(changed, ofOutput)
+                        || ::stat(name.constData(), &written) != 0)
                         written = {};
                 };
-                if (::stat(QFile::encodeName(input).constData(), &made) != 0)
-                    return "input not made";
-                runJob(window, true, input, mounted + "/notes.enc", "pw");
+                (ofOutput ? window.whileAsked : window.atJobStart) = write;
+                runJob(window, true, input, output, "pw");
                 window.atJobStart = nullptr;
-                if (written.st_mtim.tv_sec != made.st_mtim.tv_sec || written.st_ctim.tv_sec != made.st_ctim.tv_sec)
+                window.whileAsked = nullptr;
+                if (written.st_mtim.tv_sec != before.st_mtim.tv_sec || written.st_ctim.tv_sec != before.st_ctim.tv_sec)
                     continue;
                 bool const timesKept
-                    = written.st_mtim.tv_nsec == 0 && written.st_ctim.tv_nsec == 0 && written.st_size == made.st_size;
+                    = written.st_mtim.tv_nsec == 0 && written.st_ctim.tv_nsec == 0 && written.st_size == before.st_size;
                 return std::string(timesKept ? "times kept|" : "times moved|")
                     + (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText() + "|"
-                        + readAll(input).toHex())
+                        + (readAll(changed) == expected ? "as written|" : "not as written|")
+                        + (QFileInfo::exists(input) ? "input there" : "input gone"))
                           .toStdString();
             }
             return "no write within the second";
-        };
-        std::string const answer = qvtest::runInChild(run).text;
-        if (answer.rfind("no loop mount", 0) == 0 || answer == "no mount namespace")
+        });
+        if (CWholeSecondImage::mountsNone(answer))
             QSKIP(qPrintable(QString::fromStdString("this system mounts no image here: " + answer)));
 
         QCOMPARE(QString::fromStdString(answer),
-            "times kept|File was encrypted successfully|" + kInputKeptChanged + "|"
-                + overwritten(sampleBytes(4000)).toHex());
+            "times kept|File was encrypted successfully|" + (ofOutput ? kInputKeptOutputChanged : kInputKeptChanged)
+                + "|as written|input there");
     }
 
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
