@@ -46,15 +46,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
@@ -192,6 +196,104 @@ bool makeFileChange(QString const& change, QString const& path)
     }
     return change.startsWith("output rewritten") && overwriteStart(path, false);
 }
+
+// Bytes another program writes into an output, over as many as they replace, at kIntoOutputAt.
+QByteArray const kIntoOutput = "written by other";
+constexpr off_t kIntoOutputAt = 200;
+
+// Another program that acts on the output the moment its name appears: it watches the output's folder (inotify, a name
+// made or moved in) and at once opens the output by that name and writes kIntoOutput into it at kIntoOutputAt, or
+// only reads as many bytes there. It watches from its making, for a minute at most.
+class COutputAppearanceWatcher
+{
+public:
+    // What it did: whether it acted at all, the output's state just before and just after, and the bytes it wrote or
+    // read.
+    struct SActed
+    {
+        bool acted = false;
+        struct stat before
+        {
+        };
+        struct stat after
+        {
+        };
+        QByteArray bytes;
+    };
+
+    COutputAppearanceWatcher(QString const& output, bool writes)
+        : m_events(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+        , m_path(QFile::encodeName(output))
+        , m_name(QFile::encodeName(QFileInfo(output).fileName()))
+        , m_writes(writes)
+        , m_acted(m_done.get_future().share())
+    {
+        QByteArray const folder = QFile::encodeName(QFileInfo(output).path());
+        if (m_events && ::inotify_add_watch(m_events.get(), folder.constData(), IN_CREATE | IN_MOVED_TO) >= 0)
+            m_thread = std::thread([this] { watch(); });
+        else
+            m_done.set_value(SActed());
+    }
+    ~COutputAppearanceWatcher()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    COutputAppearanceWatcher(COutputAppearanceWatcher const&) = delete;
+    COutputAppearanceWatcher& operator=(COutputAppearanceWatcher const&) = delete;
+
+    // What it did, waited for at most deadline: nothing acted where it had not acted by then.
+    SActed acted(std::chrono::milliseconds deadline) const
+    {
+        return m_acted.wait_for(deadline) == std::future_status::ready ? m_acted.get() : SActed();
+    }
+
+private:
+    void watch()
+    {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd ready{m_events.get(), POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0)
+                continue;
+            alignas(inotify_event) char buffer[4096];
+            ssize_t const got = ::read(m_events.get(), buffer, sizeof buffer);
+            for (char* at = buffer; got > 0 && at < buffer + got;) {
+                auto const* event = reinterpret_cast<inotify_event const*>(at);
+                if (event->len > 0 && m_name == event->name) {
+                    m_done.set_value(act());
+                    return;
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        m_done.set_value(SActed());
+    }
+
+    SActed act() const
+    {
+        SActed acted;
+        nimbral::io::CUniqueFd const file(::open(m_path.constData(), (m_writes ? O_WRONLY : O_RDONLY) | O_CLOEXEC));
+        if (!file || ::fstat(file.get(), &acted.before) != 0)
+            return acted;
+        acted.bytes = m_writes ? kIntoOutput : QByteArray(kIntoOutput.size(), '\0');
+        ssize_t const done = m_writes
+            ? ::pwrite(file.get(), acted.bytes.constData(), std::size_t(acted.bytes.size()), kIntoOutputAt)
+            : ::pread(file.get(), acted.bytes.data(), std::size_t(acted.bytes.size()), kIntoOutputAt);
+        acted.acted = done == acted.bytes.size() && ::fstat(file.get(), &acted.after) == 0;
+        return acted;
+    }
+
+    nimbral::io::CUniqueFd const m_events;
+    QByteArray const m_path;
+    QByteArray const m_name;
+    bool const m_writes;
+    std::promise<SActed> m_done;
+    std::shared_future<SActed> const m_acted;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // An 8 MiB ext4 image whose times count whole seconds (128-byte inodes), in a temporary folder of its own: a file
 // written again within the second it was last changed in keeps its size and every time. It is mounted only in a forked
@@ -1906,6 +2008,89 @@ private slots:
         QCOMPARE(QString::fromStdString(answer),
             "times kept|File was encrypted successfully|" + (ofOutput ? kInputKeptOutputChanged : kInputKeptChanged)
                 + "|as written|input there");
+    }
+
+    // Another program writes into the output the moment its name appears (COutputAppearanceWatcher), before the job
+    // has ended: the job's record of its output must not take that write for its own, on a file system whose times
+    // count nanoseconds (the test's temporary folder) or whole seconds (an ext4 image), where the write leaves the
+    // output's size and times as the job left them. The input is kept, told as the output's change, and the output
+    // stays as that program made it. A program that only reads the output as it appears leaves the input to be
+    // deleted. The whole-second image needs the superuser, and is skipped where it cannot be mounted.
+    void inputKeptAfterAWriteAsTheOutputAppears_data()
+    {
+        QTest::addColumn<bool>("wholeSeconds");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("nanosecond times, written") << false << true;
+        QTest::newRow("nanosecond times, only read") << false << false;
+        QTest::newRow("whole seconds, written") << true << true;
+        QTest::newRow("whole seconds, only read") << true << false;
+    }
+
+    void inputKeptAfterAWriteAsTheOutputAppears()
+    {
+        QFETCH(bool, wholeSeconds);
+        QFETCH(bool, writes);
+        // The job in folder, its question answered Yes once the other program has acted: what that program did, and
+        // what became of the input and the output, joined by "|". On whole seconds, tried until the write falls in the
+        // second the job last changed the output in, as it does but where a second ends between the two.
+        std::function<std::string(QString const&)> const run = [&](QString const& folder) -> std::string {
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, true);
+            }
+            QString const input = folder + "/notes.txt";
+            QString const output = folder + "/notes.enc";
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                QFile::remove(output);
+                if (wholeSeconds)
+                    startOfASecond();
+                writeAll(input, sampleBytes(4000));
+                COutputAppearanceWatcher const other(output, writes);
+                COutputAppearanceWatcher::SActed acted;
+                CTestWindow window;
+                window.yesNoAnswer = true;
+                window.whileAsked = [&] { acted = other.acted(std::chrono::seconds(30)); };
+                window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+                runJob(window, true, input, output, "pw");
+                window.whileAsked = nullptr;
+                bool const timesKept = acted.before.st_mtim.tv_sec == acted.after.st_mtim.tv_sec
+                    && acted.before.st_ctim.tv_sec == acted.after.st_ctim.tv_sec && acted.after.st_mtim.tv_nsec == 0
+                    && acted.after.st_ctim.tv_nsec == 0 && acted.before.st_size == acted.after.st_size;
+                if (wholeSeconds && writes && acted.acted && !timesKept)
+                    continue;
+                QByteArray const now = readAll(output);
+                bool const outputAsLeft = now.size() == acted.after.st_size
+                    && now.mid(int(kIntoOutputAt), kIntoOutput.size()) == acted.bytes;
+                QString said = !acted.acted ? "did nothing|" : writes ? "wrote|" : "read|";
+                if (wholeSeconds && writes)
+                    said += timesKept ? "times kept|" : "times moved|";
+                said += window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText() + "|";
+                said += !QFileInfo::exists(input)         ? "input gone|"
+                    : readAll(input) == sampleBytes(4000) ? "input kept|"
+                                                          : "input changed|";
+                said += outputAsLeft ? "output as the other program left it" : "output changed since";
+                return said.toStdString();
+            }
+            return "no write within the second";
+        };
+        std::string answer;
+        if (wholeSeconds) {
+            if (::geteuid() != 0)
+                QSKIP("needs the superuser to mount a file system whose times count whole seconds (an ext4 image)");
+            CWholeSecondImage image;
+            QVERIFY(image.make());
+            answer = image.run([&] { return run(image.mounted()); });
+            if (CWholeSecondImage::mountsNone(answer))
+                QSKIP(qPrintable(QString::fromStdString("this system mounts no image here: " + answer)));
+        } else {
+            answer = run(m_files->path());
+        }
+
+        QString const expected = writes ? "wrote|" + QString(wholeSeconds ? "times kept|" : "")
+                + "File was encrypted successfully|" + kInputKeptOutputChanged + "|input kept|"
+                                        : "read|File was encrypted successfully|" + kInputDeleted + "|input gone|";
+        QCOMPARE(QString::fromStdString(answer), expected + "output as the other program left it");
     }
 
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
