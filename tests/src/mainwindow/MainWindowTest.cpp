@@ -20,6 +20,7 @@
 #include "CapturedLog.h"
 #include "DialogTestSupport.h"
 #include "ForkedChild.h"
+#include "MappedFile.h"
 #include "OthersLock.h"
 #include "UrlRecorder.h"
 
@@ -123,6 +124,13 @@ QString const kInputKeptPathRefused
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
 QString const kInputKeptOutputChanged
     = "The input file has been kept: the output file was removed or changed after the encryption";
+QString const kInputKeptAttributesChanged
+    = "The input file has been kept: its permissions, owner, hard links or other attributes were changed after the "
+      "encryption opened it";
+QString const kInputKeptHeldForWriting
+    = "The input file has been kept: another program has it open for writing and could still change it";
+QString const kInputKeptOutputHeldForWriting
+    = "The input file has been kept: another program has the output file open for writing and could still change it";
 
 // Bytes written over the start of a file, in place, as many as they replace, as a tag editor writes; the file's
 // modification time put back afterwards where asked, as such editors offer.
@@ -178,12 +186,17 @@ void startOfASecond()
 }
 
 // Makes the change a row names to path: "replaced ..." (a new version saved over it), "appended ...", "time put back
-// ..." (overwriteStart, the time put back), "output removed ...", "output replaced ..." (another file renamed over it,
-// as another job puts its output in place) or "output rewritten ..." (overwriteStart).
+// ..." (overwriteStart, the time put back), "mode changed ..." (to 0600), "hard link made ..." (a second name beside
+// it), "output removed ...", "output replaced ..." (another file renamed over it, as another job puts its output in
+// place) or "output rewritten ..." (overwriteStart).
 bool makeFileChange(QString const& change, QString const& path)
 {
     if (change.startsWith("replaced"))
         return saveNewVersion(path);
+    if (change.startsWith("mode changed"))
+        return ::chmod(QFile::encodeName(path).constData(), 0600) == 0;
+    if (change.startsWith("hard link made"))
+        return ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + ".second").constData()) == 0;
     if (change.startsWith("appended"))
         return appendParagraph(path);
     if (change.startsWith("time put back"))
@@ -196,6 +209,52 @@ bool makeFileChange(QString const& change, QString const& path)
     }
     return change.startsWith("output rewritten") && overwriteStart(path, false);
 }
+
+// The input's details once the deletion after an encryption kept the input for the change a row names
+// (makeFileChange, CWriterHolding).
+QString keptFor(QString const& change)
+{
+    if (change.startsWith("output held"))
+        return kInputKeptOutputHeldForWriting;
+    if (change.startsWith("output"))
+        return kInputKeptOutputChanged;
+    if (change.contains("for writing"))
+        return kInputKeptHeldForWriting;
+    if (change.startsWith("mode changed") || change.startsWith("hard link made"))
+        return kInputKeptAttributesChanged;
+    return kInputKeptChanged;
+}
+
+// Another program that holds a file for writing while this lives, as a row names it: "... held for writing ..." (a
+// descriptor open for writing) or "mapped for writing ..." (mapped shared and writable, its descriptor closed at once).
+// It writes nothing: it could, at any moment.
+class CWriterHolding
+{
+public:
+    CWriterHolding() = default;
+    ~CWriterHolding()
+    {
+        if (m_id > 0)
+            qvtest::killChild(m_id);
+    }
+    CWriterHolding(CWriterHolding const&) = delete;
+    CWriterHolding& operator=(CWriterHolding const&) = delete;
+
+    // Starts it on path; false where it could not take hold.
+    bool start(QString const& way, QString const& path)
+    {
+        QByteArray const name = QFile::encodeName(path);
+        bool const mapping = way.startsWith("mapped");
+        // The mapping is made in the child's copy of this object, which lives as long as the child.
+        m_id = qvtest::startHolder(
+            [&] { return mapping ? m_mapped.mapShared(name.constData()) : ::open(name.constData(), O_WRONLY) >= 0; });
+        return m_id > 0;
+    }
+
+private:
+    qvtest::MappedFile m_mapped;
+    pid_t m_id = -1;
+};
 
 // Bytes another program writes into an output, over as many as they replace, at kIntoOutputAt.
 QByteArray const kIntoOutput = "written by other";
@@ -1597,7 +1656,8 @@ private slots:
         // How the input names its file: "file" (its only name), "symbolic link" or "hard link".
         QTest::addColumn<QString>("named");
         // What happens to the input after the job opened it: "" (nothing), "replaced" (a new version saved over it)
-        // or "appended", "during the job" or "while asked" (while the question is open).
+        // or "appended", "during the job" or "while asked" (while the question is open); or what another program
+        // does then (CWriterHolding, makeFileChange).
         QTest::addColumn<QString>("change");
         QTest::newRow("off") << false << true << true << 0 << true << "file"
                              << "";
@@ -1641,6 +1701,19 @@ private slots:
                                               << "appended while asked";
         QTest::newRow("link target appended while asked") << true << true << true << 1 << true << "symbolic link"
                                                           << "appended while asked";
+        // A program that holds the input open for writing, or mapped shared and writable, when the removal comes can
+        // still change it, and so can one that holds the output so: the input is kept, and the details say which.
+        QTest::newRow("held for writing while asked") << true << true << true << 1 << true << "file"
+                                                      << "held for writing while asked";
+        QTest::newRow("mapped for writing while asked") << true << true << true << 1 << true << "file"
+                                                        << "mapped for writing while asked";
+        QTest::newRow("output held for writing while asked") << true << true << true << 1 << true << "file"
+                                                             << "output held for writing while asked";
+        // A new mode or a new name leaves the contents as they were: kept all the same, and told as such.
+        QTest::newRow("mode changed while asked") << true << true << true << 1 << true << "file"
+                                                  << "mode changed while asked";
+        QTest::newRow("hard link made while asked") << true << true << true << 1 << true << "file"
+                                                    << "hard link made while asked";
     }
 
     void inputDeletionAfterEncryption()
@@ -1680,7 +1753,11 @@ private slots:
         QByteArray const original = readAll(named == "symbolic link" ? linked : path("d.txt"));
         QByteArray expected = original;
         std::atomic<bool> changeMade{false};
-        std::function<void()> const makeChange = [&] { changeMade = makeFileChange(change, changed); };
+        CWriterHolding holding;
+        std::function<void()> const makeChange = [&] {
+            changeMade
+                = change.contains("for writing") ? holding.start(change, changed) : makeFileChange(change, changed);
+        };
         if (change.endsWith("during the job"))
             window.atJobStart = makeChange;
         else if (change.endsWith("while asked"))
@@ -1707,8 +1784,7 @@ private slots:
             QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
         if (!change.isEmpty()) {
             QCOMPARE(readAll(ofOutput ? path("d.txt") : changed), expected);
-            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
-                ofOutput ? kInputKeptOutputChanged : kInputKeptChanged);
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), keptFor(change));
         }
         // The output's details describe what stands at its path now.
         QCOMPARE(window.ui().textEditOutputFileDetails->toPlainText(), thisapp::outputFileDetails(path("d.enc")));
