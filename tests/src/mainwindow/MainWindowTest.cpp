@@ -1956,21 +1956,27 @@ private slots:
     // The input reached through another user's link outside any shared folder: a link in that user's own 0755 folder
     // to a folder of the input owner's, or a team folder's "current" link (2775, not sticky) to the version folder.
     // No folder on the way lets a third user swap anything, and only the file the job read, unchanged, may go: it is
-    // deleted, as through a link of one's own. As the superuser and an ordinary user.
+    // deleted, as through a link of one's own. The same holds for the output reached through a link in that user's
+    // own folder to another folder of theirs that the job may write: the output stands there as the job left it, and
+    // the input goes. As the superuser and an ordinary user.
     void inputDeletionThroughAnotherUsersLink_data()
     {
         QTest::addColumn<bool>("ordinaryUser");
         QTest::addColumn<bool>("team");
-        QTest::newRow("superuser, the other user's own folder") << false << false;
-        QTest::newRow("superuser, a team folder") << false << true;
-        QTest::newRow("ordinary user, the other user's own folder") << true << false;
-        QTest::newRow("ordinary user, a team folder") << true << true;
+        QTest::addColumn<bool>("ofOutput");
+        QTest::newRow("superuser, the other user's own folder") << false << false << false;
+        QTest::newRow("superuser, a team folder") << false << true << false;
+        QTest::newRow("ordinary user, the other user's own folder") << true << false << false;
+        QTest::newRow("ordinary user, a team folder") << true << true << false;
+        QTest::newRow("superuser, the output through the other user's own folder") << false << false << true;
+        QTest::newRow("ordinary user, the output through the other user's own folder") << true << false << true;
     }
 
     void inputDeletionThroughAnotherUsersLink()
     {
         QFETCH(bool, ordinaryUser);
         QFETCH(bool, team);
+        QFETCH(bool, ofOutput);
         if (!qvtest::canSwitchUser())
             QSKIP("needs the superuser to make another user's link");
         uid_t const owner = ordinaryUser ? qvtest::kUnprivilegedUid : 0;
@@ -1983,9 +1989,19 @@ private slots:
         QVERIFY(makeFolder(top + "/home", 0700, owner, group));
         QString file;
         QString input;
+        QString output = top + "/out/a.enc";
         QString linkPath;
         QString target;
-        if (team) {
+        if (ofOutput) {
+            QVERIFY(makeFolder(top + "/theirs", 0755, qvtest::kOtherUid, qvtest::kOtherGid));
+            QVERIFY(makeFolder(top + "/theirs/drop", 0775, qvtest::kOtherUid, group));
+            QVERIFY(makeFolder(top + "/mine", 0755, owner, group));
+            file = top + "/mine/a.txt";
+            input = file;
+            linkPath = top + "/theirs/out";
+            target = top + "/theirs/drop";
+            output = top + "/theirs/out/a.enc";
+        } else if (team) {
             QVERIFY(makeFolder(top + "/team", 02775, qvtest::kOtherUid, group));
             QVERIFY(makeFolder(top + "/team/v5", 02775, qvtest::kOtherUid, group));
             file = top + "/team/v5/a.txt";
@@ -2005,12 +2021,12 @@ private slots:
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
         QCOMPARE(::lchown(link.constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
 
-        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, top + "/out/a.enc", false);
+        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, output, false);
 
         QCOMPARE(QString::fromStdString(answer), "File was encrypted successfully|" + kInputDeleted);
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(QFileInfo(linkPath).isSymLink());
-        QVERIFY(QFileInfo(top + "/out/a.enc").isFile());
+        QVERIFY(QFileInfo(ofOutput ? top + "/theirs/drop/a.enc" : output).isFile());
     }
 
     // A file system whose times count whole seconds (ext4 with 128-byte inodes) keeps every time of a file written
