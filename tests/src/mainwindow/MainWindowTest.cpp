@@ -20,6 +20,7 @@
 #include "CapturedLog.h"
 #include "DialogTestSupport.h"
 #include "ForkedChild.h"
+#include "MappedFile.h"
 #include "OthersLock.h"
 #include "UrlRecorder.h"
 
@@ -46,15 +47,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
@@ -119,6 +124,13 @@ QString const kInputKeptPathRefused
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
 QString const kInputKeptOutputChanged
     = "The input file has been kept: the output file was removed or changed after the encryption";
+QString const kInputKeptAttributesChanged
+    = "The input file has been kept: its permissions, owner, hard links or other attributes were changed after the "
+      "encryption opened it";
+QString const kInputKeptHeldForWriting
+    = "The input file has been kept: another program has it open for writing and could still change it";
+QString const kInputKeptOutputHeldForWriting
+    = "The input file has been kept: another program has the output file open for writing and could still change it";
 
 // Bytes written over the start of a file, in place, as many as they replace, as a tag editor writes; the file's
 // modification time put back afterwards where asked, as such editors offer.
@@ -174,12 +186,17 @@ void startOfASecond()
 }
 
 // Makes the change a row names to path: "replaced ..." (a new version saved over it), "appended ...", "time put back
-// ..." (overwriteStart, the time put back), "output removed ...", "output replaced ..." (another file renamed over it,
-// as another job puts its output in place) or "output rewritten ..." (overwriteStart).
+// ..." (overwriteStart, the time put back), "mode changed ..." (to 0600), "hard link made ..." (a second name beside
+// it), "output removed ...", "output replaced ..." (another file renamed over it, as another job puts its output in
+// place) or "output rewritten ..." (overwriteStart).
 bool makeFileChange(QString const& change, QString const& path)
 {
     if (change.startsWith("replaced"))
         return saveNewVersion(path);
+    if (change.startsWith("mode changed"))
+        return ::chmod(QFile::encodeName(path).constData(), 0600) == 0;
+    if (change.startsWith("hard link made"))
+        return ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + ".second").constData()) == 0;
     if (change.startsWith("appended"))
         return appendParagraph(path);
     if (change.startsWith("time put back"))
@@ -192,6 +209,200 @@ bool makeFileChange(QString const& change, QString const& path)
     }
     return change.startsWith("output rewritten") && overwriteStart(path, false);
 }
+
+// The input's details once the deletion after an encryption kept the input for the change a row names
+// (makeFileChange, CWriterHolding).
+QString keptFor(QString const& change)
+{
+    if (change.startsWith("output held"))
+        return kInputKeptOutputHeldForWriting;
+    if (change.startsWith("output"))
+        return kInputKeptOutputChanged;
+    if (change.contains("for writing"))
+        return kInputKeptHeldForWriting;
+    if (change.startsWith("mode changed") || change.startsWith("hard link made"))
+        return kInputKeptAttributesChanged;
+    return kInputKeptChanged;
+}
+
+// Another program that holds a file for writing while this lives, as a row names it: "... held for writing ..." (a
+// descriptor open for writing) or "mapped for writing ..." (mapped shared and writable, its descriptor closed at once).
+// It writes nothing: it could, at any moment.
+class CWriterHolding
+{
+public:
+    CWriterHolding() = default;
+    ~CWriterHolding()
+    {
+        if (m_id > 0)
+            qvtest::killChild(m_id);
+    }
+    CWriterHolding(CWriterHolding const&) = delete;
+    CWriterHolding& operator=(CWriterHolding const&) = delete;
+
+    // Starts it on path; false where it could not take hold.
+    bool start(QString const& way, QString const& path)
+    {
+        QByteArray const name = QFile::encodeName(path);
+        bool const mapping = way.startsWith("mapped");
+        // The mapping is made in the child's copy of this object, which lives as long as the child.
+        m_id = qvtest::startHolder(
+            [&] { return mapping ? m_mapped.mapShared(name.constData()) : ::open(name.constData(), O_WRONLY) >= 0; });
+        return m_id > 0;
+    }
+
+private:
+    qvtest::MappedFile m_mapped;
+    pid_t m_id = -1;
+};
+
+// Bytes another program writes into an output, over as many as they replace, at kIntoOutputAt.
+QByteArray const kIntoOutput = "written by other";
+constexpr off_t kIntoOutputAt = 200;
+
+// Another program that acts on the output the moment its name appears: it watches the output's folder (inotify, a name
+// made or moved in) and at once opens the output by that name and writes kIntoOutput into it at kIntoOutputAt, or
+// only reads as many bytes there. It watches from its making, for a minute at most.
+class COutputAppearanceWatcher
+{
+public:
+    // What it did: whether it acted at all, the output's state just before and just after, and the bytes it wrote or
+    // read.
+    struct SActed
+    {
+        bool acted = false;
+        struct stat before
+        {
+        };
+        struct stat after
+        {
+        };
+        QByteArray bytes;
+    };
+
+    COutputAppearanceWatcher(QString const& output, bool writes)
+        : m_events(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+        , m_path(QFile::encodeName(output))
+        , m_name(QFile::encodeName(QFileInfo(output).fileName()))
+        , m_writes(writes)
+        , m_acted(m_done.get_future().share())
+    {
+        QByteArray const folder = QFile::encodeName(QFileInfo(output).path());
+        if (m_events && ::inotify_add_watch(m_events.get(), folder.constData(), IN_CREATE | IN_MOVED_TO) >= 0)
+            m_thread = std::thread([this] { watch(); });
+        else
+            m_done.set_value(SActed());
+    }
+    ~COutputAppearanceWatcher()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    COutputAppearanceWatcher(COutputAppearanceWatcher const&) = delete;
+    COutputAppearanceWatcher& operator=(COutputAppearanceWatcher const&) = delete;
+
+    // What it did, waited for at most deadline: nothing acted where it had not acted by then.
+    SActed acted(std::chrono::milliseconds deadline) const
+    {
+        return m_acted.wait_for(deadline) == std::future_status::ready ? m_acted.get() : SActed();
+    }
+
+private:
+    void watch()
+    {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd ready{m_events.get(), POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0)
+                continue;
+            alignas(inotify_event) char buffer[4096];
+            ssize_t const got = ::read(m_events.get(), buffer, sizeof buffer);
+            for (char* at = buffer; got > 0 && at < buffer + got;) {
+                auto const* event = reinterpret_cast<inotify_event const*>(at);
+                if (event->len > 0 && m_name == event->name) {
+                    m_done.set_value(act());
+                    return;
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        m_done.set_value(SActed());
+    }
+
+    SActed act() const
+    {
+        SActed acted;
+        nimbral::io::CUniqueFd const file(::open(m_path.constData(), (m_writes ? O_WRONLY : O_RDONLY) | O_CLOEXEC));
+        if (!file || ::fstat(file.get(), &acted.before) != 0)
+            return acted;
+        acted.bytes = m_writes ? kIntoOutput : QByteArray(kIntoOutput.size(), '\0');
+        ssize_t const done = m_writes
+            ? ::pwrite(file.get(), acted.bytes.constData(), std::size_t(acted.bytes.size()), kIntoOutputAt)
+            : ::pread(file.get(), acted.bytes.data(), std::size_t(acted.bytes.size()), kIntoOutputAt);
+        acted.acted = done == acted.bytes.size() && ::fstat(file.get(), &acted.after) == 0;
+        return acted;
+    }
+
+    nimbral::io::CUniqueFd const m_events;
+    QByteArray const m_path;
+    QByteArray const m_name;
+    bool const m_writes;
+    std::promise<SActed> m_done;
+    std::shared_future<SActed> const m_acted;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// An 8 MiB ext4 image whose times count whole seconds (128-byte inodes), in a temporary folder of its own: a file
+// written again within the second it was last changed in keeps its size and every time. It is mounted only in a forked
+// child with a mount namespace of its own (run), so nothing outside the test sees it, and it goes with the child.
+class CWholeSecondImage
+{
+public:
+    CWholeSecondImage()
+        : m_base(QDir::tempPath() + "/qv-ext4-XXXXXX")
+    { }
+
+    // Makes the image and the folder it is mounted at; false where it could not.
+    bool make()
+    {
+        QFile made(m_base.filePath("ext4.img"));
+        if (!m_base.isValid() || !QDir().mkpath(mounted()) || !made.open(QIODevice::WriteOnly) || !made.resize(8 << 20))
+            return false;
+        made.close();
+        QProcess mkfs;
+        mkfs.start("mkfs.ext4", {"-q", "-F", "-I", "128", made.fileName()});
+        return mkfs.waitForFinished() && mkfs.exitStatus() == QProcess::NormalExit && mkfs.exitCode() == 0;
+    }
+
+    QString mounted() const { return m_base.filePath("mnt"); }
+
+    // Runs fn in a forked child that has mounted the image at mounted(): fn's text, or, where this system mounts no
+    // image here, a text that mountsNone tells.
+    std::string run(std::function<std::string()> const& fn) const
+    {
+        QString const image = m_base.filePath("ext4.img");
+        QString const at = mounted();
+        return qvtest::runInChild([&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return "no mount namespace";
+            QProcess mount;
+            mount.start("mount", {"-o", "loop", image, at});
+            if (!mount.waitForFinished() || mount.exitCode() != 0)
+                return "no loop mount: " + mount.readAllStandardError().toStdString();
+            return fn();
+        }).text;
+    }
+
+    static bool mountsNone(std::string const& answer)
+    {
+        return answer.rfind("no loop mount", 0) == 0 || answer == "no mount namespace";
+    }
+
+private:
+    QTemporaryDir m_base;
+};
 
 // The lines logged at the Error level while it lives, as "<level> <tag>: <text>".
 class CLoggedErrors : public qvtest::CapturedLog
@@ -1445,7 +1656,8 @@ private slots:
         // How the input names its file: "file" (its only name), "symbolic link" or "hard link".
         QTest::addColumn<QString>("named");
         // What happens to the input after the job opened it: "" (nothing), "replaced" (a new version saved over it)
-        // or "appended", "during the job" or "while asked" (while the question is open).
+        // or "appended", "during the job" or "while asked" (while the question is open); or what another program
+        // does then (CWriterHolding, makeFileChange).
         QTest::addColumn<QString>("change");
         QTest::newRow("off") << false << true << true << 0 << true << "file"
                              << "";
@@ -1489,6 +1701,19 @@ private slots:
                                               << "appended while asked";
         QTest::newRow("link target appended while asked") << true << true << true << 1 << true << "symbolic link"
                                                           << "appended while asked";
+        // A program that holds the input open for writing, or mapped shared and writable, when the removal comes can
+        // still change it, and so can one that holds the output so: the input is kept, and the details say which.
+        QTest::newRow("held for writing while asked") << true << true << true << 1 << true << "file"
+                                                      << "held for writing while asked";
+        QTest::newRow("mapped for writing while asked") << true << true << true << 1 << true << "file"
+                                                        << "mapped for writing while asked";
+        QTest::newRow("output held for writing while asked") << true << true << true << 1 << true << "file"
+                                                             << "output held for writing while asked";
+        // A new mode or a new name leaves the contents as they were: kept all the same, and told as such.
+        QTest::newRow("mode changed while asked") << true << true << true << 1 << true << "file"
+                                                  << "mode changed while asked";
+        QTest::newRow("hard link made while asked") << true << true << true << 1 << true << "file"
+                                                    << "hard link made while asked";
     }
 
     void inputDeletionAfterEncryption()
@@ -1528,7 +1753,11 @@ private slots:
         QByteArray const original = readAll(named == "symbolic link" ? linked : path("d.txt"));
         QByteArray expected = original;
         std::atomic<bool> changeMade{false};
-        std::function<void()> const makeChange = [&] { changeMade = makeFileChange(change, changed); };
+        CWriterHolding holding;
+        std::function<void()> const makeChange = [&] {
+            changeMade
+                = change.contains("for writing") ? holding.start(change, changed) : makeFileChange(change, changed);
+        };
         if (change.endsWith("during the job"))
             window.atJobStart = makeChange;
         else if (change.endsWith("while asked"))
@@ -1555,8 +1784,7 @@ private slots:
             QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
         if (!change.isEmpty()) {
             QCOMPARE(readAll(ofOutput ? path("d.txt") : changed), expected);
-            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(),
-                ofOutput ? kInputKeptOutputChanged : kInputKeptChanged);
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), keptFor(change));
         }
         // The output's details describe what stands at its path now.
         QCOMPARE(window.ui().textEditOutputFileDetails->toPlainText(), thisapp::outputFileDetails(path("d.enc")));
@@ -1728,21 +1956,27 @@ private slots:
     // The input reached through another user's link outside any shared folder: a link in that user's own 0755 folder
     // to a folder of the input owner's, or a team folder's "current" link (2775, not sticky) to the version folder.
     // No folder on the way lets a third user swap anything, and only the file the job read, unchanged, may go: it is
-    // deleted, as through a link of one's own. As the superuser and an ordinary user.
+    // deleted, as through a link of one's own. The same holds for the output reached through a link in that user's
+    // own folder to another folder of theirs that the job may write: the output stands there as the job left it, and
+    // the input goes. As the superuser and an ordinary user.
     void inputDeletionThroughAnotherUsersLink_data()
     {
         QTest::addColumn<bool>("ordinaryUser");
         QTest::addColumn<bool>("team");
-        QTest::newRow("superuser, the other user's own folder") << false << false;
-        QTest::newRow("superuser, a team folder") << false << true;
-        QTest::newRow("ordinary user, the other user's own folder") << true << false;
-        QTest::newRow("ordinary user, a team folder") << true << true;
+        QTest::addColumn<bool>("ofOutput");
+        QTest::newRow("superuser, the other user's own folder") << false << false << false;
+        QTest::newRow("superuser, a team folder") << false << true << false;
+        QTest::newRow("ordinary user, the other user's own folder") << true << false << false;
+        QTest::newRow("ordinary user, a team folder") << true << true << false;
+        QTest::newRow("superuser, the output through the other user's own folder") << false << false << true;
+        QTest::newRow("ordinary user, the output through the other user's own folder") << true << false << true;
     }
 
     void inputDeletionThroughAnotherUsersLink()
     {
         QFETCH(bool, ordinaryUser);
         QFETCH(bool, team);
+        QFETCH(bool, ofOutput);
         if (!qvtest::canSwitchUser())
             QSKIP("needs the superuser to make another user's link");
         uid_t const owner = ordinaryUser ? qvtest::kUnprivilegedUid : 0;
@@ -1755,9 +1989,19 @@ private slots:
         QVERIFY(makeFolder(top + "/home", 0700, owner, group));
         QString file;
         QString input;
+        QString output = top + "/out/a.enc";
         QString linkPath;
         QString target;
-        if (team) {
+        if (ofOutput) {
+            QVERIFY(makeFolder(top + "/theirs", 0755, qvtest::kOtherUid, qvtest::kOtherGid));
+            QVERIFY(makeFolder(top + "/theirs/drop", 0775, qvtest::kOtherUid, group));
+            QVERIFY(makeFolder(top + "/mine", 0755, owner, group));
+            file = top + "/mine/a.txt";
+            input = file;
+            linkPath = top + "/theirs/out";
+            target = top + "/theirs/drop";
+            output = top + "/theirs/out/a.enc";
+        } else if (team) {
             QVERIFY(makeFolder(top + "/team", 02775, qvtest::kOtherUid, group));
             QVERIFY(makeFolder(top + "/team/v5", 02775, qvtest::kOtherUid, group));
             file = top + "/team/v5/a.txt";
@@ -1777,87 +2021,168 @@ private slots:
         QCOMPARE(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
         QCOMPARE(::lchown(link.constData(), qvtest::kOtherUid, qvtest::kOtherGid), 0);
 
-        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, top + "/out/a.enc", false);
+        std::string const answer = encryptDeletingInput(ordinaryUser, top + "/home", input, output, false);
 
         QCOMPARE(QString::fromStdString(answer), "File was encrypted successfully|" + kInputDeleted);
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(QFileInfo(linkPath).isSymLink());
-        QVERIFY(QFileInfo(top + "/out/a.enc").isFile());
+        QVERIFY(QFileInfo(ofOutput ? top + "/theirs/drop/a.enc" : output).isFile());
     }
 
     // A file system whose times count whole seconds (ext4 with 128-byte inodes) keeps every time of a file written
-    // within the second it was read in: the same number of bytes written over the input while the job reads leaves
-    // its size and times as they were. The watch on the file the job reads sees the write: the input is kept. Run as
-    // the superuser on an image mounted in a mount namespace of the test's own; elsewhere no such file system can be
-    // mounted, and the case is skipped.
-    void inputKeptAfterAWriteInTheSecondItWasRead()
+    // again within the second it was last changed in: the same number of bytes written over the input while the job
+    // reads it, or over the output while the question is open (its modification time put back, as tag editors
+    // offer), leave its size and times as they were. The watch on the file the job read, or on the output it left,
+    // sees the write: the input is kept. Run as the superuser on an image mounted in a mount namespace of the test's
+    // own; elsewhere no such file system can be mounted, and the case is skipped.
+    void inputKeptAfterAWriteInTheSecondOfTheJob_data()
     {
+        QTest::addColumn<bool>("ofOutput");
+        QTest::newRow("the input, while the job reads it") << false;
+        QTest::newRow("the output, its time put back while asked") << true;
+    }
+
+    void inputKeptAfterAWriteInTheSecondOfTheJob()
+    {
+        QFETCH(bool, ofOutput);
         if (::geteuid() != 0)
             QSKIP("needs the superuser to mount a file system whose times count whole seconds (an ext4 image)");
-        QTemporaryDir base(QDir::tempPath() + "/qv-ext4-XXXXXX");
-        QVERIFY(base.isValid());
-        QString const image = base.filePath("ext4.img");
-        QString const mounted = base.filePath("mnt");
-        QVERIFY(QDir().mkpath(mounted));
-        {
-            QFile made(image);
-            QVERIFY(made.open(QIODevice::WriteOnly));
-            QVERIFY(made.resize(8 << 20));
-        }
-        QProcess mkfs;
-        mkfs.start("mkfs.ext4", {"-q", "-F", "-I", "128", image});
-        QVERIFY(mkfs.waitForFinished());
-        QCOMPARE(mkfs.exitCode(), 0);
+        CWholeSecondImage image;
+        QVERIFY(image.make());
+        QString const input = image.mounted() + "/notes.txt";
+        QString const output = image.mounted() + "/notes.enc";
+        QString const changed = ofOutput ? output : input;
 
-        std::function<std::string()> const run = [&]() -> std::string {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                return "no mount namespace";
-            QProcess mount;
-            mount.start("mount", {"-o", "loop", image, mounted});
-            if (!mount.waitForFinished() || mount.exitCode() != 0)
-                return "no loop mount: " + mount.readAllStandardError().toStdString();
+        std::string const answer = image.run([&]() -> std::string {
             {
                 CAppSettings settings;
                 settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
-                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, ofOutput);
             }
             CTestWindow window;
+            window.yesNoAnswer = true;
             window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
-            QString const input = mounted + "/notes.txt";
-            // Tried until the write falls in the second the input was made in, as it does but where a second ends
-            // between the two.
+            // Tried until the write falls in the second the file was last changed in, as it does but where a second
+            // ends between the two.
             for (int attempt = 0; attempt < 5; ++attempt) {
-                QFile::remove(mounted + "/notes.enc");
+                QFile::remove(output);
                 startOfASecond();
                 writeAll(input, sampleBytes(4000));
-                struct stat made = {};
+                QByteArray const name = QFile::encodeName(changed);
+                struct stat before = {};
                 struct stat written = {};
-                window.atJobStart = [&] {
-                    if (!overwriteStart(input, false) || ::stat(QFile::encodeName(input).constData(), &written) != 0)
+                QByteArray expected;
+                std::function<void()> const write = [&] {
+                    expected = overwritten(readAll(changed));
+                    if (::stat(name.constData(), &before) != 0 || !overwriteStart(changed, ofOutput)
+                        || ::stat(name.constData(), &written) != 0)
                         written = {};
                 };
-                if (::stat(QFile::encodeName(input).constData(), &made) != 0)
-                    return "input not made";
-                runJob(window, true, input, mounted + "/notes.enc", "pw");
+                (ofOutput ? window.whileAsked : window.atJobStart) = write;
+                runJob(window, true, input, output, "pw");
                 window.atJobStart = nullptr;
-                if (written.st_mtim.tv_sec != made.st_mtim.tv_sec || written.st_ctim.tv_sec != made.st_ctim.tv_sec)
+                window.whileAsked = nullptr;
+                if (written.st_mtim.tv_sec != before.st_mtim.tv_sec || written.st_ctim.tv_sec != before.st_ctim.tv_sec)
                     continue;
                 bool const timesKept
-                    = written.st_mtim.tv_nsec == 0 && written.st_ctim.tv_nsec == 0 && written.st_size == made.st_size;
+                    = written.st_mtim.tv_nsec == 0 && written.st_ctim.tv_nsec == 0 && written.st_size == before.st_size;
                 return std::string(timesKept ? "times kept|" : "times moved|")
                     + (window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText() + "|"
-                        + readAll(input).toHex())
+                        + (readAll(changed) == expected ? "as written|" : "not as written|")
+                        + (QFileInfo::exists(input) ? "input there" : "input gone"))
                           .toStdString();
             }
             return "no write within the second";
-        };
-        std::string const answer = qvtest::runInChild(run).text;
-        if (answer.rfind("no loop mount", 0) == 0 || answer == "no mount namespace")
+        });
+        if (CWholeSecondImage::mountsNone(answer))
             QSKIP(qPrintable(QString::fromStdString("this system mounts no image here: " + answer)));
 
         QCOMPARE(QString::fromStdString(answer),
-            "times kept|File was encrypted successfully|" + kInputKeptChanged + "|"
-                + overwritten(sampleBytes(4000)).toHex());
+            "times kept|File was encrypted successfully|" + (ofOutput ? kInputKeptOutputChanged : kInputKeptChanged)
+                + "|as written|input there");
+    }
+
+    // Another program writes into the output the moment its name appears (COutputAppearanceWatcher), before the job
+    // has ended: the job's record of its output must not take that write for its own, on a file system whose times
+    // count nanoseconds (the test's temporary folder) or whole seconds (an ext4 image), where the write leaves the
+    // output's size and times as the job left them. The input is kept, told as the output's change, and the output
+    // stays as that program made it. A program that only reads the output as it appears leaves the input to be
+    // deleted. The whole-second image needs the superuser, and is skipped where it cannot be mounted.
+    void inputKeptAfterAWriteAsTheOutputAppears_data()
+    {
+        QTest::addColumn<bool>("wholeSeconds");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("nanosecond times, written") << false << true;
+        QTest::newRow("nanosecond times, only read") << false << false;
+        QTest::newRow("whole seconds, written") << true << true;
+        QTest::newRow("whole seconds, only read") << true << false;
+    }
+
+    void inputKeptAfterAWriteAsTheOutputAppears()
+    {
+        QFETCH(bool, wholeSeconds);
+        QFETCH(bool, writes);
+        // The job in folder, its question answered Yes once the other program has acted: what that program did, and
+        // what became of the input and the output, joined by "|". On whole seconds, tried until the write falls in the
+        // second the job last changed the output in, as it does but where a second ends between the two.
+        std::function<std::string(QString const&)> const run = [&](QString const& folder) -> std::string {
+            {
+                CAppSettings settings;
+                settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+                settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, true);
+            }
+            QString const input = folder + "/notes.txt";
+            QString const output = folder + "/notes.enc";
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                QFile::remove(output);
+                if (wholeSeconds)
+                    startOfASecond();
+                writeAll(input, sampleBytes(4000));
+                COutputAppearanceWatcher const other(output, writes);
+                COutputAppearanceWatcher::SActed acted;
+                CTestWindow window;
+                window.yesNoAnswer = true;
+                window.whileAsked = [&] { acted = other.acted(std::chrono::seconds(30)); };
+                window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+                runJob(window, true, input, output, "pw");
+                window.whileAsked = nullptr;
+                bool const timesKept = acted.before.st_mtim.tv_sec == acted.after.st_mtim.tv_sec
+                    && acted.before.st_ctim.tv_sec == acted.after.st_ctim.tv_sec && acted.after.st_mtim.tv_nsec == 0
+                    && acted.after.st_ctim.tv_nsec == 0 && acted.before.st_size == acted.after.st_size;
+                if (wholeSeconds && writes && acted.acted && !timesKept)
+                    continue;
+                QByteArray const now = readAll(output);
+                bool const outputAsLeft = now.size() == acted.after.st_size
+                    && now.mid(int(kIntoOutputAt), kIntoOutput.size()) == acted.bytes;
+                QString said = !acted.acted ? "did nothing|" : writes ? "wrote|" : "read|";
+                if (wholeSeconds && writes)
+                    said += timesKept ? "times kept|" : "times moved|";
+                said += window.messageLine().text() + "|" + window.ui().textEditInputFileDetails->toPlainText() + "|";
+                said += !QFileInfo::exists(input)         ? "input gone|"
+                    : readAll(input) == sampleBytes(4000) ? "input kept|"
+                                                          : "input changed|";
+                said += outputAsLeft ? "output as the other program left it" : "output changed since";
+                return said.toStdString();
+            }
+            return "no write within the second";
+        };
+        std::string answer;
+        if (wholeSeconds) {
+            if (::geteuid() != 0)
+                QSKIP("needs the superuser to mount a file system whose times count whole seconds (an ext4 image)");
+            CWholeSecondImage image;
+            QVERIFY(image.make());
+            answer = image.run([&] { return run(image.mounted()); });
+            if (CWholeSecondImage::mountsNone(answer))
+                QSKIP(qPrintable(QString::fromStdString("this system mounts no image here: " + answer)));
+        } else {
+            answer = run(m_files->path());
+        }
+
+        QString const expected = writes ? "wrote|" + QString(wholeSeconds ? "times kept|" : "")
+                + "File was encrypted successfully|" + kInputKeptOutputChanged + "|input kept|"
+                                        : "read|File was encrypted successfully|" + kInputDeleted + "|input gone|";
+        QCOMPARE(QString::fromStdString(answer), expected + "output as the other program left it");
     }
 
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
