@@ -132,11 +132,11 @@ CInPlaceWrite::~CInPlaceWrite()
     bool const fileWhole = m_phase < EInPlaceStep::WritingNew || m_phase == EInPlaceStep::BeforeBackupRemoved;
     if (fileWhole)
         m_backup.removeNames();
-    // The write's close of the file it wrote is its own last change to it (the claim still outlives its locks).
-    (void)own(EOwnChange::ClosingAfterWriting, [this] {
-        m_file.reset();
-        return 0;
-    });
+    // Once the write has left its record, its close of the file is its own last change to it (the backup copy was let
+    // go in finish, and the claim still outlives the file's locks). Otherwise the members close in their own order.
+    if (m_watch.left != nullptr && m_watch.left->left()) {
+        m_watch.left->ownStep(EOwnChange::ClosingAfterWriting, [this] { m_file.reset(); });
+    }
 }
 
 // A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
