@@ -59,7 +59,7 @@ std::optional<ERemoval> whyKeepInput(
     case EFileChange::None:
         break;
     }
-    if (internal::writersOf(file) == internal::EWriters::Some)
+    if (internal::heldForWriting(file))
         return ERemoval::KeptHeldForWriting;
     std::string path;
     if (target && internal::kernelPath(target.get(), path))
@@ -161,8 +161,7 @@ EOutputNow outputNow(QString const& path, SOutputWritten const& written)
     SOutputWritten now;
     if (!entry || !internal::regularFileOf(entry.get(), now) || !written.isUnchanged(now))
         return EOutputNow::Changed;
-    return internal::writersOf(entry.get()) == internal::EWriters::Some ? EOutputNow::HeldForWriting
-                                                                        : EOutputNow::AsWritten;
+    return internal::heldForWriting(entry.get()) ? EOutputNow::HeldForWriting : EOutputNow::AsWritten;
 }
 
 SInputRemoval removeEncryptedInput(

@@ -34,7 +34,7 @@ enum class ERemoval
     // it; nothing tells of its contents.
     KeptAttributesChanged,
     // Kept: another program holds the input open for writing (or mapped shared and writable), and can still change it
-    // at any moment, through a mapping without an event or a time moved (writersOf, FileSystemLinux.h).
+    // at any moment, through a mapping without an event or a time moved (heldForWriting, FileSystemLinux.h).
     KeptHeldForWriting,
     // Kept: the output no longer stands at its path as the job left it (removed, replaced or changed since), so
     // nothing vouches that the input's contents are anywhere else.
