@@ -655,13 +655,22 @@ QString CMainWindow::inputRemovalText(thisapp::SInputRemoval const& removal) con
     case thisapp::ERemoval::KeptAttributesChanged:
         return tr("The input file has been kept: its permissions, owner, hard links or other attributes were changed "
                   "after the encryption opened it");
+    case thisapp::ERemoval::KeptOpenedForWriting:
+        return tr("The input file has been kept: another program opened it for writing after the encryption opened it, "
+                  "so the output may not hold what it holds now");
     case thisapp::ERemoval::KeptHeldForWriting:
         return tr("The input file has been kept: another program has it open for writing and could still change it");
     case thisapp::ERemoval::KeptOutputChanged:
         return tr("The input file has been kept: the output file was removed or changed after the encryption");
+    case thisapp::ERemoval::KeptOutputOpenedForWriting:
+        return tr("The input file has been kept: another program opened the output file for writing after the "
+                  "encryption, so it may not hold what the encryption wrote");
     case thisapp::ERemoval::KeptOutputHeldForWriting:
         return tr("The input file has been kept: another program has the output file open for writing and could "
                   "still change it");
+    case thisapp::ERemoval::KeptNotWatched:
+        return tr("The input file has been kept: the input or the output file could not be watched for changes by "
+                  "other programs (the system's limit on file watches may have been reached)");
     case thisapp::ERemoval::KeptPathRefused:
         return tr("The input file has been kept: its path passes through another user's folder, file or link in a "
                   "shared folder");

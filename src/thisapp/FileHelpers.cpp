@@ -6,6 +6,7 @@
 #include "thisapp/InputRead.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/OutputWritten.h"
+#include "thisapp/ReadLease.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -36,30 +38,64 @@ void grantOwnerReadWrite(int fd, mode_t mode)
         (void)::chmod(internal::descriptorPath(fd).c_str(), wanted);
 }
 
-// Why the input is to be kept, judged on the entry name in folder opened as entry (its own state: before): what was
-// done to it since the job read it, or a program that holds it for writing and can still change it. Nothing where it
-// may go. A link at the input's name led the job to the file it names: that file is judged, as the link leads to it
-// now, and its path is the file judged (judged).
-std::optional<ERemoval> whyKeepInput(
-    int folder, char const* name, int entry, struct stat const& before, SInputRead const& read, QString& judged)
+// Why the input is to be kept, for what was done to it since the job opened it (changes: all that was found).
+std::optional<ERemoval> keptForChange(EFileChange changes)
 {
-    nimbral::io::CUniqueFd target;
-    struct stat info = before;
-    if (S_ISLNK(before.st_mode)) {
-        target.reset(::openat(folder, name, O_PATH | O_CLOEXEC));
-        if (!target || internal::statFresh(target.get(), std::string(), 0, info) != 0)
-            return ERemoval::KeptChanged;
-    }
-    int const file = target ? target.get() : entry;
-    switch (read.changeSince(SFileState::of(info))) {
+    switch (changes) {
     case EFileChange::Contents:
         return ERemoval::KeptChanged;
+    case EFileChange::OpenedForWriting:
+        return ERemoval::KeptOpenedForWriting;
     case EFileChange::Attributes:
         return ERemoval::KeptAttributesChanged;
     case EFileChange::None:
         break;
     }
-    if (internal::heldForWriting(file))
+    return std::nullopt;
+}
+
+// What the watch heard of its file so far; nothing where there is no watch.
+EFileChange heardBy(std::shared_ptr<CFileWatch> const& watch)
+{
+    return watch ? watch->change() : EFileChange::None;
+}
+
+// What must still hold at the input's deletion after an encryption: the output's lease and watch (from the look at
+// the output), and both files watched since the job opened them.
+struct SOutputHold
+{
+    internal::CReadLease lease;
+    std::shared_ptr<CFileWatch> watch;
+    SRemovalHooks const* hooks = nullptr;
+};
+
+// Why the input is to be kept, judged on the entry name in folder opened as entry (its own state: before): what was
+// done to it since the job read it, or a program that holds it for writing and can still change it. Nothing where it
+// may go. A link at the input's name led the job to the file it names: that file is judged, as the link leads to it
+// now, and its path is the file judged (judged). lease: taken on the file judged before it is looked at, and held
+// by the caller until the deletion.
+std::optional<ERemoval> whyKeepInput(int folder, char const* name, int entry, struct stat const& before,
+    SInputRead const& read, QString& judged, internal::CReadLease& lease)
+{
+    nimbral::io::CUniqueFd target;
+    if (S_ISLNK(before.st_mode)) {
+        target.reset(::openat(folder, name, O_PATH | O_CLOEXEC));
+        if (!target)
+            return ERemoval::KeptChanged;
+    }
+    int const file = target ? target.get() : entry;
+    internal::CReadLease::ETaken const taken = lease.take(file);
+    // Looked at once the lease stands, so that no program can open it for writing unseen from here on.
+    struct stat info
+    {
+    };
+    if (internal::statFresh(file, std::string(), 0, info) != 0)
+        return ERemoval::KeptChanged;
+    EFileChange const changes = read.whileRead | changeBetween(read.opened, SFileState::of(info), read.watch != nullptr)
+        | heardBy(read.watch);
+    if (std::optional<ERemoval> const kept = keptForChange(changes))
+        return kept;
+    if (taken == internal::CReadLease::ETaken::HeldByWriter)
         return ERemoval::KeptHeldForWriting;
     std::string path;
     if (target && internal::kernelPath(target.get(), path))
@@ -67,10 +103,49 @@ std::optional<ERemoval> whyKeepInput(
     return std::nullopt;
 }
 
+// Why the input is to be kept at the very moment of its deletion after an encryption, once both files had their last
+// look (inputLease: the input's, output: the output's hold). Both must have been watched; a program that asked to
+// open either for writing since waits for the leases, but could change it the moment they go; and what needs no write
+// (a rename, a new mode) is not held off by a lease, so the name in folder must still hold the entry judged (entry,
+// its state: before), and the watches are asked once more.
+std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct stat const& before,
+    SInputRead const& read, internal::CReadLease const& inputLease, SOutputHold const& output)
+{
+    if (!read.watch || !output.watch)
+        return ERemoval::KeptNotWatched;
+    if (output.hooks != nullptr && output.hooks->afterLastLook)
+        output.hooks->afterLastLook();
+    if (inputLease.broken())
+        return ERemoval::KeptHeldForWriting;
+    if (output.lease.broken())
+        return ERemoval::KeptOutputHeldForWriting;
+    // The lease keeps the file judged alive under its descriptor, so a file renamed over it tells the watch of a lost
+    // name only: the name is asked which file it holds.
+    struct stat now
+    {
+    };
+    if (internal::statFresh(folder, name, AT_SYMLINK_NOFOLLOW, now) != 0
+        || internal::SFileId::fromStat(now) != internal::SFileId::fromStat(before))
+        return ERemoval::KeptChanged;
+    if (std::optional<ERemoval> const kept = keptForChange(read.watch->change()))
+        return kept;
+    switch (output.watch->change()) {
+    case EFileChange::None:
+        return std::nullopt;
+    case EFileChange::OpenedForWriting:
+        return ERemoval::KeptOutputOpenedForWriting;
+    case EFileChange::Attributes:
+    case EFileChange::Contents:
+        break;
+    }
+    return ERemoval::KeptOutputChanged;
+}
+
 // Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
-// is the input as the job read it and nobody holds it for writing (whyKeepInput). judged: the file compared, where a
-// link led to it.
-ERemoval removeEntryAt(int folder, char const* name, SInputRead const* expected, QString& judged)
+// is the input as the job read it and nobody holds it for writing (whyKeepInput), and where output is given too, only
+// while that still holds at the deletion (whyKeepAtDeletion). judged: the file compared, where a link led to it.
+ERemoval removeEntryAt(
+    int folder, char const* name, SInputRead const* expected, SOutputHold const* output, QString& judged)
 {
     // Opened once, without following a link: the type, the link count and the mode are this entry's own, so a link
     // put in the name's place between a test and a change cannot turn the change onto the file it names.
@@ -82,8 +157,12 @@ ERemoval removeEntryAt(int folder, char const* name, SInputRead const* expected,
     };
     if (internal::statFresh(entry.get(), std::string(), 0, before) != 0)
         return ERemoval::Failed;
+    // Held until the name is gone: a program that opens the file for writing meanwhile waits until then.
+    internal::CReadLease lease;
     if (expected != nullptr) {
-        std::optional<ERemoval> const kept = whyKeepInput(folder, name, entry.get(), before, *expected, judged);
+        std::optional<ERemoval> kept = whyKeepInput(folder, name, entry.get(), before, *expected, judged, lease);
+        if (!kept && output != nullptr)
+            kept = whyKeepAtDeletion(folder, name, before, *expected, lease, *output);
         if (kept)
             return *kept;
     }
@@ -126,13 +205,16 @@ QString urlText(QString const& text, QString const& url)
 bool forceRemoveFile(QString const& path, ERemoval* removal)
 {
     QString judged;
-    ERemoval const outcome = removeEntryAt(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, judged);
+    ERemoval const outcome = removeEntryAt(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, nullptr, judged);
     if (removal != nullptr)
         *removal = outcome;
     return outcome != ERemoval::Failed;
 }
 
-SInputRemoval removeReadInput(QString const& path, SInputRead const& read)
+namespace {
+
+// removeReadInput, with what must still hold at the deletion after an encryption (output), where given.
+SInputRemoval removeInput(QString const& path, SInputRead const& read, SOutputHold const* output)
 {
     SInputRemoval removal{ERemoval::Failed, path};
     // The last link is not followed: a link at the input's name is removed as a link.
@@ -144,11 +226,12 @@ SInputRemoval removeReadInput(QString const& path, SInputRead const& read)
     else if (!end.missing.empty() || !end.exists)
         removal.outcome = ERemoval::Gone;
     else
-        removal.outcome = removeEntryAt(end.folder.get(), end.name.c_str(), &read, removal.file);
+        removal.outcome = removeEntryAt(end.folder.get(), end.name.c_str(), &read, output, removal.file);
     return removal;
 }
 
-EOutputNow outputNow(QString const& path, SOutputWritten const& written)
+// outputNow, with the lease taken on the output before it is looked at and held by the caller (lease).
+EOutputNow lookAtOutput(QString const& path, SOutputWritten const& written, internal::CReadLease& lease)
 {
     // The links on the way and at the end are followed as the job's own walk followed them to the file it wrote.
     internal::SOutputEnd end;
@@ -156,20 +239,53 @@ EOutputNow outputNow(QString const& path, SOutputWritten const& written)
             .isSet()
         || !end.missing.empty() || !end.exists)
         return EOutputNow::Changed;
-    // Opened once, so that what is compared and what is asked for writers is one file.
+    // Opened once, so that what is leased, compared and asked for writers is one file.
     nimbral::io::CUniqueFd const entry(::openat(end.folder.get(), end.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    SOutputWritten now;
-    if (!entry || !internal::regularFileOf(entry.get(), now) || !written.isUnchanged(now))
+    if (!entry)
         return EOutputNow::Changed;
-    return internal::heldForWriting(entry.get()) ? EOutputNow::HeldForWriting : EOutputNow::AsWritten;
+    internal::CReadLease::ETaken const taken = lease.take(entry.get());
+    SOutputLook now;
+    if (!internal::regularFileOf(entry.get(), now) || now != written)
+        return EOutputNow::Changed;
+    switch (heardBy(written.watch)) {
+    case EFileChange::None:
+        break;
+    case EFileChange::OpenedForWriting:
+        return EOutputNow::OpenedForWriting;
+    case EFileChange::Attributes:
+    case EFileChange::Contents:
+        return EOutputNow::Changed;
+    }
+    return taken == internal::CReadLease::ETaken::HeldByWriter ? EOutputNow::HeldForWriting : EOutputNow::AsWritten;
 }
 
-SInputRemoval removeEncryptedInput(
-    QString const& input, QString const& output, SInputRead const* read, SOutputWritten const* written)
+} // namespace
+
+SInputRemoval removeReadInput(QString const& path, SInputRead const& read)
 {
-    switch (written == nullptr ? EOutputNow::Changed : outputNow(output, *written)) {
+    return removeInput(path, read, nullptr);
+}
+
+EOutputNow outputNow(QString const& path, SOutputWritten const& written)
+{
+    internal::CReadLease lease;
+    return lookAtOutput(path, written, lease);
+}
+
+SInputRemoval removeEncryptedInput(QString const& input, QString const& output, SInputRead const* read,
+    SOutputWritten const* written, SRemovalHooks const* hooks)
+{
+    if (written == nullptr)
+        return {ERemoval::KeptOutputChanged, input};
+    // Held from before the look at the output until the input is gone.
+    SOutputHold hold;
+    hold.watch = written->watch;
+    hold.hooks = hooks;
+    switch (lookAtOutput(output, *written, hold.lease)) {
     case EOutputNow::Changed:
         return {ERemoval::KeptOutputChanged, input};
+    case EOutputNow::OpenedForWriting:
+        return {ERemoval::KeptOutputOpenedForWriting, input};
     case EOutputNow::HeldForWriting:
         return {ERemoval::KeptOutputHeldForWriting, input};
     case EOutputNow::AsWritten:
@@ -177,7 +293,7 @@ SInputRemoval removeEncryptedInput(
     }
     if (read == nullptr)
         return {ERemoval::KeptChanged, input};
-    return removeReadInput(input, *read);
+    return removeInput(input, *read, &hold);
 }
 
 bool namesOneFile(std::string const& a, std::string const& b)

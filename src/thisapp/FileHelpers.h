@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 // File-system helpers shared by the main window and its dialogs. They report failure only by their results.
@@ -33,15 +34,25 @@ enum class ERemoval
     // Kept: only the file's mode, owner, group, names (hard links) or other attributes changed since the job opened
     // it; nothing tells of its contents.
     KeptAttributesChanged,
-    // Kept: another program holds the input open for writing (or mapped shared and writable), and can still change it
-    // at any moment, through a mapping without an event or a time moved (heldForWriting, FileSystemLinux.h).
+    // Kept: a program opened the input for writing since the job opened it and closed it again, with no write seen
+    // (a write through a mapping shows only so), so the output may not hold what it holds now.
+    KeptOpenedForWriting,
+    // Kept: another program holds the input open for writing (or mapped shared and writable, or under a write lease),
+    // and can still change it at any moment, through a mapping without an event or a time moved; or a program asked to
+    // open it for writing between the removal's last look and the deletion (CReadLease, ReadLease.h).
     KeptHeldForWriting,
     // Kept: the output no longer stands at its path as the job left it (removed, replaced or changed since), so
     // nothing vouches that the input's contents are anywhere else.
     KeptOutputChanged,
+    // Kept: a program opened the output for writing since the job left it and closed it again, with no write seen,
+    // so it may not hold what the job wrote.
+    KeptOutputOpenedForWriting,
     // Kept: the output stands as the job left it, but another program holds it open for writing and can still change
-    // it.
+    // it, or asked to open it for writing between the removal's last look and the deletion.
     KeptOutputHeldForWriting,
+    // Kept: the input or the output could not be watched (CFileWatch: the user's inotify instances all in use, say),
+    // so a change made without moving any time could have gone unseen.
+    KeptNotWatched,
     // Kept: the path to the input passes through another user's folder, file or link in a shared folder (the rule
     // that output paths are walked by, walkOutputPath in OutputPath.h): such a folder or link could lead the removal
     // to a file elsewhere. The input itself is judged as any entry on the way: another user's file in a shared folder
@@ -66,8 +77,9 @@ struct SInputRemoval
 
 // Removes the input of an encryption once it has ended, but only the file the job read, unchanged since it read it
 // (read, the job's own record of it: its state and its watch, InputRead.h), and only while no program holds it for
-// writing (KeptChanged, KeptAttributesChanged, KeptHeldForWriting otherwise; where the kernel cannot be asked for
-// writers, the record alone decides). The input's folder is reached by the walk
+// writing (KeptChanged, KeptOpenedForWriting, KeptAttributesChanged, KeptHeldForWriting otherwise; where the kernel
+// cannot be asked for writers, the record alone decides). From its look at the file until the deletion it holds a
+// read lease on it, where one can be had (CReadLease, ReadLease.h). The input's folder is reached by the walk
 // output paths take (one walk, the shared-folder rule applied to every entry on the way; another user's link outside
 // such a folder binds nothing, as the comparison admits only the file read), and the entry is looked at and removed
 // relative to that folder's descriptor, so a folder of the path swapped for a link meanwhile cannot take the removal
@@ -77,21 +89,33 @@ struct SInputRemoval
 SInputRemoval removeReadInput(QString const& path, SInputRead const& read);
 // How the output of an encryption stands at its path now, against the job's own record of it (written): reached by
 // the same walk, with the links on the way followed as the job followed them, the file there must be the same file
-// with the same state and contents mark, and nothing done to it that the record's watch saw (AsWritten); and even
-// then a program may hold it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides).
+// with the same state and contents mark, and nothing done to it that the record's watch saw (AsWritten;
+// OpenedForWriting where the watch heard only that a program opened it for writing); and even then a program may hold
+// it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides).
 enum class EOutputNow
 {
     AsWritten,
     Changed,
+    OpenedForWriting,
     HeldForWriting,
 };
 EOutputNow outputNow(QString const& path, SOutputWritten const& written);
+// A moment the tests may act at during the removal after an encryption; the program passes none.
+struct SRemovalHooks
+{
+    // Called once both files have had their last look, just before the input is deleted.
+    std::function<void()> afterLastLook;
+};
 // The removal after an encryption: the input goes only while its output stands as the job left it, with no program
-// holding it for writing (KeptOutputChanged, KeptOutputHeldForWriting otherwise), and then as removeReadInput removes
-// it. read or written null: the job did not tell it, and nothing vouches for that file (KeptChanged,
-// KeptOutputChanged).
-SInputRemoval removeEncryptedInput(
-    QString const& input, QString const& output, SInputRead const* read, SOutputWritten const* written);
+// holding it for writing (KeptOutputChanged, KeptOutputOpenedForWriting, KeptOutputHeldForWriting otherwise), and
+// then as removeReadInput removes it, but only where both files were watched since the job opened them
+// (KeptNotWatched). From before the look at each file until the input is gone, the removal holds a read lease on both
+// (CReadLease, ReadLease.h): a program that opens either for writing meanwhile waits until the removal is done, and one
+// that asked before the deletion keeps the input (KeptHeldForWriting, KeptOutputHeldForWriting). Where no lease can be
+// had, the looks alone decide. read or written null: the job did not tell it, and nothing vouches for that file
+// (KeptChanged, KeptOutputChanged).
+SInputRemoval removeEncryptedInput(QString const& input, QString const& output, SInputRead const* read,
+    SOutputWritten const* written, SRemovalHooks const* hooks = nullptr);
 // Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by
 // device and inode. Names are compared exactly: where the file system tells case apart, "A.TXT" and "a.txt" are two
 // files, and where it folds case, device and inode catch the one file behind both names. The job's own same-file test

@@ -59,12 +59,15 @@ inline bool operator!=(SFileState const& a, SFileState const& b)
 }
 
 // What was done to a file, in the order of what it tells: nothing; only its mode, owner, group, names or other
-// attributes; or its contents, or the file at its name replaced, moved or deleted (also where nothing tells which).
-// The contents the file holds are the ones it held only where the answer is None or Attributes.
+// attributes; a program opened it for writing and closed it again, with no write seen (which a write through a
+// mapping also shows as, and a program that opens files read-write without writing); or its contents, or the file at
+// its name replaced, moved or deleted (also where nothing tells which). The contents the file holds are the ones it
+// held only where the answer is None or Attributes.
 enum class EFileChange
 {
     None,
     Attributes,
+    OpenedForWriting,
     Contents,
 };
 

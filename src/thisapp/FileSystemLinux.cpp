@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -411,23 +410,6 @@ bool mappedHere(uid_t uid)
 }
 
 } // namespace
-
-bool heldForWriting(int entry)
-{
-    // O_NONBLOCK: where another program holds a write lease on the file, the open is refused rather than waiting.
-    nimbral::io::CUniqueFd const file(
-        ::open(descriptorPath(entry).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file)
-        return false;
-    // A program that opens the file for writing while the lease is held breaks it, and the kernel tells the holder
-    // by SIGIO, whose default ends the process. SIGURG is told instead: ignored unless a handler is installed.
-    if (::fcntl(file.get(), F_SETSIG, SIGURG) != 0)
-        return false;
-    if (::fcntl(file.get(), F_SETLEASE, F_RDLCK) != 0)
-        return errno == EAGAIN;
-    (void)::fcntl(file.get(), F_SETLEASE, F_UNLCK);
-    return false;
-}
 
 bool ownerOutsideNamespace(uid_t uid)
 {

@@ -141,14 +141,6 @@ int freeRoom(int fd, off_t& bytes);
 // the namespace can make a file of theirs. False in the system's first namespace, where every user is mapped.
 bool ownerOutsideNamespace(uid_t uid);
 
-// Whether a program (this one included) holds the file open as entry (which may be opened with O_PATH) open for
-// writing, or mapped shared and writable, right now: such a program can still change it, through a mapping without an
-// event or a time moved. Asked of the kernel by a read lease on a new read-only descriptor of that very file, which it
-// grants only while nobody holds the file for writing, and released at once. False also where nobody can ask: a file
-// that is not this user's (and no right to take leases), a file system without leases, leases turned off, or a file
-// that cannot be opened for reading; what the caller knew without asking decides there.
-bool heldForWriting(int entry);
-
 // The permission bits a file created now with mode 0660 would get, as the output streams create files: 0660 less
 // the process's creation mask. Owner-only (0600) when the mask cannot be read.
 unsigned newFileMode();

@@ -35,7 +35,10 @@ std::uint32_t eventsOf(EOwnChange change)
 
 EFileChange kindOf(std::uint32_t mask)
 {
-    return (mask & ~IN_ATTRIB) == 0 ? EFileChange::Attributes : EFileChange::Contents;
+    if ((mask & ~IN_ATTRIB) == 0)
+        return EFileChange::Attributes;
+    // A close after writing alone tells that the file was open for writing, not that anything was written.
+    return (mask & ~IN_CLOSE_WRITE) == 0 ? EFileChange::OpenedForWriting : EFileChange::Contents;
 }
 
 } // namespace

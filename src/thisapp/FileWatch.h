@@ -28,11 +28,12 @@ public:
     // A watch on the file open as fd, or null where none can be had (no inotify, its limits reached, no /proc).
     static std::shared_ptr<CFileWatch> onOpenFile(int fd);
 
-    // What was done to the file since the watch was made: Attributes where every event was one of its attributes
-    // (mode, owner, links, times, extended attributes), else Contents. An event the kernel dropped (its queue full)
-    // or a watch that could not be read counts as Contents: nothing vouches for the file then.
+    // What was done to the file since the watch was made, with what the kernel holds read now: Attributes where every
+    // event was one of its attributes (mode, owner, links, times, extended attributes), OpenedForWriting where a close
+    // after writing was all the rest (a write through a mapping shows only so), else Contents. An event the kernel
+    // dropped (its queue full) or a watch that could not be read counts as Contents: nothing vouches for the file
+    // then. What was read stays counted, so every answer holds all that the ones before it held.
     EFileChange change();
-    bool sawChange() { return change() != EFileChange::None; }
 
     CFileWatch(CFileWatch const&) = delete;
     CFileWatch& operator=(CFileWatch const&) = delete;

@@ -7,7 +7,7 @@
 
 namespace thisapp::internal {
 
-bool regularFileOf(int fd, SOutputWritten& found)
+bool regularFileOf(int fd, SOutputLook& found)
 {
     struct stat info
     {

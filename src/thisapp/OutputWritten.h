@@ -10,23 +10,32 @@
 
 namespace thisapp {
 
-// The output as a job left it once it was in place, taken from the job's own descriptor at its own last step: which
-// file, its state (FileStamp.h), the contents mark the job left on it (ContentsMarks.h; empty where it carries none),
-// and a watch on it begun before the job's last own changes to it (its naming, its last marks), where one can be had.
-// Anything done to it since (removed, replaced, written to, its attributes changed, marked by another job) shows in
-// one of them; the watch catches what leaves every time as it was. Copies share the watch.
-struct SOutputWritten
+// What a look at an output finds: which file, its state (FileStamp.h) and the contents mark a job left on it
+// (ContentsMarks.h; empty where it carries none).
+struct SOutputLook
 {
     SFileState state;
     std::string contentsMark;
-    std::shared_ptr<CFileWatch> watch;
+};
 
-    // Whether what stands at the output's path now (now: its state and mark, found afresh) is the file the job left,
-    // as it left it, with nothing done to it that the watch saw.
-    bool isUnchanged(SOutputWritten const& now) const
-    {
-        return now.state == state && now.contentsMark == contentsMark && !(watch && watch->sawChange());
-    }
+inline bool operator==(SOutputLook const& a, SOutputLook const& b)
+{
+    return a.state == b.state && a.contentsMark == b.contentsMark;
+}
+
+inline bool operator!=(SOutputLook const& a, SOutputLook const& b)
+{
+    return !(a == b);
+}
+
+// The output as a job left it once it was in place, taken from the job's own descriptor at its own last step: the
+// look at it then, and a watch on it begun before the job's last own changes to it (its naming, its last marks),
+// where one can be had. Anything done to it since (removed, replaced, written to, its attributes changed, marked by
+// another job) shows in a look now or in the watch; the watch catches what leaves every time as it was. Copies share
+// the watch.
+struct SOutputWritten : SOutputLook
+{
+    std::shared_ptr<CFileWatch> watch;
 };
 
 } // namespace thisapp
@@ -36,7 +45,7 @@ namespace thisapp::internal {
 // The state and contents mark of the regular file open as fd (which may be opened with O_PATH), asked of the file
 // system afresh: the job records its output so, and the removal of its input looks at the output again the same way.
 // False for anything else, or where it cannot be examined.
-bool regularFileOf(int fd, SOutputWritten& found);
+bool regularFileOf(int fd, SOutputLook& found);
 
 // The job's record of the output it leaves. The watch begins on the job's own descriptor before its last own changes
 // to the file (while the file has no name yet, where it gets one): from then on whatever another program does to the

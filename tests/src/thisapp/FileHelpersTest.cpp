@@ -178,7 +178,9 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         // only the watch saw it); "watched read" (read through again while watched); "mode changed" (chmod 600),
         // watched or not (without a watch, nothing rules out a write whose times were put back); "watched hard link"
         // (a second name made for it); "held for writing" (a program has it open for writing while it is removed);
-        // "mapped for writing" (mapped shared and writable, its descriptor closed).
+        // "mapped for writing" (mapped shared and writable, its descriptor closed); "watched open for writing"
+        // (opened for writing and closed again, nothing written, as touch -a or a program that opens files
+        // read-write does).
         const char* change;
         ERemoval outcome;
     } cases[] = {
@@ -202,6 +204,7 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         {"held for writing", "file", "held for writing", ERemoval::KeptHeldForWriting},
         {"mapped for writing", "file", "mapped for writing", ERemoval::KeptHeldForWriting},
         {"link target held for writing", "link", "held for writing", ERemoval::KeptHeldForWriting},
+        {"watched open for writing", "file", "watched open for writing", ERemoval::KeptOpenedForWriting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +262,8 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
             ASSERT_EQ(::chmod(fileName.constData(), 0600), 0);
         } else if (change == "watched hard link") {
             ASSERT_EQ(::link(fileName.constData(), (fileName + ".second").constData()), 0);
+        } else if (change == "watched open for writing") {
+            ASSERT_EQ(::close(::open(fileName.constData(), O_WRONLY | O_CLOEXEC)), 0);
         }
         // A writer that stays while the removal is judged: a descriptor, or a mapping that outlives its own.
         nimbral::io::CUniqueFd writer;
@@ -292,7 +297,7 @@ TEST_F(FileHelpers, RemoveReadInputTakesOnlyTheFileAsRead)
         EXPECT_EQ(removal.file,
             std::string(c.named) == "link" && change.empty() ? QFileInfo(file).canonicalFilePath() : input);
         const bool kept = c.outcome == ERemoval::KeptChanged || c.outcome == ERemoval::KeptAttributesChanged
-            || c.outcome == ERemoval::KeptHeldForWriting;
+            || c.outcome == ERemoval::KeptHeldForWriting || c.outcome == ERemoval::KeptOpenedForWriting;
         EXPECT_EQ(QFileInfo::exists(input) || QFileInfo(input).isSymLink(), kept);
         EXPECT_EQ(QFileInfo::exists(file), kept || std::string(c.named) != "file");
     }
@@ -307,17 +312,23 @@ TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
         const char* name;
         // What happens to the output once the job has left it: "", "removed", "replaced" (another file renamed over
         // it), "time put back" (written over in place, its modification time set back), "marked" (the record holds
-        // a contents mark the file no longer carries, as after another job's write in place within one second).
+        // a contents mark the file no longer carries, as after another job's write in place within one second),
+        // "another file, same size and times" (as on a file system whose times count whole seconds: only the file's
+        // identity tells), "watched write" (written while watched, the record taken afterwards: only the watch saw
+        // it), "watched open for writing" (opened for writing and closed again, nothing written).
         const char* change;
         bool throughLink;
-        bool stands;
+        thisapp::EOutputNow now;
     } cases[] = {
-        {"unchanged", "", false, true},
-        {"through a link", "", true, true},
-        {"removed", "removed", false, false},
-        {"replaced", "replaced", false, false},
-        {"time put back", "time put back", false, false},
-        {"marked", "marked", false, false},
+        {"unchanged", "", false, thisapp::EOutputNow::AsWritten},
+        {"through a link", "", true, thisapp::EOutputNow::AsWritten},
+        {"removed", "removed", false, thisapp::EOutputNow::Changed},
+        {"replaced", "replaced", false, thisapp::EOutputNow::Changed},
+        {"time put back", "time put back", false, thisapp::EOutputNow::Changed},
+        {"marked", "marked", false, thisapp::EOutputNow::Changed},
+        {"another file, same size and times", "another file, same size and times", false, thisapp::EOutputNow::Changed},
+        {"watched write", "watched write", false, thisapp::EOutputNow::Changed},
+        {"watched open for writing", "watched open for writing", false, thisapp::EOutputNow::OpenedForWriting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,6 +346,11 @@ TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
         thisapp::SOutputWritten written;
         written.state = thisapp::SFileState::of(left);
         const std::string change = c.change;
+        const nimbral::io::CUniqueFd watched(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        if (change.rfind("watched", 0) == 0) {
+            written.watch = thisapp::CFileWatch::onOpenFile(watched.get());
+            ASSERT_NE(written.watch, nullptr);
+        }
         if (change == "removed") {
             ASSERT_TRUE(QFile::remove(output));
         } else if (change == "replaced") {
@@ -347,9 +363,23 @@ TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
             ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
         } else if (change == "marked") {
             written.contentsMark = "a mark of another job's";
+        } else if (change == "another file, same size and times") {
+            const QString other = makeFile(QLatin1String(c.name) + QStringLiteral("/other.enc"), 10);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), name.constData()), 0);
+            struct stat now = {};
+            ASSERT_EQ(::stat(name.constData(), &now), 0);
+            written.state = thisapp::SFileState::of(now);
+            written.state.id = thisapp::internal::SFileId::fromStat(left);
+        } else if (change == "watched write") {
+            ASSERT_TRUE(overwriteInPlace(name, "0123456789"));
+            struct stat now = {};
+            ASSERT_EQ(::stat(name.constData(), &now), 0);
+            written.state = thisapp::SFileState::of(now);
+        } else if (change == "watched open for writing") {
+            ASSERT_EQ(::close(::open(name.constData(), O_WRONLY | O_CLOEXEC)), 0);
         }
 
-        EXPECT_EQ(thisapp::outputNow(named, written) == thisapp::EOutputNow::AsWritten, c.stands);
+        EXPECT_EQ(thisapp::outputNow(named, written), c.now);
     }
 }
 

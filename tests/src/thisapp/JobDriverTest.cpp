@@ -184,7 +184,7 @@ TEST_F(JobDriver, TellsTheInputAsItReadIt)
         EXPECT_TRUE(callback.inputsRead[0].opened == thisapp::SFileState::of(opened));
         EXPECT_EQ(callback.inputsRead[0].whileRead, c.whileRead);
         ASSERT_NE(callback.inputsRead[0].watch, nullptr);
-        EXPECT_EQ(callback.inputsRead[0].watch->sawChange(), !c.change.empty());
+        EXPECT_EQ(callback.inputsRead[0].watch->change() != thisapp::EFileChange::None, !c.change.empty());
         ASSERT_EQ(fs::remove(in), true);
     }
 

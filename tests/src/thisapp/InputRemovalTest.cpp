@@ -1,0 +1,368 @@
+// The removal of an encryption's input from the last look at both files to the deletion: no program may change
+// either file unseen in that moment, a program that holds either under a write lease is a writer, and a file that
+// could not be watched keeps the input. Played by the superuser and by an ordinary user alike where who runs it
+// matters (an ordinary user may take leases on their own files only).
+#include "io/UniqueFd.h"
+#include "thisapp/FileHelpers.h"
+#include "thisapp/InputRead.h"
+#include "thisapp/OutputWritten.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "ForkedChild.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using thisapp::ERemoval;
+
+// A user of its own for taking every inotify instance a user may have: no other test's user is left without a watch.
+constexpr uid_t kWatchlessUid = 65532;
+
+// Set when the kernel tells this process that a lease it holds is broken (the removal asks for SIGURG).
+volatile std::sig_atomic_t g_leaseBroken = 0;
+
+void noteLeaseBroken(int)
+{
+    g_leaseBroken = 1;
+}
+
+bool writeFile(std::string const& path, std::string const& bytes)
+{
+    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return file.valid() && ::write(file.get(), bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+// The file's contents, or "gone".
+std::string contentsOf(std::string const& path)
+{
+    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return "gone";
+    char buffer[64];
+    ssize_t const got = ::read(file.get(), buffer, sizeof buffer);
+    return got < 0 ? "unreadable" : std::string(buffer, std::size_t(got));
+}
+
+constexpr char kInputBytes[] = "plain text";
+constexpr char kOutputBytes[] = "ciphertext";
+
+// An input and its output as a job leaves them: each written, recorded and watched (where watched) the way the job
+// does it, and no longer open.
+struct SJobFiles
+{
+    std::string input;
+    std::string output;
+    thisapp::SInputRead read;
+    thisapp::SOutputWritten written;
+
+    // Empty where the files could be made, else what failed.
+    std::string make(std::string const& folder, bool inputWatched = true, bool outputWatched = true)
+    {
+        input = folder + "/in.txt";
+        output = folder + "/out.enc";
+        if (!writeFile(input, kInputBytes) || !writeFile(output, kOutputBytes))
+            return "no files";
+        nimbral::io::CUniqueFd const reading(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat info = {};
+        if (!reading.valid() || ::fstat(reading.get(), &info) != 0)
+            return "input not opened";
+        read.opened = thisapp::SFileState::of(info);
+        if (inputWatched && !(read.watch = thisapp::CFileWatch::onOpenFile(reading.get())))
+            return "input not watched";
+        nimbral::io::CUniqueFd const writing(::open(output.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!writing.valid() || !thisapp::internal::regularFileOf(writing.get(), written))
+            return "output not opened";
+        if (outputWatched && !(written.watch = thisapp::CFileWatch::onOpenFile(writing.get())))
+            return "output not watched";
+        return std::string();
+    }
+
+    ERemoval remove(thisapp::SRemovalHooks const* hooks = nullptr) const
+    {
+        return thisapp::removeEncryptedInput(
+            QFile::decodeName(input.c_str()), QFile::decodeName(output.c_str()), &read, &written, hooks)
+            .outcome;
+    }
+};
+
+std::string said(ERemoval outcome)
+{
+    return std::to_string(int(outcome));
+}
+
+class InputRemoval : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // Searchable by the ordinary user, who gets a folder of their own in it.
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    }
+
+    // A new folder for one case, owned by the user who plays it.
+    std::string folderFor(std::string const& name, uid_t owner)
+    {
+        std::string const folder = QFile::encodeName(m_dir.path()).toStdString() + "/" + name;
+        EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        return folder;
+    }
+
+    // Runs play in a child as the superuser or, where ordinary, as an ordinary user; its text.
+    static std::string playedBy(bool ordinary, std::function<std::string()> const& play)
+    {
+        qvtest::SChildAnswer const answer = ordinary
+            ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, play, std::chrono::seconds(30))
+            : qvtest::runInChild(play, std::chrono::seconds(30));
+        if (!answer.finished)
+            return "the child did not end";
+        if (WIFSIGNALED(answer.status))
+            return "the child was ended by signal " + std::to_string(WTERMSIG(answer.status));
+        return answer.text;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// Opens path for writing in a child, as another program: waiting for a lease where one is held (or refused at once
+// where wait is false), then writes "EDIT" over its start. The child's end status: 0 written, 2 refused by a lease.
+pid_t startWriter(std::string const& path, bool wait)
+{
+    return qvtest::startChild([path, wait] {
+        int const fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
+        if (fd < 0)
+            return errno == EWOULDBLOCK ? 2 : 3;
+        return ::pwrite(fd, "EDIT", 4, 0) == 4 ? 0 : 4;
+    });
+}
+
+// At the moment between the last look and the deletion another program asks to write the input or the output:
+// waiting for the removal's lease, or refused at once by it. The input is kept, its words say which file, the writer's
+// write lands after the removal (in the input that was kept), and a refused open ends nobody (the lease's signal is
+// one the process ignores). A program that only reads the input then lets it go, and so does no program at all.
+TEST_F(InputRemoval, AProgramAskingToWriteEitherFileAtTheDeletionKeepsTheInput)
+{
+    const struct
+    {
+        char const* name;
+        // "input" or "output": the file the writer asks for; "reader": a program reads the input.
+        char const* file;
+        bool wait;
+        ERemoval outcome;
+        // The writer's end status (-1: no writer).
+        int writer;
+    } cases[] = {
+        {"nobody", "", true, ERemoval::RemovedFile, -1},
+        {"a reader of the input", "reader", true, ERemoval::RemovedFile, -1},
+        {"a writer of the input that waits", "input", true, ERemoval::KeptHeldForWriting, 0},
+        {"a writer of the input that does not wait", "input", false, ERemoval::KeptHeldForWriting, 2},
+        {"a writer of the output that waits", "output", true, ERemoval::KeptOutputHeldForWriting, 0},
+        {"a writer of the output that does not wait", "output", false, ERemoval::KeptOutputHeldForWriting, 2},
+    };
+    for (bool const ordinary : {false, true}) {
+        for (auto const& c : cases) {
+            std::string const name = std::string(ordinary ? "an ordinary user, " : "the superuser, ") + c.name;
+            SCOPED_TRACE(name);
+            std::string const folder = folderFor(
+                std::to_string(&c - cases) + (ordinary ? "u" : "r"), ordinary ? qvtest::kUnprivilegedUid : 0);
+            std::string const file = c.file;
+            std::string const answer = playedBy(ordinary, [&] {
+                SJobFiles files;
+                std::string const made = files.make(folder);
+                if (!made.empty())
+                    return made;
+                std::signal(SIGURG, noteLeaseBroken);
+                pid_t writer = -1;
+                thisapp::SRemovalHooks hooks;
+                hooks.afterLastLook = [&] {
+                    if (file == "reader") {
+                        std::string const read = contentsOf(files.input);
+                        (void)read;
+                        return;
+                    }
+                    if (file.empty())
+                        return;
+                    writer = startWriter(file == "input" ? files.input : files.output, c.wait);
+                    // Until the writer has asked (the lease's signal) or, with nothing to wait for, written.
+                    int status = 0;
+                    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                    while (!g_leaseBroken && std::chrono::steady_clock::now() < end
+                        && ::waitpid(writer, &status, WNOHANG) == 0)
+                        ::usleep(1000);
+                };
+                std::string text = said(files.remove(&hooks));
+                int status = 0;
+                if (writer > 0) {
+                    text += qvtest::awaitChild(writer, std::chrono::seconds(10), status) && WIFEXITED(status)
+                        ? " writer " + std::to_string(WEXITSTATUS(status))
+                        : " writer hung";
+                }
+                return text + " input " + contentsOf(files.input) + " output " + contentsOf(files.output);
+            });
+
+            std::string expected = said(c.outcome);
+            if (c.writer >= 0)
+                expected += " writer " + std::to_string(c.writer);
+            std::string const edited = c.writer == 0 ? "EDIT" : "";
+            std::string const input = c.outcome == ERemoval::RemovedFile ? "gone" : kInputBytes;
+            expected += " input " + (file == "input" ? edited + input.substr(edited.size()) : input) + " output "
+                + (file == "output" ? edited + std::string(kOutputBytes).substr(edited.size()) : kOutputBytes);
+            EXPECT_EQ(answer, expected);
+        }
+    }
+}
+
+// What needs no write is not held off by a lease: another file renamed over the input, or the output's mode changed,
+// between the last look and the deletion keeps the input, and the file renamed over it stays.
+TEST_F(InputRemoval, AChangeWithoutAWriteAtTheDeletionKeepsTheInput)
+{
+    for (bool const ofOutput : {false, true}) {
+        SCOPED_TRACE(ofOutput ? "the output's mode changed" : "another file renamed over the input");
+        SJobFiles files;
+        ASSERT_EQ(files.make(folderFor(ofOutput ? "mode" : "rename", 0)), "");
+        thisapp::SRemovalHooks hooks;
+        hooks.afterLastLook = [&] {
+            if (ofOutput) {
+                ASSERT_EQ(::chmod(files.output.c_str(), 0600), 0);
+            } else {
+                ASSERT_TRUE(writeFile(files.input + ".new", "new text"));
+                ASSERT_EQ(::rename((files.input + ".new").c_str(), files.input.c_str()), 0);
+            }
+        };
+
+        EXPECT_EQ(files.remove(&hooks), ofOutput ? ERemoval::KeptOutputChanged : ERemoval::KeptChanged);
+        EXPECT_EQ(contentsOf(files.input), ofOutput ? kInputBytes : "new text");
+    }
+}
+
+// A program that holds the input or the output under a write lease (as a file server does for its clients) holds it
+// open for writing: the removal's open for a lease is refused at once, and that keeps the input.
+TEST_F(InputRemoval, AWriteLeaseOnEitherFileKeepsTheInput)
+{
+    for (bool const ordinary : {false, true}) {
+        for (bool const ofOutput : {false, true}) {
+            std::string const name = std::string(ordinary ? "an ordinary user, " : "the superuser, ")
+                + (ofOutput ? "the output" : "the input");
+            SCOPED_TRACE(name);
+            std::string const folder
+                = folderFor(std::string(ofOutput ? "o" : "i") + (ordinary ? "u" : "r"), ordinary ? 65534 : 0);
+            std::string const answer = playedBy(ordinary, [&] {
+                SJobFiles files;
+                std::string const made = files.make(folder);
+                if (!made.empty())
+                    return made;
+                std::string const leased = ofOutput ? files.output : files.input;
+                // It never lets go when asked: the kernel takes the lease away after its break time.
+                pid_t const holder = qvtest::startHolder([&] {
+                    std::signal(SIGIO, SIG_IGN);
+                    int const fd = ::open(leased.c_str(), O_RDWR | O_CLOEXEC);
+                    return fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+                });
+                if (holder < 0)
+                    return std::string("no write lease");
+                std::string const text = said(files.remove());
+                qvtest::killChild(holder);
+                // Read once the holder is gone: any open waits for a write lease.
+                return text + " input " + contentsOf(files.input);
+            });
+
+            EXPECT_EQ(answer,
+                said(ofOutput ? ERemoval::KeptOutputHeldForWriting : ERemoval::KeptHeldForWriting) + " input "
+                    + kInputBytes);
+        }
+    }
+}
+
+// A lease that cannot be had for another reason than a writer (another user's file, which only its owner may lease)
+// leaves the decision to the looks: an ordinary user removing the superuser's unchanged input in a folder they may
+// write removes it.
+TEST_F(InputRemoval, ALeaseRefusedToAnotherUserLeavesItToTheLooks)
+{
+    std::string const folder = folderFor("shared", 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    SJobFiles files;
+    ASSERT_EQ(files.make(folder), "");
+    ASSERT_EQ(::chown(files.output.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+    struct stat info = {};
+    ASSERT_EQ(::stat(files.output.c_str(), &info), 0);
+    files.written.state = thisapp::SFileState::of(info);
+    files.written.watch.reset();
+
+    std::string const answer = playedBy(true, [&] {
+        nimbral::io::CUniqueFd const output(::open(files.output.c_str(), O_RDONLY | O_CLOEXEC));
+        files.written.watch = thisapp::CFileWatch::onOpenFile(output.get());
+        std::string const text = said(files.remove());
+        return text + " input " + contentsOf(files.input);
+    });
+
+    EXPECT_EQ(answer, said(ERemoval::RemovedFile) + " input gone");
+}
+
+// Without a watch on either file nothing would see a write that leaves every time as it was (within the second, where
+// times count whole seconds): the input is kept, and the words say why.
+TEST_F(InputRemoval, AFileThatCouldNotBeWatchedKeepsTheInput)
+{
+    const struct
+    {
+        char const* name;
+        bool inputWatched;
+        bool outputWatched;
+    } cases[] = {
+        {"no watch on the input", false, true},
+        {"no watch on the output", true, false},
+        {"no watch on either", false, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SJobFiles files;
+        ASSERT_EQ(files.make(folderFor(c.name, 0), c.inputWatched, c.outputWatched), "");
+
+        EXPECT_EQ(files.remove(), ERemoval::KeptNotWatched);
+        EXPECT_EQ(contentsOf(files.input), kInputBytes);
+    }
+}
+
+// The same where the user's inotify instances are all in use, as on a busy desktop: taken by another process of the
+// same user, a user of its own so that no other test is left without a watch.
+TEST_F(InputRemoval, AUserWithoutInotifyInstancesLeftKeepsTheInput)
+{
+    ASSERT_TRUE(qvtest::canSwitchUser()) << "the instances are another user's, which only the superuser can play";
+    std::string const folder = folderFor("watchless", kWatchlessUid);
+    std::string const answer = qvtest::runAsUser(kWatchlessUid, kWatchlessUid, [&] {
+        pid_t const taker = qvtest::startHolder([] {
+            for (int taken = 0; taken < 100000; ++taken) {
+                if (::inotify_init1(IN_CLOEXEC) < 0)
+                    return errno == EMFILE;
+            }
+            return false;
+        });
+        if (taker < 0)
+            return std::string("the instances could not all be taken");
+        SJobFiles files;
+        std::string made = files.make(folder, false, false);
+        nimbral::io::CUniqueFd const reading(::open(files.input.c_str(), O_RDONLY | O_CLOEXEC));
+        if (thisapp::CFileWatch::onOpenFile(reading.get()))
+            made += "a watch was had";
+        std::string const text = made + said(files.remove());
+        qvtest::killChild(taker);
+        return text + " input " + contentsOf(files.input);
+    }).text;
+
+    EXPECT_EQ(answer, said(ERemoval::KeptNotWatched) + " input " + kInputBytes);
+}
+
+} // namespace
