@@ -18,11 +18,13 @@
 #include "ui_MainWindow.h"
 
 #include "CapturedLog.h"
+#include "DeletionMoment.h"
 #include "DialogTestSupport.h"
 #include "ForkedChild.h"
 #include "MappedFile.h"
 #include "OthersLock.h"
 #include "UrlRecorder.h"
+#include "WatchRefusal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,6 +50,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -131,6 +134,15 @@ QString const kInputKeptHeldForWriting
     = "The input file has been kept: another program has it open for writing and could still change it";
 QString const kInputKeptOutputHeldForWriting
     = "The input file has been kept: another program has the output file open for writing and could still change it";
+QString const kInputKeptOpenedForWriting
+    = "The input file has been kept: another program opened it for writing after the encryption opened it, so the "
+      "output may not hold what it holds now";
+QString const kInputKeptOutputOpenedForWriting
+    = "The input file has been kept: another program opened the output file for writing after the encryption, so it "
+      "may not hold what the encryption wrote";
+QString const kInputKeptNotWatched
+    = "The input file has been kept: the input or the output file could not be watched for changes by other programs "
+      "(the system's limit on file watches may have been reached)";
 
 // Bytes written over the start of a file, in place, as many as they replace, as a tag editor writes; the file's
 // modification time put back afterwards where asked, as such editors offer.
@@ -207,6 +219,9 @@ bool makeFileChange(QString const& change, QString const& path)
         writeAll(path + ".other", "another job's output");
         return ::rename(QFile::encodeName(path + ".other").constData(), QFile::encodeName(path).constData()) == 0;
     }
+    // Opened for writing and closed again, nothing written: as touch -a, or a program that opens files read-write.
+    if (change.contains("opened for writing"))
+        return ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC)) == 0;
     return change.startsWith("output rewritten") && overwriteStart(path, false);
 }
 
@@ -214,8 +229,16 @@ bool makeFileChange(QString const& change, QString const& path)
 // (makeFileChange, CWriterHolding).
 QString keptFor(QString const& change)
 {
-    if (change.startsWith("output held"))
+    if (change.startsWith("watches refused"))
+        return kInputKeptNotWatched;
+    if (change.startsWith("output opened"))
+        return kInputKeptOutputOpenedForWriting;
+    if (change.startsWith("opened"))
+        return kInputKeptOpenedForWriting;
+    if (change.startsWith("output held") || change.startsWith("output under a write lease"))
         return kInputKeptOutputHeldForWriting;
+    if (change.contains("write lease"))
+        return kInputKeptHeldForWriting;
     if (change.startsWith("output"))
         return kInputKeptOutputChanged;
     if (change.contains("for writing"))
@@ -226,16 +249,22 @@ QString keptFor(QString const& change)
 }
 
 // Another program that holds a file for writing while this lives, as a row names it: "... held for writing ..." (a
-// descriptor open for writing) or "mapped for writing ..." (mapped shared and writable, its descriptor closed at once).
-// It writes nothing: it could, at any moment.
+// descriptor open for writing), "mapped for writing ..." (mapped shared and writable, its descriptor closed at once)
+// or "... under a write lease ..." (open for reading and writing under a write lease, as a file server holds its
+// clients' files; asked to let go, it does not, until the kernel takes the lease after its break time). It writes
+// nothing: it could, at any moment.
 class CWriterHolding
 {
 public:
     CWriterHolding() = default;
-    ~CWriterHolding()
+    ~CWriterHolding() { stop(); }
+
+    // Ends it: any open of a file under its write lease waits until then.
+    void stop()
     {
         if (m_id > 0)
             qvtest::killChild(m_id);
+        m_id = -1;
     }
     CWriterHolding(CWriterHolding const&) = delete;
     CWriterHolding& operator=(CWriterHolding const&) = delete;
@@ -246,8 +275,16 @@ public:
         QByteArray const name = QFile::encodeName(path);
         bool const mapping = way.startsWith("mapped");
         // The mapping is made in the child's copy of this object, which lives as long as the child.
-        m_id = qvtest::startHolder(
-            [&] { return mapping ? m_mapped.mapShared(name.constData()) : ::open(name.constData(), O_WRONLY) >= 0; });
+        bool const leasing = way.contains("write lease");
+        m_id = qvtest::startHolder([&] {
+            if (mapping)
+                return m_mapped.mapShared(name.constData());
+            if (!leasing)
+                return ::open(name.constData(), O_WRONLY) >= 0;
+            std::signal(SIGIO, SIG_IGN);
+            int const fd = ::open(name.constData(), O_RDWR);
+            return fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+        });
         return m_id > 0;
     }
 
@@ -1714,6 +1751,21 @@ private slots:
                                                   << "mode changed while asked";
         QTest::newRow("hard link made while asked") << true << true << true << 1 << true << "file"
                                                     << "hard link made while asked";
+        // A program that opens either file for writing and closes it without writing (touch -a) may have written
+        // through a mapping: kept, and told as it was seen.
+        QTest::newRow("opened for writing while asked") << true << true << true << 1 << true << "file"
+                                                        << "opened for writing while asked";
+        QTest::newRow("output opened for writing while asked") << true << true << true << 1 << true << "file"
+                                                               << "output opened for writing while asked";
+        // A program that holds either file under a write lease holds it open for writing.
+        QTest::newRow("under a write lease while asked") << true << true << true << 1 << true << "file"
+                                                         << "under a write lease while asked";
+        QTest::newRow("output under a write lease while asked") << true << true << true << 1 << true << "file"
+                                                                << "output under a write lease while asked";
+        // Without a watch on the files (the user's inotify instances all in use), nothing would see a write that
+        // leaves every time as it was.
+        QTest::newRow("watches refused during the job") << true << true << true << 1 << true << "file"
+                                                        << "watches refused during the job";
     }
 
     void inputDeletionAfterEncryption()
@@ -1754,11 +1806,14 @@ private slots:
         QByteArray expected = original;
         std::atomic<bool> changeMade{false};
         CWriterHolding holding;
-        std::function<void()> const makeChange = [&] {
-            changeMade
-                = change.contains("for writing") ? holding.start(change, changed) : makeFileChange(change, changed);
-        };
-        if (change.endsWith("during the job"))
+        bool const holds = change.contains("held for writing") || change.contains("mapped for writing")
+            || change.contains("write lease");
+        std::function<void()> const makeChange
+            = [&] { changeMade = holds ? holding.start(change, changed) : makeFileChange(change, changed); };
+        bool const watchesRefused = change.startsWith("watches refused");
+        if (watchesRefused)
+            qvtest::refuseWatches(true);
+        else if (change.endsWith("during the job"))
             window.atJobStart = makeChange;
         else if (change.endsWith("while asked"))
             window.whileAsked = makeChange;
@@ -1771,8 +1826,11 @@ private slots:
         runJob(window, true, path("d.txt"), path("d.enc"), "pw");
         window.atJobStart = nullptr;
         window.whileAsked = nullptr;
+        qvtest::refuseWatches(false);
+        // Any open of a file under the holder's write lease would wait for it.
+        holding.stop();
         QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
-        QCOMPARE(changeMade.load(), !change.isEmpty());
+        QCOMPARE(changeMade.load() || watchesRefused, !change.isEmpty());
         QCOMPARE(window.yesNoAsked, asked);
         if (asked != 0) {
             QCOMPARE(window.yesNoText,
@@ -2183,6 +2241,59 @@ private slots:
                 + "File was encrypted successfully|" + kInputKeptOutputChanged + "|input kept|"
                                         : "read|File was encrypted successfully|" + kInputDeleted + "|input gone|";
         QCOMPARE(QString::fromStdString(answer), expected + "output as the other program left it");
+    }
+
+    // From the last look at both files until the input is gone, no program can open either for writing: one that asks
+    // for the output in the very moment of the deletion waits until the input is gone, so the output the deletion
+    // rests on is the one the job wrote, and its write comes after.
+    void outputWriterAtTheDeletionWaitsUntilTheInputIsGone()
+    {
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+            settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, true);
+        }
+        writeAll(path("d.txt"), sampleBytes(1000));
+        CTestWindow window;
+        window.yesNoAnswer = true;
+        window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+        QByteArray asWritten;
+        QByteArray atDeletion;
+        pid_t writer = -1;
+        bool writerEnded = false;
+        int status = 0;
+        window.whileAsked = [&] { asWritten = readAll(path("d.enc")); };
+        qvtest::actBeforeUnlinkOf("d.txt", [&] {
+            QByteArray const name = QFile::encodeName(path("d.enc"));
+            writer = qvtest::startChild([name] {
+                int const fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+                return fd >= 0
+                        && ::pwrite(fd, kIntoOutput.constData(), std::size_t(kIntoOutput.size()), kIntoOutputAt)
+                            == kIntoOutput.size()
+                    ? 0
+                    : 1;
+            });
+            // Long enough for a writer that need not wait to have written.
+            auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (!writerEnded && std::chrono::steady_clock::now() < end) {
+                writerEnded = ::waitpid(writer, &status, WNOHANG) == writer;
+                ::usleep(1000);
+            }
+            atDeletion = readAll(path("d.enc"));
+        });
+        runJob(window, true, path("d.txt"), path("d.enc"), "pw");
+        qvtest::actBeforeUnlinkOf(std::string(), {});
+        QVERIFY(writer > 0);
+        if (!writerEnded)
+            QVERIFY(qvtest::awaitChild(writer, std::chrono::seconds(10), status));
+
+        QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
+        QVERIFY(!asWritten.isEmpty());
+        QCOMPARE(atDeletion, asWritten);
+        QVERIFY(!QFileInfo::exists(path("d.txt")));
+        QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(readAll(path("d.enc")).mid(kIntoOutputAt, kIntoOutput.size()), kIntoOutput);
     }
 
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
