@@ -5,7 +5,11 @@
 #include "io/UniqueFd.h"
 #include "logger/LogLineFormat.h"
 
+#include <cerrno>
+#include <chrono>
+#include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -33,15 +37,23 @@ bool isDirectory(std::string const& path)
 // covers a path that changed in between. The log names the user's files: only the owner may read it, so a file of
 // the user's own that exists already is tightened too; another user's file (one root logs into) keeps its mode.
 // Plain byte mode: the lines are UTF-8 already and go to the file unchanged.
-std::FILE* openPrivate(std::string const& path, int mode)
+// Opening without blocking has one more answer: a regular file that another program holds a lease on is not opened
+// (EWOULDBLOCK) and leased is set. That open has started the lease's break, asking the holder to let go; an open
+// once it has gets through (the kernel ends the lease itself after its lease-break-time).
+std::FILE* openPrivate(std::string const& path, int mode, bool& leased)
 {
+    leased = false;
     if (path::fileKind(path) == path::EFileKind::Other)
         return nullptr;
     io::CUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | mode, S_IRUSR | S_IWUSR));
+    if (!fd) {
+        leased = errno == EWOULDBLOCK || errno == EAGAIN;
+        return nullptr;
+    }
     struct stat info
     {
     };
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !io::clearNonBlocking(fd.get()))
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !io::clearNonBlocking(fd.get()))
         return nullptr;
     if (info.st_uid == ::geteuid())
         ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
@@ -77,7 +89,7 @@ LogAppenderUtf8File::~LogAppenderUtf8File()
     m_signal.set();
     m_thread.wait();
     // The writer has written the queue before it ended; this catches lines of an appender never started.
-    writeQueued();
+    writeAtStop();
 
     std::lock_guard<sync::Locker> guard(m_fileLock);
     if (m_file != nullptr) {
@@ -122,10 +134,17 @@ gen::Result LogAppenderUtf8File::run(unsigned long, long long)
     while (!isStopped()) {
         m_signal.waitFor(kWriterWakeUpMs);
         m_signal.reset();
-        while (!isStopped() && writeQueued()) { }
+        while (!isStopped()) {
+            const EQueued queued = writeQueued();
+            if (queued == EQueued::Empty)
+                break;
+            // The lines wait in the queue (no lock held) while the lease's holder lets go.
+            if (queued == EQueued::Held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kLeaseRetryMs));
+        }
     }
-    // Lines queued before the stop are still written.
-    writeQueued();
+    // Lines queued before the stop are still written; a lease holder gets a moment to let go.
+    writeAtStop();
     return {0, 0};
 }
 
@@ -135,28 +154,54 @@ bool LogAppenderUtf8File::isStopped()
     return m_stopped;
 }
 
-bool LogAppenderUtf8File::writeQueued()
+LogAppenderUtf8File::EQueued LogAppenderUtf8File::writeQueued()
 {
     Batch batch;
     m_queue.with([&batch](Batch& queue) { batch.swap(queue); });
     if (batch.empty())
-        return false;
-    writeBatch(batch);
-    return true;
+        return EQueued::Empty;
+    if (writeBatch(batch))
+        return EQueued::Written;
+    // Back ahead of the lines queued meanwhile; beyond kMaxQueuedLines the newest are dropped, as append drops them.
+    m_queue.with([&batch](Batch& queue) {
+        batch.insert(batch.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+        if (batch.size() > kMaxQueuedLines)
+            batch.erase(batch.begin() + static_cast<Batch::difference_type>(kMaxQueuedLines), batch.end());
+        queue.swap(batch);
+    });
+    return EQueued::Held;
 }
 
-void LogAppenderUtf8File::writeBatch(Batch const& batch)
+void LogAppenderUtf8File::writeAtStop()
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopLeaseWaitMs);
+    for (;;) {
+        const EQueued queued = writeQueued();
+        if (queued == EQueued::Empty)
+            return;
+        if (queued == EQueued::Held) {
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                m_queue.with([](Batch& queue) { queue.clear(); });
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLeaseRetryMs));
+        }
+    }
+}
+
+bool LogAppenderUtf8File::writeBatch(Batch const& batch)
 {
     std::lock_guard<sync::Locker> guard(m_fileLock);
     const bool overSize = isOverSize();
+    bool leased = false;
     if (m_file != nullptr && overSize) {
         std::fclose(m_file);
-        m_file = openPrivate(m_filePath, O_TRUNC);
+        m_file = openPrivate(m_filePath, O_TRUNC, leased);
     } else if (m_file == nullptr) {
-        openFile(overSize);
+        openFile(overSize, leased);
     }
     if (m_file == nullptr)
-        return;
+        return !leased;
 
     for (auto const& line : batch) {
         m_lineBuffer.clear();
@@ -168,6 +213,7 @@ void LogAppenderUtf8File::writeBatch(Batch const& batch)
     }
     std::fflush(m_file);
     m_lineBuffer.clear();
+    return true;
 }
 
 bool LogAppenderUtf8File::isOverSize() const
@@ -179,14 +225,14 @@ bool LogAppenderUtf8File::isOverSize() const
         && static_cast<std::uint64_t>(info.st_size) > m_maxFileSize;
 }
 
-void LogAppenderUtf8File::openFile(bool overSize)
+void LogAppenderUtf8File::openFile(bool overSize, bool& leased)
 {
     const std::string folder = parentFolder(m_filePath);
     if (!folder.empty() && !isDirectory(folder))
         path::createDirs(folder.c_str());
     if (overSize)
         ::unlink(m_filePath.c_str());
-    m_file = openPrivate(m_filePath, O_APPEND);
+    m_file = openPrivate(m_filePath, O_APPEND, leased);
 }
 
 } // namespace nimbral::logger

@@ -21,16 +21,23 @@ namespace nimbral::logger {
 // UTF-8 lines are written as they are, one line per record. A file that has grown beyond maxFileSize is started
 // afresh before the next batch (no backup is kept). Only a regular file is written (a link is followed to one); a
 // pipe, device or anything else at the path is not opened for writing. Nothing here reports a failed write to the
-// code that logs: lines that cannot be written are dropped.
+// code that logs: lines that cannot be written are dropped. The one exception is a file another program holds a
+// lease on (a read lease: Samba's oplocks, a backup tool): the open that fails on it has asked the holder to let go,
+// so the lines wait in the queue and the writer opens again every kLeaseRetryMs until it gets through (or, once
+// stopped, gives up: see the destructor).
 class LogAppenderUtf8File : public internal::LogAppender<char>, private thread::IRunnable
 {
 public:
     static constexpr std::uint64_t kMaxFileSize = 20000000;
     static constexpr std::size_t kMaxQueuedLines = 10000;
     static constexpr unsigned long kWriterThreadId = 100;
+    // How often the writer opens a file held by a lease again, and how long a stop waits at most for its holder.
+    static constexpr unsigned long kLeaseRetryMs = 100;
+    static constexpr unsigned long kStopLeaseWaitMs = 500;
 
     LogAppenderUtf8File(unsigned long long id, std::string const& filePath);
-    // Stops the writer after it has written what is queued, then closes the file.
+    // Stops the writer after it has written what is queued, then closes the file. A lease holder that has not let go
+    // within kStopLeaseWaitMs of the stop costs the lines still queued, not the stop.
     ~LogAppenderUtf8File() override;
 
     // Launches the writer: {0,0}, also when it already runs, or the thread's own start failure. The file is opened
@@ -45,15 +52,27 @@ public:
 private:
     using Batch = std::vector<internal::LogLine<char>>;
 
+    // What writeQueued did.
+    enum class EQueued
+    {
+        Empty, // nothing was queued
+        Written, // the batch was written, or dropped
+        Held, // the file is held by a lease: the batch is back at the head of the queue
+    };
+
     gen::Result run(unsigned long threadId, long long param) override;
 
     bool isStopped();
-    // Writes whatever is queued; false when the queue was empty.
-    bool writeQueued();
-    void writeBatch(Batch const& batch);
+    // Writes whatever is queued.
+    EQueued writeQueued();
+    // Once stopped: writes what is queued, waiting at most kStopLeaseWaitMs for a lease holder; then the lines still
+    // queued are dropped.
+    void writeAtStop();
+    // False when the file is held by a lease: nothing was written.
+    bool writeBatch(Batch const& batch);
     // With the file lock held.
     bool isOverSize() const;
-    void openFile(bool overSize);
+    void openFile(bool overSize, bool& leased);
 
     sync::Locker m_stoppedLock;
     bool m_stopped = false;

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -508,4 +510,231 @@ TEST_F(LogFile, AnotherUsersFileKeepsItsMode)
     }
     EXPECT_EQ(permissionBits(path), 0644);
     EXPECT_EQ(readLines(path), std::vector<std::string>{kLoggedLine});
+}
+
+namespace {
+
+// How long a lease holder takes to let go once asked; never: it holds on until killChild ends it.
+constexpr int kNeverLetsGo = -1;
+
+// Takes a read lease on path in a forked child (as the ordinary user where asOther) and holds it. A lease needs the
+// file's owner (or root's CAP_LEASE). The lease's break signal (SIGIO) is blocked and taken with sigtimedwait, so it
+// cannot end the holder; once it arrives the holder lets go after letGoMs and ends with 0, or holds on for ever
+// (kNeverLetsGo). Given a told descriptor, it first also waits for a byte on it (a pipe the test writes to once its
+// lines are logged). It ends with 2 when nobody asked it to let go within 15 s, 4 when it was not told within 15 s.
+// The holder's id once it holds the lease, or -1 where it could not take one (it has then ended).
+pid_t startLeaseHolder(std::string const& path, int letGoMs, bool asOther, int told = -1)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t const holder = qvtest::startChild([&]() -> int {
+        ::close(ready[0]);
+        sigset_t breakSignal;
+        sigemptyset(&breakSignal);
+        sigaddset(&breakSignal, SIGIO);
+        int fd = -1;
+        char said = 'n';
+        if (::sigprocmask(SIG_BLOCK, &breakSignal, nullptr) == 0
+            && (!asOther || qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+                said = 'y';
+        }
+        if (::write(ready[1], &said, 1) != 1 || said != 'y')
+            return 1;
+        timespec limit{15, 0};
+        if (::sigtimedwait(&breakSignal, nullptr, &limit) != SIGIO)
+            return 2;
+        if (letGoMs == kNeverLetsGo)
+            for (;;)
+                ::pause();
+        pollfd wait{told, POLLIN, 0};
+        if (told >= 0 && ::poll(&wait, 1, 15000) != 1)
+            return 4;
+        ::usleep(static_cast<useconds_t>(letGoMs) * 1000);
+        return ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 3;
+    });
+    ::close(ready[1]);
+    char said = 0;
+    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+    if (!holds && holder > 0)
+        qvtest::killChild(holder);
+    return holds ? holder : -1;
+}
+
+// Runs a logging session in a forked child, as the ordinary user where asOther: its answer, or why there is none. A
+// child that does not end within bound, or ends otherwise than normally, fails the test that asked.
+std::string sessionInChild(std::function<std::string()> const& session, bool asOther, std::chrono::milliseconds bound)
+{
+    qvtest::SChildAnswer const answer = asOther
+        ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, session, bound)
+        : qvtest::runInChild(session, bound);
+    if (!answer.finished)
+        return "still running after " + std::to_string(bound.count()) + " ms";
+    if (!WIFEXITED(answer.status) || WEXITSTATUS(answer.status) != 0)
+        return "ended abnormally (status " + std::to_string(answer.status) + "): " + answer.text;
+    return answer.text;
+}
+
+std::string leaseLine(char const* text)
+{
+    return std::string("[INFRM] [00001] [00000002] [logger] ") + text;
+}
+
+void logLeaseLine(LogAppenderUtf8File& appender, char const* text)
+{
+    appender.append(0, 1, 2, ELogLevel::Information, "logger", text);
+}
+
+// A log file of an existing session under another program's read lease, as the ordinary user (the file's owner, in
+// a folder of its own) and as root. Runs row(asOther, path) for each user in turn.
+class LogFileLease : public LogFile
+{
+protected:
+    void forEachUser(std::function<void(bool asOther, std::string const& path)> const& row)
+    {
+        ASSERT_EQ(::chmod(home().c_str(), 0755), 0);
+        int folders = 0;
+        for (bool const ordinary : {true, false}) {
+            if (!ordinary && !qvtest::canSwitchUser())
+                GTEST_SKIP() << "the root half needs root";
+            bool const asOther = ordinary && qvtest::canSwitchUser();
+            uid_t const owner = asOther ? qvtest::kUnprivilegedUid : ::geteuid();
+            gid_t const group = asOther ? qvtest::kUnprivilegedGid : ::getegid();
+            SCOPED_TRACE(ordinary ? "an ordinary user" : "root");
+            std::string const folder = home() + "/lease" + std::to_string(folders++);
+            std::string const path = folder + "/quorvane.log";
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            std::ofstream(path).close();
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+            ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+            row(asOther, path);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+};
+
+} // namespace
+
+// The lines of a session wait for a lease holder that lets go when asked (the writer's failed open asked it), and
+// are written, in their order, while the session runs; lines logged while they wait queue behind them.
+TEST_F(LogFileLease, LinesWaitForAHolderThatLetsGo)
+{
+    forEachUser([&](bool asOther, std::string const& path) {
+        pid_t const holder = startLeaseHolder(path, 300, asOther);
+        ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
+        auto const session = [&path]() -> std::string {
+            LogAppenderUtf8File appender(1, path);
+            if (appender.start() != Result{0, 0})
+                return "not started";
+            logLeaseLine(appender, "File logger was started.");
+            logLeaseLine(appender, "second");
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the writer has met the lease
+            logLeaseLine(appender, "third");
+            logLeaseLine(appender, "fourth");
+            for (int step = 0; step < 50; ++step) {
+                if (readLines(path).size() >= 4u)
+                    return "written";
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return "not written within 5 s";
+        };
+        EXPECT_EQ(sessionInChild(session, asOther, kBound), "written");
+        EXPECT_EQ(readLines(path),
+            (std::vector<std::string>{
+                leaseLine("File logger was started."), leaseLine("second"), leaseLine("third"), leaseLine("fourth")}));
+        int status = 0;
+        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+    });
+}
+
+// Lines logged just before the end wait a moment for a holder that lets go at once.
+TEST_F(LogFileLease, StopWaitsAMomentForAHolderThatLetsGo)
+{
+    forEachUser([&](bool asOther, std::string const& path) {
+        pid_t const holder = startLeaseHolder(path, 0, asOther);
+        ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
+        auto const session = [&path]() -> std::string {
+            LogAppenderUtf8File appender(1, path);
+            if (appender.start() != Result{0, 0})
+                return "not started";
+            logLeaseLine(appender, "File logger was started.");
+            logLeaseLine(appender, "last");
+            return "ended";
+        };
+        EXPECT_EQ(sessionInChild(session, asOther, kBound), "ended");
+        EXPECT_EQ(
+            readLines(path), (std::vector<std::string>{leaseLine("File logger was started."), leaseLine("last")}));
+        int status = 0;
+        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+    });
+}
+
+// While the lines wait, the queue still holds at most 10000: the newest beyond are dropped. The holder lets go only
+// once the session has logged them all.
+TEST_F(LogFileLease, WaitingLinesKeepTheQueueBound)
+{
+    forEachUser([&](bool asOther, std::string const& path) {
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        CUniqueFd const toldRead(told[0]);
+        CUniqueFd toldWrite(told[1]);
+        pid_t const holder = startLeaseHolder(path, 0, asOther, toldRead.get());
+        ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
+        auto const session = [&path, &toldWrite]() -> std::string {
+            LogAppenderUtf8File appender(1, path);
+            if (appender.start() != Result{0, 0})
+                return "not started";
+            logLeaseLine(appender, "first");
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // the writer has met the lease
+            for (int i = 0; i < 10000; ++i)
+                logLeaseLine(appender, "waiting");
+            logLeaseLine(appender, "beyond the bound");
+            if (::write(toldWrite.get(), "g", 1) != 1)
+                return "could not tell the holder";
+            for (int step = 0; step < 50; ++step) {
+                if (readLines(path).size() >= 10000u)
+                    return "written";
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return "not written within 5 s";
+        };
+        EXPECT_EQ(sessionInChild(session, asOther, kBound), "written");
+        toldWrite.reset();
+        std::vector<std::string> const lines = readLines(path);
+        ASSERT_EQ(lines.size(), 10000u);
+        EXPECT_EQ(lines.front(), leaseLine("first"));
+        EXPECT_EQ(lines.back(), leaseLine("waiting"));
+        int status = 0;
+        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+    });
+}
+
+// A holder that never lets go (the kernel would end its lease only after its lease-break-time, 45 s by default)
+// costs the lines still waiting at the end, never the end: the session ends normally, well within 3 s.
+TEST_F(LogFileLease, HolderThatNeverLetsGoCostsTheWaitingLinesNotTheExit)
+{
+    forEachUser([&](bool asOther, std::string const& path) {
+        pid_t const holder = startLeaseHolder(path, kNeverLetsGo, asOther);
+        ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
+        auto const session = [&path]() -> std::string {
+            LogAppenderUtf8File appender(1, path);
+            if (appender.start() != Result{0, 0})
+                return "not started";
+            logLeaseLine(appender, "File logger was started.");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the writer waits on the lease
+            logLeaseLine(appender, "last");
+            return "ended";
+        };
+        EXPECT_EQ(sessionInChild(session, asOther, std::chrono::seconds(3)), "ended");
+        EXPECT_EQ(readAll(path), "");
+        qvtest::killChild(holder);
+    });
 }
