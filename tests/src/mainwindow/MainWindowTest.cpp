@@ -2170,16 +2170,23 @@ private slots:
     {
         QTest::addColumn<bool>("wholeSeconds");
         QTest::addColumn<bool>("writes");
-        QTest::newRow("nanosecond times, written") << false << true;
-        QTest::newRow("nanosecond times, only read") << false << false;
-        QTest::newRow("whole seconds, written") << true << true;
-        QTest::newRow("whole seconds, only read") << true << false;
+        // Whether the job can watch its files: no new inotify instance is to be had where the user's are all in use.
+        // Without a watch, a write with nanosecond times still shows in them, and its words say so; within a whole
+        // second nothing would show it, and the missing watch keeps the input.
+        QTest::addColumn<bool>("watched");
+        QTest::newRow("nanosecond times, written") << false << true << true;
+        QTest::newRow("nanosecond times, only read") << false << false << true;
+        QTest::newRow("whole seconds, written") << true << true << true;
+        QTest::newRow("whole seconds, only read") << true << false << true;
+        QTest::newRow("nanosecond times, written, no watches") << false << true << false;
+        QTest::newRow("whole seconds, written, no watches") << true << true << false;
     }
 
     void inputKeptAfterAWriteAsTheOutputAppears()
     {
         QFETCH(bool, wholeSeconds);
         QFETCH(bool, writes);
+        QFETCH(bool, watched);
         // The job in folder, its question answered Yes once the other program has acted: what that program did, and
         // what became of the input and the output, joined by "|". On whole seconds, tried until the write falls in the
         // second the job last changed the output in, as it does but where a second ends between the two.
@@ -2202,7 +2209,9 @@ private slots:
                 window.yesNoAnswer = true;
                 window.whileAsked = [&] { acted = other.acted(std::chrono::seconds(30)); };
                 window.selectAlg({ECryptoLib::CryptoPP, ESymAlg::Aes256});
+                qvtest::refuseWatches(!watched);
                 runJob(window, true, input, output, "pw");
+                qvtest::refuseWatches(false);
                 window.whileAsked = nullptr;
                 bool const timesKept = acted.before.st_mtim.tv_sec == acted.after.st_mtim.tv_sec
                     && acted.before.st_ctim.tv_sec == acted.after.st_ctim.tv_sec && acted.after.st_mtim.tv_nsec == 0
@@ -2237,9 +2246,10 @@ private slots:
             answer = run(m_files->path());
         }
 
-        QString const expected = writes ? "wrote|" + QString(wholeSeconds ? "times kept|" : "")
-                + "File was encrypted successfully|" + kInputKeptOutputChanged + "|input kept|"
-                                        : "read|File was encrypted successfully|" + kInputDeleted + "|input gone|";
+        QString const expected = writes
+            ? "wrote|" + QString(wholeSeconds ? "times kept|" : "") + "File was encrypted successfully|"
+                + (watched || !wholeSeconds ? kInputKeptOutputChanged : kInputKeptNotWatched) + "|input kept|"
+            : "read|File was encrypted successfully|" + kInputDeleted + "|input gone|";
         QCOMPARE(QString::fromStdString(answer), expected + "output as the other program left it");
     }
 
