@@ -1,9 +1,11 @@
 #include "settings/AppSettings.h"
 
 #include "CapturedLog.h"
+#include "ForkedChild.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +32,18 @@
 #include <unistd.h>
 
 using nimbral::AppSettings;
+
+// A size no allocator can serve: the C library's malloc answers with a null pointer, which Qt turns into
+// std::bad_alloc, while AddressSanitizer and ThreadSanitizer would end the program at once. The store is tested
+// against what the program meets, so this program's allocator answers as the C library's does.
+extern "C" __attribute__((visibility("default"), used)) char const* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+extern "C" __attribute__((visibility("default"), used)) char const* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
@@ -327,4 +342,482 @@ TEST_F(SettingsStore, ALinkToARegularFileIsReadAndWrittenThrough)
     QSettings const kept(QString::fromStdString(target), QSettings::IniFormat);
     EXPECT_EQ(kept.value("LocaleId").toInt(), 1049);
     EXPECT_EQ(kept.value("EncFileNameExt").toString(), "enc");
+}
+
+namespace {
+
+// What is at path, looked at without following a link: "none", "file", "folder", "link", "pipe", "socket" or
+// "other", with the inode, so that a thing left as it was can be told from one put in its place.
+std::string thingAt(std::string const& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0)
+        return "none";
+    std::string kind = "other";
+    if (S_ISREG(info.st_mode))
+        kind = "file";
+    else if (S_ISDIR(info.st_mode))
+        kind = "folder";
+    else if (S_ISLNK(info.st_mode))
+        kind = "link";
+    else if (S_ISFIFO(info.st_mode))
+        kind = "pipe";
+    else if (S_ISSOCK(info.st_mode))
+        kind = "socket";
+    return kind + " " + std::to_string(info.st_ino);
+}
+
+std::string textOf(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string joined(std::vector<std::string> const& lines)
+{
+    std::string text;
+    for (std::string const& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// Runs fn in a forked child bounded by kBound, as this user or, asUser, as qvtest::kUnprivilegedUid; the child's text,
+// or why there is none: it was killed at the bound, or it ended without answering (a crash, or an exception that
+// would end the program, which ends the child as well instead of running on into the test framework).
+std::string inChild(bool asUser, std::function<std::string()> const& fn)
+{
+    auto const bound = std::chrono::duration_cast<std::chrono::milliseconds>(kBound);
+    auto const ended = [&fn]() noexcept { return fn(); };
+    qvtest::SChildAnswer const answer = asUser
+        ? qvtest::runAsUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid, ended, bound)
+        : qvtest::runInChild(ended, bound);
+    if (!answer.finished)
+        return "still running at the bound: " + answer.text;
+    if (!WIFEXITED(answer.status) || WEXITSTATUS(answer.status) != 0)
+        return "ended without an answer (status " + std::to_string(answer.status) + "): " + answer.text;
+    return answer.text;
+}
+
+// Who the rows run as: this user, and an ordinary one as well where this one may switch (CI runs as root; a store of
+// an ordinary user cannot step over a folder's permissions, nor clear another's lock).
+std::vector<bool> runAsUsers()
+{
+    return qvtest::canSwitchUser() ? std::vector<bool>{false, true} : std::vector<bool>{false};
+}
+
+// A home for one row, which the row's user owns.
+std::string rowHome(QTemporaryDir const& base, std::string const& name, bool asUser)
+{
+    std::string const home = base.path().toStdString() + "/" + name;
+    if (::mkdir(home.c_str(), 0700) != 0)
+        return {};
+    if (asUser && ::chown(home.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid) != 0)
+        return {};
+    return home;
+}
+
+std::string settingsFileIn(std::string const& home)
+{
+    return home + "/.config/quorvane.example/Quorvane/Quorvane.conf";
+}
+
+} // namespace
+
+// QSettings takes a lock file beside the settings file for every write, and QLockFile waits for ever on anything but a
+// regular file there. Such a thing leaves the store alone, as one at the settings path does: the stored values are not
+// read, a change is not written, what is at the lock path stays as it was, and a warning says why. Nothing or a lock
+// left by a process that has ended still lets the store read and write.
+TEST_F(SettingsStore, AnythingButARegularFileAtTheLockPathLeavesTheStoreAlone)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(base.path().toUtf8().constData(), 0755), 0);
+    // A lock of a process that no longer runs: its number is beyond any the system gives.
+    std::string const staleLock = "99999999\nQuorvane\n\n";
+    struct Case
+    {
+        char const* name;
+        bool leftAlone;
+        // Makes the thing at the lock path, in the row's home.
+        std::function<bool(std::string const& lock, std::string const& home)> make;
+    } const cases[] = {
+        {"nothing", false, [](std::string const&, std::string const&) { return true; }},
+        {"a lock left by an ended process", false,
+            [&](std::string const& lock, std::string const&) {
+                std::ofstream(lock) << staleLock;
+                return thingAt(lock).rfind("file", 0) == 0;
+            }},
+        {"a folder", true,
+            [](std::string const& lock, std::string const&) { return ::mkdir(lock.c_str(), 0700) == 0; }},
+        {"a dangling link", true,
+            [](std::string const& lock, std::string const& home) {
+                return ::symlink((home + "/nothing").c_str(), lock.c_str()) == 0;
+            }},
+        {"a pipe", true, [](std::string const& lock, std::string const&) { return ::mkfifo(lock.c_str(), 0600) == 0; }},
+        {"a link to a pipe", true,
+            [](std::string const& lock, std::string const& home) {
+                std::string const pipe = home + "/pipe";
+                return ::mkfifo(pipe.c_str(), 0600) == 0 && ::symlink(pipe.c_str(), lock.c_str()) == 0;
+            }},
+        {"a link to a folder", true,
+            [](std::string const& lock, std::string const& home) {
+                std::string const folder = home + "/folder";
+                return ::mkdir(folder.c_str(), 0700) == 0 && ::symlink(folder.c_str(), lock.c_str()) == 0;
+            }},
+        {"a link to a regular file", true,
+            [](std::string const& lock, std::string const& home) {
+                std::string const file = home + "/file";
+                std::ofstream(file) << "";
+                return ::symlink(file.c_str(), lock.c_str()) == 0;
+            }},
+        {"a socket", true, [](std::string const& lock, std::string const&) { return makeSocket(lock) >= 0; }},
+        // QLockFile clears a stale lock under a second lock beside it.
+        {"a pipe at the path that clears a stale lock", true,
+            [&](std::string const& lock, std::string const&) {
+                std::ofstream(lock) << staleLock;
+                return ::mkfifo((lock + ".rmlock").c_str(), 0600) == 0;
+            }},
+        {"a folder at the path that clears a stale lock", true,
+            [&](std::string const& lock, std::string const&) {
+                std::ofstream(lock) << staleLock;
+                return ::mkdir((lock + ".rmlock").c_str(), 0700) == 0;
+            }},
+    };
+    int row = 0;
+    for (bool const asUser : runAsUsers()) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (asUser ? ", as an ordinary user" : ""));
+            std::string const home = rowHome(base, "row" + std::to_string(row++), asUser);
+            ASSERT_FALSE(home.empty());
+            std::string const file = settingsFileIn(home);
+            std::string const lock = file + ".lock";
+            std::string const answer = inChild(asUser, [&]() -> std::string {
+                ::setenv("HOME", home.c_str(), 1);
+                AppSettings::settingsDir(0, kThisProduct, true);
+                std::ofstream(file) << "[General]\nLocaleId=1049\n";
+                if (!c.make(lock, home))
+                    return "could not make it";
+                std::string const before = thingAt(lock) + ", " + thingAt(lock + ".rmlock");
+                qvtest::CapturedLog log(nimbral::logger::Warning);
+                int read = 0;
+                {
+                    AppSettings settings(kThisProduct);
+                    read = settings.value("LocaleId", 1033).toInt();
+                    settings.setValue("LocaleId", 1050);
+                    settings.remove("UseSalt");
+                }
+                std::string const after = thingAt(lock) + ", " + thingAt(lock + ".rmlock");
+                return "read " + std::to_string(read) + "\n" + textOf(file) + (after == before ? "unchanged" : after)
+                    + "\n" + joined(log.lines());
+            });
+            if (c.leftAlone) {
+                std::string const odd
+                    = std::string(c.name).find("clears") != std::string::npos ? lock + ".rmlock" : lock;
+                EXPECT_EQ(answer,
+                    "read 1033\n[General]\nLocaleId=1049\nunchanged\n3 settings: The settings lock file '" + odd
+                        + "' is not a regular file: the settings file '" + file
+                        + "' is left alone and the defaults are used.\n");
+            } else {
+                // QLockFile takes its lock away again, and a stale one with it.
+                EXPECT_EQ(answer,
+                    std::string("read 1049\n[General]\nLocaleId=1050\n")
+                        + (std::string(c.name) == "nothing" ? "unchanged" : "none, none") + "\n");
+            }
+        }
+    }
+}
+
+namespace {
+
+// A value that Qt cannot load: a list that claims 2^31 entries, which Qt reserves room for before it reads one.
+constexpr char const* kUnloadable = R"(@Variant(\0\0\0\t\x7f\xff\xff\xff))";
+
+// A settings file with four values the program reads in [General], one (key) replaced by value, and a section after.
+std::string fileWith(std::string const& key, std::string const& value)
+{
+    std::string text = "[General]\n";
+    for (char const* line : {"LocaleId=1049", "Foo=text", "LogLevel=3", "NetProxyPort=8080", "Zed=after"}) {
+        std::string const name = std::string(line).substr(0, std::string(line).find('='));
+        text += (name == key ? name + "=" + value : std::string(line)) + "\n";
+    }
+    return text + "\n[Other]\nKey=kept\n";
+}
+
+// What a store over the settings file reads, key by key: the values the program reads, a key that is not set, and the
+// lists of keys.
+std::string readAll()
+{
+    AppSettings settings(kThisProduct);
+    std::string text;
+    text += "LocaleId " + settings.value("LocaleId", 1033).toString().toStdString() + "\n";
+    text += "LogLevel " + settings.value("LogLevel", 0).toString().toStdString() + "\n";
+    text += "NetProxyPort " + settings.value("NetProxyPort", 0).toString().toStdString() + "\n";
+    text += "Foo " + settings.value("Foo", "absent").toString().toStdString() + "\n";
+    text += "Unknown " + settings.value("Unknown", "default").toString().toStdString() + "\n";
+    text += "Zed " + settings.value("Zed", "absent").toString().toStdString() + "\n";
+    text += "Other/Key " + settings.value("Other/Key", "absent").toString().toStdString() + "\n";
+    text += std::string("contains Foo ") + (settings.contains("Foo") ? "yes" : "no") + "\n";
+    text += "all " + settings.allKeys().join(',').toStdString() + "\n";
+    text += "children " + settings.childKeys().join(',').toStdString() + "\n";
+    text += "groups " + settings.childGroups().join(',').toStdString() + "\n";
+    settings.beginGroup("Other");
+    text += "in Other " + settings.childKeys().join(',').toStdString() + " "
+        + settings.value("Key", "absent").toString().toStdString() + "\n";
+    settings.endGroup();
+    return text;
+}
+
+// readAll()'s answer for fileWith(key, ...) when the value of key counts as not set.
+std::string readWithout(std::string const& key)
+{
+    auto const shown = [&](char const* name, char const* value, char const* absent) {
+        return std::string(name) + " " + (key == name ? absent : value) + "\n";
+    };
+    std::string keys;
+    for (char const* name : {"Foo", "LocaleId", "LogLevel", "NetProxyPort"}) {
+        if (key != name)
+            keys += std::string(name) + ",";
+    }
+    // QSettings lists keys in sorted order.
+    return shown("LocaleId", "1049", "1033") + shown("LogLevel", "3", "0") + shown("NetProxyPort", "8080", "0")
+        + shown("Foo", "text", "absent") + "Unknown default\nZed after\nOther/Key kept\ncontains Foo "
+        + (key == "Foo" ? "no" : "yes") + "\nall " + keys + "Other/Key,Zed\nchildren " + keys
+        + "Zed\ngroups Other\nin Other Key kept\n";
+}
+
+} // namespace
+
+// A value that Qt cannot load counts as not set, and every other value, of its section or another, reads as stored;
+// reading writes nothing. Qt would throw std::bad_alloc out of every read of the section, which ended the program.
+TEST_F(SettingsStore, AValueThatCannotBeLoadedCountsAsNotSet)
+{
+    struct Case
+    {
+        char const* key;
+        std::string value;
+    } const cases[] = {
+        {"Foo", kUnloadable},
+        {"LocaleId", kUnloadable},
+        {"LogLevel", kUnloadable},
+        {"NetProxyPort", kUnloadable},
+        // The same value as one item of a list, written with an escaped '@', or in quotes.
+        {"Foo", std::string("a, ") + kUnloadable},
+        {"Foo", std::string(R"(\x40)") + (kUnloadable + 1)},
+        {"LocaleId", std::string("\"") + kUnloadable + "\""},
+    };
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    AppSettings::settingsDir(0, kThisProduct, true);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::string const text = fileWith(c.key, c.value);
+        std::ofstream(file, std::ios::trunc) << text;
+        std::string const answer = inChild(false, [&] {
+            qvtest::CapturedLog log(nimbral::logger::Warning);
+            std::string const read = readAll();
+            return read + joined(log.lines());
+        });
+        EXPECT_EQ(answer,
+            readWithout(c.key) + "3 settings: The settings file '" + file
+                + "' holds 1 value(s) that cannot be read: they count as not set.\n");
+        EXPECT_EQ(textOf(file), text);
+    }
+}
+
+// Values that cannot be loaded among the other forms a settings file takes (a byte order mark, CR LF line ends, a
+// value in quotes over two lines, a comment after a value, escapes, several sections): only those values count as not
+// set, every other value reads as Qt reads it, and a write takes out only those.
+TEST_F(SettingsStore, ValuesThatCannotBeLoadedAmongTheOtherFormsOfAFile)
+{
+    std::string const bad = kUnloadable;
+    std::string const text = "\xef\xbb\xbf[General]\r\nA=1\r\nFoo=" + bad + "\r\nQuoted=\"two\nlines @ \"\r\nBad=" + bad
+        + "  ; a comment\r\n\r\n[S]\r\nB=\\x40" + bad.substr(1) + "\r\nC=@ByteArray(x)\r\nD=\\x41\r\nE=a, b\r\n";
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    AppSettings::settingsDir(0, kThisProduct, true);
+    std::ofstream(file, std::ios::binary) << text;
+    auto const read = [] {
+        AppSettings settings(kThisProduct);
+        std::string answer;
+        for (char const* key : {"A", "Foo", "Quoted", "Bad", "S/B", "S/C", "S/D", "S/E"}) {
+            QVariant const value = settings.value(key, "absent");
+            QString const shown
+                = value.type() == QVariant::StringList ? value.toStringList().join('|') : value.toString();
+            answer += std::string(key) + " " + shown.toStdString() + "\n";
+        }
+        return answer + "all " + settings.allKeys().join(',').toStdString() + "\n";
+    };
+    std::string const kept = "Foo absent\nQuoted two\nlines @ \nBad absent\nS/B absent\nS/C x\nS/D A\nS/E a|b\n"
+                             "all A,Quoted,S/C,S/D,S/E\n";
+    EXPECT_EQ(inChild(false,
+                  [&] {
+                      qvtest::CapturedLog log(nimbral::logger::Warning);
+                      std::string const answer = read();
+                      return answer + joined(log.lines());
+                  }),
+        "A 1\n" + kept + "3 settings: The settings file '" + file
+            + "' holds 3 value(s) that cannot be read: they count as not set.\n");
+    EXPECT_EQ(textOf(file), text);
+
+    EXPECT_EQ(inChild(false,
+                  [&] {
+                      qvtest::CapturedLog log(nimbral::logger::Warning);
+                      AppSettings(kThisProduct).setValue("A", 2);
+                      std::string const logged = joined(log.lines());
+                      return read() + logged;
+                  }),
+        "A 2\n" + kept + "3 settings: The settings file '" + file
+            + "' held 3 value(s) that could not be read: they were taken out of it.\n");
+}
+
+// The program keeps what QSettings read of its file, and reads it again once it changed: a value that cannot be
+// loaded, written while the program runs, counts as not set as well.
+TEST_F(SettingsStore, AValueThatCannotBeLoadedWrittenWhileTheProgramRunsCountsAsNotSet)
+{
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    AppSettings::settingsDir(0, kThisProduct, true);
+    std::ofstream(file) << fileWith("", "");
+    std::string const answer = inChild(false, [&] {
+        std::string const first = readAll();
+        std::ofstream(file, std::ios::trunc) << fileWith("LogLevel", kUnloadable);
+        return first + "then\n" + readAll();
+    });
+    EXPECT_EQ(answer, readWithout("") + "then\n" + readWithout("LogLevel"));
+}
+
+// A change written to a file that holds a value Qt cannot load takes that value out of the file and keeps every other
+// value, however the write comes about: at the store's end, by sync(), from the event loop, or by a removal in the
+// section of that value (Qt decodes the section to remove a key). Qt would throw std::bad_alloc out of the write.
+TEST_F(SettingsStore, AWriteTakesOutOnlyTheValuesThatCannotBeLoaded)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(base.path().toUtf8().constData(), 0755), 0);
+    enum EWrite
+    {
+        AtTheEnd,
+        BySync,
+        ByTheEventLoop,
+        ByARemoval,
+    };
+    struct Case
+    {
+        char const* name;
+        EWrite write;
+    } const cases[] = {
+        {"at the store's end", AtTheEnd},
+        {"by sync()", BySync},
+        {"from the event loop", ByTheEventLoop},
+        {"by a removal in the section", ByARemoval},
+    };
+    int row = 0;
+    for (bool const asUser : runAsUsers()) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (asUser ? ", as an ordinary user" : ""));
+            std::string const home = rowHome(base, "row" + std::to_string(row++), asUser);
+            ASSERT_FALSE(home.empty());
+            std::string const file = settingsFileIn(home);
+            std::string const answer = inChild(asUser, [&]() -> std::string {
+                ::setenv("HOME", home.c_str(), 1);
+                ::umask(022);
+                std::string const folder = AppSettings::settingsDir(0, kThisProduct, true);
+                std::ofstream(file) << fileWith("Foo", kUnloadable);
+                qvtest::CapturedLog log(nimbral::logger::Warning);
+                std::string status;
+                {
+                    AppSettings settings(kThisProduct);
+                    int const read = settings.value("LocaleId", 1033).toInt();
+                    if (c.write == ByARemoval) {
+                        settings.remove("NetProxyPort");
+                    } else {
+                        settings.setValue("LogLevel", 5);
+                        settings.remove("Other/Key");
+                    }
+                    settings.setValue("Other/New", "added");
+                    if (c.write == BySync)
+                        settings.sync();
+                    if (c.write == ByTheEventLoop) {
+                        int argc = 1;
+                        char name[] = "test_settings";
+                        char* argv[] = {name, nullptr};
+                        QCoreApplication app(argc, argv);
+                        QCoreApplication::processEvents();
+                        // Written before the store's end.
+                        status = textOf(file).find("added") != std::string::npos ? "written by the event loop\n"
+                                                                                 : "not written by the event loop\n";
+                    }
+                    if (c.write == BySync)
+                        status = "status " + std::to_string(settings.status()) + "\n";
+                    status += "read " + std::to_string(read) + "\n";
+                }
+                std::string names;
+                for (std::string const& name : namesIn(folder))
+                    names += name + " ";
+                struct stat info
+                {
+                };
+                ::stat(file.c_str(), &info);
+                std::ostringstream mode;
+                mode << std::oct << (info.st_mode & 07777);
+                return status + textOf(file) + names + mode.str() + "\n" + joined(log.lines());
+            });
+            // The read before the write says so, and the write.
+            std::string const logged = "3 settings: The settings file '" + file
+                + "' holds 1 value(s) that cannot be read: they count as not set.\n3 settings: The settings file '"
+                + file + "' held 1 value(s) that could not be read: they were taken out of it.\n";
+            std::string const before = c.write == BySync ? "status 0\n"
+                : c.write == ByTheEventLoop              ? "written by the event loop\n"
+                                                         : "";
+            std::string const written = c.write == ByARemoval
+                ? "[General]\nLocaleId=1049\nLogLevel=3\nZed=after\n\n[Other]\nKey=kept\nNew=added\n"
+                : "[General]\nLocaleId=1049\nLogLevel=5\nNetProxyPort=8080\nZed=after\n\n[Other]\nNew=added\n";
+            EXPECT_EQ(answer, before + "read 1049\n" + written + "Quorvane.conf 600\n" + logged);
+        }
+    }
+}
+
+// A file with a value Qt cannot load, in a folder its user may not write: the change cannot be written, which the
+// status tells, and the store neither ends the program nor waits; the file stays as it was and its other values still
+// read as stored.
+TEST_F(SettingsStore, AWriteThatCannotTakeOutTheValueFailsInTheStatus)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(base.path().toUtf8().constData(), 0755), 0);
+    // The superuser writes whatever the folder's mode says: the row runs as an ordinary user.
+    bool const asUser = qvtest::canSwitchUser();
+    std::string const home = rowHome(base, "home", asUser);
+    ASSERT_FALSE(home.empty());
+    std::string const file = settingsFileIn(home);
+    std::string const text = fileWith("Foo", kUnloadable);
+    std::string const answer = inChild(asUser, [&]() -> std::string {
+        ::setenv("HOME", home.c_str(), 1);
+        std::string const folder = AppSettings::settingsDir(0, kThisProduct, true);
+        std::ofstream(file) << text;
+        ::chmod(file.c_str(), 0600);
+        ::chmod(folder.c_str(), 0500);
+        std::string status;
+        {
+            AppSettings settings(kThisProduct);
+            settings.setValue("LogLevel", 5);
+            settings.sync();
+            status = "status " + std::to_string(settings.status()) + "\n";
+        }
+        return status + readAll();
+    });
+    // The program goes on seeing the change it could not write, as QSettings does with any such change.
+    std::string withChange = readWithout("Foo");
+    withChange.replace(withChange.find("LogLevel 3"), 10, "LogLevel 5");
+    EXPECT_EQ(answer, "status " + std::to_string(QSettings::AccessError) + "\n" + withChange);
+    EXPECT_EQ(textOf(file), text);
+    EXPECT_EQ(inChild(asUser,
+                  [&] {
+                      ::setenv("HOME", home.c_str(), 1);
+                      return readAll();
+                  }),
+        readWithout("Foo"));
+    // Lets the test's folder go again.
+    ::chmod((home + "/.config/quorvane.example/Quorvane").c_str(), 0700);
 }
