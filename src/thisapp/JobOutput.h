@@ -90,7 +90,8 @@ public:
     // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
     // that put it there is logged and left for the next job, which removes such names), codes::OutputNotOpened +
     // {3, errno} when the existing file cannot be opened to be written in place,
-    // and from a write in place codes::OutputBusy, codes::OutputBusyByProgram, codes::OutputInBackup, and
+    // and from a write in place codes::OutputBusy, codes::OutputBusyByProgram, codes::OutputInBackup,
+    // codes::OutputWrittenMeanwhile (another program wrote into the file meanwhile: the old contents are back), and
     // codes::Stopped when watch asked it to stop (the file as it was). Only a write in place hears watch: it waits and
     // copies, where naming a file is a moment. Once the output is in place, a folder that cannot be flushed is logged
     // and the output stands. The output's contents mark says it was written whole (in place), or a new output carries
