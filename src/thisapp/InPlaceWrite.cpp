@@ -162,9 +162,8 @@ CInPlaceWrite::~CInPlaceWrite()
         m_backup.removeNames();
     // Once the write has left its record, its close of the file is its own last change to it (the backup copy was let
     // go in finish, and the claim still outlives the file's locks). Otherwise the members close in their own order.
-    if (m_watch.left != nullptr && m_watch.left->left()) {
-        m_watch.left->ownStep(EOwnChange::ClosingAfterWriting, [this] { m_file.reset(); });
-    }
+    if (m_watch.left != nullptr && m_watch.left->left())
+        m_watch.left->close(m_file.get(), [this] { m_file.reset(); });
 }
 
 // A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
@@ -346,7 +345,7 @@ int CInPlaceWrite::overwrite()
         });
     }
     if (err == 0 && m_watch.left != nullptr)
-        m_watch.left->record(m_file.get());
+        m_watch.left->record();
     return err;
 }
 
