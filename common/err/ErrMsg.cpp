@@ -45,6 +45,9 @@ constexpr SCodeText CodeTexts[] = {
         QT_TRANSLATE_NOOP("QObject",
             "Writing the output file failed and its old contents could not be put back; they are in the backup copy "
             "beside it")},
+    {225,
+        QT_TRANSLATE_NOOP("QObject",
+            "Another program wrote into the output file while it was being written; its old contents were put back")},
     {216, QT_TRANSLATE_NOOP("QObject", "The output file cannot be written")},
     {217, QT_TRANSLATE_NOOP("QObject", "The output path ends with a slash and names a folder, not a file")},
     {218,

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +32,9 @@ using nimbral::gen::Result2;
 using nimbral::io::CUniqueFd;
 
 constexpr std::size_t kCopyBufferBytes = 1 << 20;
-// Stands for Stop among the errno values the steps give.
+// Stand for Stop, and for new contents that another program changed, among the errno values the steps give.
 constexpr int kStopped = -1;
+constexpr int kWrittenMeanwhile = -2;
 
 // A write takes the set-id bits off a file; the file gets its mode back (where this process may give it), then is
 // flushed to the disk. 0 or the flush's errno.
@@ -48,7 +50,29 @@ int keepModeAndFlush(int file, mode_t mode)
 
 Result2 failed(int err)
 {
-    return err == kStopped ? Result2{codes::Stopped, {}} : Result2{codes::OutputNotSaved, errnoResult(err)};
+    if (err == kStopped)
+        return {codes::Stopped, {}};
+    if (err == kWrittenMeanwhile)
+        return {codes::OutputWrittenMeanwhile, {}};
+    return {codes::OutputNotSaved, errnoResult(err)};
+}
+
+// Reads count bytes at offset, fewer only where the file ends (a read a signal cut short is made again). The bytes
+// read, or -1 with errno.
+ssize_t readUpTo(int fd, char* bytes, std::size_t count, off_t offset)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        ssize_t const read = ::pread(fd, bytes + got, count - got, offset + static_cast<off_t>(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    return static_cast<ssize_t>(got);
 }
 
 class CInPlaceWrite
@@ -84,6 +108,8 @@ private:
     int keepOld();
     SFoundContents foundContents() const;
     int overwrite();
+    int writeNew();
+    int compareWithNew();
     // One of the write's last own changes to the file, taken as its own by the watch of the record it leaves.
     template <class Step>
     int own(EOwnChange change, Step&& step);
@@ -108,6 +134,8 @@ private:
     SInPlaceWatch const m_watch;
     SOutputHooks const m_hooks;
     std::vector<char> m_buffer;
+    // What the file holds, read back beside m_buffer's block of the new contents.
+    std::vector<char> m_readBack;
     EInPlaceStep m_phase = EInPlaceStep::Start;
     // Declared before the file, so that its claim outlives the file's locks: for no moment are they held without it,
     // which would tell this job to others as another program.
@@ -134,9 +162,8 @@ CInPlaceWrite::~CInPlaceWrite()
         m_backup.removeNames();
     // Once the write has left its record, its close of the file is its own last change to it (the backup copy was let
     // go in finish, and the claim still outlives the file's locks). Otherwise the members close in their own order.
-    if (m_watch.left != nullptr && m_watch.left->left()) {
-        m_watch.left->ownStep(EOwnChange::ClosingAfterWriting, [this] { m_file.reset(); });
-    }
+    if (m_watch.left != nullptr && m_watch.left->left())
+        m_watch.left->close(m_file.get(), [this] { m_file.reset(); });
 }
 
 // A failure is a result; an exception (a callback's, a hook's, memory running out) goes on to the caller once the
@@ -235,11 +262,12 @@ Result2 CInPlaceWrite::lock()
     return {};
 }
 
-// Where the old contents are, and how much the write copies in all, for its progress.
+// Where the old contents are, and how much the write reads in all, for its progress: the old contents copied, the new
+// ones written and then read back.
 int CInPlaceWrite::measureOld()
 {
     int const err = dataRanges(m_file.get(), m_old.st_size, m_oldData);
-    m_progress.setTotal(bytesIn(m_oldData) + m_size);
+    m_progress.setTotal(bytesIn(m_oldData) + 2 * m_size);
     return err;
 }
 
@@ -291,35 +319,72 @@ SFoundContents CInPlaceWrite::foundContents() const
 
 // The kernel takes set-id bits off a file written by a process without the right to keep them; the owner puts them
 // back once the file is complete (for anyone else they are lost, as with any write). Each mark is on the disk before
-// what it speaks of may be: "rewriting" before the first byte is overwritten, "whole" only once the new contents are.
+// what it speaks of may be: "rewriting" before the first byte is overwritten, "whole" only once the new contents are,
+// and only once the file is found to hold them: a program that ignores the job's locks may write into it meanwhile.
+// The watch of the record begins before the first byte is overwritten. The job's own writes cannot be told from
+// another program's by the watch, so the copy and the cut are taken as one own step, and the comparison that follows
+// vouches for the contents they leave; what another program does from then on counts as its change.
 int CInPlaceWrite::overwrite()
 {
     int err = m_marks.markRewriting(m_file.get());
     if (err != 0)
         return err;
     m_phase = EInPlaceStep::WritingNew;
-    bool first = true;
-    err = copyRange(m_from, m_file.get(), {0, m_size}, m_buffer,
-        [&](off_t bytes) { return told(bytes, EInPlaceStep::WritingNew, first); });
-    if (err == 0)
-        err = at(EInPlaceStep::BeforeTruncate);
-    if (err != 0)
-        return err;
     if (m_watch.left != nullptr)
         m_watch.left->watch(m_file.get());
-    err = own(EOwnChange::Cutting, [this] { return ::ftruncate(m_file.get(), m_size) == 0 ? 0 : errno; });
+    err = own(EOwnChange::Cutting, [this] { return writeNew(); });
     if (err == 0)
         err = injectedFaultAt(EInPlaceStep::Flushing);
     if (err == 0)
         err = own(EOwnChange::Attributes, [this] { return keepModeAndFlush(m_file.get(), m_old.st_mode); });
+    if (err == 0)
+        err = compareWithNew();
     if (err == 0) {
         err = own(EOwnChange::Attributes, [this] {
             return m_marks.markWhole(m_file.get(), [this] { return injectedFaultAt(EInPlaceStep::MarkingWhole); });
         });
     }
     if (err == 0 && m_watch.left != nullptr)
-        m_watch.left->record(m_file.get());
+        m_watch.left->record();
     return err;
+}
+
+// The new contents over the old, then the file cut to their length.
+int CInPlaceWrite::writeNew()
+{
+    bool first = true;
+    int err = copyRange(m_from, m_file.get(), {0, m_size}, m_buffer,
+        [&](off_t bytes) { return told(bytes, EInPlaceStep::WritingNew, first); });
+    if (err == 0)
+        err = at(EInPlaceStep::BeforeTruncate);
+    if (err == 0 && ::ftruncate(m_file.get(), m_size) != 0)
+        err = errno;
+    return err;
+}
+
+// The file read back against the job's own complete copy of the new contents, a block at a time, and its length:
+// kWrittenMeanwhile where they differ. A job that writes a large file is told how far this has come and may be stopped
+// here as during the copies.
+int CInPlaceWrite::compareWithNew()
+{
+    m_readBack.resize(m_buffer.size());
+    int const err = readRange(m_from, {0, m_size}, m_buffer, [this](off_t offset, std::size_t bytes) {
+        ssize_t const got = readUpTo(m_file.get(), m_readBack.data(), bytes, offset);
+        if (got < 0)
+            return errno;
+        if (static_cast<std::size_t>(got) != bytes || std::memcmp(m_buffer.data(), m_readBack.data(), bytes) != 0)
+            return kWrittenMeanwhile;
+        m_progress.advance(static_cast<off_t>(bytes));
+        return stopOrGoOn();
+    });
+    if (err != 0)
+        return err;
+    struct stat now
+    {
+    };
+    if (::fstat(m_file.get(), &now) != 0)
+        return errno;
+    return now.st_size == m_size ? 0 : kWrittenMeanwhile;
 }
 
 template <class Step>
@@ -375,7 +440,7 @@ Result2 CInPlaceWrite::fail(int err)
     logJobError(kInPlaceLogTag,
         "Failed to put the old contents back into the output file; they are in " + m_backup.name()
             + ". Error: " + causeText({errnoResult(putBackErr), {}}));
-    return {codes::OutputInBackup, err == kStopped ? nimbral::gen::Result{} : errnoResult(err)};
+    return {codes::OutputInBackup, err < 0 ? nimbral::gen::Result{} : errnoResult(err)};
 }
 
 // The old file's holes, filled by the reservation, and the room reserved beyond its end. Best effort: where the

@@ -29,16 +29,17 @@ struct SInPlaceWatch
     // True once the job is to stop.
     std::function<bool()> stopRequested;
     // What the wait for the file's lock tells (SLockWatch, InPlaceLock.h), held here whole so that the write hands it
-    // on as it is. Its progress is the whole write's, 0 to 100: 0 while it waits for the lock, then the backup copy
-    // and the new contents in turn.
+    // on as it is. Its progress is the whole write's, 0 to 100: 0 while it waits for the lock, then the backup copy,
+    // the new contents and their comparison in turn.
     SLockWatch lock;
     // Told once the file holds the new contents on the disk and its backup copy is gone (or kept, where it could not
     // be removed), while this write still holds the file (its lock or claim): what stands beside it can be judged
     // against this write before another job may make a copy of the new contents.
     std::function<void()> writtenWhole;
-    // Where the write leaves its record of the file as it left it (OutputWritten.h): the watch begins once the new
-    // contents are written over the old, the write's last own changes (the cut, the mode, the "whole" mark, its close)
-    // are taken as its own, and the record follows the "whole" mark. Null: none is kept.
+    // Where the write leaves its record of the file as it left it (OutputWritten.h): the watch begins before the new
+    // contents are written over the old, the write's own changes (the new contents and the cut, found afterwards to
+    // be what the job wrote, the mode, the "whole" mark, its close) are taken as its own, and the record follows the
+    // "whole" mark. Null: none is kept.
     COutputLeft* left = nullptr;
 };
 
@@ -71,12 +72,15 @@ struct SInPlaceWatch
 //      contents (those the copy holds, unless an earlier killed job left the file incomplete and that job's copies
 //      stand, or lie where they cannot be reached: that job's mark then stays, and this copy is one of the
 //      incomplete file where it holds other contents; fileIncomplete, LeftBackups.h), and is flushed; the new contents
-//      are written over the old, the file cut to their length and flushed, and only then marked as written whole and
-//      flushed again;
+//      are written over the old, the file cut to their length and flushed, then read back and compared with the
+//      job's own copy of them (from), since a program that ignores locks may write into it meanwhile
+//      (codes::OutputWrittenMeanwhile where it does not hold them or has another length), and only then marked as
+//      written whole and flushed again;
 //   5. the backup copy is removed (with a partial name it kept, where the file system's rename left one) and the
 //      folder flushed; failures here are logged, the job having succeeded, and the copy then keeps its backup name.
 //      watch.writtenWhole hears the end, while the file is still held.
-// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped. Before the first byte is
+// A step that fails is codes::OutputNotSaved + {3, errno}, a Stop codes::Stopped (heard in the copies and the
+// comparison). Before the first byte is
 // overwritten, whatever ends the write (an exception included) gives back the room reserved: the old holes, and what
 // lies beyond the old end, cut off at the old length (only while the write holds the file's lock: under the write
 // claim alone any program may write the file meanwhile, and the room stays reserved). From the first byte

@@ -50,8 +50,13 @@ constexpr nimbral::gen::Result OutputBusy{5, 214};
 // read lock included, held without the claim), as the job's wait said. No secondary.
 constexpr nimbral::gen::Result OutputBusyByProgram{5, 224};
 // A write in place failed and its old contents could not be put back into the file: they are in the backup copy
-// beside it, which stays (secondary: the first failure's {3, errno}; empty when that was a Stop).
+// beside it, which stays (secondary: the first failure's {3, errno}; empty when that was a Stop or another program's
+// write, codes::OutputWrittenMeanwhile).
 constexpr nimbral::gen::Result OutputInBackup{5, 215};
+// Another program wrote into the existing output, or cut it, while the job wrote it in place (ignoring the job's locks,
+// as any program may): the output did not hold what the job wrote once it was written, and its old contents were put
+// back as for any failed write in place. No secondary.
+constexpr nimbral::gen::Result OutputWrittenMeanwhile{5, 225};
 // The job was stopped while its output was being written in place; the output is as it was before the job. The job
 // driver turns it into a stopped end with an empty result, as the engine reports a Stop. No secondary.
 constexpr nimbral::gen::Result Stopped{5, 1004};

@@ -351,12 +351,9 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     std::string const name = out->name();
     std::string const left = out->leftTemporary();
     // The job lets go of its own files (their locks) before it looks: a temporary file it could not remove is then
-    // one it left behind, named as such, not one that a running job holds. Closing the output it wrote is the job's
-    // own last change to it, which its watch is not to count.
-    {
-        COwnChange const closing(written.watch.get(), EOwnChange::ClosingAfterWriting);
-        out.reset();
-    }
+    // one it left behind, named as such, not one that a running job holds. The output takes its own close as the
+    // job's own change (CJobOutput).
+    out.reset();
     if (told)
         relay.outputWritten(written);
     if (!folder)

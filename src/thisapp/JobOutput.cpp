@@ -33,6 +33,13 @@ using nimbral::io::CUniqueFd;
 CJobOutput::~CJobOutput()
 {
     removeTemporary();
+    // The job's hold on the temporary file goes once both its descriptors are closed; where that file is the output
+    // this job put in place, the close is the job's own last change to it (COutputLeft). The claim still outlives the
+    // file's lock.
+    m_left.close(m_file.get(), [this] {
+        m_stream.reset();
+        m_file.reset();
+    });
 }
 
 void CJobOutput::removeTemporary()
@@ -57,7 +64,7 @@ Result CJobOutput::open(SOutputEnd end, bool mayReplace)
         if (!clearNonBlocking(end.opened.get()))
             return errnoResult(errno);
         m_direct = true;
-        return m_stream.adopt(std::move(end.opened));
+        return m_stream->adopt(std::move(end.opened));
     }
     if (!end.missing.empty())
         return errnoResult(ENOENT);
@@ -108,7 +115,7 @@ Result CJobOutput::openDirect(struct stat const& found)
     if (!clearNonBlocking(fd.get()))
         return errnoResult(errno);
     m_direct = true;
-    return m_stream.adopt(std::move(fd));
+    return m_stream->adopt(std::move(fd));
 }
 
 // Readable too: a file that must be written in place is copied from here.
@@ -121,7 +128,7 @@ Result CJobOutput::openTemporary()
     CUniqueFd streamed(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
     if (!streamed)
         return errnoResult(errno);
-    return m_stream.adopt(std::move(streamed));
+    return m_stream->adopt(std::move(streamed));
 }
 
 // Once renamed over the output, the new file is the output, and this job holds it until it ends: its claim tells
@@ -137,7 +144,7 @@ void CJobOutput::claimTemporary()
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()
 {
-    return m_stream;
+    return *m_stream;
 }
 
 Result2 CJobOutput::commit(SInPlaceWatch const& watch)
@@ -152,7 +159,7 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
     // The new file's last own change was its naming (or its hand-over mark's removal); a write in place recorded the
     // file it wrote itself.
     if (!m_inPlace)
-        m_left.record(m_file.get());
+        m_left.record();
     // The new file is this job's, and held by it (its lock) until the job ends; a write in place tells this itself,
     // while it holds the file.
     if (!m_inPlace && watch.writtenWhole)
@@ -166,19 +173,28 @@ Result2 CJobOutput::commit(SInPlaceWatch const& watch)
     return {};
 }
 
+// The new file on the disk before it gets a name, and watched from then on: from its first name, the output's or a
+// side name of its own, another program may reach it.
+Result CJobOutput::flushForNaming()
+{
+    Result const saved = m_stream->sync();
+    if (saved.isSet())
+        return saved;
+    m_left.watch(m_file.get());
+    return {};
+}
+
 // Nothing was at the output when the job started, so nothing there may be replaced now: the name is made only
 // where it is free.
 Result2 CJobOutput::commitNew()
 {
     // A new file gets the permissions the output streams give a file they create. File systems without Unix
     // permissions (FAT) refuse this; the output is no less complete for it.
-    m_stream.setPermissions(newFileMode());
+    m_stream->setPermissions(newFileMode());
     dropContentsMark();
-    Result const saved = m_stream.sync();
+    Result const saved = flushForNaming();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    // Watched from before it has the output's name, which is the moment another program may first reach it.
-    m_left.watch(m_file.get());
     int const err = m_left.ownStep(EOwnChange::Naming, [this] {
         return m_temporary.empty() ? nameUnnamedFile(m_file.get(), m_folder.get(), m_name)
                                    : renameNoReplace(m_folder.get(), m_temporary, m_name);
@@ -268,7 +284,7 @@ bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPa
         && ::fchown(m_file.get(), existing.st_uid, existing.st_gid) != 0)
         return false;
     // File systems without Unix permissions (FAT) refuse this; the output is no less complete for it.
-    m_stream.setPermissions(existing.st_mode & 07777u);
+    m_stream->setPermissions(existing.st_mode & 07777u);
     return true;
 }
 
@@ -276,11 +292,9 @@ bool CJobOutput::giveExistingsTraits(struct stat const& existing, int existingPa
 // throughout.
 Result2 CJobOutput::renameOverExisting()
 {
-    Result const saved = m_stream.sync();
+    Result const saved = flushForNaming();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    // Watched from before it has a name, as a new output is (commitNew).
-    m_left.watch(m_file.get());
     if (m_temporary.empty()) {
         int const err = m_left.ownStep(EOwnChange::Naming,
             [this] { return nameSideFile(m_file.get(), m_folder.get(), m_name, kPartialMark, m_temporary); });

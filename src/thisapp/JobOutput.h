@@ -52,7 +52,9 @@ public:
     explicit CJobOutput(SOutputHooks const* hooks = nullptr)
         : m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
     { }
-    // Removes a named temporary file unless it was put in place; an unnamed one goes with its descriptor.
+    // Removes a named temporary file unless it was put in place; an unnamed one goes with its descriptor. Where the
+    // new file is the output in place, its close here is the job's own last change to it (COutputLeft,
+    // OutputWritten.h); a write in place closes the file it wrote itself, as its own.
     ~CJobOutput();
     CJobOutput(CJobOutput const&) = delete;
     CJobOutput& operator=(CJobOutput const&) = delete;
@@ -90,7 +92,8 @@ public:
     // {3, errno} (not once the output stands at its name: a temporary name that could not be removed after the link
     // that put it there is logged and left for the next job, which removes such names), codes::OutputNotOpened +
     // {3, errno} when the existing file cannot be opened to be written in place,
-    // and from a write in place codes::OutputBusy, codes::OutputBusyByProgram, codes::OutputInBackup, and
+    // and from a write in place codes::OutputBusy, codes::OutputBusyByProgram, codes::OutputInBackup,
+    // codes::OutputWrittenMeanwhile (another program wrote into the file meanwhile: the old contents are back), and
     // codes::Stopped when watch asked it to stop (the file as it was). Only a write in place hears watch: it waits and
     // copies, where naming a file is a moment. Once the output is in place, a folder that cannot be flushed is logged
     // and the output stands. The output's contents mark says it was written whole (in place), or a new output carries
@@ -109,13 +112,15 @@ public:
     // The output as this job left it, once commit has put it in place: the file this job wrote, recorded from the
     // job's own descriptor at its last own change to it, with the watch begun before its last changes
     // (OutputWritten.h). False for an output written directly (a device, a FIFO). The job's close of the file is its
-    // own change too: it is taken through the watch (COwnChange) when this object ends.
+    // own change too, taken through the watch: by this object when it ends (a new file put in place), or by the write
+    // in place when it lets go of the file.
     bool written(SOutputWritten& output) const;
 
 private:
     nimbral::gen::Result openDirect(struct stat const& found);
     nimbral::gen::Result openTemporary();
     void claimTemporary();
+    nimbral::gen::Result flushForNaming();
     nimbral::gen::Result2 commitNew();
     nimbral::gen::Result2 commitReplacing(SInPlaceWatch const& watch);
     void dropContentsMark();
@@ -128,7 +133,8 @@ private:
     // The temporary file's write claim (WriteClaim.h). Declared before the file, so that it outlives the file's lock:
     // for no moment is the lock held without it, which would tell this job to others as another program.
     CWriteClaim m_claim;
-    nimbral::io::OStreamFile m_stream;
+    // Held apart from this object's members, so that its close and the file's can be one own step (~CJobOutput).
+    std::optional<nimbral::io::OStreamFile> m_stream{std::in_place};
     // The temporary file, which m_stream writes through a second descriptor of the same open file description: the
     // job's hold on the file (its lock) goes only once both are closed.
     nimbral::io::CUniqueFd m_file;
@@ -148,7 +154,8 @@ private:
     // What open found at the output: a regular file, and which.
     bool m_found = false;
     SFileId m_existing;
-    // The output as the job leaves it: watched from before its last own changes, recorded after them.
+    // The output as the job leaves it: watched from before its last own changes, recorded after them, and closed as
+    // the job's own change.
     COutputLeft m_left;
 };
 

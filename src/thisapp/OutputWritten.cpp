@@ -20,10 +20,10 @@ bool regularFileOf(int fd, SOutputLook& found)
     return true;
 }
 
-void COutputLeft::record(int fd)
+void COutputLeft::record()
 {
     SOutputWritten left;
-    if (!regularFileOf(fd, left))
+    if (m_fd < 0 || !regularFileOf(m_fd, left))
         return;
     left.watch = m_watch;
     m_left = std::move(left);

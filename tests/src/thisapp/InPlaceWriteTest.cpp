@@ -11,6 +11,7 @@
 #include "err/ErrMsg.h"
 #include "io/UniqueFd.h"
 #include "thisapp/ContentsMarks.h"
+#include "thisapp/FileHelpers.h"
 #include "thisapp/InPlaceWrite.h"
 #include "thisapp/JobCodes.h"
 #include "thisapp/LeftBackups.h"
@@ -966,6 +967,151 @@ TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
     JobCallback renamed;
     ASSERT_EQ(decrypt(job(in, path("new")), &renamed), Result2{});
     EXPECT_TRUE(renamed.saving.empty());
+}
+
+// What another program that ignores the job's locks does to the output, through a descriptor of its own, once the
+// first block of the new contents is written over the old (none: nobody disturbs the write).
+struct SOthersChange
+{
+    char const* name;
+    void (*change)(int fd);
+    // The result's codes; empty for a job that succeeds.
+    char const* expected;
+};
+
+std::string g_changedBy;
+void (*g_othersChange)(int fd) = nullptr;
+
+void changeAtFirstNewBlock(EInPlaceStep step)
+{
+    if (step != EInPlaceStep::WritingNew || g_othersChange == nullptr)
+        return;
+    nimbral::io::CUniqueFd const other(::open(g_changedBy.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(other.valid());
+    std::exchange(g_othersChange, nullptr)(other.get());
+}
+
+void (*const kNoChange)(int) = nullptr;
+
+void writeSixteenBytes(int fd)
+{
+    EXPECT_EQ(::pwrite(fd, "sixteen bytes!!!", 16, 200), 16);
+}
+
+void cutToHalf(int fd)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    EXPECT_EQ(::ftruncate(fd, info.st_size / 2), 0);
+}
+
+SOthersChange const kOthersChanges[] = {
+    {"nobody", kNoChange, ""},
+    {"16 bytes written at offset 200", writeSixteenBytes, "5/225"},
+    {"the file cut to half its length", cutToHalf, "5/225"},
+};
+
+void PrintTo(SOthersChange const& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class OthersChange : public InPlaceWrite, public testing::WithParamInterface<SOthersChange>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(WhileWritten, OthersChange, testing::ValuesIn(kOthersChanges),
+    [](testing::TestParamInfo<SOthersChange> const& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The output would not hold what the job wrote: the write fails in words of its own, the old contents go back under
+// both names and no copy stays, nor is an output told as left. A write that nobody disturbs succeeds, and its output
+// stands as the job left it. 3 MiB of new contents, so that more blocks follow the change.
+TEST_P(OthersChange, AnOutputThatDoesNotHoldTheNewContentsIsNotCalledWhole)
+{
+    SOthersChange const& c = GetParam();
+    Bytes const plain = randomBytes(3u << 20, 7);
+    std::string const in = write("plain", plain);
+    fs::create_directory(path("folder"));
+    std::string const out = sparseOutput("folder/out");
+    Bytes const before = read(out);
+    g_changedBy = out;
+    g_othersChange = c.change;
+    useHooks({false, nullptr, changeAtFirstNewBlock, nullptr});
+    JobCallback callback;
+
+    Result2 const result = encrypt(job(in, out), &callback);
+    useHooks({});
+
+    EXPECT_EQ(result.isSet() ? text(result) : std::string(), c.expected);
+    EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
+    if (result.isSet()) {
+        EXPECT_EQ(read(out), before);
+        EXPECT_EQ(read(path("folder/other")), before);
+        EXPECT_TRUE(callback.outputsWritten.empty());
+        return;
+    }
+    EXPECT_EQ(read(path("folder/other")), read(out));
+    ASSERT_EQ(decrypt(job(out, path("again"))), Result2{});
+    EXPECT_TRUE(read(path("again")) == plain);
+    ASSERT_EQ(callback.outputsWritten.size(), 1u);
+    EXPECT_EQ(
+        thisapp::outputNow(QString::fromStdString(out), callback.outputsWritten[0]), thisapp::EOutputNow::AsWritten);
+}
+
+// The comparison of the written contents is part of the write's progress, which goes on moving after the new contents
+// are on the disk, and it hears Stop as the copies do: a Stop asked once they are flushed (where none is heard) puts
+// the old contents back.
+std::function<void()> g_atFlush;
+
+void actAtFlush(EInPlaceStep step)
+{
+    if (step == EInPlaceStep::Flushing && g_atFlush)
+        std::exchange(g_atFlush, nullptr)();
+}
+
+TEST_F(InPlaceWrite, TheComparisonIsToldInTheProgressAndHearsStop)
+{
+    std::string const in = write("plain", randomBytes(3u << 20, 8));
+    for (bool const stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped once flushed" : "run to its end");
+        fs::remove_all(path("folder"));
+        fs::create_directory(path("folder"));
+        std::string const out = sparseOutput("folder/out");
+        Bytes const before = read(out);
+        auto const encryptor = thisapp::getEncryptor(job(in, out).alg);
+        JobCallback callback;
+        std::size_t toldByTheFlush = 0;
+        g_atFlush = [&] {
+            toldByTheFlush = callback.saving.size();
+            if (stop)
+                encryptor->stop();
+        };
+        useHooks({false, nullptr, actAtFlush, nullptr});
+
+        Result2 const result = encryptWith(job(in, out), encryptor, &callback);
+        useHooks({});
+
+        EXPECT_EQ(result, Result2{});
+        EXPECT_EQ(callback.stopped, stop);
+        ASSERT_FALSE(callback.saving.empty());
+        EXPECT_TRUE(std::is_sorted(callback.saving.begin(), callback.saving.end()));
+        if (stop) {
+            EXPECT_TRUE(read(out) == before);
+            EXPECT_TRUE(read(path("folder/other")) == before);
+        } else {
+            ASSERT_GT(toldByTheFlush, 0u);
+            EXPECT_LT(callback.saving[toldByTheFlush - 1], 100.0f);
+            EXPECT_GT(callback.saving.size(), toldByTheFlush);
+            EXPECT_EQ(callback.saving.back(), 100.0f);
+        }
+        EXPECT_EQ(namesIn(path("folder")), (std::vector<std::string>{"other", "out"}));
+    }
 }
 
 // The two jobs of one process, told apart in the step hook by the thread that runs each.

@@ -295,6 +295,65 @@ TEST_F(JobDriver, AWriteRightAfterTheOutputAppearsIsNotTheJobs)
     }
 }
 
+// The record of an output renamed over an old one counts what another program did to the new file before its rename,
+// even what the rename itself would have caused (here a change of its mode, made through its partial name), and none
+// of the job's own steps: root's job that gives the new file to the old one's owner takes its hand-over mark off
+// after the rename, which is the job's own change.
+TEST_F(JobDriver, TheRecordOfARenamedOutputCountsOnlyAnotherProgramsChanges)
+{
+    static std::string g_folder;
+    thisapp::internal::SOutputHooks hooks;
+    hooks.beforeRename = [] {
+        for (auto const& entry : fs::directory_iterator(g_folder)) {
+            if (entry.path().filename().string().find(".quorvane-partial-") != std::string::npos) {
+                EXPECT_EQ(::chmod(entry.path().c_str(), 0604), 0);
+            }
+        }
+    };
+    const struct
+    {
+        char const* name;
+        bool changedBeforeTheRename;
+        bool anotherUsers;
+        thisapp::EFileChange change;
+        thisapp::EOutputNow now;
+    } cases[] = {
+        {"mode changed before the rename", true, false, thisapp::EFileChange::Attributes, thisapp::EOutputNow::Changed},
+        {"another user's output, handed over by root", false, true, thisapp::EFileChange::None,
+            thisapp::EOutputNow::AsWritten},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last case: the ones before it have run.
+        if (c.anotherUsers && !qvtest::canSwitchUser()) {
+            GTEST_SKIP() << "needs the superuser, to give the output to another user";
+        }
+        fs::remove_all(path("folder"));
+        fs::create_directory(path("folder"));
+        g_folder = path("folder");
+        std::string const in = write("plain", randomBytes(5000));
+        std::string const out = write("folder/cipher", randomBytes(100, 2));
+        if (c.anotherUsers) {
+            ASSERT_EQ(::chown(out.c_str(), qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid), 0);
+        }
+        struct stat const before = statOf(out);
+        JobCallback callback;
+
+        useHooks(c.changedBeforeTheRename ? hooks : thisapp::internal::SOutputHooks{});
+        Result2 const result = encrypt(job(in, out), &callback);
+        useHooks({});
+
+        ASSERT_EQ(result, Result2{});
+        struct stat const after = statOf(out);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        ASSERT_EQ(callback.outputsWritten.size(), 1u);
+        ASSERT_NE(callback.outputsWritten[0].watch, nullptr);
+        EXPECT_EQ(callback.outputsWritten[0].watch->change(), c.change);
+        EXPECT_EQ(thisapp::outputNow(QString::fromStdString(out), callback.outputsWritten[0]), c.now);
+    }
+}
+
 // The output's refusal is logged as the input's is, with its codes alone: here a folder put at the output's name
 // once the job has its folder, after the check found nothing there.
 TEST_F(JobDriver, AnOutputThatCannotBeOpenedIsLoggedWithItsCodes)
