@@ -2306,6 +2306,64 @@ private slots:
         QCOMPARE(readAll(path("d.enc")).mid(kIntoOutputAt, kIntoOutput.size()), kIntoOutput);
     }
 
+    // A program that ignores the job's locks and writes into an output while the job writes it in place (a file with a
+    // second hard link) never leaves a job that succeeded with its input deleted: the job fails with the old contents
+    // back under both names, or, where the write came only after the job read its output back, the input is kept for
+    // the output's change.
+    void aWriteIntoAnOutputWrittenInPlaceKeepsTheInput()
+    {
+        {
+            CAppSettings settings;
+            settings.setValue(thisapp::kKeyDeleteSourceFileAfterEncryption, true);
+            settings.setValue(thisapp::kKeyConfirmDeleteSourceFileAfterEncryption, false);
+        }
+        QString const input = path("in.bin");
+        QString const output = path("out.enc");
+        QString const other = path("other.enc");
+        QByteArray const old = sampleBytes(4096);
+        writeAll(input, sampleBytes(8 << 20));
+        writeAll(output, old);
+        QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(other).constData()), 0);
+        // The other program: once the output's first bytes have changed (the job has written its first block over
+        // them), it writes into it through a descriptor of its own.
+        std::atomic<bool> wrote{false};
+        std::thread writer([&] {
+            nimbral::io::CUniqueFd const reading(::open(QFile::encodeName(output).constData(), O_RDONLY | O_CLOEXEC));
+            auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            char start[16];
+            while (reading.valid() && std::chrono::steady_clock::now() < end) {
+                if (::pread(reading.get(), start, sizeof start, 0) == ssize_t(sizeof start)
+                    && QByteArray(start, sizeof start) != old.left(sizeof start)) {
+                    nimbral::io::CUniqueFd const file(
+                        ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CLOEXEC));
+                    wrote = file.valid()
+                        && ::pwrite(file.get(), kIntoOutput.constData(), std::size_t(kIntoOutput.size()), kIntoOutputAt)
+                            == kIntoOutput.size();
+                    return;
+                }
+                ::usleep(100);
+            }
+        });
+        CTestWindow window;
+        prepareAes256Job(window, input, output, CTestWindow::password("pw", true));
+        window.encrypt();
+        waitForEnd(window);
+        writer.join();
+
+        QVERIFY(wrote);
+        QVERIFY(QFileInfo::exists(input));
+        QString const said = window.messageLine().text();
+        if (said == "File was encrypted successfully") {
+            QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputKeptOutputChanged);
+        } else {
+            QVERIFY2(said.startsWith("Another program wrote into the output file while it was being written; its old "
+                                     "contents were put back"),
+                qPrintable(said));
+            QCOMPARE(readAll(output), old);
+            QCOMPARE(readAll(other), old);
+        }
+    }
+
     // A folder that its owner closed to writing refuses the removal of the input: the input stays, and as a failed
     // removal is not told, the details say nothing of a deletion. The superuser may write anywhere, so an ordinary
     // user plays it.
