@@ -593,6 +593,14 @@ void logLeaseLine(LogAppenderUtf8File& appender, char const* text)
 class LogFileLease : public LogFile
 {
 protected:
+    // The holder ends by itself, and well, once it was asked to let go and did.
+    static void expectLetGoWhenAsked(pid_t holder)
+    {
+        int status = 0;
+        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+    }
+
     void forEachUser(std::function<void(bool asOther, std::string const& path)> const& row)
     {
         ASSERT_EQ(::chmod(home().c_str(), 0755), 0);
@@ -647,9 +655,7 @@ TEST_F(LogFileLease, LinesWaitForAHolderThatLetsGo)
         EXPECT_EQ(readLines(path),
             (std::vector<std::string>{
                 leaseLine("File logger was started."), leaseLine("second"), leaseLine("third"), leaseLine("fourth")}));
-        int status = 0;
-        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+        expectLetGoWhenAsked(holder);
     });
 }
 
@@ -670,9 +676,7 @@ TEST_F(LogFileLease, StopWaitsAMomentForAHolderThatLetsGo)
         EXPECT_EQ(sessionInChild(session, asOther, kBound), "ended");
         EXPECT_EQ(
             readLines(path), (std::vector<std::string>{leaseLine("File logger was started."), leaseLine("last")}));
-        int status = 0;
-        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+        expectLetGoWhenAsked(holder);
     });
 }
 
@@ -711,9 +715,7 @@ TEST_F(LogFileLease, WaitingLinesKeepTheQueueBound)
         ASSERT_EQ(lines.size(), 10000u);
         EXPECT_EQ(lines.front(), leaseLine("first"));
         EXPECT_EQ(lines.back(), leaseLine("waiting"));
-        int status = 0;
-        ASSERT_TRUE(qvtest::awaitChild(holder, std::chrono::seconds(20), status));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+        expectLetGoWhenAsked(holder);
     });
 }
 
