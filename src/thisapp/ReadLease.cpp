@@ -5,12 +5,20 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace thisapp::internal {
 
 CReadLease::ETaken CReadLease::take(int entry)
 {
     release();
+    // Only a regular file is opened: opening a FIFO would let a writer waiting on it go on, and opening a device may
+    // act on it. Leases are for regular files alone anyway.
+    struct stat info
+    {
+    };
+    if (::fstat(entry, &info) != 0 || !S_ISREG(info.st_mode))
+        return ETaken::Unavailable;
     // O_NONBLOCK: where another program holds a write lease on the file, the open is refused at once rather than
     // waiting for that program to let go; the refusal itself asks it to.
     nimbral::io::CUniqueFd file(::open(descriptorPath(entry).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -20,8 +20,9 @@ public:
         // Refused: a program holds the file for writing, or holds a write lease on it (Samba's oplocks, an NFS
         // server's delegations), and can still change it.
         HeldByWriter,
-        // Nobody can ask: a file that is not this user's (and no right to take leases), a file system without leases,
-        // leases turned off, or a file that cannot be opened for reading. What the caller knew without asking decides.
+        // Nobody can ask: anything but a regular file (never opened), a file that is not this user's (and no right to
+        // take leases), a file system without leases, leases turned off, or a file that cannot be opened for reading.
+        // What the caller knew without asking decides.
         Unavailable,
     };
 

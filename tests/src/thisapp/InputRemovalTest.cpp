@@ -312,6 +312,30 @@ TEST_F(InputRemoval, ALeaseRefusedToAnotherUserLeavesItToTheLooks)
     EXPECT_EQ(answer, said(ERemoval::RemovedFile) + " input gone");
 }
 
+// Anything but a regular file at either name is never opened by the removal: a FIFO there would let a writer waiting
+// on it go on (and a device might be acted on). The input is kept, and the writer still waits.
+TEST_F(InputRemoval, AFifoAtEitherNameIsNeverOpened)
+{
+    for (bool const ofOutput : {false, true}) {
+        SCOPED_TRACE(ofOutput ? "a FIFO at the output's name" : "a FIFO at the input's name");
+        SJobFiles files;
+        ASSERT_EQ(files.make(folderFor(ofOutput ? "fifo-output" : "fifo-input", 0)), "");
+        std::string const fifo = ofOutput ? files.output : files.input;
+        ASSERT_EQ(::unlink(fifo.c_str()), 0);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Its open waits for a reader.
+        pid_t const writer
+            = qvtest::startChild([fifo] { return ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC) >= 0 ? 0 : 1; });
+        ASSERT_GT(writer, 0);
+
+        EXPECT_EQ(files.remove(), ofOutput ? ERemoval::KeptOutputChanged : ERemoval::KeptChanged);
+        ::usleep(100000);
+        int status = 0;
+        EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the FIFO was opened";
+        qvtest::killChild(writer);
+    }
+}
+
 // Without a watch on either file nothing would see a write that leaves every time as it was (within the second, where
 // times count whole seconds): the input is kept, and the words say why.
 TEST_F(InputRemoval, AFileThatCouldNotBeWatchedKeepsTheInput)
