@@ -42,9 +42,8 @@ void warn(std::string const& text)
     }
 }
 
-// The lock QSettings takes for a write (QConfFileSettingsPrivate::syncConfFile) is a QLockFile at the absolute path of
-// the settings file with ".lock" added; QLockFile clears a stale one under a second lock at that path with ".rmlock"
-// added.
+// The lock QSettings takes for a write is a QLockFile at the absolute path of the settings file with ".lock" added;
+// QLockFile clears a stale one under a second lock at that path with ".rmlock" added.
 QString lockPathOf(QString const& fileName)
 {
     return QFileInfo(fileName).absoluteFilePath() + QStringLiteral(".lock");

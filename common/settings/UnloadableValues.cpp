@@ -24,74 +24,38 @@ struct SLine
     int end = 0;
 };
 
-bool isIniSpace(char ch)
+bool isLineEnd(char ch)
 {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+    return ch == '\n' || ch == '\r';
 }
 
-bool isIniSpecial(char ch)
-{
-    return ch == '\n' || ch == '\r' || ch == '"' || ch == ';' || ch == '=' || ch == '\\';
-}
-
-// The next logical line from pos on, split the way QSettings splits its INI files (QConfFileSettingsPrivate::
-// readIniLine): a line runs on over a line end inside double quotes or after a backslash, and a ';' outside quotes
-// ends it (a comment follows); a line that starts with ';' is a comment and is skipped. False at the end of the text.
+// The next entry of an INI text from pos on: one line, leading blanks and empty lines passed over, where a line that
+// ends in a backslash goes on on the next (a value written over several lines). That is close enough to how QSettings
+// reads its files to take one entry out; where a value that cannot be loaded hides in a form not split so (a quoted
+// value over several lines), the rest still does not load, and withoutUnloadableValues says so. False at the end.
 bool nextLine(QByteArray const& data, int& pos, SLine& line)
 {
     int const length = data.size();
-    bool inQuotes = false;
-    int start = pos;
-    while (start < length && isIniSpace(data.at(start)))
-        ++start;
-
-    int i = start;
-    while (i < length) {
-        char ch = data.at(i);
-        while (!isIniSpecial(ch)) {
-            if (++i == length)
-                goto done;
-            ch = data.at(i);
-        }
-        ++i;
-        if (ch == '=') {
+    while (pos < length && (isLineEnd(data.at(pos)) || data.at(pos) == ' ' || data.at(pos) == '\t'))
+        ++pos;
+    if (pos >= length)
+        return false;
+    line.start = pos;
+    while (pos < length) {
+        char const ch = data.at(pos);
+        if (!isLineEnd(ch)) {
+            ++pos;
             continue;
-        } else if (ch == '\n' || ch == '\r') {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        } else if (ch == '\\') {
-            if (i < length) {
-                char const escaped = data.at(i++);
-                if (i < length) {
-                    char const next = data.at(i);
-                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
-                        ++i;
-                }
-            }
-        } else if (ch == '"') {
-            inQuotes = !inQuotes;
-        } else { // ';'
-            if (i == start + 1) {
-                while (i < length && (ch = data.at(i)) != '\n' && ch != '\r')
-                    ++i;
-                while (i < length && isIniSpace(data.at(i)))
-                    ++i;
-                start = i;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
         }
+        if (data.at(pos - 1) != '\\')
+            break;
+        // An escaped line end, CR LF or LF CR as one.
+        ++pos;
+        if (pos < length && isLineEnd(data.at(pos)) && data.at(pos) != ch)
+            ++pos;
     }
-done:
-    pos = i;
-    line.start = start;
-    line.end = i;
-    return i > start;
+    line.end = pos;
+    return true;
 }
 
 // Qt turns a value into anything but text only when it starts with '@' once unescaped, and an '@' can come from an
