@@ -60,8 +60,8 @@ EFileChange heardBy(std::shared_ptr<CFileWatch> const& watch)
     return watch ? watch->change() : EFileChange::None;
 }
 
-// What must still hold at the input's deletion after an encryption: the output's lease and watch (from the look at
-// the output), and both files watched since the job opened them.
+// The output as the removal after an encryption holds it from its look until the input is gone: the lease taken
+// before the look and the job's watch on it, with the tests' moment before the deletion.
 struct SOutputHold
 {
     internal::CReadLease lease;
@@ -106,8 +106,8 @@ std::optional<ERemoval> whyKeepInput(int folder, char const* name, int entry, st
 // Why the input is to be kept at the very moment of its deletion after an encryption, once both files had their last
 // look (inputLease: the input's, output: the output's hold). Both must have been watched; a program that asked to
 // open either for writing since waits for the leases, but could change it the moment they go; and what needs no write
-// (a rename, a new mode) is not held off by a lease, so the name in folder must still hold the entry judged (entry,
-// its state: before), and the watches are asked once more.
+// (a rename, a new mode) is not held off by a lease, so the name in folder must still hold the entry looked at (its
+// state then: before), and the watches are asked once more.
 std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct stat const& before,
     SInputRead const& read, internal::CReadLease const& inputLease, SOutputHold const& output)
 {
