@@ -60,6 +60,37 @@ EFileChange heardBy(std::shared_ptr<CFileWatch> const& watch)
     return watch ? watch->change() : EFileChange::None;
 }
 
+// How the output stands, for what its watch heard (changes) where it is still the file the job left.
+EOutputNow outputAfter(EFileChange changes)
+{
+    switch (changes) {
+    case EFileChange::None:
+        return EOutputNow::AsWritten;
+    case EFileChange::OpenedForWriting:
+        return EOutputNow::OpenedForWriting;
+    case EFileChange::Attributes:
+    case EFileChange::Contents:
+        break;
+    }
+    return EOutputNow::Changed;
+}
+
+// Why the input is to be kept, for how its output stands; nothing where it stands as the job left it.
+std::optional<ERemoval> keptForOutput(EOutputNow now)
+{
+    switch (now) {
+    case EOutputNow::Changed:
+        return ERemoval::KeptOutputChanged;
+    case EOutputNow::OpenedForWriting:
+        return ERemoval::KeptOutputOpenedForWriting;
+    case EOutputNow::HeldForWriting:
+        return ERemoval::KeptOutputHeldForWriting;
+    case EOutputNow::AsWritten:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The output as the removal after an encryption holds it from its look until the input is gone: the lease taken
 // before the look and the job's watch on it, with the tests' moment before the deletion.
 struct SOutputHold
@@ -129,16 +160,7 @@ std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct s
         return ERemoval::KeptChanged;
     if (std::optional<ERemoval> const kept = keptForChange(read.watch->change()))
         return kept;
-    switch (output.watch->change()) {
-    case EFileChange::None:
-        return std::nullopt;
-    case EFileChange::OpenedForWriting:
-        return ERemoval::KeptOutputOpenedForWriting;
-    case EFileChange::Attributes:
-    case EFileChange::Contents:
-        break;
-    }
-    return ERemoval::KeptOutputChanged;
+    return keptForOutput(outputAfter(output.watch->change()));
 }
 
 // Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
@@ -247,15 +269,9 @@ EOutputNow lookAtOutput(QString const& path, SOutputWritten const& written, inte
     SOutputLook now;
     if (!internal::regularFileOf(entry.get(), now) || now != written)
         return EOutputNow::Changed;
-    switch (heardBy(written.watch)) {
-    case EFileChange::None:
-        break;
-    case EFileChange::OpenedForWriting:
-        return EOutputNow::OpenedForWriting;
-    case EFileChange::Attributes:
-    case EFileChange::Contents:
-        return EOutputNow::Changed;
-    }
+    EOutputNow const heard = outputAfter(heardBy(written.watch));
+    if (heard != EOutputNow::AsWritten)
+        return heard;
     return taken == internal::CReadLease::ETaken::HeldByWriter ? EOutputNow::HeldForWriting : EOutputNow::AsWritten;
 }
 
@@ -281,16 +297,8 @@ SInputRemoval removeEncryptedInput(QString const& input, QString const& output, 
     SOutputHold hold;
     hold.watch = written->watch;
     hold.hooks = hooks;
-    switch (lookAtOutput(output, *written, hold.lease)) {
-    case EOutputNow::Changed:
-        return {ERemoval::KeptOutputChanged, input};
-    case EOutputNow::OpenedForWriting:
-        return {ERemoval::KeptOutputOpenedForWriting, input};
-    case EOutputNow::HeldForWriting:
-        return {ERemoval::KeptOutputHeldForWriting, input};
-    case EOutputNow::AsWritten:
-        break;
-    }
+    if (std::optional<ERemoval> const kept = keptForOutput(lookAtOutput(output, *written, hold.lease)))
+        return {*kept, input};
     if (read == nullptr)
         return {ERemoval::KeptChanged, input};
     return removeInput(input, *read, &hold);
