@@ -188,26 +188,17 @@ bool AppSettings::contains(QString const& key) const
 
 QStringList AppSettings::allKeys() const
 {
-    try {
-        return QSettings::allKeys();
-    } catch (std::exception const&) { }
-    return fallbackList(&QSettings::allKeys);
+    return listed(&QSettings::allKeys);
 }
 
 QStringList AppSettings::childKeys() const
 {
-    try {
-        return QSettings::childKeys();
-    } catch (std::exception const&) { }
-    return fallbackList(&QSettings::childKeys);
+    return listed(&QSettings::childKeys);
 }
 
 QStringList AppSettings::childGroups() const
 {
-    try {
-        return QSettings::childGroups();
-    } catch (std::exception const&) { }
-    return fallbackList(&QSettings::childGroups);
+    return listed(&QSettings::childGroups);
 }
 
 void AppSettings::sync()
@@ -240,8 +231,13 @@ bool AppSettings::event(QEvent* event)
     return QSettings::event(event);
 }
 
-QStringList AppSettings::fallbackList(QStringList (QSettings::*list)() const) const
+QStringList AppSettings::listed(QStringList (QSettings::*list)() const) const
 {
+    try {
+        return (static_cast<QSettings const*>(this)->*list)();
+    } catch (std::exception const&) {
+        // As for value: the rest of the file answers.
+    }
     SFallback const& rest = fallback();
     if (!rest.settings)
         return {};

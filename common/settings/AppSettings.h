@@ -80,8 +80,9 @@ private:
     QString fullKey(QString const& key) const;
     // The store as read from the file without the values Qt cannot load, with this object's changes made to it.
     SFallback& fallback() const;
-    // list (QSettings::allKeys, childKeys or childGroups) of the fallback, in the current group.
-    QStringList fallbackList(QStringList (QSettings::*list)() const) const;
+    // list (QSettings::allKeys, childKeys or childGroups) of the file, or, where Qt cannot load a value of it, of the
+    // fallback, in the current group.
+    QStringList listed(QStringList (QSettings::*list)() const) const;
     // QSettings::sync(); false when Qt could not load a value of the file.
     bool trySync();
     // Rewrites the file without the values Qt cannot load, under QSettings' lock. False when it could not (no lock
