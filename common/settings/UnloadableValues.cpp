@@ -134,11 +134,14 @@ std::optional<QByteArray> readRegularFile(QString const& path)
     // Far beyond any settings file; a bigger one is not taken apart here.
     constexpr off_t kMaxSize = 64 * 1024 * 1024;
     QByteArray const name = QFile::encodeName(path);
-    // Not blocking: a pipe put in the file's place since it was looked at is not waited on.
-    io::CUniqueFd const fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    // Looked at before it is opened: opening a pipe would let a program waiting to write into it go on, and opening a
+    // device may act on it. Not blocking either: a pipe put in the file's place in between is not waited on.
     struct stat info
     {
     };
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    io::CUniqueFd const fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSize)
         return std::nullopt;
     QByteArray text;
