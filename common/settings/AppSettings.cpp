@@ -7,17 +7,14 @@
 #include "logger/LogRec.h"
 #include "logger/LogSender.h"
 #include "settings/HomeDir.h"
-#include "settings/UnloadableValues.h"
+#include "settings/IniFormat.h"
+#include "settings/IniValues.h"
 #include "tables/ProductTable.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
-#include <exception>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,9 +83,6 @@ bool leaveAlone(QString const& fileName)
     return true;
 }
 
-// How long a rewrite that takes out values Qt cannot load waits for another writer's lock.
-constexpr int kLockWaitMs = 5000;
-
 bool isDirectory(std::string const& path)
 {
     struct stat info
@@ -108,37 +102,17 @@ AppSettings::AppSettings(QString const& fileName, unsigned long productId)
 { }
 
 AppSettings::AppSettings(QString const& fileName, unsigned long productId, bool leftAlone)
-    : QSettings(leftAlone ? QString() : fileName, QSettings::NativeFormat, nullptr)
+    : QSettings(leftAlone ? QString() : fileName, settings::ini::format(), nullptr)
     , m_productId(productId)
     , m_leftAlone(leftAlone)
 { }
-
-// The rest of the file in a QSettings of its own, in a private scratch folder that goes with it: over an empty file
-// when nothing of the file can be loaded, and none without a scratch folder (every such read gives the default).
-struct AppSettings::SFallback
-{
-    QTemporaryDir scratch;
-    // Before the scratch folder in destruction: it writes its changes there at its end.
-    std::unique_ptr<QSettings> settings;
-};
-
-AppSettings::~AppSettings()
-{
-    if (m_pending)
-        sync();
-}
 
 void AppSettings::setValue(QString const& key, QVariant const& value)
 {
     if (m_leftAlone)
         return;
     keepFilePrivate();
-    // Puts the value among the changes without decoding anything of the file.
     QSettings::setValue(key, value);
-    m_pending = true;
-    m_changes.emplace_back(fullKey(key), value);
-    if (m_fallback && m_fallback->settings)
-        m_fallback->settings->setValue(m_changes.back().first, value);
 }
 
 void AppSettings::remove(QString const& key)
@@ -146,191 +120,51 @@ void AppSettings::remove(QString const& key)
     if (m_leftAlone)
         return;
     keepFilePrivate();
-    m_pending = true;
-    m_changes.emplace_back(fullKey(key), std::nullopt);
-    if (m_fallback && m_fallback->settings)
-        m_fallback->settings->remove(m_changes.back().first);
-    try {
-        QSettings::remove(key);
-        return;
-    } catch (std::exception const&) {
-        // QSettings decodes the key's section first, and a value it cannot load throws out of that before anything
-        // was removed: the file is written without such values, then the key is removed from what is left.
-    }
-    if (dropUnloadableValues() && trySync()) {
-        try {
-            QSettings::remove(key);
-            return;
-        } catch (std::exception const&) { }
-    }
-    m_writeFailed = true;
+    QSettings::remove(key);
 }
 
 QVariant AppSettings::value(QString const& key, QVariant const& defaultValue) const
 {
-    try {
-        return QSettings::value(key, defaultValue);
-    } catch (std::exception const&) {
-        // Qt could not load a value of the key's section; the section stays undecoded, so ask the rest of the file.
-    }
-    SFallback const& rest = fallback();
-    return rest.settings ? rest.settings->value(fullKey(key), defaultValue) : defaultValue;
+    QVariant const stored = QSettings::value(key, defaultValue);
+    return settings::ini::isUndecoded(stored) ? defaultValue : stored;
 }
 
 bool AppSettings::contains(QString const& key) const
 {
-    try {
-        return QSettings::contains(key);
-    } catch (std::exception const&) { }
-    SFallback const& rest = fallback();
-    return rest.settings && rest.settings->contains(fullKey(key));
+    return QSettings::contains(key) && !settings::ini::isUndecoded(QSettings::value(key));
 }
 
 QStringList AppSettings::allKeys() const
 {
-    return listed(&QSettings::allKeys);
+    return decodedKeys(QSettings::allKeys());
 }
 
 QStringList AppSettings::childKeys() const
 {
-    return listed(&QSettings::childKeys);
+    return decodedKeys(QSettings::childKeys());
 }
 
 QStringList AppSettings::childGroups() const
 {
-    return listed(&QSettings::childGroups);
-}
-
-void AppSettings::sync()
-{
-    m_pending = false;
-    if (m_leftAlone)
-        return;
-    if (trySync())
-        return;
-    // A write decodes every section of the file, and a value Qt cannot load throws out of that before anything was
-    // written: the file is written without such values, and then with this object's changes.
-    if (dropUnloadableValues() && trySync()) {
-        m_fallback.reset();
-        return;
+    // A group whose values are all undecoded counts as not there, as its keys do.
+    QStringList const keys = allKeys();
+    QStringList groups;
+    for (QString const& group : QSettings::childGroups()) {
+        QString const prefix = group + QLatin1Char('/');
+        if (std::any_of(keys.begin(), keys.end(), [&](QString const& key) { return key.startsWith(prefix); }))
+            groups.append(group);
     }
-    m_writeFailed = true;
+    return groups;
 }
 
-QSettings::Status AppSettings::status() const
+QStringList AppSettings::decodedKeys(QStringList const& keys) const
 {
-    return m_writeFailed ? QSettings::AccessError : QSettings::status();
-}
-
-bool AppSettings::event(QEvent* event)
-{
-    if (event->type() == QEvent::UpdateRequest) {
-        sync();
-        return true;
+    QStringList decoded;
+    for (QString const& key : keys) {
+        if (!settings::ini::isUndecoded(QSettings::value(key)))
+            decoded.append(key);
     }
-    return QSettings::event(event);
-}
-
-QStringList AppSettings::listed(QStringList (QSettings::*list)() const) const
-{
-    try {
-        return (static_cast<QSettings const*>(this)->*list)();
-    } catch (std::exception const&) {
-        // As for value: the rest of the file answers.
-    }
-    SFallback const& rest = fallback();
-    if (!rest.settings)
-        return {};
-    QString const prefix = group();
-    if (prefix.isEmpty())
-        return (rest.settings.get()->*list)();
-    rest.settings->beginGroup(prefix);
-    QStringList listed = (rest.settings.get()->*list)();
-    rest.settings->endGroup();
-    return listed;
-}
-
-QString AppSettings::fullKey(QString const& key) const
-{
-    QString const prefix = group();
-    return prefix.isEmpty() ? key : prefix + QLatin1Char('/') + key;
-}
-
-AppSettings::SFallback& AppSettings::fallback() const
-{
-    if (m_fallback)
-        return *m_fallback;
-    m_fallback = std::make_unique<SFallback>();
-    SFallback& rest = *m_fallback;
-    std::string const path = QFile::encodeName(fileName()).toStdString();
-    std::optional<QByteArray> kept;
-    int dropped = 0;
-    QString const file = rest.scratch.filePath(QStringLiteral("settings.conf"));
-    if (rest.scratch.isValid()) {
-        if (std::optional<QByteArray> const text = settings::internal::readRegularFile(fileName()))
-            kept = settings::internal::withoutUnloadableValues(*text, rest.scratch.path(), dropped);
-    }
-    // With nothing that can be loaded, an empty store: the defaults.
-    if (!kept)
-        warn("The settings file '" + path + "' holds a value that cannot be read: the defaults are used.");
-    else if (dropped > 0)
-        warn("The settings file '" + path + "' holds " + std::to_string(dropped)
-            + " value(s) that cannot be read: they count as not set.");
-    if (!rest.scratch.isValid() || !settings::internal::writeNewFile(file, kept.value_or(QByteArray())))
-        return rest;
-    rest.settings = std::make_unique<QSettings>(file, QSettings::NativeFormat);
-    for (auto const& change : m_changes) {
-        if (change.second)
-            rest.settings->setValue(change.first, *change.second);
-        else
-            rest.settings->remove(change.first);
-    }
-    return rest;
-}
-
-bool AppSettings::trySync()
-{
-    try {
-        QSettings::sync();
-        return true;
-    } catch (std::exception const&) {
-        return false;
-    }
-}
-
-bool AppSettings::dropUnloadableValues()
-{
-    QString const file = fileName();
-    std::string const path = QFile::encodeName(file).toStdString();
-    // Looked at again: something put at a lock path since the store was opened must not hold this write either.
-    if (file.isEmpty() || !oddLockPath(file).empty())
-        return false;
-    QTemporaryDir const scratch;
-    if (!scratch.isValid())
-        return false;
-    QLockFile lock(lockPathOf(file));
-    if (!lock.tryLock(kLockWaitMs))
-        return false;
-    std::optional<QByteArray> const text = settings::internal::readRegularFile(file);
-    int dropped = 0;
-    std::optional<QByteArray> const kept
-        = text ? settings::internal::withoutUnloadableValues(*text, scratch.path(), dropped) : std::nullopt;
-    if (!kept)
-        return false;
-    // Another program may have taken them out meanwhile: QSettings is let try again.
-    if (dropped == 0)
-        return true;
-    // As QSettings writes: through a new file that takes the mode of the one it replaces, the link's target for a
-    // link.
-    QSaveFile out(file);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*kept) != kept->size() || !out.commit())
-        return false;
-    lock.unlock();
-    warn("The settings file '" + path + "' held " + std::to_string(dropped)
-        + " value(s) that could not be read: they were taken out of it.");
-    // QSettings reads the file again at its next sync, as it changed in size.
-    return true;
+    return decoded;
 }
 
 // QSettings writes through a temporary file that takes over the mode of the file it replaces, and a new file gets

@@ -533,8 +533,20 @@ TEST_F(SettingsStore, AnythingButARegularFileAtTheLockPathLeavesTheStoreAlone)
 
 namespace {
 
-// A value that Qt cannot load: a list that claims 2^31 entries, which Qt reserves room for before it reads one.
+// Values that Qt decodes through QDataStream, each of which ends a program that lets Qt decode it: a list that claims
+// 2^31 entries (Qt reserves room for them before it reads one: std::bad_alloc), a value of an image type (Qt aborts
+// where no application object makes such values), and a list nested 100,000 deep (the decoder recurses: stack
+// overflow). The store leaves them undecoded.
 constexpr char const* kUnloadable = R"(@Variant(\0\0\0\t\x7f\xff\xff\xff))";
+constexpr char const* kImageTyped = R"(@Variant(\0\0\0\x41\0\0\0\0))";
+
+std::string deeplyNested()
+{
+    std::string text = "@Variant(";
+    for (int i = 0; i < 100000; ++i)
+        text += R"(\0\0\0\t\0\0\0\x1)";
+    return text + R"(\0\0\0\t\0\0\0\0))";
+}
 
 // A settings file with four values the program reads in [General], one (key) replaced by value, and a section after.
 std::string fileWith(std::string const& key, std::string const& value)
@@ -591,9 +603,11 @@ std::string readWithout(std::string const& key)
 
 } // namespace
 
-// A value that Qt cannot load counts as not set, and every other value, of its section or another, reads as stored;
-// reading writes nothing. Qt would throw std::bad_alloc out of every read of the section, which ended the program.
-TEST_F(SettingsStore, AValueThatCannotBeLoadedCountsAsNotSet)
+
+// A value Qt would decode through QDataStream counts as not set, and every other value, of its section or another,
+// reads as stored; reading writes nothing. Read before any application object exists, as the program reads the
+// language at its start: Qt's decoder ended the program there (std::bad_alloc, an abort, a stack overflow).
+TEST_F(SettingsStore, AValueQtWouldDecodeThroughAStreamCountsAsNotSet)
 {
     struct Case
     {
@@ -604,6 +618,9 @@ TEST_F(SettingsStore, AValueThatCannotBeLoadedCountsAsNotSet)
         {"LocaleId", kUnloadable},
         {"LogLevel", kUnloadable},
         {"NetProxyPort", kUnloadable},
+        {"Foo", kImageTyped},
+        {"LocaleId", deeplyNested()},
+        {"Foo", R"(@DateTime(\0\0\0\x10\0\0\0\0))"},
         // The same value as one item of a list, written with an escaped '@', or in quotes.
         {"Foo", std::string("a, ") + kUnloadable},
         {"Foo", std::string(R"(\x40)") + (kUnloadable + 1)},
@@ -612,7 +629,7 @@ TEST_F(SettingsStore, AValueThatCannotBeLoadedCountsAsNotSet)
     std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
     AppSettings::settingsDir(0, kThisProduct, true);
     for (Case const& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value.substr(0, 40));
         std::string const text = fileWith(c.key, c.value);
         std::ofstream(file, std::ios::trunc) << text;
         std::string const answer = inChild(false, [&] {
@@ -627,10 +644,10 @@ TEST_F(SettingsStore, AValueThatCannotBeLoadedCountsAsNotSet)
     }
 }
 
-// Values that cannot be loaded among the other forms a settings file takes (a byte order mark, CR LF line ends, a
-// value in quotes over two lines, a comment after a value, escapes, several sections): only those values count as not
-// set, every other value reads as Qt reads it, and a write takes out only those.
-TEST_F(SettingsStore, ValuesThatCannotBeLoadedAmongTheOtherFormsOfAFile)
+// Undecoded values among the other forms a settings file takes (a byte order mark, CR LF line ends, a value in quotes
+// over two lines, a comment after a value, escapes, several sections): only those values count as not set, every
+// other value reads as Qt reads it, and a write keeps them as they stood.
+TEST_F(SettingsStore, UndecodedValuesAmongTheOtherFormsOfAFile)
 {
     std::string const bad = kUnloadable;
     std::string const text = "\xef\xbb\xbf[General]\r\nA=1\r\nFoo=" + bad + "\r\nQuoted=\"two\nlines @ \"\r\nBad=" + bad
@@ -651,14 +668,15 @@ TEST_F(SettingsStore, ValuesThatCannotBeLoadedAmongTheOtherFormsOfAFile)
     };
     std::string const kept = "Foo absent\nQuoted two\nlines @ \nBad absent\nS/B absent\nS/C x\nS/D A\nS/E a|b\n"
                              "all A,Quoted,S/C,S/D,S/E\n";
+    std::string const logged
+        = "3 settings: The settings file '" + file + "' holds 3 value(s) that cannot be read: they count as not set.\n";
     EXPECT_EQ(inChild(false,
                   [&] {
                       qvtest::CapturedLog log(nimbral::logger::Warning);
                       std::string const answer = read();
                       return answer + joined(log.lines());
                   }),
-        "A 1\n" + kept + "3 settings: The settings file '" + file
-            + "' holds 3 value(s) that cannot be read: they count as not set.\n");
+        "A 1\n" + kept + logged);
     EXPECT_EQ(textOf(file), text);
 
     EXPECT_EQ(inChild(false,
@@ -668,13 +686,16 @@ TEST_F(SettingsStore, ValuesThatCannotBeLoadedAmongTheOtherFormsOfAFile)
                       std::string const logged = joined(log.lines());
                       return read() + logged;
                   }),
-        "A 2\n" + kept + "3 settings: The settings file '" + file
-            + "' held 3 value(s) that could not be read: they were taken out of it.\n");
+        "A 2\n" + kept + logged);
+    // The undecoded values as they stood (the comment goes, as Qt's writer drops comments), the rest as Qt writes it.
+    EXPECT_EQ(textOf(file),
+        "[General]\nA=2\nBad=" + bad + "  \nFoo=" + bad + "\nQuoted=\"two\\nlines @ \"\n\n[S]\nB=\\x40" + bad.substr(1)
+            + "\nC=@ByteArray(x)\nD=A\nE=a, b\n");
 }
 
-// The program keeps what QSettings read of its file, and reads it again once it changed: a value that cannot be
-// loaded, written while the program runs, counts as not set as well.
-TEST_F(SettingsStore, AValueThatCannotBeLoadedWrittenWhileTheProgramRunsCountsAsNotSet)
+// The program keeps what QSettings read of its file, and reads it again once it changed: such a value, written while
+// the program runs, counts as not set as well.
+TEST_F(SettingsStore, AnUndecodedValueWrittenWhileTheProgramRunsCountsAsNotSet)
 {
     std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
     AppSettings::settingsDir(0, kThisProduct, true);
@@ -687,10 +708,10 @@ TEST_F(SettingsStore, AValueThatCannotBeLoadedWrittenWhileTheProgramRunsCountsAs
     EXPECT_EQ(answer, readWithout("") + "then\n" + readWithout("LogLevel"));
 }
 
-// A change written to a file that holds a value Qt cannot load takes that value out of the file and keeps every other
-// value, however the write comes about: at the store's end, by sync(), from the event loop, or by a removal in the
-// section of that value (Qt decodes the section to remove a key). Qt would throw std::bad_alloc out of the write.
-TEST_F(SettingsStore, AWriteTakesOutOnlyTheValuesThatCannotBeLoaded)
+// A change written to a file that holds such a value keeps it and every other value, however the write comes about:
+// at the store's end, by sync(), from the event loop, or by a removal in the section of that value. Qt's own reader
+// threw std::bad_alloc out of each of these writes.
+TEST_F(SettingsStore, AWriteKeepsTheUndecodedValues)
 {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
@@ -763,61 +784,177 @@ TEST_F(SettingsStore, AWriteTakesOutOnlyTheValuesThatCannotBeLoaded)
                 mode << std::oct << (info.st_mode & 07777);
                 return status + textOf(file) + names + mode.str() + "\n" + joined(log.lines());
             });
-            // The read before the write says so, and the write.
             std::string const logged = "3 settings: The settings file '" + file
-                + "' holds 1 value(s) that cannot be read: they count as not set.\n3 settings: The settings file '"
-                + file + "' held 1 value(s) that could not be read: they were taken out of it.\n";
+                + "' holds 1 value(s) that cannot be read: they count as not set.\n";
             std::string const before = c.write == BySync ? "status 0\n"
                 : c.write == ByTheEventLoop              ? "written by the event loop\n"
                                                          : "";
+            std::string const foo = std::string("Foo=") + kUnloadable + "\n";
             std::string const written = c.write == ByARemoval
-                ? "[General]\nLocaleId=1049\nLogLevel=3\nZed=after\n\n[Other]\nKey=kept\nNew=added\n"
-                : "[General]\nLocaleId=1049\nLogLevel=5\nNetProxyPort=8080\nZed=after\n\n[Other]\nNew=added\n";
+                ? "[General]\n" + foo + "LocaleId=1049\nLogLevel=3\nZed=after\n\n[Other]\nKey=kept\nNew=added\n"
+                : "[General]\n" + foo + "LocaleId=1049\nLogLevel=5\nNetProxyPort=8080\nZed=after\n\n[Other]\nNew=added\n";
             EXPECT_EQ(answer, before + "read 1049\n" + written + "Quorvane.conf 600\n" + logged);
         }
     }
 }
 
-// A file with a value Qt cannot load, in a folder its user may not write: the change cannot be written, which the
-// status tells, and the store neither ends the program nor waits; the file stays as it was and its other values still
-// read as stored.
-TEST_F(SettingsStore, AWriteThatCannotTakeOutTheValueFailsInTheStatus)
+// Two stores on one file, as the window holds one with its options waiting to be written while the proxy settings
+// open another: Qt keeps one copy of the file per process, so the second store's opening writes the first one's
+// changes, and Qt's reader then decoded every value, which ended the program at the options' OK. Both changes are
+// written, with every other value, wherever the undecoded value stands.
+TEST_F(SettingsStore, TwoStoresOnAFileWithAnUndecodedValue)
+{
+    std::string const bad = kUnloadable;
+    struct Case
+    {
+        char const* name;
+        std::string text;
+        std::string written;
+    } const cases[] = {
+        {"in [General]", fileWith("Foo", bad),
+            "[General]\nFoo=" + bad
+                + "\nLocaleId=1049\nLogLevel=5\nNetProxyPort=3128\nZed=after\n\n[Other]\nKey=kept\n"},
+        {"in a section of its own", fileWith("", "") + "\n[Bad]\nValue=" + bad + "\n",
+            "[General]\nFoo=text\nLocaleId=1049\nLogLevel=5\nNetProxyPort=3128\nZed=after\n\n[Bad]\nValue=" + bad
+                + "\n\n[Other]\nKey=kept\n"},
+    };
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    AppSettings::settingsDir(0, kThisProduct, true);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc) << c.text;
+        std::string const answer = inChild(false, [&] {
+            AppSettings first(kThisProduct);
+            first.setValue("LogLevel", 5);
+            {
+                AppSettings second(kThisProduct);
+                second.setValue("NetProxyPort", 3128);
+            }
+            first.sync();
+            return "status " + std::to_string(first.status()) + "\n" + textOf(file);
+        });
+        EXPECT_EQ(answer, "status 0\n" + c.written);
+    }
+}
+
+// A value that ends in a backslash (written "\\", as Qt writes a login such as CORP\), or a comment that ends in one,
+// just above an undecoded value: the value reads as Qt reads it and stays in the file unchanged after a write, and the
+// undecoded value stays undecoded. The line is not taken to go on past its end.
+TEST_F(SettingsStore, ABackslashAtTheEndOfALineAboveAnUndecodedValue)
+{
+    std::string const bad = kUnloadable;
+    struct Case
+    {
+        char const* name;
+        std::string text;
+    } const cases[] = {
+        {"value, LF", "[General]\nNetProxyLogin=CORP\\\\\nFoo=" + bad + "\nLogLevel=3\n"},
+        {"value, CR LF", "[General]\r\nNetProxyLogin=CORP\\\\\r\nFoo=" + bad + "\r\nLogLevel=3\r\n"},
+        {"comment", "[General]\nNetProxyLogin=CORP\\\\\n; a comment\\\nFoo=" + bad + "\nLogLevel=3\n"},
+    };
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    AppSettings::settingsDir(0, kThisProduct, true);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc | std::ios::binary) << c.text;
+        std::string const answer = inChild(false, [&] {
+            std::string read;
+            {
+                AppSettings settings(kThisProduct);
+                read = settings.value("NetProxyLogin").toString().toStdString() + " "
+                    + settings.value("Foo", "absent").toString().toStdString() + " "
+                    + settings.value("LogLevel").toString().toStdString() + "\n";
+                settings.setValue("LogLevel", 5);
+            }
+            return read + textOf(file);
+        });
+        EXPECT_EQ(answer, "CORP\\ absent 3\n[General]\nFoo=" + bad + "\nLogLevel=5\nNetProxyLogin=CORP\\\\\n");
+    }
+}
+
+// A write that fails (a folder its user may not write), then a new store in the same process: the failure shows in
+// the status, and the new store neither ends the program nor waits; it still sees the change that could not be
+// written, as QSettings does with any such change, and the file stays as it was. Qt's reader decoded the whole file
+// again for the new store, which ended the program; so did a write the old store could not take the value out for
+// (a list with an item in quotes over two lines).
+TEST_F(SettingsStore, AFailedWriteThenANewStoreInTheSameProcess)
 {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
     ASSERT_EQ(::chmod(base.path().toUtf8().constData(), 0755), 0);
     // The superuser writes whatever the folder's mode says: the row runs as an ordinary user.
     bool const asUser = qvtest::canSwitchUser();
-    std::string const home = rowHome(base, "home", asUser);
-    ASSERT_FALSE(home.empty());
-    std::string const file = settingsFileIn(home);
-    std::string const text = fileWith("Foo", kUnloadable);
-    std::string const answer = inChild(asUser, [&]() -> std::string {
-        ::setenv("HOME", home.c_str(), 1);
-        std::string const folder = AppSettings::settingsDir(0, kThisProduct, true);
-        std::ofstream(file) << text;
-        ::chmod(file.c_str(), 0600);
-        ::chmod(folder.c_str(), 0500);
-        std::string status;
+    std::string const value[] = {kUnloadable, std::string("a, \"b\nc\", ") + kUnloadable};
+    int row = 0;
+    for (std::string const& bad : value) {
+        SCOPED_TRACE(bad);
+        std::string const home = rowHome(base, "home" + std::to_string(row++), asUser);
+        ASSERT_FALSE(home.empty());
+        std::string const file = settingsFileIn(home);
+        std::string const text = fileWith("Foo", bad);
+        std::string const answer = inChild(asUser, [&]() -> std::string {
+            ::setenv("HOME", home.c_str(), 1);
+            std::string const folder = AppSettings::settingsDir(0, kThisProduct, true);
+            std::ofstream(file) << text;
+            ::chmod(file.c_str(), 0600);
+            ::chmod(folder.c_str(), 0500);
+            std::string status;
+            {
+                AppSettings settings(kThisProduct);
+                settings.setValue("LogLevel", 5);
+                settings.sync();
+                status = "status " + std::to_string(settings.status()) + "\n";
+            }
+            return status + readAll();
+        });
+        std::string withChange = readWithout("Foo");
+        withChange.replace(withChange.find("LogLevel 3"), 10, "LogLevel 5");
+        EXPECT_EQ(answer, "status " + std::to_string(QSettings::AccessError) + "\n" + withChange);
+        EXPECT_EQ(textOf(file), text);
+        EXPECT_EQ(inChild(asUser,
+                      [&] {
+                          ::setenv("HOME", home.c_str(), 1);
+                          return readAll();
+                      }),
+            readWithout("Foo"));
+        // Lets the test's folder go again.
+        ::chmod((home + "/.config/quorvane.example/Quorvane").c_str(), 0700);
+    }
+}
+
+// The file holds the enciphered proxy password: no read or write copies any of it anywhere but its own folder (the
+// temporary folder stays empty), and the folder holds the file alone once the store is done, after a write that
+// failed as well.
+TEST_F(SettingsStore, NothingIsMadeOutsideTheSettingsFolder)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    std::string const file = AppSettings::settingsFilePath(kThisProduct).toStdString();
+    std::string const folder = AppSettings::settingsDir(0, kThisProduct, true);
+    std::ofstream(file) << fileWith("Foo", kUnloadable) << "\n[Bad]\nList=a, \"b\nc\", " << kUnloadable << "\n";
+    std::string const answer = inChild(false, [&] {
+        ::setenv("TMPDIR", temporary.path().toUtf8().constData(), 1);
+        std::string seen;
         {
             AppSettings settings(kThisProduct);
+            settings.value("Foo");
+            settings.value("Bad/List");
             settings.setValue("LogLevel", 5);
-            settings.sync();
-            status = "status " + std::to_string(settings.status()) + "\n";
+            settings.remove("Other/Key");
+            // While the store is open, too.
+            seen = std::to_string(namesIn(temporary.path().toStdString()).size()) + " while open\n";
         }
-        return status + readAll();
+        readAll();
+        // A write that fails: a file where the store's folder would be.
+        ::setenv("HOME", (homePath() + "/elsewhere").c_str(), 1);
+        std::ofstream(homePath() + "/elsewhere");
+        AppSettings failing(kThisProduct);
+        failing.setValue("LogLevel", 6);
+        failing.sync();
+        return seen + "status " + std::to_string(failing.status()) + "\n";
     });
-    // The program goes on seeing the change it could not write, as QSettings does with any such change.
-    std::string withChange = readWithout("Foo");
-    withChange.replace(withChange.find("LogLevel 3"), 10, "LogLevel 5");
-    EXPECT_EQ(answer, "status " + std::to_string(QSettings::AccessError) + "\n" + withChange);
-    EXPECT_EQ(textOf(file), text);
-    EXPECT_EQ(inChild(asUser,
-                  [&] {
-                      ::setenv("HOME", home.c_str(), 1);
-                      return readAll();
-                  }),
-        readWithout("Foo"));
-    // Lets the test's folder go again.
-    ::chmod((home + "/.config/quorvane.example/Quorvane").c_str(), 0700);
+    EXPECT_EQ(answer, "0 while open\nstatus " + std::to_string(QSettings::AccessError) + "\n");
+    EXPECT_EQ(namesIn(temporary.path().toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Quorvane.conf"});
+    EXPECT_NE(textOf(file).find(std::string("Foo=") + kUnloadable + "\n"), std::string::npos);
 }

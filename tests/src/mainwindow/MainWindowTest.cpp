@@ -3106,6 +3106,66 @@ private slots:
         QVERIFY(window.isHidden());
     }
 
+    // A settings file holding values that Qt decodes through QDataStream, each of which ended the program when Qt
+    // decoded it (a list claiming 2^31 entries, an image-typed value, a list nested 100,000 deep), in [General] and in
+    // a section of their own: the window comes up, OK in the options saves, twice, and File > Exit ends the program
+    // as usual. The values stay in the file as they stood.
+    void optionsOkWithValuesQtWouldDecodeThroughAStream()
+    {
+        QByteArray deep = "@Variant(";
+        for (int i = 0; i < 100000; ++i)
+            deep += R"(\0\0\0\t\0\0\0\x1)";
+        deep += R"(\0\0\0\t\0\0\0\0))";
+        QByteArray const claims = R"(@Variant(\0\0\0\t\x7f\xff\xff\xff))";
+        QByteArray const image = R"(@Variant(\0\0\0\x41\0\0\0\0))";
+        QByteArray const text = "[General]\nFoo=" + claims + "\nImage=" + image + "\nNetProxyLogin=CORP\\\\\nUseSalt=false\n\n"
+            + "[Odd]\nDeep=" + deep + "\nList=a, " + claims + "\n";
+        CAppSettings::settingsDir(0, CAppSettings::kProductId, true);
+        {
+            QFile file(CAppSettings().fileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(text), qint64(text.size()));
+        }
+
+        CTestWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.netProxy().login, std::string("CORP\\"));
+        for (bool const salt : {true, false}) {
+            CDialogScript ok{[](QDialog& dialog) {
+                toggle(child<QCheckBox>(dialog, "checkBoxUseSalt"));
+                clickOk(dialog);
+            }};
+            window.ui().actionTools_Options->trigger();
+            QVERIFY(ok.done());
+            QCOMPARE(CAppSettings().value(thisapp::kKeyUseSalt).toBool(), salt);
+        }
+        QByteArray const saved = [] {
+            QFile file(CAppSettings().fileName());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QList<QByteArray> const keptLines{"\nFoo=" + claims + "\n", "\nImage=" + image + "\n",
+            QByteArray("\nNetProxyLogin=CORP\\\\\n"), "\n[Odd]\nDeep=" + deep + "\nList=a, " + claims + "\n"};
+        for (QByteArray const& kept : keptLines)
+            QVERIFY2(saved.contains(kept), kept.left(60).constData());
+        QCOMPARE(CAppSettings().value("Foo", "absent").toString(), QString("absent"));
+
+        // The keyboard back to the window once the dialog has gone, as the window manager gives it.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTimer::singleShot(0, &window, [&] {
+            QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(window.ui().menuFile->isVisible());
+            QTest::keyClick(window.ui().menuFile, Qt::Key_E);
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(window.isHidden());
+    }
+
     void menusOpenWithAltAndTheirLetter()
     {
         CTestWindow window;

@@ -1,0 +1,265 @@
+#include "settings/IniFormat.h"
+
+#include "logger/LogLevel.h"
+#include "logger/LogRec.h"
+#include "logger/LogSender.h"
+#include "settings/IniText.h"
+#include "settings/IniValues.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTextCodec>
+#include <QVector>
+
+#include <string>
+#include <utility>
+
+namespace nimbral::settings::ini {
+
+namespace {
+
+bool isBlank(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+bool isLineEnd(char ch)
+{
+    return ch == '\n' || ch == '\r';
+}
+
+bool endsOrStartsSomething(char ch)
+{
+    return isLineEnd(ch) || ch == '=' || ch == '\\' || ch == '"' || ch == ';';
+}
+
+// One logical line of the text: a section's name or a key's entry, without its comment.
+struct SLine
+{
+    int start = 0;
+    int length = 0;
+    // Where its first '=' outside quotes stands; -1 for none.
+    int equals = -1;
+
+    int end() const { return start + length; }
+};
+
+// The next line from pos on, split as Qt splits its INI files: blank lines and ';' comment lines are passed over; a
+// line goes on past a line end that is escaped or in quotes; a ';' outside quotes ends it. False at the end.
+bool nextLine(QByteArray const& text, int& pos, SLine& line)
+{
+    int const size = text.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    int start = pos;
+    while (start < size && isBlank(text.at(start)))
+        ++start;
+    int i = start;
+    while (i < size) {
+        char const ch = text.at(i);
+        ++i;
+        if (!endsOrStartsSomething(ch))
+            continue;
+        if (ch == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (isLineEnd(ch)) {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            // The escaped character is taken whatever it is; an escaped CR LF or LF CR counts as one line end.
+            if (i < size) {
+                char const escaped = text.at(i++);
+                if (i < size) {
+                    char const next = text.at(i);
+                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (i == start + 1) {
+            // A comment line: passed over with the blanks after it.
+            while (i < size && !isLineEnd(text.at(i)))
+                ++i;
+            while (i < size && isBlank(text.at(i)))
+                ++i;
+            start = i;
+        } else if (!inQuotes) {
+            // A comment after an entry ends the entry; the next call passes over the comment.
+            --i;
+            break;
+        }
+    }
+    pos = i;
+    line.start = start;
+    line.length = i - start;
+    return line.length > 0;
+}
+
+// The keys that follow a section line stand under this prefix: none for [General], the unescaped name and a '/'
+// otherwise ("[%General]" for a group named General).
+QString sectionPrefix(QByteArray const& text, SLine const& line)
+{
+    int const close = text.indexOf(']', line.start);
+    bool const closed = close != -1 && close < line.end();
+    QByteArray const name = text.mid(line.start + 1, closed ? close - line.start - 1 : line.length - 1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    QString prefix;
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        prefix = QString::fromLatin1(name.mid(1));
+    else
+        appendUnescapedKey(name, 0, name.size(), prefix);
+    return prefix + QLatin1Char('/');
+}
+
+// The value of one entry; undecoded where Qt would decode it through QDataStream.
+QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
+{
+    QString single;
+    QStringList list;
+    bool const isList = readEscapedValue(text, from, to, codec, single, list);
+    std::optional<QVariant> value = isList ? valueOfList(list) : valueOfText(single);
+    if (value)
+        return *value;
+    return QVariant::fromValue(SUndecodedValue{text.mid(from, to - from)});
+}
+
+void appendValue(QVariant const& value, QByteArray& out)
+{
+    if (isUndecoded(value)) {
+        out += value.value<SUndecodedValue>().text;
+        return;
+    }
+    // A one-item variant list is written as a single value, as Qt does (its items as a list would read back as text).
+    bool const asList = value.userType() == QMetaType::QStringList
+        || (value.userType() == QMetaType::QVariantList && value.toList().size() != 1);
+    if (!asList) {
+        appendEscapedString(textOfValue(value), out);
+        return;
+    }
+    QVariantList const items = value.toList();
+    // An empty list is written as an invalid value: nothing else tells it from a list holding one empty text.
+    if (items.isEmpty()) {
+        out += "@Invalid()";
+        return;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        appendEscapedString(textOfValue(items.at(i)), out);
+    }
+}
+
+void warnOfUndecoded(QIODevice const& device, int count)
+{
+    auto* sender = logger::internal::LogSender<char>::instance();
+    if (!sender->isEnabled(logger::Warning))
+        return;
+    auto const* file = qobject_cast<QFile const*>(&device);
+    std::string const path = file ? QFile::encodeName(file->fileName()).toStdString() : std::string();
+    logger::internal::LogRec<char> rec(sender, logger::Warning, "settings");
+    rec << "The settings file '" << path << "' holds " << std::to_string(count)
+        << " value(s) that cannot be read: they count as not set.";
+}
+
+bool readDevice(QIODevice& device, QSettings::SettingsMap& map)
+{
+    SIniRead read = readText(device.readAll());
+    if (read.undecoded > 0)
+        warnOfUndecoded(device, read.undecoded);
+    map = std::move(read.values);
+    // Lines Qt would call malformed are passed over: a file is never refused, so a change can always be written.
+    return true;
+}
+
+bool writeDevice(QIODevice& device, QSettings::SettingsMap const& map)
+{
+    QByteArray const text = writtenText(map);
+    return device.write(text) == text.size();
+}
+
+} // namespace
+
+SIniRead readText(QByteArray const& text)
+{
+    SIniRead read;
+    int pos = 0;
+    QTextCodec* codec = nullptr;
+    if (text.startsWith("\xef\xbb\xbf")) {
+        codec = QTextCodec::codecForName("UTF-8");
+        pos = 3;
+    }
+    QString prefix;
+    SLine line;
+    while (nextLine(text, pos, line)) {
+        if (text.at(line.start) == '[') {
+            prefix = sectionPrefix(text, line);
+            continue;
+        }
+        if (line.equals == -1)
+            continue;
+        int keyEnd = line.equals;
+        while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+            --keyEnd;
+        QString key = prefix;
+        appendUnescapedKey(text, line.start, keyEnd, key);
+        read.values.insert(key, entryValue(text, line.equals + 1, line.end(), codec));
+    }
+    for (QVariant const& value : qAsConst(read.values)) {
+        if (isUndecoded(value))
+            ++read.undecoded;
+    }
+    return read;
+}
+
+QByteArray writtenText(QSettings::SettingsMap const& values)
+{
+    // The keys of a section, in order of their names: the map is ordered by full key, and a section's keys share
+    // its prefix.
+    QMap<QString, QVector<std::pair<QString, QVariant>>> sections;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        int const slash = it.key().indexOf(QLatin1Char('/'));
+        QString const section = slash == -1 ? QString() : it.key().left(slash);
+        sections[section].append({slash == -1 ? it.key() : it.key().mid(slash + 1), it.value()});
+    }
+    QByteArray out;
+    bool first = true;
+    for (auto section = sections.constBegin(); section != sections.constEnd(); ++section) {
+        QByteArray name;
+        appendEscapedKey(section.key(), name);
+        if (!first)
+            out += '\n';
+        first = false;
+        if (name.isEmpty())
+            out += "[General]";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            out += "[%General]";
+        else
+            out += '[' + name + ']';
+        out += '\n';
+        for (auto const& entry : section.value()) {
+            appendEscapedKey(entry.first, out);
+            out += '=';
+            appendValue(entry.second, out);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+QSettings::Format format()
+{
+    static QSettings::Format const registered = [] {
+        qRegisterMetaType<SUndecodedValue>();
+        return QSettings::registerFormat(QStringLiteral("conf"), &readDevice, &writeDevice, Qt::CaseSensitive);
+    }();
+    return registered;
+}
+
+} // namespace nimbral::settings::ini

@@ -1,0 +1,350 @@
+// The settings store reads and writes its file with a reader and writer of its own; Qt's own INI format
+// (QSettings::IniFormat) is the oracle: the store must write the very text Qt writes, and read every text as Qt reads
+// it, but for the values Qt decodes through QDataStream.
+#include "settings/IniFormat.h"
+#include "settings/AppSettings.h"
+#include "settings/IniValues.h"
+#include "tables/SettingsKeys.h"
+#include "web/ProxySettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using nimbral::AppSettings;
+namespace ini = nimbral::settings::ini;
+
+namespace {
+
+constexpr unsigned long kThisProduct = 10;
+
+QByteArray textOf(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+void writeText(QString const& path, QByteArray const& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text), text.size());
+}
+
+// A value as a line of text: its type's name and how QDebug shows it, which tells QString("1") from 1 and a string
+// list from a variant list.
+std::string shown(QVariant const& value)
+{
+    QString text;
+    QDebug(&text) << value;
+    return text.toStdString();
+}
+
+// Every key of a store and its value, one line each, in the order the store lists them.
+std::string contentsOf(QSettings const& settings)
+{
+    std::string text;
+    for (QString const& key : settings.allKeys())
+        text += key.toStdString() + " -> " + shown(settings.value(key)) + "\n";
+    return text;
+}
+
+std::string contentsOf(AppSettings const& settings)
+{
+    std::string text;
+    for (QString const& key : settings.allKeys())
+        text += key.toStdString() + " -> " + shown(settings.value(key)) + "\n";
+    return text;
+}
+
+class IniFormat : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    // A new file name for each use: QSettings keeps what it read of a file by its name for the whole process.
+    QString newFile() { return m_folder.filePath(QStringLiteral("file-%1.conf").arg(m_files++)); }
+
+    // What Qt's own INI format writes for these values into a new file.
+    QByteArray writtenByQt(std::vector<std::pair<QString, QVariant>> const& values)
+    {
+        QString const file = newFile();
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            for (auto const& value : values)
+                settings.setValue(value.first, value.second);
+        }
+        return textOf(file);
+    }
+
+    // What the store writes for them into a new file.
+    QByteArray writtenByTheStore(std::vector<std::pair<QString, QVariant>> const& values)
+    {
+        QString const file = newFile();
+        {
+            AppSettings settings(file, kThisProduct);
+            for (auto const& value : values)
+                settings.setValue(value.first, value.second);
+        }
+        return textOf(file);
+    }
+
+    std::string readByQt(QByteArray const& text)
+    {
+        QString const file = newFile();
+        writeText(file, text);
+        return contentsOf(QSettings(file, QSettings::IniFormat));
+    }
+
+    std::string readByTheStore(QByteArray const& text)
+    {
+        QString const file = newFile();
+        writeText(file, text);
+        return contentsOf(AppSettings(file, kThisProduct));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    int m_files = 0;
+};
+
+struct SWriteCase
+{
+    char const* name;
+    QString key;
+    QVariant value;
+};
+
+std::vector<SWriteCase> writeCases()
+{
+    return {
+        {"true", "Flag", true},
+        {"false", "Flag", false},
+        {"zero", "Number", 0},
+        {"negative", "Number", -5},
+        {"largest int", "Number", 2147483647},
+        {"unsigned", "Number", 4000000000u},
+        {"long long", "Number", QVariant::fromValue<qlonglong>(-9000000000LL)},
+        {"unsigned long long", "LocaleId", QVariant::fromValue<qulonglong>(1033)},
+        {"double", "Number", 3.25},
+        {"large double", "Number", 1e100},
+        {"empty text", "Text", QString()},
+        {"a space at the start", "Text", " lead"},
+        {"a space at the end", "Text", "trail "},
+        {"only spaces", "Text", "   "},
+        {"a tab at the end", "Text", "tab\t"},
+        {"quotes", "Text", "say \"hi\""},
+        {"a comma", "Text", "a,b"},
+        {"a semicolon", "Text", "a;b"},
+        {"an equals sign", "Text", "a=b"},
+        {"a backslash at the end", "NetProxyLogin", "CORP\\"},
+        {"two backslashes", "Text", "\\\\server\\share"},
+        {"a line break", "Text", "line\nbreak"},
+        {"CR LF", "Text", "line\r\nbreak"},
+        {"control characters", "Text", QString::fromLatin1("\a\b\f\v\x01\x1f\x7f")},
+        {"a hex digit after an escape", "Text",
+            QString::fromUtf8("\x01"
+                              "a\xc3\xa9"
+                              "1F")},
+        {"a NUL", "Text", QString::fromLatin1("nul\0x", 5)},
+        {"a NUL then a digit", "Text",
+            QString::fromLatin1("\0"
+                                "7",
+                2)},
+        {"Latin-1 text", "Text",
+            QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                              "e")},
+        {"non-Latin text", "Text", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")},
+        {"text beyond 16 bits", "Text", QString::fromUtf8("\xf0\x9f\x98\x80")},
+        {"a leading @", "Text", "@ByteArray(x)"},
+        {"a doubled @", "Text", "@@"},
+        {"a path", "OutputDirPath", "/home/user/My Files/out"},
+        {"byte array", "Bytes", QByteArray("bin\0\xff\x80 ,;=\"\\", 12)},
+        {"empty byte array", "Bytes", QByteArray()},
+        {"string list", "List", QStringList{"a", "b c", " d "}},
+        {"string list with commas and quotes", "List", QStringList{"a,b", "\"q\"", "x;y"}},
+        {"empty string list", "List", QStringList{}},
+        {"one-item string list", "List", QStringList{"one"}},
+        {"variant list", "List", QVariantList{1, "x", true, QByteArray("z")}},
+        {"one-item variant list", "List", QVariantList{QByteArray("z")}},
+        {"list with a leading @", "List", QStringList{"@a", "b"}},
+        {"invalid", "Nothing", QVariant()},
+        {"rectangle", "Geometry", QRect(1, -2, 30, 40)},
+        {"size", "Geometry", QSize(5, 6)},
+        {"point", "Geometry", QPoint(-7, 8)},
+        {"date", "When", QDate(2026, 12, 16)},
+        {"date and time", "When", QDateTime(QDate(2026, 12, 16), QTime(8, 30), Qt::UTC)},
+        {"key with a space", "with space", "v"},
+        {"key in a group", "Gruppe/Schl\u00fcssel", "v"},
+        {"key two groups deep", "a/b/c", "v"},
+        {"group named General", "General/x", "v"},
+        {"group named general", "general/y", "v"},
+        {"non-ASCII key",
+            QString::fromUtf8("\xc3\x9c"
+                              "n\xc3\xaf"
+                              "code"),
+            "v"},
+        {"non-Latin key", QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"), "v"},
+        {"key with dots, dash and underscore", "dots.and-dash_", "v"},
+        {"key with a percent sign", "100%", "v"},
+        {"key with an equals sign and a semicolon", "a=b;c", "v"},
+    };
+}
+
+} // namespace
+
+// Each value and key, alone in a new file: the store writes what Qt writes, byte for byte.
+TEST_F(IniFormat, TheStoreWritesWhatQtWrites)
+{
+    for (SWriteCase const& c : writeCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<QString, QVariant>> const values{{c.key, c.value}};
+        EXPECT_EQ(writtenByTheStore(values).toStdString(), writtenByQt(values).toStdString());
+    }
+}
+
+// All of them in one file: the sections and the keys in each come in Qt's order.
+TEST_F(IniFormat, TheStoreWritesAWholeFileAsQtDoes)
+{
+    std::vector<std::pair<QString, QVariant>> values;
+    int n = 0;
+    for (SWriteCase const& c : writeCases())
+        values.emplace_back(c.key + QString::number(n++), c.value);
+    EXPECT_EQ(writtenByTheStore(values).toStdString(), writtenByQt(values).toStdString());
+}
+
+// Every text reads as Qt reads it (but for the values Qt decodes through QDataStream, which have rows of their own).
+TEST_F(IniFormat, TheStoreReadsWhatQtReads)
+{
+    struct Case
+    {
+        char const* name;
+        QByteArray text;
+    } const cases[] = {
+        {"empty", ""},
+        {"blank lines only", "\n  \n\t\r\n"},
+        {"plain", "[General]\nA=1\nB=text\n"},
+        {"no section line", "A=1\nB=two words\n"},
+        {"blanks around", "  A  =  spaced value  \t\nB=\"  quoted  \"\nC=\t\n"},
+        {"lists", "A=a, b , c\nB=\"a,b\"\nC=a\\,b\nD=, \nE=a,\nF=\"x\" , \"y\"\n"},
+        {"lists with @ items", "A=@Invalid(), x\nB=@@a, b\nC=@ByteArray(x), y\nD=@String(s), @Size(1 2)\n"},
+        {"CR LF", "[General]\r\nA=1\r\nB=two\r\n\r\n[S]\r\nC=3\r\n"},
+        {"CR alone", "A=1\rB=2\r"},
+        {"byte order mark", "\xef\xbb\xbf[General]\nA=gr\xc3\xbc\xc3\x9f\nB=\\x263a\n"},
+        {"Latin-1 without a mark", "A=gr\xc3\xbc\xfc\n"},
+        {"comments", "; comment\nA=1 ; after\n;B=2\n  ; indented\nC=3;\nD=\"in ; quotes\"\n"},
+        {"a comment ending in a backslash above a value", ";comment\\\nA=1\nB=2\n"},
+        {"a value ending in an escaped backslash", "Login=CORP\\\\\nNext=1\n"},
+        {"a value ending in an escaped backslash, CR LF", "Login=CORP\\\\\r\nNext=1\r\n"},
+        {"continued lines", "A=first\\\nsecond\nB=x\\\r\ny\nC=p\\\n\rq\nD=1\n"},
+        {"quoted over two lines", "A=\"two\nlines\"\nB=1\n"},
+        {"one-letter escapes", "A=\\a\\b\\f\\n\\r\\t\\v\\\"\\?\\'\\\\\nB=\\q\\,x\n"},
+        {"hex escapes", "A=\\x41\\x4a\\x263a\nB=\\x\nC=\\xg\nD=\\x12345\nE=\\x41 \nF=x\\x20\n"},
+        {"octal escapes", "A=\\101\\0\\7777\nB=\\08\n"},
+        {"escape at the end", "A=x\\"},
+        {"escaped blank at the end", "A=x \\t \nB=y\\x20 \n"},
+        {"sections", "[S]\nA=1\n[%General]\nB=2\n[general]\nC=3\n[a%20b]\nD=4\n[x\\y]\nE=5\n[S]\nA=6\n"},
+        {"section with text after it", "[S] trailing\nA=1\n[ T ]\nB=2\n"},
+        {"a NUL in a section's name", QByteArray("[General\0x]\nA=1\n[%general\0]\nB=2\n", 26)},
+        {"an unclosed section", "[Open\nA=1\n[]\nB=2\n"},
+        {"escaped keys", "a%20b=1\nk\\sub=2\n%U00E9=3\n%zz=4\n%=5\nx%4=6\n%U12=7\n%41%42=8\n"},
+        {"@ forms",
+            "A=@ByteArray(abc)\nB=@String(x)\nC=@Invalid()\nD=@@at\nE=@Rect(1 2 3 4)\nF=@Size(5 6)\n"
+            "G=@Point(7 8)\nH=@Rect(1 2)\nI=@unknown\nJ=@ByteArray(open\nK=@Size(1  2)\nL=@\n"},
+        {"escaped @", "A=\\x40ByteArray(x)\nB=\"@Invalid()\"\n"},
+        {"lines without an equals sign", "garbage\nA=1\n=empty key\n  \t\nB\t=\t2\t\n"},
+        {"a key twice", "A=1\nA=2\n[S]\nB=1\n[T]\nC=1\n[S]\nB=2\n"},
+        {"an open quote", "A=\"open\nB=1\n"},
+        {"equals sign in the value", "A=b=c\nB=\"=\"\n"},
+        {"tabs", "A=\tx\t\nB=\"\tx\t\"\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readByTheStore(c.text), readByQt(c.text));
+    }
+}
+
+// Every key the program writes, with the values it writes: a file written by Qt's own format (as the build before this
+// one wrote it) reads the same through the store, and what the store writes reads the same through Qt.
+TEST_F(IniFormat, TheProgramsKeysMakeTheRoundTrip)
+{
+    std::vector<std::pair<QString, QVariant>> values;
+    for (QString const& key :
+        {thisapp::kKeyShowConfirmDialog, thisapp::kKeyIntegrateToShellContextMenu, thisapp::kKeyUseLogFile,
+            thisapp::kKeyUseDefaultAlgorithmAtStarting, thisapp::kKeyUseSalt, thisapp::kKeyRewriteOutputFile,
+            thisapp::kKeyShowAdvancedPasswordOptions, thisapp::kKeyShowPassword, thisapp::kKeyUseConfirmPassword,
+            thisapp::kKeyUseDefaultOutputDir, thisapp::kKeyUseOutputFileAutogenerator, thisapp::kKeyAddToSendMenu,
+            thisapp::kKeyDeleteSourceFileAfterEncryption, thisapp::kKeyConfirmDeleteSourceFileAfterEncryption,
+            thisapp::kKeyEncFileNameAddExt, thisapp::kKeyEncFileNameAddSuffix, thisapp::kKeyEncFileNameAddPrefix,
+            thisapp::kKeyEncFileNameAddDate, thisapp::kKeyDecFileNameAddExt, thisapp::kKeyDecFileNameAddSuffix,
+            thisapp::kKeyDecFileNameAddPrefix, thisapp::kKeyDecFileNameAddDate})
+        values.emplace_back(key, values.size() % 2 == 0);
+    values.emplace_back(thisapp::kKeyLogLevel, 6);
+    values.emplace_back(thisapp::kKeyDefaultCryptoLibrary, 1);
+    values.emplace_back(thisapp::kKeyDefaultCryptoAlgorithm, 252);
+    values.emplace_back(thisapp::kKeyLocaleId, QVariant::fromValue<qulonglong>(1049));
+    values.emplace_back(thisapp::kKeyOutputDirPath, QString::fromUtf8("/home/j\xc3\xbcrgen/ Out, \"x\"; y=z \\"));
+    values.emplace_back(thisapp::kKeyEncFileNameExt, "enc");
+    values.emplace_back(thisapp::kKeyEncFileNameSuffix, " _sealed ");
+    values.emplace_back(thisapp::kKeyEncFileNamePrefix, "@x");
+    values.emplace_back(thisapp::kKeyDecFileNameExt, "");
+    values.emplace_back(thisapp::kKeyDecFileNameSuffix, QString::fromUtf8("\xe6\x97\xa5"));
+    values.emplace_back(thisapp::kKeyDecFileNamePrefix, "a\nb");
+    values.emplace_back(nimbral::web::kKeyNetProxyServer, "http://proxy.local:3128");
+    values.emplace_back(nimbral::web::kKeyNetProxyLogin, "CORP\\");
+    values.emplace_back(nimbral::web::kKeyNetProxyPassword, "0a1b2c3d4e5f");
+    values.emplace_back(nimbral::web::kKeyNetProxyPort, 3128);
+    values.emplace_back(nimbral::web::kKeyNetProxyType, 0);
+    values.emplace_back(nimbral::web::kKeyNetProxySelectType, 2);
+
+    QByteArray const byQt = writtenByQt(values);
+    QByteArray const byTheStore = writtenByTheStore(values);
+    EXPECT_EQ(byTheStore.toStdString(), byQt.toStdString());
+    std::string const readBack = readByQt(byQt);
+    EXPECT_EQ(readByTheStore(byQt), readBack);
+    EXPECT_EQ(readByQt(byTheStore), readBack);
+    // And each value comes back as the program reads it.
+    QString const file = newFile();
+    writeText(file, byQt);
+    AppSettings const settings(file, kThisProduct);
+    for (auto const& value : values) {
+        SCOPED_TRACE(value.first.toStdString());
+        EXPECT_EQ(settings.value(value.first).toString(), value.second.toString());
+    }
+}
+
+// A value Qt would decode through QDataStream is never decoded: it reads as not set, whatever it holds, and a write
+// puts it back as it stood.
+TEST_F(IniFormat, ValuesQtDecodesThroughAStreamAreKeptUndecoded)
+{
+    QByteArray const text = "[General]\nA=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nB=x, @DateTime(junk)\n"
+                            "C=\"@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\"  \nD=\\x40Variant(q)\nE=kept\n\n"
+                            "[S]\nF=@Variant()\n";
+    ini::SIniRead const read = ini::readText(text);
+    EXPECT_EQ(read.undecoded, 5);
+    std::vector<std::string> undecoded;
+    for (auto it = read.values.constBegin(); it != read.values.constEnd(); ++it) {
+        if (ini::isUndecoded(*it))
+            undecoded.push_back(it.key().toStdString() + "=" + it->value<ini::SUndecodedValue>().text.toStdString());
+    }
+    EXPECT_EQ(undecoded,
+        (std::vector<std::string>{"A=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)", "B=x, @DateTime(junk)",
+            "C=\"@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\"  ", "D=\\x40Variant(q)", "S/F=@Variant()"}));
+    // Written back as they stood, the rest as Qt writes it.
+    EXPECT_EQ(ini::writtenText(read.values).toStdString(),
+        "[General]\nA=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nB=x, @DateTime(junk)\n"
+        "C=\"@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\"  \nD=\\x40Variant(q)\nE=kept\n\n[S]\nF=@Variant()\n");
+    // An '@Variant(' that does not end in ')' is plain text to Qt, and to the store.
+    EXPECT_EQ(ini::readText("A=@Variant(open\n").undecoded, 0);
+}
