@@ -118,6 +118,18 @@ QString sectionPrefix(QByteArray const& text, SLine const& line)
     return prefix + QLatin1Char('/');
 }
 
+// An entry's text as it can stand before a line end: a backslash at the very end of the file escapes nothing and
+// stands for nothing, but before the line end a write puts after it, it would join the next entry to this one.
+QByteArray withoutDanglingBackslash(QByteArray text)
+{
+    int i = 0;
+    while (i < text.size() - 1)
+        i += text.at(i) == '\\' ? 2 : 1;
+    if (i == text.size() - 1 && text.at(i) == '\\')
+        text.chop(1);
+    return text;
+}
+
 // The value of one entry; undecoded where Qt would decode it through QDataStream.
 QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
 {
@@ -127,7 +139,7 @@ QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
     std::optional<QVariant> value = isList ? valueOfList(list) : valueOfText(single);
     if (value)
         return *value;
-    return QVariant::fromValue(SUndecodedValue{text.mid(from, to - from)});
+    return QVariant::fromValue(SUndecodedValue{withoutDanglingBackslash(text.mid(from, to - from))});
 }
 
 void appendValue(QVariant const& value, QByteArray& out)

@@ -1,6 +1,6 @@
 // The settings file's reader and writer. Whatever the file holds:
 // - a text with no value left undecoded reads through the store as it reads through Qt's own INI format;
-// - what the writer writes reads back to what it wrote (a second write is the same text), and every undecoded value
+// - what the writer writes reads back to the same keys (a second write is the same text), and every undecoded value
 //   keeps its text.
 #include "FuzzSupport.h"
 
@@ -69,16 +69,29 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (first.undecoded == 0)
         compareWithQt(bytes);
 
-    QByteArray const written = ini::writtenText(first.values);
-    ini::SIniRead const second = ini::readText(written);
-    QV_FUZZ_CHECK(ini::writtenText(second.values) == written);
-    QV_FUZZ_CHECK(second.undecoded == first.undecoded);
+    // The round trip holds for the keys a program can ask for: QSettings takes every key it is given to a form without
+    // an empty part, and one that ends in '/' cannot be written in Qt's format either (its escape takes the '=').
+    QSettings::SettingsMap addressable;
     for (auto it = first.values.constBegin(); it != first.values.constEnd(); ++it) {
+        QString const& key = it.key();
+        if (!key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
+            && !key.contains(QLatin1String("//")))
+            addressable.insert(key, *it);
+    }
+    QByteArray const written = ini::writtenText(addressable);
+    ini::SIniRead const second = ini::readText(written);
+    QByteArray const rewritten = ini::writtenText(second.values);
+    if (rewritten != written)
+        std::fprintf(stderr, "written:\n%s\nwritten again:\n%s\n", written.toPercentEncoding(" \n").constData(),
+            rewritten.toPercentEncoding(" \n").constData());
+    QV_FUZZ_CHECK(rewritten == written);
+    QV_FUZZ_CHECK(second.values.keys() == addressable.keys());
+    for (auto it = addressable.constBegin(); it != addressable.constEnd(); ++it) {
         if (!ini::isUndecoded(*it))
             continue;
-        auto const again = second.values.constFind(it.key());
-        QV_FUZZ_CHECK(again != second.values.constEnd() && ini::isUndecoded(*again));
-        QV_FUZZ_CHECK(again->value<ini::SUndecodedValue>().text == it->value<ini::SUndecodedValue>().text);
+        QVariant const again = second.values.value(it.key());
+        QV_FUZZ_CHECK(ini::isUndecoded(again));
+        QV_FUZZ_CHECK(again.value<ini::SUndecodedValue>().text == it->value<ini::SUndecodedValue>().text);
     }
     return 0;
 }

@@ -603,7 +603,6 @@ std::string readWithout(std::string const& key)
 
 } // namespace
 
-
 // A value Qt would decode through QDataStream counts as not set, and every other value, of its section or another,
 // reads as stored; reading writes nothing. Read before any application object exists, as the program reads the
 // language at its start: Qt's decoder ended the program there (std::bad_alloc, an abort, a stack overflow).
@@ -792,7 +791,8 @@ TEST_F(SettingsStore, AWriteKeepsTheUndecodedValues)
             std::string const foo = std::string("Foo=") + kUnloadable + "\n";
             std::string const written = c.write == ByARemoval
                 ? "[General]\n" + foo + "LocaleId=1049\nLogLevel=3\nZed=after\n\n[Other]\nKey=kept\nNew=added\n"
-                : "[General]\n" + foo + "LocaleId=1049\nLogLevel=5\nNetProxyPort=8080\nZed=after\n\n[Other]\nNew=added\n";
+                : "[General]\n" + foo
+                    + "LocaleId=1049\nLogLevel=5\nNetProxyPort=8080\nZed=after\n\n[Other]\nNew=added\n";
             EXPECT_EQ(answer, before + "read 1049\n" + written + "Quorvane.conf 600\n" + logged);
         }
     }

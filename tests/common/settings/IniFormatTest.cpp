@@ -345,6 +345,10 @@ TEST_F(IniFormat, ValuesQtDecodesThroughAStreamAreKeptUndecoded)
     EXPECT_EQ(ini::writtenText(read.values).toStdString(),
         "[General]\nA=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nB=x, @DateTime(junk)\n"
         "C=\"@Variant(\\0\\0\\0\\x41\\0\\0\\0\\0)\"  \nD=\\x40Variant(q)\nE=kept\n\n[S]\nF=@Variant()\n");
+    // A backslash at the very end of the file stands for nothing: written back before a line end, it would join the
+    // next key to the value.
+    EXPECT_EQ(ini::writtenText(ini::readText("Z=1\nA=@Variant(x)\\").values).toStdString(),
+        "[General]\nA=@Variant(x)\nZ=1\n");
     // An '@Variant(' that does not end in ')' is plain text to Qt, and to the store.
     EXPECT_EQ(ini::readText("A=@Variant(open\n").undecoded, 0);
 }

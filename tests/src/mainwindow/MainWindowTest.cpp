@@ -3118,8 +3118,8 @@ private slots:
         deep += R"(\0\0\0\t\0\0\0\0))";
         QByteArray const claims = R"(@Variant(\0\0\0\t\x7f\xff\xff\xff))";
         QByteArray const image = R"(@Variant(\0\0\0\x41\0\0\0\0))";
-        QByteArray const text = "[General]\nFoo=" + claims + "\nImage=" + image + "\nNetProxyLogin=CORP\\\\\nUseSalt=false\n\n"
-            + "[Odd]\nDeep=" + deep + "\nList=a, " + claims + "\n";
+        QByteArray const text = "[General]\nFoo=" + claims + "\nImage=" + image
+            + "\nNetProxyLogin=CORP\\\\\nUseSalt=false\n\n" + "[Odd]\nDeep=" + deep + "\nList=a, " + claims + "\n";
         CAppSettings::settingsDir(0, CAppSettings::kProductId, true);
         {
             QFile file(CAppSettings().fileName());
