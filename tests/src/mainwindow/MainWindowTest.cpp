@@ -3089,21 +3089,7 @@ private slots:
         CTestWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        bool menuOpened = false;
-        QTimer::singleShot(0, &window, [&] {
-            QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
-            QTRY_VERIFY(window.ui().menuFile->isVisible());
-            menuOpened = true;
-            QTest::keyClick(window.ui().menuFile, Qt::Key_E);
-        });
-        // A window that stays open fails the test instead of holding it.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        deadline.start(30000);
-        QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(menuOpened);
-        QVERIFY(window.isHidden());
+        exitFromTheFileMenu(window);
     }
 
     // A settings file holding values that Qt decodes through QDataStream, each of which ended the program when Qt
@@ -3153,17 +3139,7 @@ private slots:
         // The keyboard back to the window once the dialog has gone, as the window manager gives it.
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTimer::singleShot(0, &window, [&] {
-            QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
-            QTRY_VERIFY(window.ui().menuFile->isVisible());
-            QTest::keyClick(window.ui().menuFile, Qt::Key_E);
-        });
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        deadline.start(30000);
-        QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(window.isHidden());
+        exitFromTheFileMenu(window);
     }
 
     void menusOpenWithAltAndTheirLetter()
@@ -3178,6 +3154,26 @@ private slots:
 
 private:
     QString path(QString const& name) const { return m_files->filePath(name); }
+
+    // Exit from the File menu, typed as a user does: the application's event loop returns 0 and the window is gone.
+    void exitFromTheFileMenu(CTestWindow& window)
+    {
+        bool menuOpened = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(window.ui().menuFile->isVisible());
+            menuOpened = true;
+            QTest::keyClick(window.ui().menuFile, Qt::Key_E);
+        });
+        // A window that stays open fails the test instead of holding it.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(30000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(menuOpened);
+        QVERIFY(window.isHidden());
+    }
 
     static void storeRewrite(bool rewrite) { CAppSettings().setValue(thisapp::kKeyRewriteOutputFile, rewrite); }
 
