@@ -1,5 +1,7 @@
 #include "settings/IniText.h"
 
+#include "io/HexDigit.h"
+
 #include <QTextCodec>
 
 #include <cstdint>
@@ -18,16 +20,7 @@ bool isKeyCharAsIs(char16_t ch)
 
 bool isHexDigit(char ch)
 {
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
-
-int hexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return ch - 'A' + 10;
+    return io::hexDigitValue(static_cast<unsigned char>(ch)) >= 0;
 }
 
 bool isOctalDigit(char ch)
@@ -196,7 +189,7 @@ private:
                 m_value += escapedChar(number);
                 return true;
             }
-            number = number * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(hexValue(ch));
+            number = number * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(io::hexDigitValue(ch));
             ++m_at;
         }
         m_value += escapedChar(number);
@@ -313,8 +306,7 @@ void appendEscapedString(QString const& value, QByteArray& out)
         if (ch == ';' || ch == ',' || ch == '=')
             needsQuotes = true;
         // A hex digit right after a \x escape would be read as part of its number.
-        if (escapeNextIfHexDigit
-            && ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
+        if (escapeNextIfHexDigit && ch < 0x80 && isHexDigit(static_cast<char>(ch))) {
             out += "\\x" + QByteArray::number(ch, 16);
             continue;
         }
