@@ -142,6 +142,52 @@ QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
     return QVariant::fromValue(SUndecodedValue{withoutDanglingBackslash(text.mid(from, to - from))});
 }
 
+// The text of each section by its key prefix, as Qt splits a file before it reads the entries: the lines from after
+// a section's line up to the next section's line, the parts of a section that stands more than once joined by a line
+// end. The text before the first section's line belongs to [General] and starts at the file's start: a byte order mark
+// (passed over in finding the sections from start on) then belongs to the first key of a file without a section line.
+QMap<QString, QByteArray> sectionTexts(QByteArray const& text, int start)
+{
+    QMap<QString, QByteArray> sections;
+    QString prefix;
+    int sectionStart = 0;
+    auto const addPart = [&](int end) {
+        QByteArray& part = sections[prefix];
+        if (!part.isEmpty())
+            part += '\n';
+        part += text.mid(sectionStart, end - sectionStart);
+    };
+    int pos = start;
+    SLine line;
+    while (nextLine(text, pos, line)) {
+        if (text.at(line.start) != '[')
+            continue;
+        addPart(line.start);
+        prefix = sectionPrefix(text, line);
+        sectionStart = pos;
+    }
+    addPart(text.size());
+    return sections;
+}
+
+// Reads the entries of one section's text into values, under the section's prefix. Lines without '=' count for
+// nothing.
+void readSection(QString const& prefix, QByteArray const& text, QTextCodec* codec, QSettings::SettingsMap& values)
+{
+    int pos = 0;
+    SLine line;
+    while (nextLine(text, pos, line)) {
+        if (line.equals == -1)
+            continue;
+        int keyEnd = line.equals;
+        while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+            --keyEnd;
+        QString key = prefix;
+        appendUnescapedKey(text, line.start, keyEnd, key);
+        values.insert(key, entryValue(text, line.equals + 1, line.end(), codec));
+    }
+}
+
 void appendValue(QVariant const& value, QByteArray& out)
 {
     if (isUndecoded(value)) {
@@ -200,29 +246,11 @@ bool writeDevice(QIODevice& device, QSettings::SettingsMap const& map)
 
 SIniRead readText(QByteArray const& text)
 {
+    QTextCodec* const codec = text.startsWith("\xef\xbb\xbf") ? QTextCodec::codecForName("UTF-8") : nullptr;
     SIniRead read;
-    int pos = 0;
-    QTextCodec* codec = nullptr;
-    if (text.startsWith("\xef\xbb\xbf")) {
-        codec = QTextCodec::codecForName("UTF-8");
-        pos = 3;
-    }
-    QString prefix;
-    SLine line;
-    while (nextLine(text, pos, line)) {
-        if (text.at(line.start) == '[') {
-            prefix = sectionPrefix(text, line);
-            continue;
-        }
-        if (line.equals == -1)
-            continue;
-        int keyEnd = line.equals;
-        while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-            --keyEnd;
-        QString key = prefix;
-        appendUnescapedKey(text, line.start, keyEnd, key);
-        read.values.insert(key, entryValue(text, line.equals + 1, line.end(), codec));
-    }
+    QMap<QString, QByteArray> const sections = sectionTexts(text, codec ? 3 : 0);
+    for (auto section = sections.constBegin(); section != sections.constEnd(); ++section)
+        readSection(section.key(), section.value(), codec, read.values);
     for (QVariant const& value : qAsConst(read.values)) {
         if (isUndecoded(value))
             ++read.undecoded;

@@ -22,8 +22,9 @@ struct SIniRead
 
 // The values of an INI text as Qt reads them: sections and [General] (a group named "General" written "[%General]"),
 // escaped keys, quoted values, escapes, values over several lines, comma lists, ';' comments, CR LF line ends, a UTF-8
-// byte order mark (values are then UTF-8 rather than Latin-1). A later entry of a key wins; lines without '=' count
-// for nothing.
+// byte order mark (values are then UTF-8 rather than Latin-1). Where a key stands more than once, the entry that Qt
+// reads last wins: sections in order of their names, [General] first, and in file order within one; lines without '='
+// count for nothing.
 SIniRead readText(QByteArray const& text);
 
 // The INI text Qt writes for these values: the sections in order of their names, [General] first, each key in order

@@ -272,8 +272,12 @@ void appendUnescapedKey(QByteArray const& text, int from, int to, QString& out)
             continue;
         }
         if (ch != '%' || i == to - 1) {
-            out += QLatin1Char(ch);
-            ++i;
+            // The plain run up to the next escape at once: most keys are plain.
+            int end = i + 1;
+            while (end < to && text.at(end) != '\\' && text.at(end) != '%')
+                ++end;
+            out += QLatin1String(text.constData() + i, end - i);
+            i = end;
             continue;
         }
         int digits = 2;

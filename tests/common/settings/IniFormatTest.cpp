@@ -265,6 +265,8 @@ TEST_F(IniFormat, TheStoreReadsWhatQtReads)
         {"escaped @", "A=\\x40ByteArray(x)\nB=\"@Invalid()\"\n"},
         {"lines without an equals sign", "garbage\nA=1\n=empty key\n  \t\nB\t=\t2\t\n"},
         {"a key twice", "A=1\nA=2\n[S]\nB=1\n[T]\nC=1\n[S]\nB=2\n"},
+        {"a key in [General] and in its own section", "[S]\nA=2\n[General]\nS\\A=1\nS\\B=3\n"},
+        {"a byte order mark before a key", "\xef\xbb\xbf" "A=1\n[S]\nB=\xc3\xa9\n"},
         {"an open quote", "A=\"open\nB=1\n"},
         {"equals sign in the value", "A=b=c\nB=\"=\"\n"},
         {"tabs", "A=\tx\t\nB=\"\tx\t\"\n"},
