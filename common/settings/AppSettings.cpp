@@ -3,12 +3,10 @@
 #include "file/PathUtils.h"
 #include "file/StringUtils.h"
 #include "io/UniqueFd.h"
-#include "logger/LogLevel.h"
-#include "logger/LogRec.h"
-#include "logger/LogSender.h"
 #include "settings/HomeDir.h"
 #include "settings/IniFormat.h"
 #include "settings/IniValues.h"
+#include "settings/SettingsWarning.h"
 #include "tables/ProductTable.h"
 
 #include <QFile>
@@ -22,21 +20,14 @@
 
 namespace nimbral {
 
+using settings::internal::warn;
+
 namespace {
 
 // The folder shared by all of the maker's products under ~/.config.
 std::string vendorFolder()
 {
     return str::lowerAscii(kMakerDomain);
-}
-
-void warn(std::string const& text)
-{
-    auto* sender = logger::internal::LogSender<char>::instance();
-    if (sender->isEnabled(logger::Warning)) {
-        logger::internal::LogRec<char> rec(sender, logger::Warning, "settings");
-        rec << text;
-    }
 }
 
 // The lock QSettings takes for a write is a QLockFile at the absolute path of the settings file with ".lock" added;

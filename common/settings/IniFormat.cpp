@@ -1,10 +1,8 @@
 #include "settings/IniFormat.h"
 
-#include "logger/LogLevel.h"
-#include "logger/LogRec.h"
-#include "logger/LogSender.h"
 #include "settings/IniText.h"
 #include "settings/IniValues.h"
+#include "settings/SettingsWarning.h"
 
 #include <QFile>
 #include <QMap>
@@ -216,14 +214,10 @@ void appendValue(QVariant const& value, QByteArray& out)
 
 void warnOfUndecoded(QIODevice const& device, int count)
 {
-    auto* sender = logger::internal::LogSender<char>::instance();
-    if (!sender->isEnabled(logger::Warning))
-        return;
     auto const* file = qobject_cast<QFile const*>(&device);
     std::string const path = file ? QFile::encodeName(file->fileName()).toStdString() : std::string();
-    logger::internal::LogRec<char> rec(sender, logger::Warning, "settings");
-    rec << "The settings file '" << path << "' holds " << std::to_string(count)
-        << " value(s) that cannot be read: they count as not set.";
+    internal::warn("The settings file '" + path + "' holds " + std::to_string(count)
+        + " value(s) that cannot be read: they count as not set.");
 }
 
 bool readDevice(QIODevice& device, QSettings::SettingsMap& map)
