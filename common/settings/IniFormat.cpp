@@ -26,7 +26,8 @@ bool isLineEnd(char ch)
     return ch == '\n' || ch == '\r';
 }
 
-bool endsOrStartsSomething(char ch)
+// The characters that end a line, or change where it ends or where its key ends.
+bool isLineSyntax(char ch)
 {
     return isLineEnd(ch) || ch == '=' || ch == '\\' || ch == '"' || ch == ';';
 }
@@ -56,7 +57,7 @@ bool nextLine(QByteArray const& text, int& pos, SLine& line)
     while (i < size) {
         char const ch = text.at(i);
         ++i;
-        if (!endsOrStartsSomething(ch))
+        if (!isLineSyntax(ch))
             continue;
         if (ch == '=') {
             if (!inQuotes && line.equals == -1)
