@@ -1062,7 +1062,11 @@ TEST_P(OthersChange, AnOutputThatDoesNotHoldTheNewContentsIsNotCalledWhole)
     useHooks({false, nullptr, changeAtItsStep, nullptr});
     JobCallback callback;
 
+    // A read-back that never ended on a file shorter than the new contents would hold the whole run until its time
+    // limit: the alarm's default action ends the program long before (the job takes about a second).
+    ::alarm(120);
     Result2 const result = encrypt(job(in, out), &callback);
+    ::alarm(0);
     useHooks({});
 
     EXPECT_EQ(result.isSet() ? text(result) : std::string(), c.expected);
