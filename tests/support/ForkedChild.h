@@ -2,7 +2,8 @@
 
 // Running part of a test in a forked child: as another user (CI runs as root, users do not, so a case that depends
 // on who runs it runs both ways), or in namespaces of its own. The child answers with a text through a pipe; the
-// parent waits at most a deadline, so a child that hangs fails its test instead of holding the whole run.
+// parent waits at most a deadline, so a child that hangs fails its test instead of holding the whole run. Every child
+// ends with the process that forked it (endWithParent), so that none outlives its test.
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,17 @@ constexpr gid_t kUnprivilegedGid = 65534;
 // A second ordinary user, for cases of two users sharing a folder.
 constexpr uid_t kOtherUid = 65533;
 constexpr gid_t kOtherGid = 65533;
+
+// Makes this forked child end (SIGKILL) when parent, the process that forked it, ends: a helper left behind (a holder
+// paused for good, a writer waiting on a FIFO) would hold the test run's output open, and the run would wait for it
+// until its time limit. Where parent has already ended, the child ends at once. Call it first thing in the child, from
+// a fork made on the thread that outlives the child (the signal follows the forking thread), and again after a change
+// of user, which clears it (becomeUser does).
+inline void endWithParent(pid_t parent)
+{
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+        ::_exit(125);
+}
 
 // What a child said, or why it said nothing.
 struct SChildAnswer
@@ -43,6 +56,7 @@ inline SChildAnswer runInChild(
         answer.text = "no pipe";
         return answer;
     }
+    pid_t const parent = ::getpid();
     pid_t const child = ::fork();
     if (child < 0) {
         ::close(ends[0]);
@@ -51,6 +65,7 @@ inline SChildAnswer runInChild(
         return answer;
     }
     if (child == 0) {
+        endWithParent(parent);
         ::close(ends[0]);
         std::string const text = fn();
         ssize_t const written = ::write(ends[1], text.data(), text.size());
@@ -91,9 +106,12 @@ inline SChildAnswer runInChild(
 // (waits for its reports, kills it). The child's id, or -1 when there is no fork.
 inline pid_t startChild(std::function<int()> const& fn)
 {
+    pid_t const parent = ::getpid();
     pid_t const child = ::fork();
-    if (child == 0)
+    if (child == 0) {
+        endWithParent(parent);
         ::_exit(fn());
+    }
     return child;
 }
 
@@ -149,10 +167,17 @@ inline bool canSwitchUser()
 }
 
 // Drops every group and makes this process uid/gid for good; false where the system refuses (anyone but the
-// superuser). For a forked child only.
+// superuser). For a forked child only: one that was to end with its parent still does.
 inline bool becomeUser(uid_t uid, gid_t gid)
 {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+    int endsWithParent = 0;
+    pid_t const parent = ::getppid();
+    (void)::prctl(PR_GET_PDEATHSIG, &endsWithParent);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+        return false;
+    if (endsWithParent != 0)
+        endWithParent(parent);
+    return true;
 }
 
 // Runs fn in a forked child that has dropped every group and become uid/gid for good. Call only where

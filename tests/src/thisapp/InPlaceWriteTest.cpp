@@ -969,22 +969,25 @@ TEST_F(InPlaceWrite, SavingProgressReachesTheCallback)
     EXPECT_TRUE(renamed.saving.empty());
 }
 
-// What another program that ignores the job's locks does to the output, through a descriptor of its own, once the
-// first block of the new contents is written over the old (none: nobody disturbs the write).
+// What another program that ignores the job's locks does to the output, through a descriptor of its own, at a step of
+// the write: once the first block of the new contents is written over the old, or once the job has cut the file to
+// their length (none: nobody disturbs the write).
 struct SOthersChange
 {
     char const* name;
     void (*change)(int fd);
+    EInPlaceStep at;
     // The result's codes; empty for a job that succeeds.
     char const* expected;
 };
 
 std::string g_changedBy;
 void (*g_othersChange)(int fd) = nullptr;
+EInPlaceStep g_changeAt = EInPlaceStep::WritingNew;
 
-void changeAtFirstNewBlock(EInPlaceStep step)
+void changeAtItsStep(EInPlaceStep step)
 {
-    if (step != EInPlaceStep::WritingNew || g_othersChange == nullptr)
+    if (step != g_changeAt || g_othersChange == nullptr)
         return;
     nimbral::io::CUniqueFd const other(::open(g_changedBy.c_str(), O_WRONLY | O_CLOEXEC));
     ASSERT_TRUE(other.valid());
@@ -1007,10 +1010,23 @@ void cutToHalf(int fd)
     EXPECT_EQ(::ftruncate(fd, info.st_size / 2), 0);
 }
 
+void appendSixteenBytes(int fd)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    EXPECT_EQ(::pwrite(fd, "sixteen bytes!!!", 16, info.st_size), 16);
+}
+
+// A change once the job has cut the file to the new length is seen by the read-back alone: a longer file by its
+// length, a shorter one by reads that end early (and must end).
 SOthersChange const kOthersChanges[] = {
-    {"nobody", kNoChange, ""},
-    {"16 bytes written at offset 200", writeSixteenBytes, "5/225"},
-    {"the file cut to half its length", cutToHalf, "5/225"},
+    {"nobody", kNoChange, EInPlaceStep::WritingNew, ""},
+    {"16 bytes written at offset 200", writeSixteenBytes, EInPlaceStep::WritingNew, "5/225"},
+    {"the file cut to half its length", cutToHalf, EInPlaceStep::WritingNew, "5/225"},
+    {"16 bytes appended after the cut to the new length", appendSixteenBytes, EInPlaceStep::Flushing, "5/225"},
+    {"the file cut to half after the cut to the new length", cutToHalf, EInPlaceStep::Flushing, "5/225"},
 };
 
 void PrintTo(SOthersChange const& change, std::ostream* out)
@@ -1042,10 +1058,15 @@ TEST_P(OthersChange, AnOutputThatDoesNotHoldTheNewContentsIsNotCalledWhole)
     Bytes const before = read(out);
     g_changedBy = out;
     g_othersChange = c.change;
-    useHooks({false, nullptr, changeAtFirstNewBlock, nullptr});
+    g_changeAt = c.at;
+    useHooks({false, nullptr, changeAtItsStep, nullptr});
     JobCallback callback;
 
+    // A read-back that never ended on a file shorter than the new contents would hold the whole run until its time
+    // limit: the alarm's default action ends the program long before (the job takes about a second).
+    ::alarm(120);
     Result2 const result = encrypt(job(in, out), &callback);
+    ::alarm(0);
     useHooks({});
 
     EXPECT_EQ(result.isSet() ? text(result) : std::string(), c.expected);

@@ -18,9 +18,11 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -312,6 +314,32 @@ TEST_F(InputRemoval, ALeaseRefusedToAnotherUserLeavesItToTheLooks)
     EXPECT_EQ(answer, said(ERemoval::RemovedFile) + " input gone");
 }
 
+// An open's system call: openat, or open where the system still has it.
+bool isOpenCall(long number)
+{
+#ifdef SYS_open
+    if (number == SYS_open)
+        return true;
+#endif
+    return number == SYS_openat;
+}
+
+// True once the child waits in an open, within the deadline: its system call, read from /proc, is an open while it
+// sleeps (an open of a FIFO for writing sleeps until a reader comes).
+bool waitsInOpen(pid_t child, std::chrono::milliseconds deadline)
+{
+    std::string const path = "/proc/" + std::to_string(child) + "/syscall";
+    auto const end = std::chrono::steady_clock::now() + deadline;
+    do {
+        std::ifstream call(path);
+        long number = -1;
+        if (call >> number && isOpenCall(number))
+            return true;
+        ::usleep(1000);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 // Anything but a regular file at either name is never opened by the removal: a FIFO there would let a writer waiting
 // on it go on (and a device might be acted on). The input is kept, and the writer still waits.
 TEST_F(InputRemoval, AFifoAtEitherNameIsNeverOpened)
@@ -323,16 +351,20 @@ TEST_F(InputRemoval, AFifoAtEitherNameIsNeverOpened)
         std::string const fifo = ofOutput ? files.output : files.input;
         ASSERT_EQ(::unlink(fifo.c_str()), 0);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        // Its open waits for a reader.
+        // Its open waits for a reader: the removal runs only once the writer waits there, or an open of the FIFO
+        // would find no writer to let go on.
         pid_t const writer
             = qvtest::startChild([fifo] { return ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC) >= 0 ? 0 : 1; });
         ASSERT_GT(writer, 0);
+        if (!waitsInOpen(writer, std::chrono::seconds(10))) {
+            qvtest::killChild(writer);
+            FAIL() << "the writer never came to wait in its open";
+        }
 
         EXPECT_EQ(files.remove(), ofOutput ? ERemoval::KeptOutputChanged : ERemoval::KeptChanged);
-        ::usleep(100000);
+        // A writer let go ends at once; one still waiting is killed at the deadline.
         int status = 0;
-        EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the FIFO was opened";
-        qvtest::killChild(writer);
+        EXPECT_FALSE(qvtest::awaitChild(writer, std::chrono::milliseconds(500), status)) << "the FIFO was opened";
     }
 }
 
