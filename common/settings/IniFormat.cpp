@@ -169,9 +169,9 @@ QMap<QString, QByteArray> sectionTexts(QByteArray const& text, int start)
     return sections;
 }
 
-// Reads the entries of one section's text into values, under the section's prefix. Lines without '=' count for
+// Reads the entries of one section's text into read, under the section's prefix. Lines without '=' count for
 // nothing.
-void readSection(QString const& prefix, QByteArray const& text, QTextCodec* codec, QSettings::SettingsMap& values)
+void readSection(QString const& prefix, QByteArray const& text, QTextCodec* codec, SIniRead& read)
 {
     int pos = 0;
     SLine line;
@@ -183,7 +183,10 @@ void readSection(QString const& prefix, QByteArray const& text, QTextCodec* code
             --keyEnd;
         QString key = prefix;
         appendUnescapedKey(text, line.start, keyEnd, key);
-        values.insert(key, entryValue(text, line.equals + 1, line.end(), codec));
+        QVariant const value = entryValue(text, line.equals + 1, line.end(), codec);
+        if (isUndecoded(value))
+            ++read.undecoded;
+        read.values.insert(key, value);
     }
 }
 
@@ -245,11 +248,7 @@ SIniRead readText(QByteArray const& text)
     SIniRead read;
     QMap<QString, QByteArray> const sections = sectionTexts(text, codec ? 3 : 0);
     for (auto section = sections.constBegin(); section != sections.constEnd(); ++section)
-        readSection(section.key(), section.value(), codec, read.values);
-    for (QVariant const& value : qAsConst(read.values)) {
-        if (isUndecoded(value))
-            ++read.undecoded;
-    }
+        readSection(section.key(), section.value(), codec, read);
     return read;
 }
 

@@ -16,7 +16,7 @@ struct SIniRead
 {
     // By full key: "Section/key", or "key" for the keys under [General].
     QSettings::SettingsMap values;
-    // How many of them were left undecoded.
+    // How many entries of the text were left undecoded, each entry of a key written more than once included.
     int undecoded = 0;
 };
 

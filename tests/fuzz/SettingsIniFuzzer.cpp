@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string const bytes(reinterpret_cast<char const*>(data), size);
     QByteArray const text(bytes.data(), static_cast<int>(bytes.size()));
     ini::SIniRead const first = ini::readText(text);
-    // Qt's reader is asked only where it decodes nothing through QDataStream: that is what ends it.
+    // Qt's reader is asked only where it decodes nothing through QDataStream (in no entry, one a later entry of its key
+    // replaces included): that is what ends it.
     if (first.undecoded == 0)
         compareWithQt(bytes);
 
