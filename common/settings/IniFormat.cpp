@@ -117,16 +117,31 @@ QString sectionPrefix(QByteArray const& text, SLine const& line)
     return prefix + QLatin1Char('/');
 }
 
-// An entry's text as it can stand before a line end: a backslash at the very end of the file escapes nothing and
-// stands for nothing, but before the line end a write puts after it, it would join the next entry to this one.
-QByteArray withoutDanglingBackslash(QByteArray text)
+// An entry's text as it can stand before the line end a write puts after it. At its end, a backslash that ends the
+// file (it escapes nothing) or an escaped line end (the value went on to a line that added nothing) stands for nothing
+// in the value, but written back before a line end it would join the next line to the entry.
+QByteArray withoutEscapedEnd(QByteArray text)
 {
-    int i = 0;
-    while (i < text.size() - 1)
-        i += text.at(i) == '\\' ? 2 : 1;
-    if (i == text.size() - 1 && text.at(i) == '\\')
-        text.chop(1);
-    return text;
+    for (;;) {
+        // The last escape, and how far it reaches, as the line splitter takes escapes (CR LF and LF CR as one).
+        int lastEscape = -1;
+        int escapeEnd = 0;
+        for (int i = 0; i < text.size();) {
+            if (text.at(i) != '\\') {
+                ++i;
+                continue;
+            }
+            lastEscape = i;
+            i += 2;
+            if (i < text.size() && isLineEnd(text.at(i - 1)) && isLineEnd(text.at(i)) && text.at(i) != text.at(i - 1))
+                ++i;
+            escapeEnd = i;
+        }
+        bool const endsInIt = lastEscape != -1 && escapeEnd >= text.size();
+        if (!endsInIt || (lastEscape + 1 < text.size() && !isLineEnd(text.at(lastEscape + 1))))
+            return text;
+        text.truncate(lastEscape);
+    }
 }
 
 // The value of one entry; undecoded where Qt would decode it through QDataStream.
@@ -138,7 +153,7 @@ QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
     std::optional<QVariant> value = isList ? valueOfList(list) : valueOfText(single);
     if (value)
         return *value;
-    return QVariant::fromValue(SUndecodedValue{withoutDanglingBackslash(text.mid(from, to - from))});
+    return QVariant::fromValue(SUndecodedValue{withoutEscapedEnd(text.mid(from, to - from))});
 }
 
 // The text of each section by its key prefix, as Qt splits a file before it reads the entries: the lines from after

@@ -266,7 +266,9 @@ TEST_F(IniFormat, TheStoreReadsWhatQtReads)
         {"lines without an equals sign", "garbage\nA=1\n=empty key\n  \t\nB\t=\t2\t\n"},
         {"a key twice", "A=1\nA=2\n[S]\nB=1\n[T]\nC=1\n[S]\nB=2\n"},
         {"a key in [General] and in its own section", "[S]\nA=2\n[General]\nS\\A=1\nS\\B=3\n"},
-        {"a byte order mark before a key", "\xef\xbb\xbf" "A=1\n[S]\nB=\xc3\xa9\n"},
+        {"a byte order mark before a key",
+            "\xef\xbb\xbf"
+            "A=1\n[S]\nB=\xc3\xa9\n"},
         {"an open quote", "A=\"open\nB=1\n"},
         {"equals sign in the value", "A=b=c\nB=\"=\"\n"},
         {"tabs", "A=\tx\t\nB=\"\tx\t\"\n"},
@@ -350,6 +352,10 @@ TEST_F(IniFormat, ValuesQtDecodesThroughAStreamAreKeptUndecoded)
     // A backslash at the very end of the file stands for nothing: written back before a line end, it would join the
     // next key to the value.
     EXPECT_EQ(ini::writtenText(ini::readText("Z=1\nA=@Variant(x)\\").values).toStdString(),
+        "[General]\nA=@Variant(x)\nZ=1\n");
+    // Nor does an escaped line end at the end of an entry (before the LF a write puts after it, an escaped CR would
+    // take it in).
+    EXPECT_EQ(ini::writtenText(ini::readText("Z=1\nA=@Variant(x)\\\r\\\n\r").values).toStdString(),
         "[General]\nA=@Variant(x)\nZ=1\n");
     // An '@Variant(' that does not end in ')' is plain text to Qt, and to the store.
     EXPECT_EQ(ini::readText("A=@Variant(open\n").undecoded, 0);
