@@ -117,17 +117,20 @@ QString sectionPrefix(QByteArray const& text, SLine const& line)
     return prefix + QLatin1Char('/');
 }
 
-// An entry's text as it can stand before the line end a write puts after it. At its end, a backslash that ends the
-// file (it escapes nothing) or an escaped line end (the value went on to a line that added nothing) stands for nothing
-// in the value, but written back before a line end it would join the next line to the entry.
-QByteArray withoutEscapedEnd(QByteArray text)
+// An undecoded entry's text as it can stand on a line of its own, before the line end a write puts after it. At its
+// end, a backslash that ends the file (it escapes nothing) or an escaped line end (the value went on to a line that
+// added nothing) is taken out, and a quote the file left open (it ran to the file's end) is closed. None of these
+// changes what the text stands for, but each would join the next line to the entry.
+QByteArray standingAlone(QByteArray text)
 {
     for (;;) {
-        // The last escape, and how far it reaches, as the line splitter takes escapes (CR LF and LF CR as one).
+        // The last escape and how far it reaches, as the line splitter takes escapes (CR LF and LF CR as one).
         int lastEscape = -1;
         int escapeEnd = 0;
+        bool inQuotes = false;
         for (int i = 0; i < text.size();) {
             if (text.at(i) != '\\') {
+                inQuotes = inQuotes != (text.at(i) == '"');
                 ++i;
                 continue;
             }
@@ -137,10 +140,14 @@ QByteArray withoutEscapedEnd(QByteArray text)
                 ++i;
             escapeEnd = i;
         }
-        bool const endsInIt = lastEscape != -1 && escapeEnd >= text.size();
-        if (!endsInIt || (lastEscape + 1 < text.size() && !isLineEnd(text.at(lastEscape + 1))))
-            return text;
-        text.truncate(lastEscape);
+        bool const endsInEscape = lastEscape != -1 && escapeEnd >= text.size();
+        if (endsInEscape && (lastEscape + 1 == text.size() || isLineEnd(text.at(lastEscape + 1)))) {
+            text.truncate(lastEscape);
+            continue;
+        }
+        if (inQuotes)
+            text += '"';
+        return text;
     }
 }
 
@@ -153,7 +160,7 @@ QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
     std::optional<QVariant> value = isList ? valueOfList(list) : valueOfText(single);
     if (value)
         return *value;
-    return QVariant::fromValue(SUndecodedValue{withoutEscapedEnd(text.mid(from, to - from))});
+    return QVariant::fromValue(SUndecodedValue{standingAlone(text.mid(from, to - from))});
 }
 
 // The text of each section by its key prefix, as Qt splits a file before it reads the entries: the lines from after

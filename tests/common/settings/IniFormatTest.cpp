@@ -357,6 +357,9 @@ TEST_F(IniFormat, ValuesQtDecodesThroughAStreamAreKeptUndecoded)
     // take it in).
     EXPECT_EQ(ini::writtenText(ini::readText("Z=1\nA=@Variant(x)\\\r\\\n\r").values).toStdString(),
         "[General]\nA=@Variant(x)\nZ=1\n");
+    // Nor does a quote the file left open.
+    EXPECT_EQ(ini::writtenText(ini::readText("Z=1\nA=@Variant(x)\"").values).toStdString(),
+        "[General]\nA=@Variant(x)\"\"\nZ=1\n");
     // An '@Variant(' that does not end in ')' is plain text to Qt, and to the store.
     EXPECT_EQ(ini::readText("A=@Variant(open\n").undecoded, 0);
 }
