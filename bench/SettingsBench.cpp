@@ -23,7 +23,8 @@ QByteArray byteArrayEntries(bool withUndecoded)
 {
     QByteArray text = "[General]\n";
     for (int i = 0; i < 10000; ++i) {
-        text += "Entry" + QByteArray::number(i) + "=@ByteArray(";
+        // Numbered to keep the keys in the order Qt writes them.
+        text += "Entry" + QByteArray::number(i).rightJustified(5, '0') + "=@ByteArray(";
         for (int j = 0; j < 32; ++j)
             text += char('a' + (i * 7 + j * 13) % 26);
         text += ")\n";
@@ -82,13 +83,16 @@ int main(int argc, char** argv)
     int copy = 0;
     for (SFile const& file : files) {
         std::vector<double> times;
-        for (int i = 0; i < rounds; ++i) {
+        // The first round of each file is not counted: it warms the allocator and the caches up.
+        for (int i = -1; i < rounds; ++i) {
             QString const path = folder.filePath(QStringLiteral("copy-%1.conf").arg(copy++));
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(file.text) != file.text.size())
                 return 1;
             out.close();
-            times.push_back(roundMs(path));
+            double const ms = roundMs(path);
+            if (i >= 0)
+                times.push_back(ms);
             QFile::remove(path);
         }
         std::sort(times.begin(), times.end());

@@ -9,6 +9,7 @@
 #include <QTextCodec>
 #include <QVector>
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -26,10 +27,17 @@ bool isLineEnd(char ch)
     return ch == '\n' || ch == '\r';
 }
 
-// The characters that end a line, or change where it ends or where its key ends.
+// The characters that end a line, or change where it ends or where its key ends: looked up in a table, since the
+// splitter asks for every byte of the file.
 bool isLineSyntax(char ch)
 {
-    return isLineEnd(ch) || ch == '=' || ch == '\\' || ch == '"' || ch == ';';
+    static constexpr auto kTable = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char const c : {'\n', '\r', '=', '\\', '"', ';'})
+            table[c] = true;
+        return table;
+    }();
+    return kTable[static_cast<unsigned char>(ch)];
 }
 
 // One logical line of the text: a section's name or a key's entry, without its comment.
@@ -208,7 +216,9 @@ void readSection(QString const& prefix, QByteArray const& text, QTextCodec* code
         QVariant const value = entryValue(text, line.equals + 1, line.end(), codec);
         if (isUndecoded(value))
             ++read.undecoded;
-        read.values.insert(key, value);
+        // Files written by Qt or by this store hold their keys in order: the hint makes each insert a single
+        // comparison there (a wrong hint only costs the usual search).
+        read.values.insert(read.values.constEnd(), key, value);
     }
 }
 

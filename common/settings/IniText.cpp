@@ -223,7 +223,7 @@ private:
         if (m_codec)
             m_value += m_codec->toUnicode(m_text.constData() + m_at, end - m_at);
         else
-            m_value += QString::fromLatin1(m_text.constData() + m_at, end - m_at);
+            m_value += QLatin1String(m_text.constData() + m_at, end - m_at);
         m_at = end;
     }
 

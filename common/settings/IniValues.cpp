@@ -122,7 +122,7 @@ std::optional<QVariant> valueOfText(QString const& text)
         return QVariant(text);
     if (text.endsWith(QLatin1Char(')'))) {
         if (text.startsWith(QLatin1String("@ByteArray(")))
-            return QVariant(text.mid(11, text.size() - 12).toLatin1());
+            return QVariant(text.midRef(11, text.size() - 12).toLatin1());
         if (text.startsWith(QLatin1String("@String(")))
             return QVariant(text.mid(8, text.size() - 9));
         if (isStreamedForm(text))
