@@ -71,12 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         compareWithQt(bytes);
 
     // The round trip holds for the keys a program can ask for: QSettings takes every key it is given to a form without
-    // an empty part, and one that ends in '/' cannot be written in Qt's format either (its escape takes the '=').
+    // an empty part, and one that ends in '/' cannot be written in Qt's format either (its escape takes the '='). Nor
+    // does Qt's format keep the letter case of a group named "general" other than "General": it writes "[%General]".
     QSettings::SettingsMap addressable;
     for (auto it = first.values.constBegin(); it != first.values.constEnd(); ++it) {
         QString const& key = it.key();
+        QString const group = key.section(QLatin1Char('/'), 0, 0);
+        bool const recasedGeneral = key.contains(QLatin1Char('/'))
+            && group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0 && group != QLatin1String("General");
         if (!key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
-            && !key.contains(QLatin1String("//")))
+            && !key.contains(QLatin1String("//")) && !recasedGeneral)
             addressable.insert(key, *it);
     }
     QByteArray const written = ini::writtenText(addressable);
