@@ -135,10 +135,11 @@ std::optional<ERemoval> whyKeepInput(int folder, char const* name, int entry, st
 }
 
 // Why the input is to be kept at the very moment of its deletion after an encryption, once both files had their last
-// look (inputLease: the input's, output: the output's hold). Both must have been watched; a program that asked to
-// open either for writing since waits for the leases, but could change it the moment they go; and what needs no write
-// (a rename, a new mode) is not held off by a lease, so the name in folder must still hold the entry looked at (its
-// state then: before), and the watches are asked once more.
+// look (inputLease: the input's, output: the output's hold). Both must have been watched, and the watches are asked
+// once more; a program that asked to open either for writing since waits for the leases, but could change it the
+// moment they go; and what needs no write (a rename) is not held off by a lease, so the name in folder must still hold
+// the entry looked at (its state then: before). All is asked before the answer is chosen, the leases and then the name
+// last, and nothing follows them but the deletion: a program that acts on either file from then on is not seen.
 std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct stat const& before,
     SInputRead const& read, internal::CReadLease const& inputLease, SOutputHold const& output)
 {
@@ -146,21 +147,26 @@ std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct s
         return ERemoval::KeptNotWatched;
     if (output.hooks != nullptr && output.hooks->afterLastLook)
         output.hooks->afterLastLook();
-    if (inputLease.broken())
-        return ERemoval::KeptHeldForWriting;
-    if (output.lease.broken())
-        return ERemoval::KeptOutputHeldForWriting;
+    EFileChange const inputChanges = read.watch->change();
+    EFileChange const outputChanges = output.watch->change();
+    bool const inputAsked = inputLease.broken();
+    bool const outputAsked = output.lease.broken();
     // The lease keeps the file judged alive under its descriptor, so a file renamed over it tells the watch of a lost
     // name only: the name is asked which file it holds.
     struct stat now
     {
     };
-    if (internal::statFresh(folder, name, AT_SYMLINK_NOFOLLOW, now) != 0
-        || internal::SFileId::fromStat(now) != internal::SFileId::fromStat(before))
+    bool const sameName = internal::statFresh(folder, name, AT_SYMLINK_NOFOLLOW, now) == 0
+        && internal::SFileId::fromStat(now) == internal::SFileId::fromStat(before);
+    if (inputAsked)
+        return ERemoval::KeptHeldForWriting;
+    if (outputAsked)
+        return ERemoval::KeptOutputHeldForWriting;
+    if (!sameName)
         return ERemoval::KeptChanged;
-    if (std::optional<ERemoval> const kept = keptForChange(read.watch->change()))
+    if (std::optional<ERemoval> const kept = keptForChange(inputChanges))
         return kept;
-    return keptForOutput(outputAfter(output.watch->change()));
+    return keptForOutput(outputAfter(outputChanges));
 }
 
 // Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
