@@ -17,6 +17,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "BindfsMount.h"
 #include "CapturedLog.h"
 #include "DeletionMoment.h"
 #include "DialogTestSupport.h"
@@ -2308,6 +2309,64 @@ private slots:
         QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QCOMPARE(readAll(path("d.enc")).mid(kIntoOutputAt, kIntoOutput.size()), kIntoOutput);
+    }
+
+    // On a FUSE pass-through mount (bindfs, made with libfuse as sshfs, rclone and the desktops' network folders are)
+    // the job names its output by a link and an unlink while it holds it, and libfuse takes the unlinked name away
+    // only at the job's close, which is the job's own: a plain encryption with the deletion on deletes the input, and
+    // another program's write into the input or the output while the question is open keeps it, the details saying
+    // which. Played by the superuser and by an ordinary user, on a mount the test makes (skipped where bindfs or FUSE
+    // cannot be had).
+    void inputDeletionOnAFusePassThroughMount_data()
+    {
+        QTest::addColumn<bool>("ordinaryUser");
+        // What another program does while the question is open (makeFileChange): nothing, or a row's change.
+        QTest::addColumn<QString>("change");
+        for (bool const ordinary : {false, true}) {
+            QString const who = ordinary ? "an ordinary user, " : "the superuser, ";
+            QTest::newRow(qPrintable(who + "nothing changed")) << ordinary << QString();
+            QTest::newRow(qPrintable(who + "appended while asked")) << ordinary << QString("appended while asked");
+            QTest::newRow(qPrintable(who + "output rewritten while asked"))
+                << ordinary << QString("output rewritten while asked");
+        }
+    }
+
+    void inputDeletionOnAFusePassThroughMount()
+    {
+        QFETCH(bool, ordinaryUser);
+        QFETCH(QString, change);
+        QTemporaryDir base(QDir::tempPath() + "/qv-fuse-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const top = base.path();
+        uid_t const owner = ordinaryUser ? qvtest::kUnprivilegedUid : ::geteuid();
+        gid_t const group = ordinaryUser ? qvtest::kUnprivilegedGid : ::getegid();
+        QVERIFY(makeFolder(top, 0755, ::geteuid(), ::getegid()));
+        QVERIFY(makeFolder(top + "/source", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/mnt", 0755, ::geteuid(), ::getegid()));
+        QVERIFY(makeFolder(top + "/home", 0700, owner, group));
+        QVERIFY(makeFileOf(top + "/source/notes.txt", sampleBytes(500), 0600, owner, group));
+        QString const input = top + "/mnt/notes.txt";
+        QString const output = top + "/mnt/notes.txt.enc";
+        QString const changed = change.startsWith("output") ? output : input;
+
+        std::string refused;
+        std::string const answer = qvtest::inBindfsMount(
+            QFile::encodeName(top + "/source").toStdString(), QFile::encodeName(top + "/mnt").toStdString(),
+            [&] {
+                return encryptDeletingInput(ordinaryUser, top + "/home", input, output, true, [&](CTestWindow& window) {
+                    if (!change.isEmpty())
+                        window.whileAsked = [&] { (void)makeFileChange(change, changed); };
+                });
+            },
+            refused);
+        if (!refused.empty())
+            QSKIP(qPrintable(QString::fromStdString("no bindfs mount here: " + refused)));
+
+        QCOMPARE(QString::fromStdString(answer),
+            "File was encrypted successfully|" + (change.isEmpty() ? kInputDeleted : keptFor(change)));
+        // The folder the mount showed holds what the window did there.
+        QCOMPARE(QFileInfo::exists(top + "/source/notes.txt"), !change.isEmpty());
+        QVERIFY(QFileInfo::exists(top + "/source/notes.txt.enc"));
     }
 
     // A program that ignores the job's locks and writes into an output while the job writes it in place (a file with a
