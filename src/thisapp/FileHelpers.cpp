@@ -81,6 +81,8 @@ std::optional<ERemoval> keptForOutput(EOutputNow now)
     switch (now) {
     case EOutputNow::Changed:
         return ERemoval::KeptOutputChanged;
+    case EOutputNow::OtherFile:
+        return ERemoval::KeptOutputOtherFile;
     case EOutputNow::OpenedForWriting:
         return ERemoval::KeptOutputOpenedForWriting;
     case EOutputNow::HeldForWriting:
@@ -241,6 +243,17 @@ bool forceRemoveFile(QString const& path, ERemoval* removal)
 
 namespace {
 
+// Whether the output found now is another file (by device and inode) than the one recorded, but like it in all that
+// its contents and permissions show: size, time of modification, mode, owner, group and contents mark. Its link count
+// and change time are not asked: a file system that numbers a file anew under each of its names also takes away the
+// job's own name of it that it kept hidden until the job's close, which moves them.
+bool alikeButItsNumber(SOutputLook const& now, SOutputLook const& written)
+{
+    return now.state.id != written.state.id && now.state.stamp == written.state.stamp
+        && now.state.mode == written.state.mode && now.state.owner == written.state.owner
+        && now.state.group == written.state.group && now.contentsMark == written.contentsMark;
+}
+
 // removeReadInput, with what must still hold at the deletion after an encryption (output), where given.
 SInputRemoval removeInput(QString const& path, SInputRead const& read, SOutputHold const* output)
 {
@@ -273,8 +286,10 @@ EOutputNow lookAtOutput(QString const& path, SOutputWritten const& written, inte
         return EOutputNow::Changed;
     internal::CReadLease::ETaken const taken = lease.take(entry.get());
     SOutputLook now;
-    if (!internal::regularFileOf(entry.get(), now) || now != written)
+    if (!internal::regularFileOf(entry.get(), now))
         return EOutputNow::Changed;
+    if (now != written)
+        return alikeButItsNumber(now, written) ? EOutputNow::OtherFile : EOutputNow::Changed;
     EOutputNow const heard = outputAfter(heardBy(written.watch));
     if (heard != EOutputNow::AsWritten)
         return heard;

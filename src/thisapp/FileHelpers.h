@@ -45,6 +45,11 @@ enum class ERemoval
     // Kept: the output no longer stands at its path as the job left it (removed, replaced or changed since), so
     // nothing vouches that the input's contents are anywhere else.
     KeptOutputChanged,
+    // Kept: the file at the output's path is like the one the job left there in all but its file number (device and
+    // inode): another file put there (a copy that kept its size and times), or the same one that the file system
+    // numbers anew under each of its names (FUSE file systems without use_ino). Nothing tells which, so nothing vouches
+    // that it is the output the job wrote.
+    KeptOutputOtherFile,
     // Kept: a program opened the output for writing since the job left it and closed it again, with no write seen,
     // so it may not hold what the job wrote.
     KeptOutputOpenedForWriting,
@@ -92,11 +97,14 @@ SInputRemoval removeReadInput(QString const& path, SInputRead const& read);
 // the same walk, with the links on the way followed as the job followed them, the file there must be the same file
 // with the same state and contents mark, and nothing done to it that the record's watch saw (AsWritten;
 // OpenedForWriting where the watch heard only that a program opened it for writing); and even then a program may hold
-// it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides).
+// it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides). OtherFile: a regular
+// file like the one recorded in its size, times of modification, mode, owner, group and contents mark, but with
+// another file number (KeptOutputOtherFile); Changed: anything else.
 enum class EOutputNow
 {
     AsWritten,
     Changed,
+    OtherFile,
     OpenedForWriting,
     HeldForWriting,
 };
@@ -108,7 +116,8 @@ struct SRemovalHooks
     std::function<void()> afterLastLook;
 };
 // The removal after an encryption: the input goes only while its output stands as the job left it, with no program
-// holding it for writing (KeptOutputChanged, KeptOutputOpenedForWriting, KeptOutputHeldForWriting otherwise), and
+// holding it for writing (KeptOutputChanged, KeptOutputOtherFile, KeptOutputOpenedForWriting,
+// KeptOutputHeldForWriting otherwise), and
 // then as removeReadInput removes it, but only where both files were watched since the job opened them
 // (KeptNotWatched). From before the look at each file until the input is gone, the removal holds a read lease on both
 // (CReadLease, ReadLease.h): a program that opens either for writing meanwhile waits until the removal is done, and one

@@ -24,6 +24,7 @@
 #include "ForkedChild.h"
 #include "MappedFile.h"
 #include "OthersLock.h"
+#include "ReusedInodes.h"
 #include "UrlRecorder.h"
 #include "WatchRefusal.h"
 
@@ -128,6 +129,9 @@ QString const kInputKeptPathRefused
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
 QString const kInputKeptOutputChanged
     = "The input file has been kept: the output file was removed or changed after the encryption";
+QString const kInputKeptOutputOtherFile
+    = "The input file has been kept: the output file now has another file number than the file the encryption wrote, "
+      "so it is not known to be that file";
 QString const kInputKeptAttributesChanged
     = "The input file has been kept: its permissions, owner, hard links or other attributes were changed after the "
       "encryption opened it";
@@ -201,9 +205,18 @@ void startOfASecond()
 // Makes the change a row names to path: "replaced ..." (a new version saved over it), "appended ...", "time put back
 // ..." (overwriteStart, the time put back), "mode changed ..." (to 0600), "hard link made ..." (a second name beside
 // it), "output removed ...", "output replaced ..." (another file renamed over it, as another job puts its output in
-// place) or "output rewritten ..." (overwriteStart).
+// place), "output rewritten ..." (overwriteStart) or "output numbered anew ..." (the program's stat calls answer
+// another inode number for it from now on, as a FUSE file system without use_ino does under each new name; until
+// qvtest::giveInodeNumber sets them back).
 bool makeFileChange(QString const& change, QString const& path)
 {
+    if (change.startsWith("output numbered anew")) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return false;
+        qvtest::giveInodeNumber(info.st_dev, info.st_ino, info.st_ino + 1000000);
+        return true;
+    }
     if (change.startsWith("replaced"))
         return saveNewVersion(path);
     if (change.startsWith("mode changed"))
@@ -238,6 +251,8 @@ QString keptFor(QString const& change)
         return kInputKeptOpenedForWriting;
     if (change.startsWith("output held") || change.startsWith("output under a write lease"))
         return kInputKeptOutputHeldForWriting;
+    if (change.startsWith("output numbered anew"))
+        return kInputKeptOutputOtherFile;
     if (change.contains("write lease"))
         return kInputKeptHeldForWriting;
     if (change.startsWith("output"))
@@ -1729,6 +1744,10 @@ private slots:
                                                      << "output replaced while asked";
         QTest::newRow("output rewritten while asked") << true << true << true << 1 << true << "file"
                                                       << "output rewritten while asked";
+        // A file system that gives the output another number than the file the job wrote (FUSE without use_ino)
+        // leaves nothing to vouch that it is that file: kept, and told as it is seen, not as a changed output.
+        QTest::newRow("output numbered anew while asked") << true << true << true << 1 << true << "file"
+                                                          << "output numbered anew while asked";
         QTest::newRow("replaced during the job") << true << false << false << 0 << true << "file"
                                                  << "replaced during the job";
         QTest::newRow("appended during the job") << true << false << false << 0 << true << "file"
@@ -1828,6 +1847,7 @@ private slots:
         window.atJobStart = nullptr;
         window.whileAsked = nullptr;
         qvtest::refuseWatches(false);
+        qvtest::giveInodeNumber(0, 0, 0);
         // Any open of a file under the holder's write lease would wait for it.
         holding.stop();
         QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));

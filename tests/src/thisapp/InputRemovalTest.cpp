@@ -502,4 +502,44 @@ TEST_F(InputRemoval, OnAFusePassThroughMountOnlyAnotherProgramsChangeKeepsTheInp
     EXPECT_EQ(answer, expected);
 }
 
+// A file at the output's name that is like the one the job left in all but its file number is not known to be the
+// output: a FUSE file system without use_ino numbers a file anew under each of its names (the output's name, given by
+// a link, is another number than the file the job wrote), and a copy that kept the size and times looks the same. The
+// input is kept, and told so, not as an output that was changed; a file that differs in more is a changed output.
+TEST_F(InputRemoval, AnOutputWithAnotherFileNumberIsToldAsAnotherFile)
+{
+    const struct
+    {
+        char const* name;
+        // "numbered": the record holds another number than the output's; "copy": a copy of the output with its times
+        // renamed over it; "other": another file renamed over it.
+        char const* change;
+        ERemoval outcome;
+    } cases[] = {
+        {"the output numbered anew", "numbered", ERemoval::KeptOutputOtherFile},
+        {"a copy that kept its times renamed over the output", "copy", ERemoval::KeptOutputOtherFile},
+        {"another file renamed over the output", "other", ERemoval::KeptOutputChanged},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SJobFiles files;
+        ASSERT_EQ(files.make(folderFor(c.change, 0)), "");
+        std::string const change = c.change;
+        if (change == "numbered") {
+            files.written.state.id.inode += 1000000;
+        } else {
+            std::string const copy = files.output + ".copy";
+            ASSERT_TRUE(writeFile(copy, change == "copy" ? kOutputBytes : "another output"));
+            struct stat info = {};
+            ASSERT_EQ(::stat(files.output.c_str(), &info), 0);
+            timespec const times[2] = {info.st_atim, info.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+            ASSERT_EQ(::rename(copy.c_str(), files.output.c_str()), 0);
+        }
+
+        EXPECT_EQ(said(files.remove()), said(c.outcome));
+        EXPECT_EQ(contentsOf(files.input), kInputBytes);
+    }
+}
+
 } // namespace
