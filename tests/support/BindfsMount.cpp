@@ -111,14 +111,17 @@ void unmount(pid_t bindfs, std::string const& mountPoint)
 {
     ::umount2(mountPoint.c_str(), MNT_DETACH);
     int status = 0;
-    if (!awaitChild(bindfs, std::chrono::seconds(10), status))
-        return;
+    (void)awaitChild(bindfs, std::chrono::seconds(10), status);
 }
 
 // Runs in the child with mounts of its own: '=' and fn's text, or '!' and why there is no mount.
 std::string mountedAndRun(
-    std::string const& source, std::string const& mountPoint, std::function<std::string()> const& fn)
+    std::string const& source, std::string const& mountPoint, std::function<std::string()> const& fn, pid_t testProcess)
 {
+    // Ends with the test, and bindfs with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != testProcess)
+        return "!the test ended";
     std::string const refusal = enterOwnMounts();
     if (!refusal.empty())
         return "!" + refusal;
@@ -147,7 +150,8 @@ std::string mountedAndRun(
 std::string inBindfsMount(std::string const& source, std::string const& mountPoint,
     std::function<std::string()> const& fn, std::string& refused)
 {
-    SChildAnswer const answer = runInChild([&] { return mountedAndRun(source, mountPoint, fn); });
+    pid_t const testProcess = ::getpid();
+    SChildAnswer const answer = runInChild([&] { return mountedAndRun(source, mountPoint, fn, testProcess); });
     if (!answer.finished) {
         refused.clear();
         return "the child with the bindfs mount did not end within its deadline";

@@ -2,8 +2,8 @@
 
 // A FUSE pass-through mount (bindfs, made with libfuse, as sshfs, rclone and the desktops' network folders are) for a
 // part of a test. It lives in a mount namespace of a forked child of its own, so whatever becomes of the test (a
-// failed check, a crash, a kill), the mount goes with that child and never outlives the test; bindfs itself runs in
-// the foreground as that child's child, and is killed when that child ends.
+// failed check, a crash, a kill), the mount goes with that child and never outlives the test; that child is killed
+// when the test ends, and bindfs, which runs in the foreground as that child's child, when that child ends.
 
 #include <functional>
 #include <string>
