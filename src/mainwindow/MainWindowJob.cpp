@@ -662,6 +662,11 @@ QString CMainWindow::inputRemovalText(thisapp::SInputRemoval const& removal) con
         return tr("The input file has been kept: another program has it open for writing and could still change it");
     case thisapp::ERemoval::KeptOutputChanged:
         return tr("The input file has been kept: the output file was removed or changed after the encryption");
+    // Said as it is seen: the file at the output's name has another number, whether another file was put there or
+    // the file system numbers the same file anew under that name.
+    case thisapp::ERemoval::KeptOutputOtherFile:
+        return tr("The input file has been kept: the output file now has another file number than the file the "
+                  "encryption wrote, so it is not known to be that file");
     case thisapp::ERemoval::KeptOutputOpenedForWriting:
         return tr("The input file has been kept: another program opened the output file for writing after the "
                   "encryption, so it may not hold what the encryption wrote");

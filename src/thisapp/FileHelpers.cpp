@@ -81,6 +81,8 @@ std::optional<ERemoval> keptForOutput(EOutputNow now)
     switch (now) {
     case EOutputNow::Changed:
         return ERemoval::KeptOutputChanged;
+    case EOutputNow::OtherFile:
+        return ERemoval::KeptOutputOtherFile;
     case EOutputNow::OpenedForWriting:
         return ERemoval::KeptOutputOpenedForWriting;
     case EOutputNow::HeldForWriting:
@@ -135,10 +137,11 @@ std::optional<ERemoval> whyKeepInput(int folder, char const* name, int entry, st
 }
 
 // Why the input is to be kept at the very moment of its deletion after an encryption, once both files had their last
-// look (inputLease: the input's, output: the output's hold). Both must have been watched; a program that asked to
-// open either for writing since waits for the leases, but could change it the moment they go; and what needs no write
-// (a rename, a new mode) is not held off by a lease, so the name in folder must still hold the entry looked at (its
-// state then: before), and the watches are asked once more.
+// look (inputLease: the input's, output: the output's hold). Both must have been watched, and the watches are asked
+// once more; a program that asked to open either for writing since waits for the leases, but could change it the
+// moment they go; and what needs no write (a rename) is not held off by a lease, so the name in folder must still hold
+// the entry looked at (its state then: before). All is asked before the answer is chosen, the leases and then the name
+// last, and nothing follows them but the deletion: a program that acts on either file from then on is not seen.
 std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct stat const& before,
     SInputRead const& read, internal::CReadLease const& inputLease, SOutputHold const& output)
 {
@@ -146,21 +149,26 @@ std::optional<ERemoval> whyKeepAtDeletion(int folder, char const* name, struct s
         return ERemoval::KeptNotWatched;
     if (output.hooks != nullptr && output.hooks->afterLastLook)
         output.hooks->afterLastLook();
-    if (inputLease.broken())
-        return ERemoval::KeptHeldForWriting;
-    if (output.lease.broken())
-        return ERemoval::KeptOutputHeldForWriting;
+    EFileChange const inputChanges = read.watch->change();
+    EFileChange const outputChanges = output.watch->change();
+    bool const inputAsked = inputLease.broken();
+    bool const outputAsked = output.lease.broken();
     // The lease keeps the file judged alive under its descriptor, so a file renamed over it tells the watch of a lost
     // name only: the name is asked which file it holds.
     struct stat now
     {
     };
-    if (internal::statFresh(folder, name, AT_SYMLINK_NOFOLLOW, now) != 0
-        || internal::SFileId::fromStat(now) != internal::SFileId::fromStat(before))
+    bool const sameName = internal::statFresh(folder, name, AT_SYMLINK_NOFOLLOW, now) == 0
+        && internal::SFileId::fromStat(now) == internal::SFileId::fromStat(before);
+    if (inputAsked)
+        return ERemoval::KeptHeldForWriting;
+    if (outputAsked)
+        return ERemoval::KeptOutputHeldForWriting;
+    if (!sameName)
         return ERemoval::KeptChanged;
-    if (std::optional<ERemoval> const kept = keptForChange(read.watch->change()))
+    if (std::optional<ERemoval> const kept = keptForChange(inputChanges))
         return kept;
-    return keptForOutput(outputAfter(output.watch->change()));
+    return keptForOutput(outputAfter(outputChanges));
 }
 
 // Removes the entry name in folder (a path and AT_FDCWD for forceRemoveFile), where expected is given only while it
@@ -235,6 +243,17 @@ bool forceRemoveFile(QString const& path, ERemoval* removal)
 
 namespace {
 
+// Whether the output found now is another file (by device and inode) than the one recorded, but like it in all that
+// its contents and permissions show: size, time of modification, mode, owner, group and contents mark. Its link count
+// and change time are not asked: a file system that numbers a file anew under each of its names also takes away the
+// job's own name of it that it kept hidden until the job's close, which moves them.
+bool alikeButItsNumber(SOutputLook const& now, SOutputLook const& written)
+{
+    return now.state.id != written.state.id && now.state.stamp == written.state.stamp
+        && now.state.mode == written.state.mode && now.state.owner == written.state.owner
+        && now.state.group == written.state.group && now.contentsMark == written.contentsMark;
+}
+
 // removeReadInput, with what must still hold at the deletion after an encryption (output), where given.
 SInputRemoval removeInput(QString const& path, SInputRead const& read, SOutputHold const* output)
 {
@@ -267,8 +286,10 @@ EOutputNow lookAtOutput(QString const& path, SOutputWritten const& written, inte
         return EOutputNow::Changed;
     internal::CReadLease::ETaken const taken = lease.take(entry.get());
     SOutputLook now;
-    if (!internal::regularFileOf(entry.get(), now) || now != written)
+    if (!internal::regularFileOf(entry.get(), now))
         return EOutputNow::Changed;
+    if (now != written)
+        return alikeButItsNumber(now, written) ? EOutputNow::OtherFile : EOutputNow::Changed;
     EOutputNow const heard = outputAfter(heardBy(written.watch));
     if (heard != EOutputNow::AsWritten)
         return heard;

@@ -39,16 +39,22 @@ enum class ERemoval
     KeptOpenedForWriting,
     // Kept: another program holds the input open for writing (or mapped shared and writable, or under a write lease),
     // and can still change it at any moment, through a mapping without an event or a time moved; or a program asked to
-    // open it for writing between the removal's last look and the deletion (CReadLease, ReadLease.h).
+    // open it for writing between the removal's last look and its last checks before the deletion (CReadLease,
+    // ReadLease.h).
     KeptHeldForWriting,
     // Kept: the output no longer stands at its path as the job left it (removed, replaced or changed since), so
     // nothing vouches that the input's contents are anywhere else.
     KeptOutputChanged,
+    // Kept: the file at the output's path is like the one the job left there in all but its file number (device and
+    // inode): another file put there (a copy that kept its size and times), or the same one that the file system
+    // numbers anew under each of its names (FUSE file systems without use_ino). Nothing tells which, so nothing vouches
+    // that it is the output the job wrote.
+    KeptOutputOtherFile,
     // Kept: a program opened the output for writing since the job left it and closed it again, with no write seen,
     // so it may not hold what the job wrote.
     KeptOutputOpenedForWriting,
     // Kept: the output stands as the job left it, but another program holds it open for writing and can still change
-    // it, or asked to open it for writing between the removal's last look and the deletion.
+    // it, or asked to open it for writing between the removal's last look and its last checks before the deletion.
     KeptOutputHeldForWriting,
     // Kept: the input or the output could not be watched (CFileWatch: the user's inotify instances all in use, say),
     // so a change made without moving any time could have gone unseen.
@@ -91,11 +97,14 @@ SInputRemoval removeReadInput(QString const& path, SInputRead const& read);
 // the same walk, with the links on the way followed as the job followed them, the file there must be the same file
 // with the same state and contents mark, and nothing done to it that the record's watch saw (AsWritten;
 // OpenedForWriting where the watch heard only that a program opened it for writing); and even then a program may hold
-// it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides).
+// it for writing (HeldForWriting; where the kernel cannot be asked, the record alone decides). OtherFile: a regular
+// file like the one recorded in its size, times of modification, mode, owner, group and contents mark, but with
+// another file number (KeptOutputOtherFile); Changed: anything else.
 enum class EOutputNow
 {
     AsWritten,
     Changed,
+    OtherFile,
     OpenedForWriting,
     HeldForWriting,
 };
@@ -103,17 +112,19 @@ EOutputNow outputNow(QString const& path, SOutputWritten const& written);
 // A moment the tests may act at during the removal after an encryption; the program passes none.
 struct SRemovalHooks
 {
-    // Called once both files have had their last look, just before the input is deleted.
+    // Called once both files have had their last look, just before the removal's last checks and the deletion.
     std::function<void()> afterLastLook;
 };
 // The removal after an encryption: the input goes only while its output stands as the job left it, with no program
-// holding it for writing (KeptOutputChanged, KeptOutputOpenedForWriting, KeptOutputHeldForWriting otherwise), and
+// holding it for writing (KeptOutputChanged, KeptOutputOtherFile, KeptOutputOpenedForWriting,
+// KeptOutputHeldForWriting otherwise), and
 // then as removeReadInput removes it, but only where both files were watched since the job opened them
 // (KeptNotWatched). From before the look at each file until the input is gone, the removal holds a read lease on both
 // (CReadLease, ReadLease.h): a program that opens either for writing meanwhile waits until the removal is done, and one
-// that asked before the deletion keeps the input (KeptHeldForWriting, KeptOutputHeldForWriting). Where no lease can be
-// had, the looks alone decide. read or written null: the job did not tell it, and nothing vouches for that file
-// (KeptChanged, KeptOutputChanged).
+// that asked before the removal's last checks keeps the input (KeptHeldForWriting, KeptOutputHeldForWriting). Those
+// checks end with the look at the input's name, and only the deletion follows them: what a program does to either
+// file from then on is not seen, as with any deletion. Where no lease can be had, the looks alone decide. read or
+// written null: the job did not tell it, and nothing vouches for that file (KeptChanged, KeptOutputChanged).
 SInputRemoval removeEncryptedInput(QString const& input, QString const& output, SInputRead const* read,
     SOutputWritten const* written, SRemovalHooks const* hooks = nullptr);
 // Whether two paths name one file: the same name, or another name of it ("./a", a symbolic or a hard link), known by

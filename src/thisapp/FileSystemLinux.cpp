@@ -153,15 +153,22 @@ int nameUnnamedFile(int fd, int folder, std::string const& name)
     return errno;
 }
 
-int renameNoReplace(int folder, std::string const& from, std::string const& to)
+int renameNoReplace(int folder, std::string const& from, std::string const& to, bool* linked)
 {
+    if (linked != nullptr)
+        *linked = false;
     if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (!isUnsupported(errno))
         return errno;
     // File systems without the flag (NFS among them) still refuse a hard link onto an existing name.
-    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0)
-        return ::unlinkat(folder, from.c_str(), 0) == 0 ? 0 : errno;
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+        if (::unlinkat(folder, from.c_str(), 0) != 0)
+            return errno;
+        if (linked != nullptr)
+            *linked = true;
+        return 0;
+    }
     if (!isUnsupported(errno))
         return errno;
     // Neither is offered (some FUSE and FAT file systems): the test and the rename are then two steps.

@@ -34,8 +34,10 @@ int openUnnamedFile(int folder, nimbral::io::CUniqueFd& fd);
 int nameUnnamedFile(int fd, int folder, std::string const& name);
 
 // Renames from to to in the folder unless something (a file, a folder, a link) is at to already (RENAME_NOREPLACE,
-// or a hard link and an unlink where the file system has no such rename). EEXIST when to exists.
-int renameNoReplace(int folder, std::string const& from, std::string const& to);
+// or a hard link and an unlink where the file system has no such rename). EEXIST when to exists. linked, if given: set
+// where the rename was that link and that unlink: a file system may keep a name unlinked while the file is open,
+// hidden, until the file's last close (libfuse's ".fuse_hidden*", NFS's ".nfs*"), and only then take it away.
+int renameNoReplace(int folder, std::string const& from, std::string const& to, bool* linked = nullptr);
 
 // Takes a write lock on the whole of fd's file that belongs to fd's open file description (F_OFD_SETLK): it conflicts
 // with the same lock through any other description, in this process too, and goes when the last descriptor of the

@@ -345,6 +345,8 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
         relay.inputRead(inputReadOf(in, opened, std::move(watch)));
     // Read through the output's own folder descriptor, once this job's own files are gone.
     out->removeTemporary();
+    // The record of the output is final once the job's close, its own last change to it, is done.
+    out->letGo();
     SOutputWritten written;
     bool const told = writtenWhole && out->written(written);
     nimbral::io::CUniqueFd const folder(out->folder() < 0 ? -1 : ::fcntl(out->folder(), F_DUPFD_CLOEXEC, 0));

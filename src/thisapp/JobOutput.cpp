@@ -12,6 +12,7 @@
 #include "thisapp/WriteClaim.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -33,6 +34,11 @@ using nimbral::io::CUniqueFd;
 CJobOutput::~CJobOutput()
 {
     removeTemporary();
+    letGo();
+}
+
+void CJobOutput::letGo()
+{
     // The job's hold on the temporary file goes once both its descriptors are closed; where that file is the output
     // this job put in place, the close is the job's own last change to it (COutputLeft). The claim still outlives the
     // file's lock.
@@ -195,10 +201,21 @@ Result2 CJobOutput::commitNew()
     Result const saved = flushForNaming();
     if (saved.isSet())
         return {codes::OutputNotSaved, saved};
-    int const err = m_left.ownStep(EOwnChange::Naming, [this] {
+    // The names the file has before the job names it: its temporary name alone, unless another program linked it.
+    struct stat before
+    {
+    };
+    std::uint64_t const names
+        = !m_temporary.empty() && statFresh(m_file.get(), std::string(), 0, before) == 0 ? before.st_nlink : 1;
+    bool linked = false;
+    int const err = m_left.ownStep(EOwnChange::Naming, [&] {
         return m_temporary.empty() ? nameUnnamedFile(m_file.get(), m_folder.get(), m_name)
-                                   : renameNoReplace(m_folder.get(), m_temporary, m_name);
+                                   : renameNoReplace(m_folder.get(), m_temporary, m_name, &linked);
     });
+    // The temporary name was unlinked while this job holds the file: where the file system keeps it until the close,
+    // the close takes it away, as the job's own last change to the output.
+    if (linked)
+        m_left.keptUntilClose(m_folder.get(), m_name, names);
     if (err == EEXIST)
         return {codes::OutputExists, {}};
     if (err != 0 && !isAtName(m_file.get(), m_folder.get(), m_name))

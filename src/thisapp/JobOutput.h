@@ -52,9 +52,8 @@ public:
     explicit CJobOutput(SOutputHooks const* hooks = nullptr)
         : m_hooks(hooks != nullptr ? *hooks : SOutputHooks{})
     { }
-    // Removes a named temporary file unless it was put in place; an unnamed one goes with its descriptor. Where the
-    // new file is the output in place, its close here is the job's own last change to it (COutputLeft,
-    // OutputWritten.h); a write in place closes the file it wrote itself, as its own.
+    // Removes a named temporary file unless it was put in place; an unnamed one goes with its descriptor. Lets go of
+    // the file (letGo) where that was not done yet.
     ~CJobOutput();
     CJobOutput(CJobOutput const&) = delete;
     CJobOutput& operator=(CJobOutput const&) = delete;
@@ -74,6 +73,12 @@ public:
     // is only what other jobs left. The destructor does it too. Where it cannot be removed, that is logged, and
     // leftTemporary names it.
     void removeTemporary();
+
+    // Closes the new file (the job's hold on it, its lock, goes; the write claim stays until this object ends). Where
+    // that file is the output in place, the close is the job's own last change to it (COutputLeft, OutputWritten.h),
+    // and the record that written gives is final only after it; a write in place closes the file it wrote itself, as
+    // its own.
+    void letGo();
 
     // The named temporary file that removeTemporary could not remove (its name in folder()), or empty. It holds what
     // the job wrote: the whole output, once the job has written the output in place. The job's hold on it (its lock)
@@ -112,8 +117,8 @@ public:
     // The output as this job left it, once commit has put it in place: the file this job wrote, recorded from the
     // job's own descriptor at its last own change to it, with the watch begun before its last changes
     // (OutputWritten.h). False for an output written directly (a device, a FIFO). The job's close of the file is its
-    // own change too, taken through the watch: by this object when it ends (a new file put in place), or by the write
-    // in place when it lets go of the file.
+    // own change too, taken through the watch: by letGo (a new file put in place), or by the write in place when it
+    // lets go of the file. Asked once the job has let go of the file, so that the record holds what its close did.
     bool written(SOutputWritten& output) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "thisapp/FileStamp.h"
 #include "thisapp/FileWatch.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,15 @@ struct SOutputWritten : SOutputLook
 
 namespace thisapp::internal {
 
+// Where the job's output stands: its folder (a descriptor the job holds) and its name there, and how many names the
+// file has of its own.
+struct SOutputPlace
+{
+    int folder = -1;
+    std::string name;
+    std::uint64_t names = 0;
+};
+
 // The state and contents mark of the regular file open as fd (which may be opened with O_PATH), asked of the file
 // system afresh: the job records its output so, and the removal of its input looks at the output again the same way.
 // False for anything else, or where it cannot be examined.
@@ -52,7 +62,8 @@ bool regularFileOf(int fd, SOutputLook& found);
 // the job's last own changes to the file (while the file has no name yet, where it gets one): from then on whatever
 // another program does to the file counts, and the job's own steps, each taken through ownStep, do not. The record is
 // taken from the same descriptor once the last of them is done, and the close of that descriptor is the job's own last
-// change to the file.
+// change to the file; where that close still changes the file (a name the file system kept hidden until then:
+// keptUntilClose), the record is taken again once the close is done.
 class COutputLeft
 {
 public:
@@ -74,6 +85,16 @@ public:
     // Records the watched file as the job leaves it: where it is a regular file, its state and mark, with the watch.
     void record();
 
+    // The job's own naming of the watched file ended with the unlink of a name of it while the job held it open (a
+    // rename made of a link and an unlink): a file system may keep that name, hidden, until the file's last close and
+    // take it away only then (libfuse's ".fuse_hidden*", NFS's ".nfs*"), which moves the file's change time and link
+    // count after the record. The job's close then settles the record: once the close is done, the output as name in
+    // folder leads to it (a descriptor the caller keeps open past the close) is looked at afresh until it shows no more
+    // links than names, the file's own names before that rename, for a while at most; where it is still the file
+    // recorded, with nothing but its link count (no more than names) and its change time moved, that look is the
+    // record. Anything else another program did leaves the record as it was, to tell against what stands there later.
+    void keptUntilClose(int folder, std::string name, std::uint64_t names);
+
     // Closes the job's descriptor fd through close, which ends the job's hold on the file open there. Where that is
     // the watched file and its record was taken, the close is the job's own last change to it; any other descriptor
     // is closed as it is, so that another program's close of the output in the moment is never excused with it.
@@ -87,14 +108,22 @@ public:
             ownStep(EOwnChange::ClosingAfterWriting, std::forward<Close>(close));
         else
             std::forward<Close>(close)();
+        if (own && m_hidden)
+            settle();
     }
 
     // The record, or nothing where none was taken.
     std::optional<SOutputWritten> const& left() const { return m_left; }
 
 private:
+    // Takes the record again once the job's close has taken away the name kept hidden (keptUntilClose).
+    void settle();
+
     // The job's descriptor of the watched file, while it is open.
     int m_fd = -1;
+    // Where a name of the file was kept hidden until the close (keptUntilClose): the output's folder and name, and the
+    // file's own names.
+    std::optional<SOutputPlace> m_hidden;
     std::shared_ptr<CFileWatch> m_watch;
     std::optional<SOutputWritten> m_left;
 };

@@ -17,12 +17,14 @@
 
 #include "ui_MainWindow.h"
 
+#include "BindfsMount.h"
 #include "CapturedLog.h"
 #include "DeletionMoment.h"
 #include "DialogTestSupport.h"
 #include "ForkedChild.h"
 #include "MappedFile.h"
 #include "OthersLock.h"
+#include "ReusedInodes.h"
 #include "UrlRecorder.h"
 #include "WatchRefusal.h"
 
@@ -127,6 +129,9 @@ QString const kInputKeptPathRefused
 QString const kInputDeleted = "Input file has been deleted after the successfully encryption according to your options";
 QString const kInputKeptOutputChanged
     = "The input file has been kept: the output file was removed or changed after the encryption";
+QString const kInputKeptOutputOtherFile
+    = "The input file has been kept: the output file now has another file number than the file the encryption wrote, "
+      "so it is not known to be that file";
 QString const kInputKeptAttributesChanged
     = "The input file has been kept: its permissions, owner, hard links or other attributes were changed after the "
       "encryption opened it";
@@ -200,9 +205,18 @@ void startOfASecond()
 // Makes the change a row names to path: "replaced ..." (a new version saved over it), "appended ...", "time put back
 // ..." (overwriteStart, the time put back), "mode changed ..." (to 0600), "hard link made ..." (a second name beside
 // it), "output removed ...", "output replaced ..." (another file renamed over it, as another job puts its output in
-// place) or "output rewritten ..." (overwriteStart).
+// place), "output rewritten ..." (overwriteStart) or "output numbered anew ..." (the program's stat calls answer
+// another inode number for it from now on, as a FUSE file system without use_ino does under each new name; until
+// qvtest::giveInodeNumber sets them back).
 bool makeFileChange(QString const& change, QString const& path)
 {
+    if (change.startsWith("output numbered anew")) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return false;
+        qvtest::giveInodeNumber(info.st_dev, info.st_ino, info.st_ino + 1000000);
+        return true;
+    }
     if (change.startsWith("replaced"))
         return saveNewVersion(path);
     if (change.startsWith("mode changed"))
@@ -237,6 +251,8 @@ QString keptFor(QString const& change)
         return kInputKeptOpenedForWriting;
     if (change.startsWith("output held") || change.startsWith("output under a write lease"))
         return kInputKeptOutputHeldForWriting;
+    if (change.startsWith("output numbered anew"))
+        return kInputKeptOutputOtherFile;
     if (change.contains("write lease"))
         return kInputKeptHeldForWriting;
     if (change.startsWith("output"))
@@ -1728,6 +1744,10 @@ private slots:
                                                      << "output replaced while asked";
         QTest::newRow("output rewritten while asked") << true << true << true << 1 << true << "file"
                                                       << "output rewritten while asked";
+        // A file system that gives the output another number than the file the job wrote (FUSE without use_ino)
+        // leaves nothing to vouch that it is that file: kept, and told as it is seen, not as a changed output.
+        QTest::newRow("output numbered anew while asked") << true << true << true << 1 << true << "file"
+                                                          << "output numbered anew while asked";
         QTest::newRow("replaced during the job") << true << false << false << 0 << true << "file"
                                                  << "replaced during the job";
         QTest::newRow("appended during the job") << true << false << false << 0 << true << "file"
@@ -1827,6 +1847,7 @@ private slots:
         window.atJobStart = nullptr;
         window.whileAsked = nullptr;
         qvtest::refuseWatches(false);
+        qvtest::giveInodeNumber(0, 0, 0);
         // Any open of a file under the holder's write lease would wait for it.
         holding.stop();
         QCOMPARE(window.messageLine().text(), QString("File was encrypted successfully"));
@@ -2308,6 +2329,64 @@ private slots:
         QCOMPARE(window.ui().textEditInputFileDetails->toPlainText(), kInputDeleted);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QCOMPARE(readAll(path("d.enc")).mid(kIntoOutputAt, kIntoOutput.size()), kIntoOutput);
+    }
+
+    // On a FUSE pass-through mount (bindfs, made with libfuse as sshfs, rclone and the desktops' network folders are)
+    // the job names its output by a link and an unlink while it holds it, and libfuse takes the unlinked name away
+    // only at the job's close, which is the job's own: a plain encryption with the deletion on deletes the input, and
+    // another program's write into the input or the output while the question is open keeps it, the details saying
+    // which. Played by the superuser and by an ordinary user, on a mount the test makes (skipped where bindfs or FUSE
+    // cannot be had).
+    void inputDeletionOnAFusePassThroughMount_data()
+    {
+        QTest::addColumn<bool>("ordinaryUser");
+        // What another program does while the question is open (makeFileChange): nothing, or a row's change.
+        QTest::addColumn<QString>("change");
+        for (bool const ordinary : {false, true}) {
+            QString const who = ordinary ? "an ordinary user, " : "the superuser, ";
+            QTest::newRow(qPrintable(who + "nothing changed")) << ordinary << QString();
+            QTest::newRow(qPrintable(who + "appended while asked")) << ordinary << QString("appended while asked");
+            QTest::newRow(qPrintable(who + "output rewritten while asked"))
+                << ordinary << QString("output rewritten while asked");
+        }
+    }
+
+    void inputDeletionOnAFusePassThroughMount()
+    {
+        QFETCH(bool, ordinaryUser);
+        QFETCH(QString, change);
+        QTemporaryDir base(QDir::tempPath() + "/qv-fuse-XXXXXX");
+        QVERIFY(base.isValid());
+        QString const top = base.path();
+        uid_t const owner = ordinaryUser ? qvtest::kUnprivilegedUid : ::geteuid();
+        gid_t const group = ordinaryUser ? qvtest::kUnprivilegedGid : ::getegid();
+        QVERIFY(makeFolder(top, 0755, ::geteuid(), ::getegid()));
+        QVERIFY(makeFolder(top + "/source", 0755, owner, group));
+        QVERIFY(makeFolder(top + "/mnt", 0755, ::geteuid(), ::getegid()));
+        QVERIFY(makeFolder(top + "/home", 0700, owner, group));
+        QVERIFY(makeFileOf(top + "/source/notes.txt", sampleBytes(500), 0600, owner, group));
+        QString const input = top + "/mnt/notes.txt";
+        QString const output = top + "/mnt/notes.txt.enc";
+        QString const changed = change.startsWith("output") ? output : input;
+
+        std::string refused;
+        std::string const answer = qvtest::inBindfsMount(
+            QFile::encodeName(top + "/source").toStdString(), QFile::encodeName(top + "/mnt").toStdString(),
+            [&] {
+                return encryptDeletingInput(ordinaryUser, top + "/home", input, output, true, [&](CTestWindow& window) {
+                    if (!change.isEmpty())
+                        window.whileAsked = [&] { (void)makeFileChange(change, changed); };
+                });
+            },
+            refused);
+        if (!refused.empty())
+            QSKIP(qPrintable(QString::fromStdString("no bindfs mount here: " + refused)));
+
+        QCOMPARE(QString::fromStdString(answer),
+            "File was encrypted successfully|" + (change.isEmpty() ? kInputDeleted : keptFor(change)));
+        // The folder the mount showed holds what the window did there.
+        QCOMPARE(QFileInfo::exists(top + "/source/notes.txt"), !change.isEmpty());
+        QVERIFY(QFileInfo::exists(top + "/source/notes.txt.enc"));
     }
 
     // A program that ignores the job's locks and writes into an output while the job writes it in place (a file with a

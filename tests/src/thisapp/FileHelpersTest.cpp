@@ -314,8 +314,9 @@ TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
         // it), "time put back" (written over in place, its modification time set back), "marked" (the record holds
         // a contents mark the file no longer carries, as after another job's write in place within one second),
         // "another file, same size and times" (as on a file system whose times count whole seconds: only the file's
-        // identity tells), "watched write" (written while watched, the record taken afterwards: only the watch saw
-        // it), "watched open for writing" (opened for writing and closed again, nothing written).
+        // identity tells, and it is told as another file), "watched write" (written while watched, the record taken
+        // afterwards: only the watch saw it), "watched open for writing" (opened for writing and closed again, nothing
+        // written).
         const char* change;
         bool throughLink;
         thisapp::EOutputNow now;
@@ -326,7 +327,8 @@ TEST_F(FileHelpers, OutputStandsAsWrittenOnlyAsTheJobLeftIt)
         {"replaced", "replaced", false, thisapp::EOutputNow::Changed},
         {"time put back", "time put back", false, thisapp::EOutputNow::Changed},
         {"marked", "marked", false, thisapp::EOutputNow::Changed},
-        {"another file, same size and times", "another file, same size and times", false, thisapp::EOutputNow::Changed},
+        {"another file, same size and times", "another file, same size and times", false,
+            thisapp::EOutputNow::OtherFile},
         {"watched write", "watched write", false, thisapp::EOutputNow::Changed},
         {"watched open for writing", "watched open for writing", false, thisapp::EOutputNow::OpenedForWriting},
     };

@@ -5,6 +5,7 @@
 #include "io/UniqueFd.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/InputRead.h"
+#include "thisapp/JobDriver.h"
 #include "thisapp/OutputWritten.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BindfsMount.h"
 #include "ForkedChild.h"
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -61,6 +64,29 @@ std::string contentsOf(std::string const& path)
 constexpr char kInputBytes[] = "plain text";
 constexpr char kOutputBytes[] = "ciphertext";
 
+// Writes "EDIT" over the start of the file, in place, as another program that edits it.
+bool editStart(std::string const& path)
+{
+    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return file.valid() && ::pwrite(file.get(), "EDIT", 4, 0) == 4;
+}
+
+// What a job tells of its end that the removal needs: the input as it read it, the output as it left it.
+class CJobEnd : public nimbral::crypto::IEncryptCallback, public thisapp::IJobOutputCallback
+{
+public:
+    void onEncryptStarted(long long) override { }
+    void onEncryptProgressChanged(unsigned long long, float, long long) override { }
+    void onEncryptFinished(bool, nimbral::gen::Result2 const&, long long) override { }
+    void onOutputSaving(float) override { }
+    void onSideFilesFound(thisapp::SSideFiles const&) override { }
+    void onInputRead(thisapp::SInputRead const& read) override { this->read = read; }
+    void onOutputWritten(thisapp::SOutputWritten const& written) override { this->written = written; }
+
+    std::optional<thisapp::SInputRead> read;
+    std::optional<thisapp::SOutputWritten> written;
+};
+
 // An input and its output as a job leaves them: each written, recorded and watched (where watched) the way the job
 // does it, and no longer open.
 struct SJobFiles
@@ -89,6 +115,28 @@ struct SJobFiles
             return "output not opened";
         if (outputWatched && !(written.watch = thisapp::CFileWatch::onOpenFile(writing.get())))
             return "output not watched";
+        return std::string();
+    }
+
+    // The input written and encrypted into a new output by the job itself, as the window runs it, with the job's own
+    // records of both. Empty where that could be done, else what failed.
+    std::string encrypt(std::string const& folder)
+    {
+        input = folder + "/in.txt";
+        output = folder + "/out.enc";
+        if (!writeFile(input, kInputBytes))
+            return "no input";
+        thisapp::SEncryptData data;
+        data.inputPath = input;
+        data.outputPath = output;
+        data.alg = {nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
+        data.password = "secret";
+        CJobEnd end;
+        nimbral::gen::Result2 const result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), &end, &end);
+        if (result.isSet() || !end.read || !end.written)
+            return "the job failed: " + nimbral::gen::toString(result);
+        read = *end.read;
+        written = *end.written;
         return std::string();
     }
 
@@ -419,6 +467,111 @@ TEST_F(InputRemoval, AUserWithoutInotifyInstancesLeftKeepsTheInput)
     }).text;
 
     EXPECT_EQ(answer, said(ERemoval::KeptNotWatched) + " input " + kInputBytes);
+}
+
+// On a FUSE pass-through mount (bindfs, made with libfuse as sshfs, rclone and the desktops' network folders are) the
+// file system refuses a rename that does not replace, so the job names its output by a link and an unlink while it
+// holds the file, and libfuse keeps the unlinked name, hidden, until the job's close: that close is the job's own, and
+// must not count as another program's change of the output. A plain input goes; an input, or an output, that another
+// program writes after the job keeps it, and the words say which. Played by the superuser and by an ordinary user.
+TEST_F(InputRemoval, OnAFusePassThroughMountOnlyAnotherProgramsChangeKeepsTheInput)
+{
+    const struct
+    {
+        char const* name;
+        // "input" or "output": the file another program writes after the job; "": none.
+        char const* edited;
+        ERemoval outcome;
+        // What is at the input's name afterwards.
+        char const* input;
+    } cases[] = {
+        {"nothing written", "", ERemoval::RemovedFile, "gone"},
+        {"the input written", "input", ERemoval::KeptChanged, "EDITn text"},
+        {"the output written", "output", ERemoval::KeptOutputChanged, "plain text"},
+    };
+    auto const rowName = [](bool ordinary, char const* name) {
+        return std::string(ordinary ? "an ordinary user, " : "the superuser, ") + name + ": ";
+    };
+    std::string const source = folderFor("fuse-source", 0);
+    std::string const mounted = folderFor("fuse-mount", 0);
+    std::string expected;
+    for (bool const ordinary : {false, true}) {
+        for (auto const& c : cases)
+            expected += rowName(ordinary, c.name) + said(c.outcome) + " input " + c.input + "\n";
+    }
+
+    std::string refused;
+    std::string const answer = qvtest::inBindfsMount(
+        source, mounted,
+        [&] {
+            std::string text;
+            for (bool const ordinary : {false, true}) {
+                for (auto const& c : cases) {
+                    std::string const folder = std::to_string(&c - cases) + (ordinary ? "u" : "r");
+                    uid_t const owner = ordinary ? qvtest::kUnprivilegedUid : 0;
+                    if (::mkdir((source + "/" + folder).c_str(), 0755) != 0
+                        || ::chown((source + "/" + folder).c_str(), owner, owner) != 0)
+                        return rowName(ordinary, c.name) + "no folder";
+                    std::string const edited = c.edited;
+                    text += rowName(ordinary, c.name) + playedBy(ordinary, [&] {
+                        SJobFiles files;
+                        std::string const made = files.encrypt(mounted + "/" + folder);
+                        if (!made.empty())
+                            return made;
+                        if (!edited.empty() && !editStart(edited == "input" ? files.input : files.output))
+                            return std::string("not edited");
+                        std::string const removed = said(files.remove());
+                        return removed + " input " + contentsOf(files.input);
+                    }) + "\n";
+                }
+            }
+            return text;
+        },
+        refused);
+    if (!refused.empty())
+        GTEST_SKIP() << "no bindfs mount here: " << refused;
+
+    EXPECT_EQ(answer, expected);
+}
+
+// A file at the output's name that is like the one the job left in all but its file number is not known to be the
+// output: a FUSE file system without use_ino numbers a file anew under each of its names (the output's name, given by
+// a link, is another number than the file the job wrote), and a copy that kept the size and times looks the same. The
+// input is kept, and told so, not as an output that was changed; a file that differs in more is a changed output.
+TEST_F(InputRemoval, AnOutputWithAnotherFileNumberIsToldAsAnotherFile)
+{
+    const struct
+    {
+        char const* name;
+        // "numbered": the record holds another number than the output's; "copy": a copy of the output with its times
+        // renamed over it; "other": another file renamed over it.
+        char const* change;
+        ERemoval outcome;
+    } cases[] = {
+        {"the output numbered anew", "numbered", ERemoval::KeptOutputOtherFile},
+        {"a copy that kept its times renamed over the output", "copy", ERemoval::KeptOutputOtherFile},
+        {"another file renamed over the output", "other", ERemoval::KeptOutputChanged},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SJobFiles files;
+        ASSERT_EQ(files.make(folderFor(c.change, 0)), "");
+        std::string const change = c.change;
+        if (change == "numbered") {
+            files.written.state.id.inode += 1000000;
+        } else {
+            std::string const copy = files.output + ".copy";
+            ASSERT_TRUE(writeFile(copy, change == "copy" ? kOutputBytes : "another output"));
+            struct stat info = {};
+            ASSERT_EQ(::stat(files.output.c_str(), &info), 0);
+            timespec const times[2] = {info.st_atim, info.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+            ASSERT_EQ(::rename(copy.c_str(), files.output.c_str()), 0);
+        }
+
+        EXPECT_EQ(said(files.remove()), said(c.outcome));
+        EXPECT_EQ(contentsOf(files.input), kInputBytes);
+    }
 }
 
 } // namespace

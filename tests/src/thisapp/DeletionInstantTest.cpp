@@ -1,0 +1,165 @@
+// The removal of an encryption's input in the instant of the deletion itself: its last look is at the input's name,
+// and nothing but the deletion follows it. What another program does to either file from that look on is not seen,
+// as with any deletion: a file renamed over the input goes with it, and a writer of the input that asks then waits
+// for the removal and writes into the removed file.
+#include "io/UniqueFd.h"
+#include "thisapp/FileHelpers.h"
+#include "thisapp/InputRead.h"
+#include "thisapp/OutputWritten.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "ForkedChild.h"
+#include "NameLookMoment.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using thisapp::ERemoval;
+
+// Set when the kernel tells this process that a lease it holds is broken (the removal asks for SIGURG).
+volatile std::sig_atomic_t g_leaseBroken = 0;
+
+void noteLeaseBroken(int)
+{
+    g_leaseBroken = 1;
+}
+
+bool writeFile(std::string const& path, std::string const& bytes)
+{
+    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return file.valid() && ::write(file.get(), bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+std::string contentsOf(std::string const& path)
+{
+    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return "gone";
+    char buffer[64];
+    ssize_t const got = ::read(file.get(), buffer, sizeof buffer);
+    return got < 0 ? "unreadable" : std::string(buffer, std::size_t(got));
+}
+
+// An input and its output as a job leaves them: written, recorded and watched as the job does it, and closed.
+struct SJobFiles
+{
+    std::string input;
+    std::string output;
+    thisapp::SInputRead read;
+    thisapp::SOutputWritten written;
+
+    bool make(std::string const& folder)
+    {
+        input = folder + "/in.txt";
+        output = folder + "/out.enc";
+        if (!writeFile(input, "plain text") || !writeFile(output, "ciphertext"))
+            return false;
+        nimbral::io::CUniqueFd const reading(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::CUniqueFd const writing(::open(output.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat info = {};
+        if (!reading.valid() || !writing.valid() || ::fstat(reading.get(), &info) != 0)
+            return false;
+        read.opened = thisapp::SFileState::of(info);
+        read.watch = thisapp::CFileWatch::onOpenFile(reading.get());
+        written.watch = thisapp::CFileWatch::onOpenFile(writing.get());
+        return read.watch && written.watch && thisapp::internal::regularFileOf(writing.get(), written);
+    }
+};
+
+class DeletionInstant : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override { qvtest::actAfterLookAt({}, {}); }
+
+    std::string folder() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+
+    QTemporaryDir m_dir;
+};
+
+// Once the removal has had its last look at the input's name, another program renames a new version over the input,
+// changes the output's mode, or asks to write the input: the deletion goes ahead, and takes the new version or the
+// write with it. Nothing else is asked between that look and the deletion.
+TEST_F(DeletionInstant, WhatHappensAfterTheLastLookAtTheNameGoesWithTheInput)
+{
+    const struct
+    {
+        char const* name;
+        // "rename": a new version renamed over the input; "mode": the output's mode changed; "writer": a program
+        // opens the input for writing, and writes "EDIT" once it may.
+        char const* act;
+    } cases[] = {
+        {"a new version renamed over the input", "rename"},
+        {"the output's mode changed", "mode"},
+        {"a writer of the input", "writer"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const act = c.act;
+        std::string const place = folder() + "/" + act;
+        ASSERT_EQ(::mkdir(place.c_str(), 0755), 0);
+        SJobFiles files;
+        ASSERT_TRUE(files.make(place));
+        // Held apart: a file renamed over the input is no longer reached by its name once the input is gone.
+        nimbral::io::CUniqueFd renamed;
+        pid_t writer = -1;
+        g_leaseBroken = 0;
+        std::signal(SIGURG, noteLeaseBroken);
+        thisapp::SRemovalHooks hooks;
+        hooks.afterLastLook = [&] {
+            qvtest::actAfterLookAt("in.txt", [&] {
+                if (act == "rename") {
+                    ASSERT_TRUE(writeFile(files.input + ".new", "new version"));
+                    renamed.reset(::open((files.input + ".new").c_str(), O_RDONLY | O_CLOEXEC));
+                    ASSERT_EQ(::rename((files.input + ".new").c_str(), files.input.c_str()), 0);
+                } else if (act == "mode") {
+                    ASSERT_EQ(::chmod(files.output.c_str(), 0600), 0);
+                } else {
+                    std::string const input = files.input;
+                    writer = qvtest::startChild([input] {
+                        int const fd = ::open(input.c_str(), O_WRONLY | O_CLOEXEC);
+                        return fd >= 0 && ::pwrite(fd, "EDIT", 4, 0) == 4 ? 0 : 1;
+                    });
+                    // Until its open waits for the removal's lease (the lease's signal), or it has ended.
+                    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                    while (!g_leaseBroken && std::chrono::steady_clock::now() < end
+                        && ::waitpid(writer, nullptr, WNOHANG) == 0)
+                        ::usleep(1000);
+                }
+            });
+        };
+
+        thisapp::SInputRemoval const removal = thisapp::removeEncryptedInput(QFile::decodeName(files.input.c_str()),
+            QFile::decodeName(files.output.c_str()), &files.read, &files.written, &hooks);
+
+        EXPECT_EQ(int(removal.outcome), int(ERemoval::RemovedFile));
+        EXPECT_EQ(contentsOf(files.input), "gone");
+        if (act == "rename") {
+            struct stat info = {};
+            ASSERT_TRUE(renamed.valid());
+            ASSERT_EQ(::fstat(renamed.get(), &info), 0);
+            EXPECT_EQ(info.st_nlink, 0u) << "the new version is still named";
+        }
+        if (act == "writer") {
+            int status = 0;
+            ASSERT_GT(writer, 0);
+            EXPECT_TRUE(g_leaseBroken) << "the writer did not wait for the removal";
+            ASSERT_TRUE(qvtest::awaitChild(writer, std::chrono::seconds(10), status));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer did not write";
+        }
+        std::signal(SIGURG, SIG_DFL);
+    }
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "BindfsMount.h"
+
+#include "ForkedChild.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qvtest {
+
+namespace {
+
+// What statfs names a FUSE file system by.
+constexpr long kFuseMagic = 0x65735546;
+
+bool writeSmallFile(char const* name, std::string const& text)
+{
+    int const fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    bool const ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// Runs in the child: a mount namespace of its own (and, for a user other than root, a user namespace in which it is
+// root, so that it may mount there), whose mounts the system never sees. Empty, or the step refused and why.
+std::string enterOwnMounts()
+{
+    uid_t const uid = ::geteuid();
+    gid_t const gid = ::getegid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
+        return std::string("unshare: ") + std::strerror(errno);
+    if (uid != 0
+        && !(writeSmallFile("/proc/self/setgroups", "deny")
+            && writeSmallFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            && writeSmallFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
+        return std::string("user namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("private mounts: ") + std::strerror(errno);
+    return {};
+}
+
+bool isFuseMount(std::string const& path)
+{
+    struct statfs info = {};
+    return ::statfs(path.c_str(), &info) == 0 && info.f_type == kFuseMagic;
+}
+
+// Starts bindfs in the foreground, its error output to errors; it is killed when the thread that started it ends.
+// Its id, or -1.
+pid_t startBindfs(std::string const& source, std::string const& mountPoint, int errors)
+{
+    pid_t const parent = ::getpid();
+    pid_t const child = ::fork();
+    if (child != 0)
+        return child;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(126);
+    // Nothing of the test's own (its output pipe above all) is held by bindfs.
+    int const nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(nothing, 1) < 0 || ::dup2(errors, 2) < 0)
+        ::_exit(126);
+    ::close_range(3, ~0U, 0);
+    ::execlp("bindfs", "bindfs", "-f", source.c_str(), mountPoint.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// What bindfs wrote to its error output, read without waiting.
+std::string errorsSaid(int errors)
+{
+    char buffer[512];
+    ssize_t const got = ::read(errors, buffer, sizeof buffer);
+    std::string said = got > 0 ? std::string(buffer, std::size_t(got)) : std::string();
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
+        said.pop_back();
+    return said;
+}
+
+// Waits until bindfs has mounted (empty) or has ended without it (why). A mount that does not come within its
+// deadline ends bindfs.
+std::string awaitMount(pid_t bindfs, std::string const& mountPoint, int errors)
+{
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!isFuseMount(mountPoint)) {
+        int status = 0;
+        if (::waitpid(bindfs, &status, WNOHANG) == bindfs) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                return "bindfs is not installed";
+            return "bindfs ended without mounting (status " + std::to_string(status) + "): " + errorsSaid(errors);
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            killChild(bindfs);
+            return "bindfs did not mount within 20 s: " + errorsSaid(errors);
+        }
+        ::usleep(2000);
+    }
+    return {};
+}
+
+// Unmounts and waits for bindfs to end, as it does once its file system is gone; killed where it does not.
+void unmount(pid_t bindfs, std::string const& mountPoint)
+{
+    ::umount2(mountPoint.c_str(), MNT_DETACH);
+    int status = 0;
+    (void)awaitChild(bindfs, std::chrono::seconds(10), status);
+}
+
+// Runs in the child with mounts of its own: '=' and fn's text, or '!' and why there is no mount.
+std::string mountedAndRun(
+    std::string const& source, std::string const& mountPoint, std::function<std::string()> const& fn, pid_t testProcess)
+{
+    // Ends with the test, and bindfs with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != testProcess)
+        return "!the test ended";
+    std::string const refusal = enterOwnMounts();
+    if (!refusal.empty())
+        return "!" + refusal;
+    if (::access("/dev/fuse", F_OK) != 0)
+        return "!no /dev/fuse";
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0)
+        return std::string("!pipe: ") + std::strerror(errno);
+    pid_t const bindfs = startBindfs(source, mountPoint, errors[1]);
+    ::close(errors[1]);
+    if (bindfs < 0) {
+        ::close(errors[0]);
+        return std::string("!fork: ") + std::strerror(errno);
+    }
+    std::string const notMounted = awaitMount(bindfs, mountPoint, errors[0]);
+    ::close(errors[0]);
+    if (!notMounted.empty())
+        return "!" + notMounted;
+    std::string const text = fn();
+    unmount(bindfs, mountPoint);
+    return "=" + text;
+}
+
+} // namespace
+
+std::string inBindfsMount(std::string const& source, std::string const& mountPoint,
+    std::function<std::string()> const& fn, std::string& refused)
+{
+    pid_t const testProcess = ::getpid();
+    SChildAnswer const answer = runInChild([&] { return mountedAndRun(source, mountPoint, fn, testProcess); });
+    if (!answer.finished) {
+        refused.clear();
+        return "the child with the bindfs mount did not end within its deadline";
+    }
+    if (answer.text.empty() || answer.text[0] != '=') {
+        refused = answer.text.empty() ? "the child with the bindfs mount said nothing" : answer.text.substr(1);
+        return {};
+    }
+    return answer.text.substr(1);
+}
+
+} // namespace qvtest
