@@ -9,6 +9,7 @@
 #include <QTextCodec>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -168,7 +169,7 @@ QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
     std::optional<QVariant> value = isList ? valueOfList(list) : valueOfText(single);
     if (value)
         return *value;
-    return QVariant::fromValue(SUndecodedValue{standingAlone(text.mid(from, to - from))});
+    return QVariant::fromValue(SUndecodedValue{standingAlone(text.mid(from, to - from)), codec != nullptr});
 }
 
 // The text of each section by its key prefix, as Qt splits a file before it reads the entries: the lines from after
@@ -220,6 +221,21 @@ void readSection(QString const& prefix, QByteArray const& text, QTextCodec* code
         // comparison there (a wrong hint only costs the usual search).
         read.values.insert(read.values.constEnd(), key, value);
     }
+}
+
+// Whether an undecoded value holds UTF-8 that was read as such under the file's byte order mark: Qt writes none (it
+// escapes every character past ASCII), but without one such a value would read back as Latin-1, which is another text.
+bool needsByteOrderMark(QSettings::SettingsMap const& values)
+{
+    for (QVariant const& value : values) {
+        if (!isUndecoded(value))
+            continue;
+        SUndecodedValue const undecoded = value.value<SUndecodedValue>();
+        if (undecoded.utf8
+            && std::any_of(undecoded.text.begin(), undecoded.text.end(), [](char ch) { return ch & 0x80; }))
+            return true;
+    }
+    return false;
 }
 
 void appendValue(QVariant const& value, QByteArray& out)
@@ -294,7 +310,7 @@ QByteArray writtenText(QSettings::SettingsMap const& values)
         QString const section = slash == -1 ? QString() : it.key().left(slash);
         sections[section].append({slash == -1 ? it.key() : it.key().mid(slash + 1), it.value()});
     }
-    QByteArray out;
+    QByteArray out = needsByteOrderMark(values) ? QByteArray("\xef\xbb\xbf") : QByteArray();
     bool first = true;
     for (auto section = sections.constBegin(); section != sections.constEnd(); ++section) {
         QByteArray name;

@@ -20,6 +20,8 @@ namespace nimbral::settings::ini {
 struct SUndecodedValue
 {
     QByteArray text;
+    // Read from a file that begins with a UTF-8 byte order mark: bytes from 0x80 on stand for UTF-8, not Latin-1.
+    bool utf8 = false;
 };
 
 bool isUndecoded(QVariant const& value);

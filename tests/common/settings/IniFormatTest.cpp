@@ -360,6 +360,13 @@ TEST_F(IniFormat, ValuesQtDecodesThroughAStreamAreKeptUndecoded)
     // Nor does a quote the file left open.
     EXPECT_EQ(ini::writtenText(ini::readText("Z=1\nA=@Variant(x)\"").values).toStdString(),
         "[General]\nA=@Variant(x)\"\"\nZ=1\n");
+    // One that holds UTF-8 under the file's byte order mark is written back under one: read as Latin-1, it would be
+    // another text (one the reader would decode). One of plain ASCII needs none.
+    EXPECT_EQ(ini::writtenText(ini::readText("\xef\xbb\xbf[S]\nA=\xef\xbb\xbf@Variant(\xc3\xa9)\nB=\xc3\xa9\n").values)
+                  .toStdString(),
+        "\xef\xbb\xbf[S]\nA=\xef\xbb\xbf@Variant(\xc3\xa9)\nB=\\xe9\n");
+    EXPECT_EQ(ini::writtenText(ini::readText("\xef\xbb\xbf[S]\nA=@Variant(x)\n").values).toStdString(),
+        "[S]\nA=@Variant(x)\n");
     // An '@Variant(' that does not end in ')' is plain text to Qt, and to the store.
     EXPECT_EQ(ini::readText("A=@Variant(open\n").undecoded, 0);
 }
