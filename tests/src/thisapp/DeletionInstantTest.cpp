@@ -14,6 +14,7 @@
 
 #include "ForkedChild.h"
 #include "NameLookMoment.h"
+#include "RemovalTestFiles.h"
 
 #include <chrono>
 #include <csignal>
@@ -27,29 +28,10 @@ namespace {
 
 using thisapp::ERemoval;
 
-// Set when the kernel tells this process that a lease it holds is broken (the removal asks for SIGURG).
-volatile std::sig_atomic_t g_leaseBroken = 0;
-
-void noteLeaseBroken(int)
-{
-    g_leaseBroken = 1;
-}
-
-bool writeFile(std::string const& path, std::string const& bytes)
-{
-    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    return file.valid() && ::write(file.get(), bytes.data(), bytes.size()) == ssize_t(bytes.size());
-}
-
-std::string contentsOf(std::string const& path)
-{
-    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return "gone";
-    char buffer[64];
-    ssize_t const got = ::read(file.get(), buffer, sizeof buffer);
-    return got < 0 ? "unreadable" : std::string(buffer, std::size_t(got));
-}
+using removaltest::contentsOf;
+using removaltest::g_leaseBroken;
+using removaltest::noteLeaseBroken;
+using removaltest::writeFile;
 
 // An input and its output as a job leaves them: written, recorded and watched as the job does it, and closed.
 struct SJobFiles

@@ -15,6 +15,7 @@
 
 #include "BindfsMount.h"
 #include "ForkedChild.h"
+#include "RemovalTestFiles.h"
 
 #include <cerrno>
 #include <chrono>
@@ -36,30 +37,10 @@ using thisapp::ERemoval;
 // A user of its own for taking every inotify instance a user may have: no other test's user is left without a watch.
 constexpr uid_t kWatchlessUid = 65532;
 
-// Set when the kernel tells this process that a lease it holds is broken (the removal asks for SIGURG).
-volatile std::sig_atomic_t g_leaseBroken = 0;
-
-void noteLeaseBroken(int)
-{
-    g_leaseBroken = 1;
-}
-
-bool writeFile(std::string const& path, std::string const& bytes)
-{
-    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    return file.valid() && ::write(file.get(), bytes.data(), bytes.size()) == ssize_t(bytes.size());
-}
-
-// The file's contents, or "gone".
-std::string contentsOf(std::string const& path)
-{
-    nimbral::io::CUniqueFd const file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return "gone";
-    char buffer[64];
-    ssize_t const got = ::read(file.get(), buffer, sizeof buffer);
-    return got < 0 ? "unreadable" : std::string(buffer, std::size_t(got));
-}
+using removaltest::contentsOf;
+using removaltest::g_leaseBroken;
+using removaltest::noteLeaseBroken;
+using removaltest::writeFile;
 
 constexpr char kInputBytes[] = "plain text";
 constexpr char kOutputBytes[] = "ciphertext";
