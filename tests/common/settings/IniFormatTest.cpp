@@ -51,16 +51,10 @@ std::string shown(QVariant const& value)
     return text.toStdString();
 }
 
-// Every key of a store and its value, one line each, in the order the store lists them.
-std::string contentsOf(QSettings const& settings)
-{
-    std::string text;
-    for (QString const& key : settings.allKeys())
-        text += key.toStdString() + " -> " + shown(settings.value(key)) + "\n";
-    return text;
-}
-
-std::string contentsOf(AppSettings const& settings)
+// Every key of a store and its value, one line each, in the order the store lists them: Qt's own (QSettings) or the
+// program's (AppSettings, whose reads pass over undecoded values).
+template <class Settings>
+std::string contentsOf(Settings const& settings)
 {
     std::string text;
     for (QString const& key : settings.allKeys())
