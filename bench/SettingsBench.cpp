@@ -3,7 +3,8 @@
 // undecoded, and the program's own 40 keys. Each round opens a copy of the file under a new name, since QSettings
 // keeps what it read of a file by name for the whole process.
 //
-//   qv-settings-bench [ROUNDS]      (default 20); prints the median and the fastest round of each file in ms
+//   qv-settings-bench [ROUNDS [FILE]]   ROUNDS: 20 by default; FILE: 1, 2 or 3 for that file alone
+// It prints the median and the fastest round of each file in ms.
 #include "settings/AppSettings.h"
 
 #include <QByteArray>
@@ -34,9 +35,10 @@ QByteArray byteArrayEntries(bool withUndecoded)
     return text + "LogLevel=3\n";
 }
 
+// The program's 40 keys, sorted as Qt and the store write them.
 QByteArray programKeys()
 {
-    QByteArray text = "[General]\n";
+    std::vector<QByteArray> lines;
     char const* const flags[] = {"AddToSendMenu", "ConfirmDeleteSourceFileAfterEncryption", "DecFileNameAddDate",
         "DecFileNameAddExt", "DecFileNameAddPrefix", "DecFileNameAddSuffix", "DeleteSourceFileAfterEncryption",
         "EncFileNameAddDate", "EncFileNameAddExt", "EncFileNameAddPrefix", "EncFileNameAddSuffix",
@@ -44,11 +46,17 @@ QByteArray programKeys()
         "ShowPassword", "UseConfirmPassword", "UseDefaultAlgorithmAtStarting", "UseDefaultOutputDir", "UseLogFile",
         "UseOutputFileAutogenerator", "UseSalt"};
     for (char const* flag : flags)
-        text += QByteArray(flag) + "=true\n";
-    text += "DecFileNameExt=dec\nDecFileNamePrefix=\nDecFileNameSuffix=\nDefaultCryptoAlgorithm=252\n"
-            "DefaultCryptoLibrary=1\nEncFileNameExt=enc\nEncFileNamePrefix=\nEncFileNameSuffix=\nLocaleId=1033\n"
-            "LogLevel=3\nNetProxyLogin=\nNetProxyPassword=\nNetProxyPort=0\nNetProxySelectType=0\n"
-            "NetProxyServer=\nNetProxyType=0\nOutputDirPath=/home/user/Documents\n";
+        lines.push_back(QByteArray(flag) + "=true");
+    for (char const* line :
+        {"DecFileNameExt=dec", "DecFileNamePrefix=", "DecFileNameSuffix=", "DefaultCryptoAlgorithm=252",
+            "DefaultCryptoLibrary=1", "EncFileNameExt=enc", "EncFileNamePrefix=", "EncFileNameSuffix=", "LocaleId=1033",
+            "LogLevel=3", "NetProxyLogin=", "NetProxyPassword=", "NetProxyPort=0", "NetProxySelectType=0",
+            "NetProxyServer=", "NetProxyType=0", "OutputDirPath=/home/user/Documents"})
+        lines.emplace_back(line);
+    std::sort(lines.begin(), lines.end());
+    QByteArray text = "[General]\n";
+    for (QByteArray const& line : lines)
+        text += line + "\n";
     return text;
 }
 
@@ -80,8 +88,12 @@ int main(int argc, char** argv)
         {"10,000 byte arrays and one undecoded value", byteArrayEntries(true)},
         {"the program's 40 keys", programKeys()},
     };
+    int const only = argc > 2 ? std::atoi(argv[2]) : 0;
     int copy = 0;
-    for (SFile const& file : files) {
+    for (int n = 1; n <= 3; ++n) {
+        if (only != 0 && n != only)
+            continue;
+        SFile const& file = files[n - 1];
         std::vector<double> times;
         // The first round of each file is not counted: it warms the allocator and the caches up.
         for (int i = -1; i < rounds; ++i) {

@@ -168,59 +168,57 @@ QVariant entryValue(QByteArray const& text, int from, int to, QTextCodec* codec)
     bool const isList = readEscapedValue(text, from, to, codec, single, list);
     std::optional<QVariant> value = isList ? valueOfList(list) : valueOfText(single);
     if (value)
-        return *value;
+        return std::move(*value);
     return QVariant::fromValue(SUndecodedValue{standingAlone(text.mid(from, to - from)), codec != nullptr});
 }
 
-// The text of each section by its key prefix, as Qt splits a file before it reads the entries: the lines from after
-// a section's line up to the next section's line, the parts of a section that stands more than once joined by a line
-// end. The text before the first section's line belongs to [General] and starts at the file's start: a byte order mark
-// (passed over in finding the sections from start on) then belongs to the first key of a file without a section line.
-QMap<QString, QByteArray> sectionTexts(QByteArray const& text, int start)
+// One entry of a section: its full key and its value.
+struct SEntry
 {
-    QMap<QString, QByteArray> sections;
-    QString prefix;
-    int sectionStart = 0;
-    auto const addPart = [&](int end) {
-        QByteArray& part = sections[prefix];
-        if (!part.isEmpty())
-            part += '\n';
-        part += text.mid(sectionStart, end - sectionStart);
-    };
-    int pos = start;
-    SLine line;
-    while (nextLine(text, pos, line)) {
-        if (text.at(line.start) != '[')
-            continue;
-        addPart(line.start);
-        prefix = sectionPrefix(text, line);
-        sectionStart = pos;
-    }
-    addPart(text.size());
-    return sections;
+    QString key;
+    QVariant value;
+};
+
+// The entry of a key line: its key under prefix (the key's text starts at keyStart), and its value.
+SEntry entryOf(QByteArray const& text, SLine const& line, int keyStart, QString const& prefix, QTextCodec* codec)
+{
+    int keyEnd = line.equals;
+    while (keyEnd > keyStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+        --keyEnd;
+    SEntry entry{prefix, {}};
+    appendUnescapedKey(text, keyStart, keyEnd, entry.key);
+    entry.value = entryValue(text, line.equals + 1, line.end(), codec);
+    return entry;
 }
 
-// Reads the entries of one section's text into read, under the section's prefix. Lines without '=' count for
-// nothing.
-void readSection(QString const& prefix, QByteArray const& text, QTextCodec* codec, SIniRead& read)
+// The entries of the text by section, each section's in file order, as Qt reads a file: it takes the text of each
+// section apart (the text before the first section's line is [General]'s, from the file's start), and reads the
+// sections in order of their names. A byte order mark is passed over in finding the lines, but it belongs to
+// [General]'s text: where the first line is a key with nothing but blanks before it on its line, the mark and the
+// blanks are part of the key, as in Qt's reading. Lines without '=' count for nothing.
+QMap<QString, QVector<SEntry>> entriesBySection(QByteArray const& text, QTextCodec* codec)
 {
-    int pos = 0;
+    QMap<QString, QVector<SEntry>> sections;
+    QString prefix;
+    QVector<SEntry>* entries = &sections[prefix];
+    int const start = codec ? 3 : 0;
+    int pos = start;
     SLine line;
+    bool first = true;
     while (nextLine(text, pos, line)) {
+        bool const firstLine = std::exchange(first, false);
+        if (text.at(line.start) == '[') {
+            prefix = sectionPrefix(text, line);
+            entries = &sections[prefix];
+            continue;
+        }
         if (line.equals == -1)
             continue;
-        int keyEnd = line.equals;
-        while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
-            --keyEnd;
-        QString key = prefix;
-        appendUnescapedKey(text, line.start, keyEnd, key);
-        QVariant const value = entryValue(text, line.equals + 1, line.end(), codec);
-        if (isUndecoded(value))
-            ++read.undecoded;
-        // Files written by Qt or by this store hold their keys in order: the hint makes each insert a single
-        // comparison there (a wrong hint only costs the usual search).
-        read.values.insert(read.values.constEnd(), key, value);
+        bool const markInKey = firstLine && start > 0
+            && std::none_of(text.constData() + start, text.constData() + line.start, isLineEnd);
+        entries->append(entryOf(text, line, markInKey ? 0 : line.start, prefix, codec));
     }
+    return sections;
 }
 
 // Whether an undecoded value holds UTF-8 that was read as such under the file's byte order mark: Qt writes none (it
@@ -294,9 +292,16 @@ SIniRead readText(QByteArray const& text)
 {
     QTextCodec* const codec = text.startsWith("\xef\xbb\xbf") ? QTextCodec::codecForName("UTF-8") : nullptr;
     SIniRead read;
-    QMap<QString, QByteArray> const sections = sectionTexts(text, codec ? 3 : 0);
-    for (auto section = sections.constBegin(); section != sections.constEnd(); ++section)
-        readSection(section.key(), section.value(), codec, read);
+    QMap<QString, QVector<SEntry>> const sections = entriesBySection(text, codec);
+    for (QVector<SEntry> const& entries : sections) {
+        for (SEntry const& entry : entries) {
+            if (isUndecoded(entry.value))
+                ++read.undecoded;
+            // Files written by Qt or by this store hold their keys in order: the hint makes each insert a single
+            // comparison there (a wrong hint only costs the usual search).
+            read.values.insert(read.values.constEnd(), entry.key, entry.value);
+        }
+    }
     return read;
 }
 

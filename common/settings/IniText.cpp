@@ -4,6 +4,7 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace nimbral::settings::ini {
@@ -85,6 +86,7 @@ public:
 
     bool read()
     {
+        m_value.reserve(m_to - m_at);
         skipBlanks();
         while (readPlain()) { }
         if (m_isList)
@@ -363,6 +365,19 @@ void appendEscapedString(QString const& value, QByteArray& out)
 
 bool readEscapedValue(QByteArray const& text, int from, int to, QTextCodec* codec, QString& value, QStringList& list)
 {
+    // Most values are plain text: without escapes, quotes or commas, the value is the text between its blanks.
+    char const* const begin = text.constData() + from;
+    char const* const end = text.constData() + to;
+    if (std::none_of(begin, end, [](char ch) { return ch == '\\' || ch == '"' || ch == ','; })) {
+        auto const isBlank = [](char ch) { return ch == ' ' || ch == '\t'; };
+        char const* first = std::find_if_not(begin, end, isBlank);
+        char const* last = end;
+        while (last > first && isBlank(last[-1]))
+            --last;
+        int const length = static_cast<int>(last - first);
+        value = codec ? codec->toUnicode(first, length) : QString::fromLatin1(first, length);
+        return false;
+    }
     return CValueReader(text, from, to, codec, value, list).read();
 }
 
