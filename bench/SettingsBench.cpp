@@ -60,7 +60,8 @@ QByteArray programKeys()
     return text;
 }
 
-double roundMs(QString const& path)
+// Kept out of line so that a profiler can count this round alone.
+__attribute__((noinline)) double roundMs(QString const& path)
 {
     auto const start = std::chrono::steady_clock::now();
     nimbral::AppSettings const settings(path, 10);
