@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace nimbral::settings::ini {
 
@@ -196,11 +197,11 @@ SEntry entryOf(QByteArray const& text, SLine const& line, int keyStart, QString 
 // sections in order of their names. A byte order mark is passed over in finding the lines, but it belongs to
 // [General]'s text: where the first line is a key with nothing but blanks before it on its line, the mark and the
 // blanks are part of the key, as in Qt's reading. Lines without '=' count for nothing.
-QMap<QString, QVector<SEntry>> entriesBySection(QByteArray const& text, QTextCodec* codec)
+QMap<QString, std::vector<SEntry>> entriesBySection(QByteArray const& text, QTextCodec* codec)
 {
-    QMap<QString, QVector<SEntry>> sections;
+    QMap<QString, std::vector<SEntry>> sections;
     QString prefix;
-    QVector<SEntry>* entries = &sections[prefix];
+    std::vector<SEntry>* entries = &sections[prefix];
     int const start = codec ? 3 : 0;
     int pos = start;
     SLine line;
@@ -216,7 +217,7 @@ QMap<QString, QVector<SEntry>> entriesBySection(QByteArray const& text, QTextCod
             continue;
         bool const markInKey = firstLine && start > 0
             && std::none_of(text.constData() + start, text.constData() + line.start, isLineEnd);
-        entries->append(entryOf(text, line, markInKey ? 0 : line.start, prefix, codec));
+        entries->push_back(entryOf(text, line, markInKey ? 0 : line.start, prefix, codec));
     }
     return sections;
 }
@@ -292,8 +293,8 @@ SIniRead readText(QByteArray const& text)
 {
     QTextCodec* const codec = text.startsWith("\xef\xbb\xbf") ? QTextCodec::codecForName("UTF-8") : nullptr;
     SIniRead read;
-    QMap<QString, QVector<SEntry>> const sections = entriesBySection(text, codec);
-    for (QVector<SEntry> const& entries : sections) {
+    QMap<QString, std::vector<SEntry>> const sections = entriesBySection(text, codec);
+    for (std::vector<SEntry> const& entries : sections) {
         for (SEntry const& entry : entries) {
             if (isUndecoded(entry.value))
                 ++read.undecoded;
