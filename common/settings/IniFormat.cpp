@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QMap>
 #include <QTextCodec>
-#include <QVector>
 
 #include <algorithm>
 #include <array>
@@ -184,7 +183,7 @@ struct SEntry
 SEntry entryOf(QByteArray const& text, SLine const& line, int keyStart, QString const& prefix, QTextCodec* codec)
 {
     int keyEnd = line.equals;
-    while (keyEnd > keyStart && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+    while (keyEnd > keyStart && isSpaceOrTab(text.at(keyEnd - 1)))
         --keyEnd;
     SEntry entry{prefix, {}};
     appendUnescapedKey(text, keyStart, keyEnd, entry.key);
@@ -310,11 +309,11 @@ QByteArray writtenText(QSettings::SettingsMap const& values)
 {
     // The keys of a section, in order of their names: the map is ordered by full key, and a section's keys share
     // its prefix.
-    QMap<QString, QVector<std::pair<QString, QVariant>>> sections;
+    QMap<QString, std::vector<std::pair<QString, QVariant>>> sections;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         int const slash = it.key().indexOf(QLatin1Char('/'));
         QString const section = slash == -1 ? QString() : it.key().left(slash);
-        sections[section].append({slash == -1 ? it.key() : it.key().mid(slash + 1), it.value()});
+        sections[section].emplace_back(slash == -1 ? it.key() : it.key().mid(slash + 1), it.value());
     }
     QByteArray out = needsByteOrderMark(values) ? QByteArray("\xef\xbb\xbf") : QByteArray();
     bool first = true;

@@ -97,7 +97,7 @@ public:
 private:
     void skipBlanks()
     {
-        while (m_at < m_to && (m_text.at(m_at) == ' ' || m_text.at(m_at) == '\t'))
+        while (m_at < m_to && isSpaceOrTab(m_text.at(m_at)))
             ++m_at;
     }
 
@@ -369,10 +369,9 @@ bool readEscapedValue(QByteArray const& text, int from, int to, QTextCodec* code
     char const* const begin = text.constData() + from;
     char const* const end = text.constData() + to;
     if (std::none_of(begin, end, [](char ch) { return ch == '\\' || ch == '"' || ch == ','; })) {
-        auto const isBlank = [](char ch) { return ch == ' ' || ch == '\t'; };
-        char const* first = std::find_if_not(begin, end, isBlank);
+        char const* first = std::find_if_not(begin, end, isSpaceOrTab);
         char const* last = end;
-        while (last > first && isBlank(last[-1]))
+        while (last > first && isSpaceOrTab(last[-1]))
             --last;
         int const length = static_cast<int>(last - first);
         value = codec ? codec->toUnicode(first, length) : QString::fromLatin1(first, length);

@@ -11,6 +11,12 @@ class QTextCodec;
 // keeps the very text Qt writes and reads back what Qt would read, without Qt's own reader.
 namespace nimbral::settings::ini {
 
+// The blanks dropped around a key and a value, unless escaped or quoted.
+inline bool isSpaceOrTab(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
 // Appends key to out as it stands left of the '=': letters, digits, '_', '-' and '.' as they are, '/' as '\',
 // any other character up to U+00FF as %XX, and above as %UXXXX (upper-case hex digits).
 void appendEscapedKey(QString const& key, QByteArray& out);
