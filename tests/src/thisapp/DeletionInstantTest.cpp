@@ -4,8 +4,6 @@
 // for the removal and writes into the removed file.
 #include "io/UniqueFd.h"
 #include "thisapp/FileHelpers.h"
-#include "thisapp/InputRead.h"
-#include "thisapp/OutputWritten.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,33 +29,8 @@ using thisapp::ERemoval;
 using removaltest::contentsOf;
 using removaltest::g_leaseBroken;
 using removaltest::noteLeaseBroken;
+using removaltest::SJobFiles;
 using removaltest::writeFile;
-
-// An input and its output as a job leaves them: written, recorded and watched as the job does it, and closed.
-struct SJobFiles
-{
-    std::string input;
-    std::string output;
-    thisapp::SInputRead read;
-    thisapp::SOutputWritten written;
-
-    bool make(std::string const& folder)
-    {
-        input = folder + "/in.txt";
-        output = folder + "/out.enc";
-        if (!writeFile(input, "plain text") || !writeFile(output, "ciphertext"))
-            return false;
-        nimbral::io::CUniqueFd const reading(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-        nimbral::io::CUniqueFd const writing(::open(output.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info = {};
-        if (!reading.valid() || !writing.valid() || ::fstat(reading.get(), &info) != 0)
-            return false;
-        read.opened = thisapp::SFileState::of(info);
-        read.watch = thisapp::CFileWatch::onOpenFile(reading.get());
-        written.watch = thisapp::CFileWatch::onOpenFile(writing.get());
-        return read.watch && written.watch && thisapp::internal::regularFileOf(writing.get(), written);
-    }
-};
 
 class DeletionInstant : public ::testing::Test
 {
@@ -92,7 +65,7 @@ TEST_F(DeletionInstant, WhatHappensAfterTheLastLookAtTheNameGoesWithTheInput)
         std::string const place = folder() + "/" + act;
         ASSERT_EQ(::mkdir(place.c_str(), 0755), 0);
         SJobFiles files;
-        ASSERT_TRUE(files.make(place));
+        ASSERT_EQ(files.make(place), "");
         // Held apart: a file renamed over the input is no longer reached by its name once the input is gone.
         nimbral::io::CUniqueFd renamed;
         pid_t writer = -1;
@@ -122,10 +95,7 @@ TEST_F(DeletionInstant, WhatHappensAfterTheLastLookAtTheNameGoesWithTheInput)
             });
         };
 
-        thisapp::SInputRemoval const removal = thisapp::removeEncryptedInput(QFile::decodeName(files.input.c_str()),
-            QFile::decodeName(files.output.c_str()), &files.read, &files.written, &hooks);
-
-        EXPECT_EQ(int(removal.outcome), int(ERemoval::RemovedFile));
+        EXPECT_EQ(int(files.remove(&hooks)), int(ERemoval::RemovedFile));
         EXPECT_EQ(contentsOf(files.input), "gone");
         if (act == "rename") {
             struct stat info = {};

@@ -39,11 +39,11 @@ constexpr uid_t kWatchlessUid = 65532;
 
 using removaltest::contentsOf;
 using removaltest::g_leaseBroken;
+using removaltest::kInputBytes;
+using removaltest::kOutputBytes;
 using removaltest::noteLeaseBroken;
+using removaltest::SJobFiles;
 using removaltest::writeFile;
-
-constexpr char kInputBytes[] = "plain text";
-constexpr char kOutputBytes[] = "ciphertext";
 
 // Writes "EDIT" over the start of the file, in place, as another program that edits it.
 bool editStart(std::string const& path)
@@ -68,66 +68,27 @@ public:
     std::optional<thisapp::SOutputWritten> written;
 };
 
-// An input and its output as a job leaves them: each written, recorded and watched (where watched) the way the job
-// does it, and no longer open.
-struct SJobFiles
+// The input written and encrypted into a new output in folder by the job itself, as the window runs it, with the
+// job's own records of both in files. Empty where that could be done, else what failed.
+std::string encryptInto(std::string const& folder, SJobFiles& files)
 {
-    std::string input;
-    std::string output;
-    thisapp::SInputRead read;
-    thisapp::SOutputWritten written;
-
-    // Empty where the files could be made, else what failed.
-    std::string make(std::string const& folder, bool inputWatched = true, bool outputWatched = true)
-    {
-        input = folder + "/in.txt";
-        output = folder + "/out.enc";
-        if (!writeFile(input, kInputBytes) || !writeFile(output, kOutputBytes))
-            return "no files";
-        nimbral::io::CUniqueFd const reading(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info = {};
-        if (!reading.valid() || ::fstat(reading.get(), &info) != 0)
-            return "input not opened";
-        read.opened = thisapp::SFileState::of(info);
-        if (inputWatched && !(read.watch = thisapp::CFileWatch::onOpenFile(reading.get())))
-            return "input not watched";
-        nimbral::io::CUniqueFd const writing(::open(output.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!writing.valid() || !thisapp::internal::regularFileOf(writing.get(), written))
-            return "output not opened";
-        if (outputWatched && !(written.watch = thisapp::CFileWatch::onOpenFile(writing.get())))
-            return "output not watched";
-        return std::string();
-    }
-
-    // The input written and encrypted into a new output by the job itself, as the window runs it, with the job's own
-    // records of both. Empty where that could be done, else what failed.
-    std::string encrypt(std::string const& folder)
-    {
-        input = folder + "/in.txt";
-        output = folder + "/out.enc";
-        if (!writeFile(input, kInputBytes))
-            return "no input";
-        thisapp::SEncryptData data;
-        data.inputPath = input;
-        data.outputPath = output;
-        data.alg = {nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
-        data.password = "secret";
-        CJobEnd end;
-        nimbral::gen::Result2 const result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), &end, &end);
-        if (result.isSet() || !end.read || !end.written)
-            return "the job failed: " + nimbral::gen::toString(result);
-        read = *end.read;
-        written = *end.written;
-        return std::string();
-    }
-
-    ERemoval remove(thisapp::SRemovalHooks const* hooks = nullptr) const
-    {
-        return thisapp::removeEncryptedInput(
-            QFile::decodeName(input.c_str()), QFile::decodeName(output.c_str()), &read, &written, hooks)
-            .outcome;
-    }
-};
+    files.input = folder + "/in.txt";
+    files.output = folder + "/out.enc";
+    if (!writeFile(files.input, kInputBytes))
+        return "no input";
+    thisapp::SEncryptData data;
+    data.inputPath = files.input;
+    data.outputPath = files.output;
+    data.alg = {nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
+    data.password = "secret";
+    CJobEnd end;
+    nimbral::gen::Result2 const result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), &end, &end);
+    if (result.isSet() || !end.read || !end.written)
+        return "the job failed: " + nimbral::gen::toString(result);
+    files.read = *end.read;
+    files.written = *end.written;
+    return std::string();
+}
 
 std::string said(ERemoval outcome)
 {
@@ -496,7 +457,7 @@ TEST_F(InputRemoval, OnAFusePassThroughMountOnlyAnotherProgramsChangeKeepsTheInp
                     std::string const edited = c.edited;
                     text += rowName(ordinary, c.name) + playedBy(ordinary, [&] {
                         SJobFiles files;
-                        std::string const made = files.encrypt(mounted + "/" + folder);
+                        std::string const made = encryptInto(mounted + "/" + folder, files);
                         if (!made.empty())
                             return made;
                         if (!edited.empty() && !editStart(edited == "input" ? files.input : files.output))

@@ -1,13 +1,20 @@
 #pragma once
 
-// What the input removal's tests share: small files written and read back, and the note of a broken lease.
+// What the input removal's tests share: small files written and read back, an input and its output as a job leaves
+// them, and the note of a broken lease.
 
 #include "io/UniqueFd.h"
+#include "thisapp/FileHelpers.h"
+#include "thisapp/InputRead.h"
+#include "thisapp/OutputWritten.h"
+
+#include <QFile>
 
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace removaltest {
@@ -36,5 +43,47 @@ inline std::string contentsOf(std::string const& path)
     ssize_t const got = ::read(file.get(), buffer, sizeof buffer);
     return got < 0 ? "unreadable" : std::string(buffer, std::size_t(got));
 }
+
+constexpr char kInputBytes[] = "plain text";
+constexpr char kOutputBytes[] = "ciphertext";
+
+// An input and its output as a job leaves them: each written, recorded and watched (where watched) the way the job
+// does it, and no longer open.
+struct SJobFiles
+{
+    std::string input;
+    std::string output;
+    thisapp::SInputRead read;
+    thisapp::SOutputWritten written;
+
+    // Empty where the files could be made, else what failed.
+    std::string make(std::string const& folder, bool inputWatched = true, bool outputWatched = true)
+    {
+        input = folder + "/in.txt";
+        output = folder + "/out.enc";
+        if (!writeFile(input, kInputBytes) || !writeFile(output, kOutputBytes))
+            return "no files";
+        nimbral::io::CUniqueFd const reading(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat info = {};
+        if (!reading.valid() || ::fstat(reading.get(), &info) != 0)
+            return "input not opened";
+        read.opened = thisapp::SFileState::of(info);
+        if (inputWatched && !(read.watch = thisapp::CFileWatch::onOpenFile(reading.get())))
+            return "input not watched";
+        nimbral::io::CUniqueFd const writing(::open(output.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!writing.valid() || !thisapp::internal::regularFileOf(writing.get(), written))
+            return "output not opened";
+        if (outputWatched && !(written.watch = thisapp::CFileWatch::onOpenFile(writing.get())))
+            return "output not watched";
+        return std::string();
+    }
+
+    thisapp::ERemoval remove(thisapp::SRemovalHooks const* hooks = nullptr) const
+    {
+        return thisapp::removeEncryptedInput(
+            QFile::decodeName(input.c_str()), QFile::decodeName(output.c_str()), &read, &written, hooks)
+            .outcome;
+    }
+};
 
 } // namespace removaltest
