@@ -1,13 +1,13 @@
 #include "BindfsMount.h"
 
 #include "ForkedChild.h"
+#include "OwnNamespaces.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/statfs.h>
@@ -20,33 +20,6 @@ namespace {
 
 // What statfs names a FUSE file system by.
 constexpr long kFuseMagic = 0x65735546;
-
-bool writeSmallFile(char const* name, std::string const& text)
-{
-    int const fd = ::open(name, O_WRONLY | O_CLOEXEC);
-    bool const ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
-// Runs in the child: a mount namespace of its own (and, for a user other than root, a user namespace in which it is
-// root, so that it may mount there), whose mounts the system never sees. Empty, or the step refused and why.
-std::string enterOwnMounts()
-{
-    uid_t const uid = ::geteuid();
-    gid_t const gid = ::getegid();
-    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
-        return std::string("unshare: ") + std::strerror(errno);
-    if (uid != 0
-        && !(writeSmallFile("/proc/self/setgroups", "deny")
-            && writeSmallFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            && writeSmallFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
-        return std::string("user namespace: ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
-    return {};
-}
 
 bool isFuseMount(std::string const& path)
 {

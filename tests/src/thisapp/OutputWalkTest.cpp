@@ -5,6 +5,7 @@
 #include "ForkedChild.h"
 #include "JobDriverFixture.h"
 #include "MkdirMoment.h"
+#include "OwnNamespaces.h"
 #include "PrivateMount.h"
 
 #include "thisapp/OutputPath.h"
@@ -607,16 +608,6 @@ TEST_F(OutputWalk, AnotherUsersLinkToAKernelLinkOpensNothingItRefuses)
     }
 }
 
-// Writes text to a file of the kernel's (/proc/self/uid_map ...); false where it refuses.
-bool writeKernelFile(char const* name, std::string const& text)
-{
-    int const fd = ::open(name, O_WRONLY | O_CLOEXEC);
-    bool const written = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    if (fd >= 0)
-        ::close(fd);
-    return written;
-}
-
 // Makes this process root of a user namespace of its own that maps only its own user and group, as a sandbox or a
 // rootless container does: every other user, root included, shows as the overflow uid. alsoNew: further namespaces
 // to have (CLONE_NEWNS). Empty, or why it cannot.
@@ -626,9 +617,7 @@ std::string enterOwnUserNamespace(int alsoNew = 0)
     gid_t const gid = ::getegid();
     // A process that changed its user is not dumpable, and its own files on /proc are root's until it is again.
     if (::prctl(PR_SET_DUMPABLE, 1) != 0 || ::unshare(CLONE_NEWUSER | alsoNew) != 0
-        || !writeKernelFile("/proc/self/setgroups", "deny")
-        || !writeKernelFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-        || !writeKernelFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        || !qvtest::becomeRootOfOwnUserNamespace(uid, gid))
         return "no user namespace: " + std::string(std::strerror(errno));
     return {};
 }

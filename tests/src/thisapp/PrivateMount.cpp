@@ -1,6 +1,7 @@
 #include "PrivateMount.h"
 
 #include "ForkedChild.h"
+#include "OwnNamespaces.h"
 
 #include "io/UniqueFd.h"
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -18,30 +18,13 @@ namespace jobtest {
 
 namespace {
 
-bool writeFile(char const* name, std::string const& text)
-{
-    int const fd = ::open(name, O_WRONLY);
-    bool const ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
-// Runs in the child: a mount namespace of its own (and, for a user other than root, a user namespace in which it is
-// root, so it may mount there), with the file system at folder. Empty, or the step the system refused and why.
+// Runs in the child: mounts of its own (qvtest::enterOwnMounts), with the file system at folder. Empty, or the step the
+// system refused and why.
 std::string enterPrivateMount(std::string const& folder, char const* type, unsigned long flags, char const* data)
 {
-    uid_t const uid = ::geteuid();
-    gid_t const gid = ::getegid();
-    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWNS | CLONE_NEWUSER) != 0)
-        return std::string("unshare: ") + std::strerror(errno);
-    if (uid != 0
-        && !(writeFile("/proc/self/setgroups", "deny")
-            && writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            && writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
-        return std::string("user namespace: ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
+    std::string const refusal = qvtest::enterOwnMounts();
+    if (!refusal.empty())
+        return refusal;
     // Opened only now, in the new namespace: a descriptor from before leads to the mounts of the old one, where
     // nothing may be mounted from here.
     nimbral::io::CUniqueFd const at = openFolderByComponents(folder);
