@@ -72,9 +72,8 @@ bool nextLine(QByteArray const& text, int& pos, SLine& line)
             if (!inQuotes && line.equals == -1)
                 line.equals = i - 1;
         } else if (isLineEnd(ch)) {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
+            // The line starts past the blanks, so a line end here ends it, unless in quotes.
+            if (!inQuotes) {
                 --i;
                 break;
             }
@@ -113,9 +112,11 @@ bool nextLine(QByteArray const& text, int& pos, SLine& line)
 // otherwise ("[%General]" for a group named General).
 QString sectionPrefix(QByteArray const& text, SLine const& line)
 {
-    int const close = text.indexOf(']', line.start);
-    bool const closed = close != -1 && close < line.end();
-    QByteArray const name = text.mid(line.start + 1, closed ? close - line.start - 1 : line.length - 1).trimmed();
+    // Looked for within the line alone: a file of many unclosed section lines would otherwise be searched to its end
+    // from each of them.
+    char const* const begin = text.constData() + line.start;
+    char const* const close = std::find(begin, begin + line.length, ']');
+    QByteArray const name = text.mid(line.start + 1, static_cast<int>(close - begin) - 1).trimmed();
     if (name.compare("general", Qt::CaseInsensitive) == 0)
         return QString();
     QString prefix;
@@ -132,32 +133,45 @@ QString sectionPrefix(QByteArray const& text, SLine const& line)
 // changes what the text stands for, but each would join the next line to the entry.
 QByteArray standingAlone(QByteArray text)
 {
-    for (;;) {
-        // The last escape and how far it reaches, as the line splitter takes escapes (CR LF and LF CR as one).
-        int lastEscape = -1;
-        int escapeEnd = 0;
-        bool inQuotes = false;
-        for (int i = 0; i < text.size();) {
-            if (text.at(i) != '\\') {
-                inQuotes = inQuotes != (text.at(i) == '"');
-                ++i;
-                continue;
-            }
-            lastEscape = i;
-            i += 2;
-            if (i < text.size() && isLineEnd(text.at(i - 1)) && isLineEnd(text.at(i)) && text.at(i) != text.at(i - 1))
-                ++i;
-            escapeEnd = i;
-        }
-        bool const endsInEscape = lastEscape != -1 && escapeEnd >= text.size();
-        if (endsInEscape && (lastEscape + 1 == text.size() || isLineEnd(text.at(lastEscape + 1)))) {
-            text.truncate(lastEscape);
+    // The escapes that end the text, one right after another, each as the line splitter takes it (CR LF and LF CR as
+    // one line end) with whether a quote was open before it: taking one off the end changes none of those before, so
+    // one pass finds them all.
+    struct SEscape
+    {
+        int start;
+        int end;
+        bool inQuotesBefore;
+    };
+    std::vector<SEscape> escapes;
+    bool inQuotes = false;
+    for (int i = 0; i < text.size();) {
+        if (text.at(i) != '\\') {
+            inQuotes = inQuotes != (text.at(i) == '"');
+            escapes.clear();
+            ++i;
             continue;
         }
-        if (inQuotes)
-            text += '"';
-        return text;
+        SEscape escape{i, i + 2, inQuotes};
+        if (escape.end < text.size() && isLineEnd(text.at(escape.end - 1)) && isLineEnd(text.at(escape.end))
+            && text.at(escape.end) != text.at(escape.end - 1))
+            ++escape.end;
+        escapes.push_back(escape);
+        i = escape.end;
     }
+    int size = text.size();
+    while (!escapes.empty()) {
+        SEscape const& last = escapes.back();
+        bool const endsTheText = last.end >= size;
+        if (!endsTheText || (last.start + 1 != size && !isLineEnd(text.at(last.start + 1))))
+            break;
+        size = last.start;
+        inQuotes = last.inQuotesBefore;
+        escapes.pop_back();
+    }
+    text.truncate(size);
+    if (inQuotes)
+        text += '"';
+    return text;
 }
 
 // The value of one entry; undecoded where Qt would decode it through QDataStream.

@@ -244,7 +244,6 @@ private:
 
 void appendEscapedKey(QString const& key, QByteArray& out)
 {
-    out.reserve(out.size() + key.size() * 3 / 2);
     for (QChar const qch : key) {
         char16_t const ch = qch.unicode();
         if (ch == '/') {
@@ -305,8 +304,9 @@ void appendEscapedString(QString const& value, QByteArray& out)
 {
     bool needsQuotes = false;
     bool escapeNextIfHexDigit = false;
+    // No reserve here: out grows by doubling as it is appended to, and a reserve of the exact size for each of many
+    // values (the items of a long list) would move the whole text again for every one.
     int const start = out.size();
-    out.reserve(start + value.size() * 3 / 2);
     for (QChar const qch : value) {
         char16_t const ch = qch.unicode();
         if (ch == ';' || ch == ',' || ch == '=')

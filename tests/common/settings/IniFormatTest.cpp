@@ -18,9 +18,14 @@
 #include <QSize>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 
 using nimbral::AppSettings;
 namespace ini = nimbral::settings::ini;
@@ -101,6 +106,21 @@ protected:
         return contentsOf(QSettings(file, QSettings::IniFormat));
     }
 
+    // What Qt's own format and the store read of one key of the text.
+    std::string valueReadByQt(QByteArray const& text, QString const& key)
+    {
+        QString const file = newFile();
+        writeText(file, text);
+        return shown(QSettings(file, QSettings::IniFormat).value(key));
+    }
+
+    std::string valueReadByTheStore(QByteArray const& text, QString const& key)
+    {
+        QString const file = newFile();
+        writeText(file, text);
+        return shown(AppSettings(file, kThisProduct).value(key));
+    }
+
     std::string readByTheStore(QByteArray const& text)
     {
         QString const file = newFile();
@@ -136,6 +156,7 @@ std::vector<SWriteCase> writeCases()
         {"empty text", "Text", QString()},
         {"a space at the start", "Text", " lead"},
         {"a space at the end", "Text", "trail "},
+        {"one space", "EncFileNameSuffix", " "},
         {"only spaces", "Text", "   "},
         {"a tab at the end", "Text", "tab\t"},
         {"quotes", "Text", "say \"hi\""},
@@ -198,13 +219,19 @@ std::vector<SWriteCase> writeCases()
 
 } // namespace
 
-// Each value and key, alone in a new file: the store writes what Qt writes, byte for byte.
+// Each value and key, alone in a new file: the store writes what Qt writes, byte for byte, and a text reads back from
+// what the store wrote as Qt reads it back from what Qt wrote.
 TEST_F(IniFormat, TheStoreWritesWhatQtWrites)
 {
     for (SWriteCase const& c : writeCases()) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<QString, QVariant>> const values{{c.key, c.value}};
-        EXPECT_EQ(writtenByTheStore(values).toStdString(), writtenByQt(values).toStdString());
+        QByteArray const written = writtenByTheStore(values);
+        QByteArray const writtenByQtsFormat = writtenByQt(values);
+        EXPECT_EQ(written.toStdString(), writtenByQtsFormat.toStdString());
+        if (c.value.userType() == QMetaType::QString) {
+            EXPECT_EQ(valueReadByTheStore(written, c.key), valueReadByQt(writtenByQtsFormat, c.key));
+        }
     }
 }
 
@@ -231,6 +258,7 @@ TEST_F(IniFormat, TheStoreReadsWhatQtReads)
         {"plain", "[General]\nA=1\nB=text\n"},
         {"no section line", "A=1\nB=two words\n"},
         {"blanks around", "  A  =  spaced value  \t\nB=\"  quoted  \"\nC=\t\n"},
+        {"blanks before a quoted, escaped or list value", "Login = CORP\\\\\nA = \"q\"\nC = a, b\nD =\t\\x41\n"},
         {"lists", "A=a, b , c\nB=\"a,b\"\nC=a\\,b\nD=, \nE=a,\nF=\"x\" , \"y\"\n"},
         {"lists with @ items", "A=@Invalid(), x\nB=@@a, b\nC=@ByteArray(x), y\nD=@String(s), @Size(1 2)\n"},
         {"CR LF", "[General]\r\nA=1\r\nB=two\r\n\r\n[S]\r\nC=3\r\n"},
@@ -363,4 +391,84 @@ TEST_F(IniFormat, ValuesQtDecodesThroughAStreamAreKeptUndecoded)
         "[S]\nA=@Variant(x)\n");
     // An '@Variant(' that does not end in ')' is plain text to Qt, and to the store.
     EXPECT_EQ(ini::readText("A=@Variant(open\n").undecoded, 0);
+}
+
+namespace {
+
+// The processor time this thread spent in fn, the least of three runs: other work on the machine slows the wall clock
+// but not this, and the least of a few runs leaves out a run the scheduler or the caches hurt.
+double cpuSecondsOf(std::function<void()> const& fn)
+{
+    double least = -1;
+    for (int run = 0; run < 3; ++run) {
+        timespec start{};
+        timespec end{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        fn();
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        double const seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+        if (least < 0 || seconds < least)
+            least = seconds;
+    }
+    return least;
+}
+
+// A settings file of the given size as it usually is: one entry after another under [General].
+QByteArray ordinaryEntries(int size)
+{
+    QByteArray text = "[General]\n";
+    for (int i = 0; text.size() < size; ++i)
+        text += "Key" + QByteArray::number(i).rightJustified(6, '0') + "=value " + QByteArray::number(i) + "\n";
+    return text;
+}
+
+// How many times longer a shape of text takes than a file of its size whose reading nothing can slow: so many that
+// a shape that costs in proportion to the text's square, not its size, shows however loaded the machine is.
+constexpr double kAtMostTimesTheOrdinary = 10;
+
+} // namespace
+
+// The time the reader takes grows with the size of the text, whatever it holds: a value whose line ends are escaped
+// one after another (each taken off the end of an undecoded value once), and lines that open a section and never
+// close it (each looked at up to its own end).
+TEST_F(IniFormat, TheReaderTakesTimeInProportionToTheText)
+{
+    struct Case
+    {
+        char const* name;
+        QByteArray text;
+    } const cases[] = {
+        {"an undecoded value, then 20,000 escaped line ends",
+            "[General]\nFoo=@Variant(x)" + QByteArray("\\\n").repeated(20000) + "\nLogLevel=3\n"},
+        {"20,000 unclosed section lines", "[General]\nLogLevel=3\n" + QByteArray("[\n").repeated(20000)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray const ordinary = ordinaryEntries(c.text.size());
+        ini::SIniRead read;
+        double const shape = cpuSecondsOf([&] { read = ini::readText(c.text); });
+        double const control = cpuSecondsOf([&] { ini::readText(ordinary); });
+        EXPECT_EQ(read.values.value(QStringLiteral("LogLevel")).toString(), QStringLiteral("3"));
+        EXPECT_LT(shape, control * kAtMostTimesTheOrdinary) << shape << " s against " << control << " s";
+    }
+    // What a write puts back of such a value: the escapes at its end are gone.
+    EXPECT_EQ(ini::writtenText(ini::readText(cases[0].text).values).toStdString(),
+        "[General]\nFoo=@Variant(x)\nLogLevel=3\n");
+}
+
+// So does the writer's: a list of 200,000 items takes no longer than a file of as many keys.
+TEST_F(IniFormat, TheWriterTakesTimeInProportionToTheText)
+{
+    QStringList items;
+    QSettings::SettingsMap keys;
+    for (int i = 0; i < 200000; ++i) {
+        items.append(QStringLiteral("item %1").arg(i));
+        keys.insert(QStringLiteral("Key%1").arg(i, 6, 10, QLatin1Char('0')), items.back());
+    }
+    QSettings::SettingsMap const list{{QStringLiteral("List"), items}};
+    QByteArray written;
+    double const shape = cpuSecondsOf([&] { written = ini::writtenText(list); });
+    double const control = cpuSecondsOf([&] { ini::writtenText(keys); });
+    EXPECT_LT(shape, control * kAtMostTimesTheOrdinary) << shape << " s against " << control << " s";
+    EXPECT_EQ(ini::readText(written).values.value(QStringLiteral("List")).toStringList(), items);
 }
