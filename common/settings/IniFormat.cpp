@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,9 +285,25 @@ void warnOfUndecoded(QIODevice const& device, int count)
         + " value(s) that cannot be read: they count as not set.");
 }
 
+// The values of text, parsed again only where it differs from the text last read: the program opens a store for every
+// operation, and QSettings reads the file anew for each where it holds more keys than it keeps between stores. The
+// whole text is compared, so a change made by anyone, at any time, whatever the file's size and times, is read.
+SIniRead readOnce(QByteArray const& text)
+{
+    static std::mutex mutex;
+    static QByteArray lastText;
+    static SIniRead lastRead;
+    std::lock_guard<std::mutex> const lock(mutex);
+    if (lastText.isNull() || text != lastText) {
+        lastRead = readText(text);
+        lastText = text;
+    }
+    return lastRead;
+}
+
 bool readDevice(QIODevice& device, QSettings::SettingsMap& map)
 {
-    SIniRead read = readText(device.readAll());
+    SIniRead read = readOnce(device.readAll());
     if (read.undecoded > 0)
         warnOfUndecoded(device, read.undecoded);
     map = std::move(read.values);

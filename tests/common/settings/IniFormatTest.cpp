@@ -472,3 +472,40 @@ TEST_F(IniFormat, TheWriterTakesTimeInProportionToTheText)
     EXPECT_LT(shape, control * kAtMostTimesTheOrdinary) << shape << " s against " << control << " s";
     EXPECT_EQ(ini::readText(written).values.value(QStringLiteral("List")).toStringList(), items);
 }
+
+// The program opens a store for every operation. While the file stays as it is, its text is parsed once: every store
+// reads the very values the first one read. Any change is read, whoever makes it: another store's write, or a write
+// behind the store's back that keeps the file's size and times. The file holds more keys than QSettings keeps between
+// stores, so that each store asks the reader again.
+TEST_F(IniFormat, StoresOpenedInARowParseAnUnchangedFileOnce)
+{
+    QByteArray text = "[General]\nText=hello\n\n[Other]\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "Entry" + QByteArray::number(i).rightJustified(4, '0') + "=" + QByteArray::number(i) + "\n";
+    QString const file = newFile();
+    writeText(file, text);
+    auto const valueRead = [&] { return AppSettings(file, kThisProduct).value(QStringLiteral("Text")).toString(); };
+
+    QString const first = valueRead();
+    for (int store = 0; store < 3; ++store) {
+        QString const again = valueRead();
+        EXPECT_EQ(again, QStringLiteral("hello"));
+        EXPECT_EQ(again.constData(), first.constData()) << "store " << store << " parsed the file again";
+    }
+
+    AppSettings(file, kThisProduct).setValue(QStringLiteral("Text"), QStringLiteral("world"));
+    EXPECT_EQ(valueRead(), QStringLiteral("world"));
+
+    // Behind the store's back: the same size, and the times put back as they were.
+    std::string const path = QFile::encodeName(file).toStdString();
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    QByteArray changed = textOf(file);
+    changed.replace("Text=world", "Text=howdy");
+    writeText(file, changed);
+    timespec const times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(valueRead(), QStringLiteral("howdy"));
+}
