@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,44 +116,6 @@ QVariant AppSettings::value(QString const& key, QVariant const& defaultValue) co
 {
     QVariant const stored = QSettings::value(key, defaultValue);
     return settings::ini::isUndecoded(stored) ? defaultValue : stored;
-}
-
-bool AppSettings::contains(QString const& key) const
-{
-    return QSettings::contains(key) && !settings::ini::isUndecoded(QSettings::value(key));
-}
-
-QStringList AppSettings::allKeys() const
-{
-    return decodedKeys(QSettings::allKeys());
-}
-
-QStringList AppSettings::childKeys() const
-{
-    return decodedKeys(QSettings::childKeys());
-}
-
-QStringList AppSettings::childGroups() const
-{
-    // A group whose values are all undecoded counts as not there, as its keys do.
-    QStringList const keys = allKeys();
-    QStringList groups;
-    for (QString const& group : QSettings::childGroups()) {
-        QString const prefix = group + QLatin1Char('/');
-        if (std::any_of(keys.begin(), keys.end(), [&](QString const& key) { return key.startsWith(prefix); }))
-            groups.append(group);
-    }
-    return groups;
-}
-
-QStringList AppSettings::decodedKeys(QStringList const& keys) const
-{
-    QStringList decoded;
-    for (QString const& key : keys) {
-        if (!settings::ini::isUndecoded(QSettings::value(key)))
-            decoded.append(key);
-    }
-    return decoded;
 }
 
 // QSettings writes through a temporary file that takes over the mode of the file it replaces, and a new file gets

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
@@ -13,16 +12,17 @@ namespace nimbral {
 // The persistent key-value store of one product: a QSettings bound to
 // ~/.config/<maker domain>/[<parent product>/]<product>/<product>.conf, or to a file the caller names, in the INI text
 // QSettings writes, read and written by the store's own reader and writer (IniFormat.h).
-// The file and its folders are made by QSettings when it first writes; a write that fails shows in status() after
-// sync() or at destruction. The file holds the enciphered proxy password, so it is kept private to its owner: the
-// first change made through this class creates it owner-only, or tightens the file that exists.
+// The file holds the enciphered proxy password, so it is kept private to its owner: the first change made through
+// this class makes the missing folders and the file, owner-only, or tightens the file that exists. A write that fails
+// shows in status() after sync() or at destruction.
 // Only a regular file (or none yet) is read and written. Anything else at the path (a pipe, a folder, a device, a
 // link to one) is left alone: the store reads nothing from it, so every value is its default, it writes nothing,
 // and a warning under "settings" says why. The same goes for anything but a regular file (or nothing) at the paths of
 // the lock that QSettings takes beside the file when it writes ("<file>.lock" and "<file>.lock.rmlock", looked at
 // without following a link), which QSettings would wait on for ever.
 // A value the reader leaves undecoded (one Qt would decode through QDataStream, "@Variant(...)") counts as not set:
-// the reads below pass it over, and a write keeps it in the file as it stands.
+// value() passes it over, and a write keeps it in the file as it stands. QSettings' own lists of keys (allKeys(),
+// childKeys(), childGroups(), contains()) still name such a key: the program reads its keys by name alone.
 class AppSettings : public QSettings
 {
 public:
@@ -37,10 +37,6 @@ public:
 
     // QSettings' own, except that an undecoded value counts as not set.
     QVariant value(QString const& key, QVariant const& defaultValue = QVariant()) const;
-    bool contains(QString const& key) const;
-    QStringList allKeys() const;
-    QStringList childKeys() const;
-    QStringList childGroups() const;
 
     std::uint64_t productId() const { return m_productId; }
 
@@ -56,8 +52,6 @@ private:
     AppSettings(QString const& fileName, unsigned long productId, bool leftAlone);
 
     void keepFilePrivate();
-    // The keys of list (QSettings::allKeys or childKeys) whose values are decoded.
-    QStringList decodedKeys(QStringList const& keys) const;
 
     const std::uint64_t m_productId;
     // When set, QSettings was given no file at all (fileName() is empty), which it reads as empty; a change would

@@ -559,8 +559,8 @@ std::string fileWith(std::string const& key, std::string const& value)
     return text + "\n[Other]\nKey=kept\n";
 }
 
-// What a store over the settings file reads, key by key: the values the program reads, a key that is not set, and the
-// lists of keys.
+// What a store over the settings file reads, key by key: the values the program reads, a key that is not set, and a
+// key of another section.
 std::string readAll()
 {
     AppSettings settings(kThisProduct);
@@ -572,13 +572,8 @@ std::string readAll()
     text += "Unknown " + settings.value("Unknown", "default").toString().toStdString() + "\n";
     text += "Zed " + settings.value("Zed", "absent").toString().toStdString() + "\n";
     text += "Other/Key " + settings.value("Other/Key", "absent").toString().toStdString() + "\n";
-    text += std::string("contains Foo ") + (settings.contains("Foo") ? "yes" : "no") + "\n";
-    text += "all " + settings.allKeys().join(',').toStdString() + "\n";
-    text += "children " + settings.childKeys().join(',').toStdString() + "\n";
-    text += "groups " + settings.childGroups().join(',').toStdString() + "\n";
     settings.beginGroup("Other");
-    text += "in Other " + settings.childKeys().join(',').toStdString() + " "
-        + settings.value("Key", "absent").toString().toStdString() + "\n";
+    text += "in Other " + settings.value("Key", "absent").toString().toStdString() + "\n";
     settings.endGroup();
     return text;
 }
@@ -589,16 +584,8 @@ std::string readWithout(std::string const& key)
     auto const shown = [&](char const* name, char const* value, char const* absent) {
         return std::string(name) + " " + (key == name ? absent : value) + "\n";
     };
-    std::string keys;
-    for (char const* name : {"Foo", "LocaleId", "LogLevel", "NetProxyPort"}) {
-        if (key != name)
-            keys += std::string(name) + ",";
-    }
-    // QSettings lists keys in sorted order.
     return shown("LocaleId", "1049", "1033") + shown("LogLevel", "3", "0") + shown("NetProxyPort", "8080", "0")
-        + shown("Foo", "text", "absent") + "Unknown default\nZed after\nOther/Key kept\ncontains Foo "
-        + (key == "Foo" ? "no" : "yes") + "\nall " + keys + "Other/Key,Zed\nchildren " + keys
-        + "Zed\ngroups Other\nin Other Key kept\n";
+        + shown("Foo", "text", "absent") + "Unknown default\nZed after\nOther/Key kept\nin Other kept\n";
 }
 
 } // namespace
@@ -663,10 +650,9 @@ TEST_F(SettingsStore, UndecodedValuesAmongTheOtherFormsOfAFile)
                 = value.type() == QVariant::StringList ? value.toStringList().join('|') : value.toString();
             answer += std::string(key) + " " + shown.toStdString() + "\n";
         }
-        return answer + "all " + settings.allKeys().join(',').toStdString() + "\n";
+        return answer;
     };
-    std::string const kept = "Foo absent\nQuoted two\nlines @ \nBad absent\nS/B absent\nS/C x\nS/D A\nS/E a|b\n"
-                             "all A,Quoted,S/C,S/D,S/E\n";
+    std::string const kept = "Foo absent\nQuoted two\nlines @ \nBad absent\nS/B absent\nS/C x\nS/D A\nS/E a|b\n";
     std::string const logged
         = "3 settings: The settings file '" + file + "' holds 3 value(s) that cannot be read: they count as not set.\n";
     EXPECT_EQ(inChild(false,
