@@ -294,7 +294,7 @@ SIniRead readOnce(QByteArray const& text)
     static QByteArray lastText;
     static SIniRead lastRead;
     std::lock_guard<std::mutex> const lock(mutex);
-    if (lastText.isNull() || text != lastText) {
+    if (text != lastText) {
         lastRead = readText(text);
         lastText = text;
     }
