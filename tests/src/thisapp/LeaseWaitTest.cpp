@@ -159,6 +159,52 @@ TEST_F(LeaseHeld, TheJobWaitsForAHolderThatLetsGoAndNamesOneThatDoesNot)
     }
 }
 
+// Stop ends the wait for a holder that does not let go, long before the kernel's lease-break-time: the stop is asked
+// before the job's first open of the leased file, which finds the lease and then hears it. Nothing is written.
+TEST_F(LeaseHeld, StopEndsTheWait)
+{
+    for (ELeased const leased : {ELeased::Input, ELeased::OutputInPlace}) {
+        SCOPED_TRACE(leased == ELeased::Input ? "input" : "output written in place");
+        asEachUser(
+            [&](std::string const& folder) -> std::string {
+                std::string const in = folder + "/" + kIn;
+                std::string const out = folder + "/" + kOut;
+                SEncryptData const data = job(in, out);
+                auto const encryptor = thisapp::getEncryptor(data.alg);
+                pid_t holder = -1;
+                thisapp::internal::SOutputHooks hooks;
+                // The engine forgets a stop asked before it begins: the output's is asked once it has ended.
+                if (leased == ELeased::Input) {
+                    holder = qvtest::startLeaseHolder(in, qvtest::kNeverLetsGo, false, -1, F_WRLCK);
+                    encryptor->stop();
+                } else {
+                    g_atCommit = [&] {
+                        holder = qvtest::startLeaseHolder(out, qvtest::kNeverLetsGo, false);
+                        encryptor->stop();
+                    };
+                    hooks.beforeCommit = runAtCommit;
+                }
+                useHooks(hooks);
+                std::vector<std::string> const before = namesIn(folder);
+                JobCallback callback;
+                Result2 const result = encryptWith(data, encryptor, &callback);
+                if (holder < 0)
+                    return "no lease could be taken";
+                qvtest::killChild(holder);
+                bool const kept = read(out) == oldOutput() && read(folder + "/" + kLink) == oldOutput();
+                return std::string(callback.stopped ? "stopped, " : "") + codes(result)
+                    + (kept ? "; old output kept" : "; old output lost")
+                    + (namesIn(folder) == before ? ", nothing beside it" : ", files beside it");
+            },
+            // The input's open comes before the engine, which has not begun and reports nothing: the stop is the
+            // job's result.
+            leased == ELeased::Input ? "5/1004; old output kept, nothing beside it"
+                                     : "stopped, 0/0; old output kept, nothing beside it");
+        if (HasFatalFailure() || IsSkipped())
+            return;
+    }
+}
+
 // The window checks a job before it asks for the secret, on its own thread: a file under another program's lease
 // passes there at once (the system found it readable and writable before it refused it for the lease), where it was
 // refused before, the output as one that "cannot be opened for both". The job's own open then waits.
