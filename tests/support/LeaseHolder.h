@@ -26,43 +26,31 @@ constexpr int kNeverLetsGo = -1;
 inline pid_t startLeaseHolder(
     std::string const& path, int letGoMs, bool asOther, int told = -1, int leaseType = F_RDLCK)
 {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    pid_t const holder = startChild([&]() -> int {
-        ::close(ready[0]);
-        sigset_t breakSignal;
-        sigemptyset(&breakSignal);
-        sigaddset(&breakSignal, SIGIO);
-        int fd = -1;
-        char said = 'n';
-        if (::sigprocmask(SIG_BLOCK, &breakSignal, nullptr) == 0
-            && (!asOther || becomeUser(kUnprivilegedUid, kUnprivilegedGid))) {
+    sigset_t breakSignal;
+    sigemptyset(&breakSignal);
+    sigaddset(&breakSignal, SIGIO);
+    int fd = -1;
+    return startHolder(
+        [&] {
+            if (::sigprocmask(SIG_BLOCK, &breakSignal, nullptr) != 0
+                || (asOther && !becomeUser(kUnprivilegedUid, kUnprivilegedGid)))
+                return false;
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0 && ::fcntl(fd, F_SETLEASE, leaseType) == 0)
-                said = 'y';
-        }
-        if (::write(ready[1], &said, 1) != 1 || said != 'y')
-            return 1;
-        timespec limit{15, 0};
-        if (::sigtimedwait(&breakSignal, nullptr, &limit) != SIGIO)
-            return 2;
-        if (letGoMs == kNeverLetsGo)
-            for (;;)
-                ::pause();
-        pollfd wait{told, POLLIN, 0};
-        if (told >= 0 && ::poll(&wait, 1, 15000) != 1)
-            return 4;
-        ::usleep(static_cast<useconds_t>(letGoMs) * 1000);
-        return ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 3;
-    });
-    ::close(ready[1]);
-    char said = 0;
-    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
-    ::close(ready[0]);
-    if (!holds && holder > 0)
-        killChild(holder);
-    return holds ? holder : -1;
+            return fd >= 0 && ::fcntl(fd, F_SETLEASE, leaseType) == 0;
+        },
+        [&] {
+            timespec limit{15, 0};
+            if (::sigtimedwait(&breakSignal, nullptr, &limit) != SIGIO)
+                return 2;
+            if (letGoMs == kNeverLetsGo)
+                for (;;)
+                    ::pause();
+            pollfd wait{told, POLLIN, 0};
+            if (told >= 0 && ::poll(&wait, 1, 15000) != 1)
+                return 4;
+            ::usleep(static_cast<useconds_t>(letGoMs) * 1000);
+            return ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 3;
+        });
 }
 
 } // namespace qvtest

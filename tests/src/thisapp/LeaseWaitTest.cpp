@@ -77,6 +77,52 @@ protected:
         EXPECT_EQ(account(folder), expected);
     }
 
+    // asEachUser with a lease on each of the job's files in turn: account(leased, folder), expected(leased).
+    void forEachLeasedFile(std::function<std::string(ELeased leased, std::string const& folder)> const& account,
+        std::function<std::string(ELeased leased)> const& expected)
+    {
+        for (ELeased const leased : {ELeased::Input, ELeased::OutputInPlace}) {
+            SCOPED_TRACE(leased == ELeased::Input ? "input" : "output written in place");
+            asEachUser([&](std::string const& folder) { return account(leased, folder); }, expected(leased));
+            if (HasFatalFailure() || IsSkipped())
+                return;
+        }
+    }
+
+    // A holder of the lease on folder's leased file, started now (qvtest::startLeaseHolder): its id, or -1.
+    static pid_t holdLease(ELeased leased, std::string const& folder, int letGoMs)
+    {
+        if (leased == ELeased::Input)
+            return qvtest::startLeaseHolder(folder + "/" + kIn, letGoMs, false, -1, F_WRLCK);
+        return qvtest::startLeaseHolder(folder + "/" + kOut, letGoMs, false);
+    }
+
+    // Starts the holder (holdLease) where the job's open meets its lease, and then runs then: for the input now (the
+    // job's own check asks it to let go, and the job's open follows), for the output just before the job puts it in
+    // place, through hooks.
+    static void holdWhereMet(ELeased leased, std::string const& folder, int letGoMs, pid_t& holder,
+        thisapp::internal::SOutputHooks& hooks, std::function<void()> const& then = {})
+    {
+        g_atCommit = [leased, folder, letGoMs, &holder, then] {
+            holder = holdLease(leased, folder, letGoMs);
+            if (then)
+                then();
+        };
+        if (leased == ELeased::Input)
+            runAtCommit();
+        else
+            hooks.beforeCommit = runAtCommit;
+    }
+
+    // Whether the old output is still in folder under both its names, and whether anything was left beside it (before:
+    // the names in folder before the job).
+    static std::string oldOutputAccount(std::string const& folder, std::vector<std::string> const& before)
+    {
+        bool const kept = read(folder + "/" + kOut) == oldOutput() && read(folder + "/" + kLink) == oldOutput();
+        return std::string(kept ? "old output kept" : "old output lost")
+            + (namesIn(folder) == before ? ", nothing beside it" : ", files beside it");
+    }
+
 private:
     int m_folders = 0;
 };
@@ -112,18 +158,12 @@ TEST_F(LeaseHeld, TheJobWaitsForAHolderThatLetsGoAndNamesOneThatDoesNot)
             [&](std::string const& folder) -> std::string {
                 std::string const in = folder + "/" + kIn;
                 std::string const out = folder + "/" + kOut;
-                pid_t holder = -1;
                 // The wait of a job without hooks (the kernel's lease-break-time) for a holder that lets go; a short
                 // one for a holder that never does, which the kernel would overrule only after that time.
                 thisapp::internal::SOutputHooks hooks;
                 hooks.leaseWait = row.letsGo ? 0ms : 300ms;
-                int const letGoMs = row.letsGo ? 200 : qvtest::kNeverLetsGo;
-                if (row.leased == ELeased::Input) {
-                    holder = qvtest::startLeaseHolder(in, letGoMs, false, -1, F_WRLCK);
-                } else {
-                    g_atCommit = [&] { holder = qvtest::startLeaseHolder(out, letGoMs, false); };
-                    hooks.beforeCommit = runAtCommit;
-                }
+                pid_t holder = -1;
+                holdWhereMet(row.leased, folder, row.letsGo ? 200 : qvtest::kNeverLetsGo, holder, hooks);
                 useHooks(hooks);
                 std::vector<std::string> const before = namesIn(folder);
                 Result2 const result = encrypt(job(in, out));
@@ -142,9 +182,7 @@ TEST_F(LeaseHeld, TheJobWaitsForAHolderThatLetsGoAndNamesOneThatDoesNot)
                     std::string words;
                     thisapp::CErrMsg().buildMessage(
                         "Failed to encrypt file.", result.primary, result.secondary, {}, words);
-                    bool const kept = read(out) == oldOutput() && read(folder + "/" + kLink) == oldOutput();
-                    return account + words + (kept ? "; old output kept" : "; old output lost")
-                        + (namesIn(folder) == before ? ", nothing beside it" : ", files beside it");
+                    return account + words + "; " + oldOutputAccount(folder, before);
                 }
                 std::string const plain = folder + "/plain";
                 bool const decrypts = !decrypt(job(out, plain)).isSet() && read(plain) == input();
@@ -163,46 +201,30 @@ TEST_F(LeaseHeld, TheJobWaitsForAHolderThatLetsGoAndNamesOneThatDoesNot)
 // before the job's first open of the leased file, which finds the lease and then hears it. Nothing is written.
 TEST_F(LeaseHeld, StopEndsTheWait)
 {
-    for (ELeased const leased : {ELeased::Input, ELeased::OutputInPlace}) {
-        SCOPED_TRACE(leased == ELeased::Input ? "input" : "output written in place");
-        asEachUser(
-            [&](std::string const& folder) -> std::string {
-                std::string const in = folder + "/" + kIn;
-                std::string const out = folder + "/" + kOut;
-                SEncryptData const data = job(in, out);
-                auto const encryptor = thisapp::getEncryptor(data.alg);
-                pid_t holder = -1;
-                thisapp::internal::SOutputHooks hooks;
-                // The engine forgets a stop asked before it begins: the output's is asked once it has ended.
-                if (leased == ELeased::Input) {
-                    holder = qvtest::startLeaseHolder(in, qvtest::kNeverLetsGo, false, -1, F_WRLCK);
-                    encryptor->stop();
-                } else {
-                    g_atCommit = [&] {
-                        holder = qvtest::startLeaseHolder(out, qvtest::kNeverLetsGo, false);
-                        encryptor->stop();
-                    };
-                    hooks.beforeCommit = runAtCommit;
-                }
-                useHooks(hooks);
-                std::vector<std::string> const before = namesIn(folder);
-                JobCallback callback;
-                Result2 const result = encryptWith(data, encryptor, &callback);
-                if (holder < 0)
-                    return "no lease could be taken";
-                qvtest::killChild(holder);
-                bool const kept = read(out) == oldOutput() && read(folder + "/" + kLink) == oldOutput();
-                return std::string(callback.stopped ? "stopped, " : "") + codes(result)
-                    + (kept ? "; old output kept" : "; old output lost")
-                    + (namesIn(folder) == before ? ", nothing beside it" : ", files beside it");
-            },
-            // The input's open comes before the engine, which has not begun and reports nothing: the stop is the
-            // job's result.
-            leased == ELeased::Input ? "5/1004; old output kept, nothing beside it"
-                                     : "stopped, 0/0; old output kept, nothing beside it");
-        if (HasFatalFailure() || IsSkipped())
-            return;
-    }
+    forEachLeasedFile(
+        [&](ELeased leased, std::string const& folder) -> std::string {
+            SEncryptData const data = job(folder + "/" + kIn, folder + "/" + kOut);
+            auto const encryptor = thisapp::getEncryptor(data.alg);
+            thisapp::internal::SOutputHooks hooks;
+            pid_t holder = -1;
+            // The engine forgets a stop asked before it begins: the output's is asked once the engine has ended.
+            holdWhereMet(leased, folder, qvtest::kNeverLetsGo, holder, hooks, [&encryptor] { encryptor->stop(); });
+            useHooks(hooks);
+            std::vector<std::string> const before = namesIn(folder);
+            JobCallback callback;
+            Result2 const result = encryptWith(data, encryptor, &callback);
+            if (holder < 0)
+                return "no lease could be taken";
+            qvtest::killChild(holder);
+            return std::string(callback.stopped ? "stopped, " : "") + codes(result) + "; "
+                + oldOutputAccount(folder, before);
+        },
+        // The input's open comes before the engine, which has not begun and reports nothing: the stop is the job's
+        // result.
+        [](ELeased leased) -> std::string {
+            return leased == ELeased::Input ? "5/1004; old output kept, nothing beside it"
+                                            : "stopped, 0/0; old output kept, nothing beside it";
+        });
 }
 
 // The window checks a job before it asks for the secret, on its own thread: a file under another program's lease
@@ -210,25 +232,16 @@ TEST_F(LeaseHeld, StopEndsTheWait)
 // refused before, the output as one that "cannot be opened for both". The job's own open then waits.
 TEST_F(LeaseHeld, TheCheckBeforeTheSecretLetsALeasedFilePass)
 {
-    for (ELeased const leased : {ELeased::Input, ELeased::OutputInPlace}) {
-        SCOPED_TRACE(leased == ELeased::Input ? "input" : "output written in place");
-        asEachUser(
-            [&](std::string const& folder) -> std::string {
-                std::string const in = folder + "/" + kIn;
-                std::string const out = folder + "/" + kOut;
-                pid_t const holder = leased == ELeased::Input
-                    ? qvtest::startLeaseHolder(in, qvtest::kNeverLetsGo, false, -1, F_WRLCK)
-                    : qvtest::startLeaseHolder(out, qvtest::kNeverLetsGo, false);
-                if (holder < 0)
-                    return "no lease could be taken";
-                Result2 const checked = thisapp::checkJobFiles(job(in, out));
-                qvtest::killChild(holder);
-                return codes(checked);
-            },
-            codes({}));
-        if (HasFatalFailure() || IsSkipped())
-            return;
-    }
+    forEachLeasedFile(
+        [&](ELeased leased, std::string const& folder) -> std::string {
+            pid_t const holder = holdLease(leased, folder, qvtest::kNeverLetsGo);
+            if (holder < 0)
+                return "no lease could be taken";
+            Result2 const checked = thisapp::checkJobFiles(job(folder + "/" + kIn, folder + "/" + kOut));
+            qvtest::killChild(holder);
+            return codes(checked);
+        },
+        [](ELeased) { return codes({}); });
 }
 
 } // namespace
