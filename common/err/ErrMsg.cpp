@@ -71,6 +71,12 @@ constexpr SCodeText CodeTexts[] = {
         QT_TRANSLATE_NOOP("QObject",
             "The input file says it is empty but has contents, as files under /proc do; copy it to an "
             "ordinary file first")},
+    {226,
+        QT_TRANSLATE_NOOP(
+            "QObject", "Another program holds the input file and did not release it when asked; try again later")},
+    {227,
+        QT_TRANSLATE_NOOP(
+            "QObject", "Another program holds the output file and did not release it when asked; try again later")},
     {1004, QT_TRANSLATE_NOOP("QObject", "Operation was stopped")},
     {3001, QT_TRANSLATE_NOOP("QObject", "The connection check failed inside the program")},
     {4000, QT_TRANSLATE_NOOP("QObject", "Failed to calculate data hash")},

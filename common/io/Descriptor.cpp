@@ -1,6 +1,7 @@
 #include "io/Descriptor.h"
 
 #include "io/IoCodes.h"
+#include "io/LeaseWait.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,12 +23,13 @@ namespace nimbral::io::internal {
 
 namespace {
 
-// open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open.
-gen::Result openAndStat(char const* path, int flags, CUniqueFd& fd, struct stat& info)
+// open(2) and fstat(2) together; {3,errno} when either fails, and then nothing stays open. A lease on the file is
+// waited for as wait says (LeaseWait.h): codes::HeldByProgram once its holder has not let go in that time.
+gen::Result openAndStat(char const* path, int flags, CUniqueFd& fd, struct stat& info, SLeaseWait const& wait)
 {
-    CUniqueFd opened(::open(path, flags | O_CLOEXEC, 0660));
+    CUniqueFd opened(openThroughLease(AT_FDCWD, path, flags | O_CLOEXEC, 0660, wait));
     if (!opened)
-        return codes::fromErrno(errno);
+        return errno == EWOULDBLOCK ? codes::HeldByProgram : codes::fromErrno(errno);
     if (::fstat(opened.get(), &info) != 0)
         return codes::fromErrno(errno);
     fd = std::move(opened);
@@ -53,21 +55,22 @@ gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int6
     struct stat info
     {
     };
-    gen::Result const opened = openAndStat(path, flags, fd, info);
+    // Without O_NONBLOCK the open itself waits for a lease's holder.
+    gen::Result const opened = openAndStat(path, flags, fd, info, SLeaseWait::oneTry());
     if (opened.isSet())
         return opened;
     size = static_cast<std::int64_t>(info.st_size);
     return {};
 }
 
-gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size)
+gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size, SLeaseWait const& wait)
 {
     struct stat info
     {
     };
     CUniqueFd opened;
     // Without O_NONBLOCK, opening a FIFO waits for a writer, out of reach of any stop request.
-    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, opened, info);
+    gen::Result const result = openAndStat(path, O_RDONLY | O_NONBLOCK, opened, info, wait);
     if (result.isSet()) {
         // A socket cannot be opened at all; name it for what it is rather than by the system's refusal.
         if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))

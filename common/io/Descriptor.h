@@ -1,6 +1,7 @@
 #pragma once
 
 #include "err/Result.h"
+#include "io/LeaseWait.h"
 #include "io/UniqueFd.h"
 
 #include <cstdint>
@@ -26,8 +27,10 @@ gen::Result openDescriptor(char const* path, int flags, CUniqueFd& fd, std::int6
 
 // Opens path for reading and keeps it only when it is a regular file whose size the system knows: {5,207} for a
 // folder, FIFO, device or socket, {5,222} for a file that says it is empty but has contents (files under /proc),
-// {3,errno} when the system refuses it. A FIFO without a writer cannot block the open.
-gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size);
+// {3,errno} when the system refuses it. A FIFO without a writer cannot block the open. Another program's lease on the
+// file is waited for as wait says (LeaseWait.h): {5,226} where its holder has not let go by then, {3,ECANCELED} where
+// wait.stopRequested ended the wait.
+gen::Result openRegularDescriptor(char const* path, CUniqueFd& fd, std::int64_t& size, SLeaseWait const& wait);
 
 // Opens path for reading as a C stream of plain bytes, or nullptr with errno set.
 std::FILE* openFileForReading(char const* path);

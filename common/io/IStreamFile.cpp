@@ -31,15 +31,15 @@ int IStreamFile::descriptor() const
 
 gen::Result IStreamFile::open(char const* path)
 {
-    return openWith(path, false);
+    return openWith(path, false, SLeaseWait::oneTry());
 }
 
-gen::Result IStreamFile::openRegular(char const* path)
+gen::Result IStreamFile::openRegular(char const* path, SLeaseWait const& wait)
 {
-    return openWith(path, true);
+    return openWith(path, true, wait);
 }
 
-gen::Result IStreamFile::openWith(char const* path, bool regularOnly)
+gen::Result IStreamFile::openWith(char const* path, bool regularOnly, SLeaseWait const& wait)
 {
     if (path == nullptr || *path == '\0')
         return codes::InvalidArgument;
@@ -49,7 +49,7 @@ gen::Result IStreamFile::openWith(char const* path, bool regularOnly)
 
     CUniqueFd fd;
     std::int64_t size = 0;
-    gen::Result opened = regularOnly ? internal::openRegularDescriptor(path, fd, size)
+    gen::Result opened = regularOnly ? internal::openRegularDescriptor(path, fd, size, wait)
                                      : internal::openDescriptor(path, O_RDONLY, fd, size);
     if (opened.isSet())
         return opened;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/LeaseWait.h"
 #include "io/Stream.h"
 #include "io/UniqueFd.h"
 #include "sync/Locker.h"
@@ -31,8 +32,10 @@ public:
     gen::Result open(char const* path);
     // As open, but only a regular file whose size the system knows is kept: {5,207} for a folder, FIFO, device or
     // socket, which are refused without waiting (a FIFO without a writer included), {5,222} for a file that says it
-    // is empty but has contents (files under /proc), which would otherwise read as empty.
-    gen::Result openRegular(char const* path);
+    // is empty but has contents (files under /proc), which would otherwise read as empty. Where another program holds
+    // a lease on the file, the open waits for it to let go as wait says (by default as long as the kernel gives the
+    // holder): {5,226} where it has not let go by then, {3,ECANCELED} where wait.stopRequested ended the wait.
+    gen::Result openRegular(char const* path, SLeaseWait const& wait = {});
 
     bool isBegin() override;
     bool isEnd() override;
@@ -50,7 +53,7 @@ public:
 
 private:
     bool isOpen() const;
-    gen::Result openWith(char const* path, bool regularOnly);
+    gen::Result openWith(char const* path, bool regularOnly, SLeaseWait const& wait);
 
     sync::internal::SafeData<sync::Locker, CUniqueFd> m_fd;
     sync::internal::SafeData<sync::Locker, SFileOptions> m_options;

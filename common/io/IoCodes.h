@@ -17,6 +17,9 @@ constexpr gen::Result NotRegularFile{5, 207};
 // A regular file to be read says it is empty but has contents, as files under /proc do: the system does not
 // know its size, where a reader needs it before the first byte.
 constexpr gen::Result SizeUnknown{5, 222};
+// A regular file to be read is held by another program's lease (a write lease: Samba's oplocks, some backup tools),
+// and that program has not let go of it within the wait (the kernel's lease-break-time), though it was asked to.
+constexpr gen::Result HeldByProgram{5, 226};
 
 inline gen::Result fromErrno(int err)
 {

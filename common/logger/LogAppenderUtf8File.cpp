@@ -2,6 +2,7 @@
 
 #include "file/PathUtils.h"
 #include "io/Descriptor.h"
+#include "io/LeaseWait.h"
 #include "io/UniqueFd.h"
 #include "logger/LogLineFormat.h"
 
@@ -38,16 +39,17 @@ bool isDirectory(std::string const& path)
 // the user's own that exists already is tightened too; another user's file (one root logs into) keeps its mode.
 // Plain byte mode: the lines are UTF-8 already and go to the file unchanged.
 // Opening without blocking has one more answer: a regular file that another program holds a lease on is not opened
-// (EWOULDBLOCK) and leased is set. That open has started the lease's break, asking the holder to let go; an open
-// once it has gets through (the kernel ends the lease itself after its lease-break-time).
+// and leased is set (LeaseWait.h). That open has asked the holder to let go; the writer's loop, not this open, waits
+// for it, so that the lines logged meanwhile queue and a stop is heard.
 std::FILE* openPrivate(std::string const& path, int mode, bool& leased)
 {
     leased = false;
     if (path::fileKind(path) == path::EFileKind::Other)
         return nullptr;
-    io::CUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | mode, S_IRUSR | S_IWUSR));
+    io::CUniqueFd fd(io::openThroughLease(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | mode,
+        S_IRUSR | S_IWUSR, io::SLeaseWait::oneTry()));
     if (!fd) {
-        leased = errno == EWOULDBLOCK || errno == EAGAIN;
+        leased = errno == EWOULDBLOCK;
         return nullptr;
     }
     struct stat info
@@ -140,7 +142,7 @@ gen::Result LogAppenderUtf8File::run(unsigned long, long long)
                 break;
             // The lines wait in the queue (no lock held) while the lease's holder lets go.
             if (queued == EQueued::Held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(kLeaseRetryMs));
+                std::this_thread::sleep_for(io::kLeaseRetryStep);
         }
     }
     // Lines queued before the stop are still written; a lease holder gets a moment to let go.
@@ -184,7 +186,7 @@ void LogAppenderUtf8File::writeAtStop()
                 m_queue.with([](Batch& queue) { queue.clear(); });
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLeaseRetryMs));
+            std::this_thread::sleep_for(io::kLeaseRetryStep);
         }
     }
 }

@@ -23,16 +23,15 @@ namespace nimbral::logger {
 // pipe, device or anything else at the path is not opened for writing. Nothing here reports a failed write to the
 // code that logs: lines that cannot be written are dropped. The one exception is a file another program holds a
 // lease on (a read lease: Samba's oplocks, a backup tool): the open that fails on it has asked the holder to let go,
-// so the lines wait in the queue and the writer opens again every kLeaseRetryMs until it gets through (or, once
-// stopped, gives up: see the destructor).
+// so the lines wait in the queue and the writer opens again every io::kLeaseRetryStep (LeaseWait.h) until it gets
+// through (or, once stopped, gives up: see the destructor).
 class LogAppenderUtf8File : public internal::LogAppender<char>, private thread::IRunnable
 {
 public:
     static constexpr std::uint64_t kMaxFileSize = 20000000;
     static constexpr std::size_t kMaxQueuedLines = 10000;
     static constexpr unsigned long kWriterThreadId = 100;
-    // How often the writer opens a file held by a lease again, and how long a stop waits at most for its holder.
-    static constexpr unsigned long kLeaseRetryMs = 100;
+    // How long a stop waits at most for a lease's holder.
     static constexpr unsigned long kStopLeaseWaitMs = 500;
 
     LogAppenderUtf8File(unsigned long long id, std::string const& filePath);

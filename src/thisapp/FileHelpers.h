@@ -122,8 +122,10 @@ struct SRemovalHooks
 // (KeptNotWatched). From before the look at each file until the input is gone, the removal holds a read lease on both
 // (CReadLease, ReadLease.h): a program that opens either for writing meanwhile waits until the removal is done, and one
 // that asked before the removal's last checks keeps the input (KeptHeldForWriting, KeptOutputHeldForWriting). Those
-// checks end with the look at the input's name, and only the deletion follows them: what a program does to either
-// file from then on is not seen, as with any deletion. Where no lease can be had, the looks alone decide. read or
+// checks end with the look at the input's name, and only the deletion follows them, with, for an input of one name
+// that its owner may not both read and write, the removal's own mode change just before it (made earlier, it would
+// be taken for a change of the input's attributes): what a program does to either file from then on is not seen, as
+// with any deletion. Where no lease can be had, the looks alone decide. read or
 // written null: the job did not tell it, and nothing vouches for that file (KeptChanged, KeptOutputChanged).
 SInputRemoval removeEncryptedInput(QString const& input, QString const& output, SInputRead const* read,
     SOutputWritten const* written, SRemovalHooks const* hooks = nullptr);

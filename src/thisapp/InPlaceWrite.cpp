@@ -223,10 +223,16 @@ Result2 CInPlaceWrite::runSteps()
 }
 
 // Opened for reading too, for the backup copy. O_NONBLOCK: should a FIFO have taken the file's name, the open does
-// not wait for a reader (and the identity test refuses it).
+// not wait for a reader (and the identity test refuses it). Another program's lease on the file is waited for, as a
+// blocking open would wait, and Stop ends that wait.
 Result2 CInPlaceWrite::openExisting()
 {
-    m_file.reset(::openat(m_target.folder, m_target.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    m_file = nimbral::io::openThroughLease(m_target.folder, m_target.name.c_str(),
+        O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, leaseWaitOf(m_hooks, m_watch.stopRequested));
+    if (!m_file && errno == EWOULDBLOCK)
+        return {codes::OutputHeldByProgram, {}};
+    if (!m_file && errno == ECANCELED)
+        return failed(kStopped);
     if (!m_file)
         return errno == ENOENT ? Result2{codes::OutputChanged, {}}
                                : Result2{codes::OutputNotOpened, errnoResult(errno)};

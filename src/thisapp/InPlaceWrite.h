@@ -48,7 +48,9 @@ struct SInPlaceWatch
 // any moment leaves them complete in the file or in its backup copy "<name>.quorvane-backup-XXXXXXXX", or the new
 // contents complete in the file:
 //   1. the file is opened without following a link or creating anything (codes::OutputNotOpened + {3, errno} when it
-//      cannot be opened for reading and writing), and must be the file found at the start (codes::OutputChanged); the
+//      cannot be opened for reading and writing; another program's lease on it is waited for as a blocking open
+//      would, codes::OutputHeldByProgram where its holder has not let go within the kernel's lease-break-time, and
+//      Stop ends that wait), and must be the file found at the start (codes::OutputChanged); the
 //      file's write claim (WriteClaim.h), then an exclusive flock() lock and an exclusive record lock on its open file
 //      description keep a second job out, in this process too, until this one is done, the claim let go last (it
 //      waits for at most a minute, holding the claim but no lock meanwhile, codes::OutputBusy after that, or

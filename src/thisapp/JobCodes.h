@@ -42,6 +42,11 @@ constexpr nimbral::gen::Result OutputChanged{5, 212};
 // or attributes a new file cannot be given) and cannot be opened for reading and writing; reading is needed for the
 // backup copy of its old contents. Found by the check, and again when the job writes it (secondary: {3, errno}).
 constexpr nimbral::gen::Result OutputNotOpened{5, 213};
+// The existing output must be written in place, and another program holds a lease on it (a read or write lease:
+// Samba's oplocks, some backup tools) that it did not let go of within the kernel's lease-break-time, though the job's
+// open asked it to. Met when the job opens the file to write it in place; the check before the job lets such a file
+// pass, the job's open waiting for the holder. No secondary.
+constexpr nimbral::gen::Result OutputHeldByProgram{5, 227};
 // Another job kept the existing output claimed (WriteClaim.h: locked for writing, or claimed alone where its file
 // system has no locks) longer than a job waits for it (a minute), while this job was to write it in place. Told as
 // another job's or program's: whoever holds the claim is taken for a job, and any program may hold one. No secondary.

@@ -4,6 +4,8 @@
 #include "crypto/engine/cryptopp/DecryptorFactory.h"
 #include "crypto/engine/cryptopp/EncryptorFactory.h"
 #include "io/IStreamFile.h"
+#include "io/IoCodes.h"
+#include "io/LeaseWait.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/FileWatch.h"
@@ -13,6 +15,7 @@
 #include "thisapp/JobCodes.h"
 #include "thisapp/JobLog.h"
 #include "thisapp/JobOutput.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/OutputPath.h"
 #include "thisapp/SideFilesText.h"
 #include "thisapp/WriteClaim.h"
@@ -89,12 +92,14 @@ constexpr char kOthersEntry[]
     = "The output path passes through another user's folder or file in a shared folder. Error: ";
 
 // Opening it is the one sure test that the input can be read: permissions, ACLs and read-only mounts all count, and a
-// FIFO or device shows itself without blocking.
+// FIFO or device shows itself without blocking. A file that another program holds a lease on passes without a wait
+// (the window checks before it asks for the secret, on its own thread): the system has found it readable before it
+// refused it for the lease, and this open has asked the holder to let go; the job's own open waits for that.
 SRefusal checkInput(std::string const& path)
 {
     nimbral::io::IStreamFile in;
-    Result const opened = in.openRegular(path.c_str());
-    if (opened.isSet())
+    Result const opened = in.openRegular(path.c_str(), nimbral::io::SLeaseWait::oneTry());
+    if (opened.isSet() && opened != nimbral::io::codes::HeldByProgram)
         return {{opened, {}}, withCodes(kInputNotOpened, {opened, {}})};
     return {};
 }
@@ -112,6 +117,7 @@ SRefusal checkNewOutput(internal::SOutputEnd const& end)
 
 // A regular file that must keep its inode is opened for reading and writing as the write in place will open it; any
 // other is replaced by a new file in its folder, which must take one, even where the file itself could be written.
+// Another program's lease on the file lets it pass, as it lets the input pass (checkInput).
 SRefusal checkReplacedFile(internal::SOutputEnd const& end)
 {
     nimbral::io::CUniqueFd const existing(
@@ -119,9 +125,9 @@ SRefusal checkReplacedFile(internal::SOutputEnd const& end)
     if (!existing)
         return causeRefusal(outputProblem(errnoResult(errno)), kMayNotBeWritten);
     if (internal::needsInPlace(existing.get(), end.entry)) {
-        nimbral::io::CUniqueFd const fd(
-            ::openat(end.folder.get(), end.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!fd) {
+        nimbral::io::CUniqueFd const fd(nimbral::io::openThroughLease(end.folder.get(), end.name.c_str(),
+            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, nimbral::io::SLeaseWait::oneTry()));
+        if (!fd && errno != EWOULDBLOCK) {
             return causeRefusal({codes::OutputNotOpened, errnoResult(errno)},
                 "The existing output file must be read and written in place and cannot be opened for both. Error: ");
         }
@@ -321,7 +327,11 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     SSideFiles& found, internal::SOutputHooks const* hooks)
 {
     nimbral::io::IStreamFile in;
-    Result r = in.openRegular(data.inputPath.c_str());
+    Result r = in.openRegular(data.inputPath.c_str(),
+        internal::leaseWaitOf(hooks != nullptr ? *hooks : internal::SOutputHooks{}, stopRequested));
+    // Stopped while the open waited for another program's lease on the input.
+    if (r == errnoResult(ECANCELED))
+        r = codes::Stopped;
     if (r.isSet())
         return logCodes(tag, kInputNotOpened, {r, {}});
     // Made before the first read, on the very file read, so that any program's write to it from here on is seen,

@@ -37,7 +37,9 @@ std::shared_ptr<nimbral::crypto::ISymmetricDecryptor> getDecryptor(
 // (unnamed where the file system has such files). JobCodes.h says which code each refusal gives. A FIFO is not
 // opened here: closing it again would end the input of the program that reads it; the job refuses one that no
 // program reads when it opens it. A pipe behind a kernel link is opened here (the process holding that descriptor
-// keeps the pipe open, so its reader sees no end). Makes nothing but the dropped try, and logs nothing.
+// keeps the pipe open, so its reader sees no end). Nothing here waits: a file that another program holds a lease on
+// passes (the system found it readable, or writable, before it refused it for the lease; the open has asked the
+// holder to let go), and the job's own open waits for it. Makes nothing but the dropped try, and logs nothing.
 // startEncrypt and startDecrypt run it first, so the window and the driver refuse a job with the same codes. One
 // refusal is this check's alone: an existing output that another job or program writes right now
 // (codes::OutputBeingWritten, codes::OutputLockedByProgram: writerOf in WriteClaim.h), so the window asks for no
@@ -69,6 +71,10 @@ SSideFiles sideFilesOfOutput(std::string const& outputPath);
 // told to outputCallback's onSideFilesFound before the finished report, and left alone; how the output was put in
 // place, where the user is to know it (a file system without file locks, a hand-over mark that stays on the output),
 // is told to its onOutputNotice. outputCallback may be null.
+// Another program's lease on the input, or on an output written in place, is waited for as a blocking open would wait
+// (io::openThroughLease, LeaseWait.h): {5,226} for the input, codes::OutputHeldByProgram for the output, where the
+// holder has not let go within the kernel's lease-break-time; a Stop ends the input's wait with codes::Stopped as the
+// job's result, the output's as any Stop while the output is written in place.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback,
     IJobOutputCallback* outputCallback = nullptr);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "io/LeaseWait.h"
 #include "thisapp/InPlaceStep.h"
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 // Moments at which a caller may act while a job writes its output: stop it, fail a step, slow it or kill the process
 // there. The program passes none; the tests pass them to the job driver's entry points that take hooks
@@ -30,6 +33,19 @@ struct SOutputHooks
     void (*afterCommit)() = nullptr;
     // How long a write in place waits for a lock on the file before it gives up; zero: a minute, as in the program.
     std::chrono::milliseconds lockWait{0};
+    // How long the job's opens of its input and of an output it writes in place wait for another program to let go of
+    // its lease on the file; zero: the system's lease-break-time, as in the program.
+    std::chrono::milliseconds leaseWait{0};
 };
+
+// The wait for a lease's holder that a job's open makes under hooks, ended by stopRequested.
+inline nimbral::io::SLeaseWait leaseWaitOf(SOutputHooks const& hooks, std::function<bool()> stopRequested)
+{
+    nimbral::io::SLeaseWait wait;
+    if (hooks.leaseWait.count() > 0)
+        wait.limit = hooks.leaseWait;
+    wait.stopRequested = std::move(stopRequested);
+    return wait;
+}
 
 } // namespace thisapp::internal

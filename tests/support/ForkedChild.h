@@ -123,8 +123,9 @@ inline void killChild(pid_t child)
 }
 
 // Starts a forked child that runs take and, where take says it holds what it took (a lock, a claim), keeps holding it
-// until killChild ends it. The child's id once it holds, or -1 where it could not take it (it has then ended).
-inline pid_t startHolder(std::function<bool()> const& take)
+// until killChild ends it, or, given afterwards, runs that and ends with its value. The child's id once it holds, or
+// -1 where it could not take it (it has then ended).
+inline pid_t startHolder(std::function<bool()> const& take, std::function<int()> const& afterwards = {})
 {
     int ready[2];
     if (::pipe(ready) != 0)
@@ -133,6 +134,8 @@ inline pid_t startHolder(std::function<bool()> const& take)
         char const said = take() ? 'y' : 'n';
         if (::write(ready[1], &said, 1) != 1 || said != 'y')
             return 1;
+        if (afterwards)
+            return afterwards();
         for (;;)
             ::pause();
     });

@@ -5,6 +5,7 @@
 #include "logger/LogSender.h"
 
 #include "ForkedChild.h"
+#include "LeaseHolder.h"
 #include "io/UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -514,56 +515,6 @@ TEST_F(LogFile, AnotherUsersFileKeepsItsMode)
 
 namespace {
 
-// How long a lease holder takes to let go once asked; never: it holds on until killChild ends it.
-constexpr int kNeverLetsGo = -1;
-
-// Takes a read lease on path in a forked child (as the ordinary user where asOther) and holds it. A lease needs the
-// file's owner (or root's CAP_LEASE). The lease's break signal (SIGIO) is blocked and taken with sigtimedwait, so it
-// cannot end the holder; once it arrives the holder lets go after letGoMs and ends with 0, or holds on for ever
-// (kNeverLetsGo). Given a told descriptor, it first also waits for a byte on it (a pipe the test writes to once its
-// lines are logged). It ends with 2 when nobody asked it to let go within 15 s, 4 when it was not told within 15 s.
-// The holder's id once it holds the lease, or -1 where it could not take one (it has then ended).
-pid_t startLeaseHolder(std::string const& path, int letGoMs, bool asOther, int told = -1)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    pid_t const holder = qvtest::startChild([&]() -> int {
-        ::close(ready[0]);
-        sigset_t breakSignal;
-        sigemptyset(&breakSignal);
-        sigaddset(&breakSignal, SIGIO);
-        int fd = -1;
-        char said = 'n';
-        if (::sigprocmask(SIG_BLOCK, &breakSignal, nullptr) == 0
-            && (!asOther || qvtest::becomeUser(qvtest::kUnprivilegedUid, qvtest::kUnprivilegedGid))) {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
-                said = 'y';
-        }
-        if (::write(ready[1], &said, 1) != 1 || said != 'y')
-            return 1;
-        timespec limit{15, 0};
-        if (::sigtimedwait(&breakSignal, nullptr, &limit) != SIGIO)
-            return 2;
-        if (letGoMs == kNeverLetsGo)
-            for (;;)
-                ::pause();
-        pollfd wait{told, POLLIN, 0};
-        if (told >= 0 && ::poll(&wait, 1, 15000) != 1)
-            return 4;
-        ::usleep(static_cast<useconds_t>(letGoMs) * 1000);
-        return ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 3;
-    });
-    ::close(ready[1]);
-    char said = 0;
-    bool const holds = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
-    ::close(ready[0]);
-    if (!holds && holder > 0)
-        qvtest::killChild(holder);
-    return holds ? holder : -1;
-}
-
 // Runs a logging session in a forked child, as the ordinary user where asOther: its answer, or why there is none. A
 // child that does not end within bound, or ends otherwise than normally, fails the test that asked.
 std::string sessionInChild(std::function<std::string()> const& session, bool asOther, std::chrono::milliseconds bound)
@@ -633,7 +584,7 @@ protected:
 TEST_F(LogFileLease, LinesWaitForAHolderThatLetsGo)
 {
     forEachUser([&](bool asOther, std::string const& path) {
-        pid_t const holder = startLeaseHolder(path, 300, asOther);
+        pid_t const holder = qvtest::startLeaseHolder(path, 300, asOther);
         ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
         auto const session = [&path]() -> std::string {
             LogAppenderUtf8File appender(1, path);
@@ -663,7 +614,7 @@ TEST_F(LogFileLease, LinesWaitForAHolderThatLetsGo)
 TEST_F(LogFileLease, StopWaitsAMomentForAHolderThatLetsGo)
 {
     forEachUser([&](bool asOther, std::string const& path) {
-        pid_t const holder = startLeaseHolder(path, 0, asOther);
+        pid_t const holder = qvtest::startLeaseHolder(path, 0, asOther);
         ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
         auto const session = [&path]() -> std::string {
             LogAppenderUtf8File appender(1, path);
@@ -689,7 +640,7 @@ TEST_F(LogFileLease, WaitingLinesKeepTheQueueBound)
         ASSERT_EQ(::pipe(told), 0);
         CUniqueFd const toldRead(told[0]);
         CUniqueFd toldWrite(told[1]);
-        pid_t const holder = startLeaseHolder(path, 0, asOther, toldRead.get());
+        pid_t const holder = qvtest::startLeaseHolder(path, 0, asOther, toldRead.get());
         ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
         auto const session = [&path, &toldWrite]() -> std::string {
             LogAppenderUtf8File appender(1, path);
@@ -724,7 +675,7 @@ TEST_F(LogFileLease, WaitingLinesKeepTheQueueBound)
 TEST_F(LogFileLease, HolderThatNeverLetsGoCostsTheWaitingLinesNotTheExit)
 {
     forEachUser([&](bool asOther, std::string const& path) {
-        pid_t const holder = startLeaseHolder(path, kNeverLetsGo, asOther);
+        pid_t const holder = qvtest::startLeaseHolder(path, qvtest::kNeverLetsGo, asOther);
         ASSERT_GT(holder, 0) << "could not take a read lease on " << path;
         auto const session = [&path]() -> std::string {
             LogAppenderUtf8File appender(1, path);

@@ -69,12 +69,12 @@ public:
 };
 
 // The input written and encrypted into a new output in folder by the job itself, as the window runs it, with the
-// job's own records of both in files. Empty where that could be done, else what failed.
-std::string encryptInto(std::string const& folder, SJobFiles& files)
+// job's own records of both in files; the input has inputMode. Empty where that could be done, else what failed.
+std::string encryptInto(std::string const& folder, SJobFiles& files, mode_t inputMode = 0644)
 {
     files.input = folder + "/in.txt";
     files.output = folder + "/out.enc";
-    if (!writeFile(files.input, kInputBytes))
+    if (!writeFile(files.input, kInputBytes) || ::chmod(files.input.c_str(), inputMode) != 0)
         return "no input";
     thisapp::SEncryptData data;
     data.inputPath = files.input;
@@ -302,6 +302,35 @@ TEST_F(InputRemoval, ALeaseRefusedToAnotherUserLeavesItToTheLooks)
     });
 
     EXPECT_EQ(answer, said(ERemoval::RemovedFile) + " input gone");
+}
+
+// An input its owner may not write (nor, where only the superuser could, read) is given read and write for its owner
+// by the removal only once the last checks are done, just before the deletion: that mode change is the removal's own,
+// not a change that keeps the input. Played by the superuser and by an ordinary user.
+TEST_F(InputRemoval, AReadOnlyInputIsDeletedAfterAnEncryption)
+{
+    const struct
+    {
+        mode_t mode;
+        char const* name;
+    } modes[] = {{0444, "0444"}, {0400, "0400"}};
+    for (bool const ordinary : {false, true}) {
+        for (auto const& m : modes) {
+            SCOPED_TRACE(std::string(ordinary ? "an ordinary user, mode " : "the superuser, mode ") + m.name);
+            std::string const folder = folderFor(
+                std::string("readonly") + m.name + (ordinary ? "u" : "r"), ordinary ? qvtest::kUnprivilegedUid : 0);
+            std::string const answer = playedBy(ordinary, [&] {
+                SJobFiles files;
+                std::string const made = encryptInto(folder, files, m.mode);
+                if (!made.empty())
+                    return made;
+                std::string const text = said(files.remove());
+                return text + " input " + contentsOf(files.input);
+            });
+
+            EXPECT_EQ(answer, said(ERemoval::RemovedFile) + " input gone");
+        }
+    }
 }
 
 // An open's system call: openat, or open where the system still has it.
