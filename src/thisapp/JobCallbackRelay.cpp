@@ -92,7 +92,7 @@ void CJobCallbackRelay::outputWritten(SOutputWritten const& written)
 
 void CJobCallbackRelay::release(nimbral::gen::Result2 const& failure, bool stopped)
 {
-    if (!m_finished)
+    if (!m_finished && !stopped)
         return;
     bool const reportStopped = stopped || (m_stopped && !failure.isSet());
     nimbral::gen::Result2 const result = stopped ? nimbral::gen::Result2{} : failure.isSet() ? failure : m_result;

@@ -42,7 +42,8 @@ public:
 
     // Passes the held finished report on, if the engine made one, with failure in place of its result when failure
     // is set, or as stopped with an empty result when stopped is (the job was stopped while its output was put in
-    // place). A callback that throws changes nothing: the job's result is decided.
+    // place, or before the engine began, while the input's open waited): a stopped job is reported even where the
+    // engine made no report. A callback that throws changes nothing: the job's result is decided.
     void release(nimbral::gen::Result2 const& failure, bool stopped = false);
 
 private:

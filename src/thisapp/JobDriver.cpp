@@ -329,9 +329,11 @@ Result2 runOnFiles(char const* tag, SEncryptData const& data, internal::SOutputE
     nimbral::io::IStreamFile in;
     Result r = in.openRegular(data.inputPath.c_str(),
         internal::leaseWaitOf(hooks != nullptr ? *hooks : internal::SOutputHooks{}, stopRequested));
-    // Stopped while the open waited for another program's lease on the input.
-    if (r == errnoResult(ECANCELED))
-        r = codes::Stopped;
+    // Stopped while the open waited for another program's lease on the input: told as any stopped job is.
+    if (r == errnoResult(ECANCELED)) {
+        stopped = true;
+        return {};
+    }
     if (r.isSet())
         return logCodes(tag, kInputNotOpened, {r, {}});
     // Made before the first read, on the very file read, so that any program's write to it from here on is seen,

@@ -219,12 +219,9 @@ TEST_F(LeaseHeld, StopEndsTheWait)
             return std::string(callback.stopped ? "stopped, " : "") + codes(result) + "; "
                 + oldOutputAccount(folder, before);
         },
-        // The input's open comes before the engine, which has not begun and reports nothing: the stop is the job's
-        // result.
-        [](ELeased leased) -> std::string {
-            return leased == ELeased::Input ? "5/1004; old output kept, nothing beside it"
-                                            : "stopped, 0/0; old output kept, nothing beside it";
-        });
+        // Before the engine has begun (the input's open) or after it has ended (the output's), the job is told as
+        // stopped, not as failed.
+        [](ELeased) -> std::string { return "stopped, 0/0; old output kept, nothing beside it"; });
 }
 
 // The window checks a job before it asks for the secret, on its own thread: a file under another program's lease
