@@ -40,6 +40,7 @@ using thisapp::ERemoval;
 constexpr uid_t kWatchlessUid = 65532;
 
 using removaltest::contentsOf;
+using removaltest::encryptInto;
 using removaltest::g_leaseBroken;
 using removaltest::kInputBytes;
 using removaltest::kOutputBytes;
@@ -52,52 +53,6 @@ bool editStart(std::string const& path)
 {
     nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     return file.valid() && ::pwrite(file.get(), "EDIT", 4, 0) == 4;
-}
-
-// What a job tells of its end that the removal needs: the input as it read it, the output as it left it.
-class CJobEnd : public nimbral::crypto::IEncryptCallback, public thisapp::IJobOutputCallback
-{
-public:
-    void onEncryptStarted(long long) override { }
-    void onEncryptProgressChanged(unsigned long long, float, long long) override { }
-    void onEncryptFinished(bool, nimbral::gen::Result2 const&, long long) override { }
-    void onOutputSaving(float) override { }
-    void onSideFilesFound(thisapp::SSideFiles const&) override { }
-    void onInputRead(thisapp::SInputRead const& read) override { this->read = read; }
-    void onOutputWritten(thisapp::SOutputWritten const& written) override { this->written = written; }
-
-    std::optional<thisapp::SInputRead> read;
-    std::optional<thisapp::SOutputWritten> written;
-};
-
-// The input written and encrypted into a new output in folder by the job itself, as the window runs it, with the
-// job's own records of both in files; the input has inputMode. Empty where that could be done, else what failed.
-// told, where given: whether the job told its record of the output (a job that found its output changed by the time it
-// let go of it tells none); where not given, a job that tells none failed. hooks: the tests' moments in the job
-// (OutputHooks.h), or none.
-std::string encryptInto(std::string const& folder, SJobFiles& files, mode_t inputMode = 0644, bool* told = nullptr,
-    thisapp::internal::SOutputHooks const* hooks = nullptr)
-{
-    files.input = folder + "/in.txt";
-    files.output = folder + "/out.enc";
-    if (!writeFile(files.input, kInputBytes) || ::chmod(files.input.c_str(), inputMode) != 0)
-        return "no input";
-    thisapp::SEncryptData data;
-    data.inputPath = files.input;
-    data.outputPath = files.output;
-    data.alg = {nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
-    data.password = "secret";
-    CJobEnd end;
-    nimbral::gen::Result2 const result
-        = thisapp::internal::startEncrypt(data, thisapp::getEncryptor(data.alg), &end, &end, hooks);
-    if (result.isSet() || !end.read || (!end.written && told == nullptr))
-        return "the job failed: " + nimbral::gen::toString(result);
-    files.read = *end.read;
-    if (told != nullptr)
-        *told = end.written.has_value();
-    if (end.written)
-        files.written = *end.written;
-    return std::string();
 }
 
 std::string said(ERemoval outcome)
@@ -550,8 +505,7 @@ std::string playedOnFuse(SFuseRow const& row, std::string const& below, std::str
         hooks.beforeCommit = writeIntoUnnamedOutput;
     }
     SJobFiles files;
-    bool told = false;
-    std::string const made = encryptInto(mounted, files, 0644, &told, &hooks);
+    std::string const made = encryptInto(mounted, files, 0644, &hooks);
     int status = -1;
     if (writer > 0 && !qvtest::awaitChild(writer, std::chrono::seconds(10), status))
         qvtest::killChild(writer);
@@ -566,11 +520,7 @@ std::string playedOnFuse(SFuseRow const& row, std::string const& below, std::str
         if (!opened.valid())
             return std::string("not opened");
     }
-    // A job that found its output changed by the time it let go of it told no record of it.
-    ERemoval const removed = thisapp::removeEncryptedInput(QFile::decodeName(files.input.c_str()),
-        QFile::decodeName(files.output.c_str()), &files.read, told ? &files.written : nullptr)
-                                 .outcome;
-    return said(removed) + " input " + contentsOf(files.input);
+    return said(files.remove()) + " input " + contentsOf(files.input);
 }
 
 // On a FUSE pass-through mount (bindfs, made with libfuse as sshfs, rclone and the desktops' network folders are) the
