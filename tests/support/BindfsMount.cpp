@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +171,14 @@ std::string mountedAndRun(std::string const& source, std::string const& mountPoi
 }
 
 } // namespace
+
+SBindfsFolders makeBindfsFolders(std::string const& top)
+{
+    SBindfsFolders folders{top + "/fuse-source", top + "/fuse-mount"};
+    if (::mkdir(folders.source.c_str(), 0755) != 0 || ::mkdir(folders.mountPoint.c_str(), 0755) != 0)
+        return {};
+    return folders;
+}
 
 std::string inBindfsMount(std::string const& source, std::string const& mountPoint,
     std::function<std::string()> const& fn, std::string& refused, std::string const& wholeSecondImage)

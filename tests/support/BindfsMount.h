@@ -10,6 +10,15 @@
 
 namespace qvtest {
 
+// A folder for bindfs to mirror and a folder to mount it at, both new: "fuse-source" and "fuse-mount" in the folder
+// top; empty paths where they could not be made.
+struct SBindfsFolders
+{
+    std::string source;
+    std::string mountPoint;
+};
+SBindfsFolders makeBindfsFolders(std::string const& top);
+
 // Runs fn in a forked child in which bindfs mirrors the folder source at the folder mountPoint (both existing, given
 // from the root): as made by the superuser, so that the ordinary users a case becomes reach it too (bindfs then mounts
 // with allow_other). fn may fork, and become another user. Returns fn's text, or an empty text where no such mount

@@ -45,11 +45,10 @@ TEST(HiddenName, TheJobWaitsForItToGoAndExcusesNothingElse)
     };
     QTemporaryDir const dir;
     ASSERT_TRUE(dir.isValid());
-    std::string const top = QFile::encodeName(dir.path()).toStdString();
-    std::string const source = top + "/fuse-source";
-    std::string const mounted = top + "/fuse-mount";
-    ASSERT_EQ(::mkdir(source.c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(mounted.c_str(), 0755), 0);
+    qvtest::SBindfsFolders const folders = qvtest::makeBindfsFolders(QFile::encodeName(dir.path()).toStdString());
+    ASSERT_FALSE(folders.source.empty());
+    std::string const& source = folders.source;
+    std::string const& mounted = folders.mountPoint;
     std::string expected;
     for (auto const& c : cases)
         expected += std::string(c.name) + ": waited " + std::to_string(int(c.outcome)) + " input " + c.input + "\n";

@@ -520,7 +520,8 @@ std::string playedOnFuse(SFuseRow const& row, std::string const& below, std::str
         if (!opened.valid())
             return std::string("not opened");
     }
-    return said(files.remove()) + " input " + contentsOf(files.input);
+    std::string const removed = said(files.remove());
+    return removed + " input " + contentsOf(files.input);
 }
 
 // On a FUSE pass-through mount (bindfs, made with libfuse as sshfs, rclone and the desktops' network folders are) the
@@ -537,11 +538,10 @@ void removalsOnFuse(QTemporaryDir const& dir, std::string const& wholeSecondImag
     auto const rowName = [](bool ordinary, char const* name) {
         return std::string(ordinary ? "an ordinary user, " : "the superuser, ") + name + ": ";
     };
-    std::string const top = QFile::encodeName(dir.path()).toStdString();
-    std::string const source = top + "/fuse-source";
-    std::string const mounted = top + "/fuse-mount";
-    ASSERT_EQ(::mkdir(source.c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(mounted.c_str(), 0755), 0);
+    qvtest::SBindfsFolders const folders = qvtest::makeBindfsFolders(QFile::encodeName(dir.path()).toStdString());
+    ASSERT_FALSE(folders.source.empty());
+    std::string const& source = folders.source;
+    std::string const& mounted = folders.mountPoint;
     std::string expected;
     for (bool const ordinary : {false, true}) {
         for (SFuseRow const& row : kFuseRows)
