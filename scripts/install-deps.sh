@@ -15,7 +15,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 python3-pycryptodome acl
-  bindfs fuse3
+  bindfs fuse3 e2fsprogs
   clang-format
   locales
 )

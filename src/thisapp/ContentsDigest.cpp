@@ -256,6 +256,48 @@ int contentsDigest(int fd, off_t size, std::function<bool()> const& stopRequeste
     return 0;
 }
 
+void CRunningDigest::add(char const* bytes, std::size_t count)
+{
+    while (count > 0) {
+        off_t const inStretch = m_size % kDigestChunkBytes;
+        std::size_t const taken
+            = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(count), kDigestChunkBytes - inStretch));
+        m_stretch.Update(reinterpret_cast<CryptoPP::byte const*>(bytes), taken);
+        m_size += static_cast<off_t>(taken);
+        bytes += taken;
+        count -= taken;
+        if (m_size % kDigestChunkBytes == 0) {
+            m_digests.emplace_back();
+            m_stretch.Final(m_digests.back().data());
+        }
+    }
+}
+
+std::string CRunningDigest::digest() const
+{
+    CryptoPP::SHA256 whole;
+    for (auto const& digest : m_digests)
+        whole.Update(digest.data(), digest.size());
+    // The last stretch, shorter than the others, where one was begun.
+    if (m_size % kDigestChunkBytes != 0) {
+        CryptoPP::SHA256 last = m_stretch;
+        SChunkDigest digest{};
+        last.Final(digest.data());
+        whole.Update(digest.data(), digest.size());
+    }
+    SChunkDigest digest{};
+    whole.Final(digest.data());
+    return nimbral::str::lowerHex(digest.data(), digest.size());
+}
+
+long CDigestingStream::write(char const* data, long len)
+{
+    long const taken = m_to.write(data, len);
+    if (m_on && taken > 0)
+        m_written.add(data, static_cast<std::size_t>(taken));
+    return taken;
+}
+
 bool isDigestText(std::string const& text)
 {
     return nimbral::str::isLowerHex(text, 2 * CryptoPP::SHA256::DIGESTSIZE);

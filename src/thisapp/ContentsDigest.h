@@ -1,6 +1,9 @@
 #pragma once
 
+#include "io/Stream.h"
 #include "thisapp/FileRanges.h"
+
+#include <cryptopp/sha.h>
 
 #include <array>
 #include <atomic>
@@ -84,6 +87,45 @@ private:
     std::size_t m_running = 0;
     // Set where no thread was given: the working thread is the caller's, which tells afterBlocks itself.
     std::function<int(off_t bytes)> const* m_inlineTold = nullptr;
+};
+
+// The digest of bytes as they are written one after another from a file's start, in contentsDigest's form, taken as
+// they go by: what a job wrote, told without reading the file again.
+class CRunningDigest
+{
+public:
+    void add(char const* bytes, std::size_t count);
+    // How many bytes were added.
+    off_t size() const { return m_size; }
+    // The digest of all that was added.
+    std::string digest() const;
+
+private:
+    CryptoPP::SHA256 m_stretch;
+    std::vector<std::array<unsigned char, 32>> m_digests;
+    off_t m_size = 0;
+};
+
+// An output stream that passes every byte on to another one and, while on, takes the digest of the bytes that one took.
+class CDigestingStream : public nimbral::io::internal::IOStream<char>
+{
+public:
+    explicit CDigestingStream(nimbral::io::internal::IOStream<char>& to)
+        : m_to(to)
+    { }
+
+    // From now on the bytes written are digested.
+    void digest() { m_on = true; }
+    // The digest of what was written since digest, or null where it was not asked for.
+    CRunningDigest const* written() const { return m_on ? &m_written : nullptr; }
+
+    long write(char const* data, long len) override;
+    nimbral::gen::Result lastError() override { return m_to.lastError(); }
+
+private:
+    nimbral::io::internal::IOStream<char>& m_to;
+    bool m_on = false;
+    CRunningDigest m_written;
 };
 
 // Whether text is a digest as contentsDigest writes it.

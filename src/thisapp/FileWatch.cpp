@@ -58,6 +58,11 @@ std::shared_ptr<CFileWatch> CFileWatch::onOpenFile(int fd)
     return std::shared_ptr<CFileWatch>(new CFileWatch(std::move(events)));
 }
 
+bool CFileWatch::alsoOn(int fd)
+{
+    return ::inotify_add_watch(m_events.get(), internal::descriptorPath(fd).c_str(), kChanges) >= 0;
+}
+
 EFileChange CFileWatch::change()
 {
     readEvents(0);

@@ -28,6 +28,11 @@ public:
     // A watch on the file open as fd, or null where none can be had (no inotify, its limits reached, no /proc).
     static std::shared_ptr<CFileWatch> onOpenFile(int fd);
 
+    // Watches the file open as fd too, as one with the first: the same file reached through another of its names,
+    // where the file system gives each name a node of its own (libfuse does), so that what is done to the file
+    // through that name is heard as well. fd may be opened with O_PATH. False where no watch can be had there.
+    bool alsoOn(int fd);
+
     // What was done to the file since the watch was made, with what the kernel holds read now: Attributes where every
     // event was one of its attributes (mode, owner, links, times, extended attributes), OpenedForWriting where a close
     // after writing was all the rest (a write through a mapping shows only so), else Contents. An event the kernel

@@ -131,6 +131,10 @@ Result CJobOutput::openTemporary()
     if (err != 0)
         return errnoResult(err);
     claimTemporary();
+    // A named temporary file becomes a new output by a link and an unlink where the file system has no rename that
+    // refuses to replace.
+    if (!m_temporary.empty() && !m_found)
+        m_digesting.digest();
     CUniqueFd streamed(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
     if (!streamed)
         return errnoResult(errno);
@@ -150,7 +154,7 @@ void CJobOutput::claimTemporary()
 
 nimbral::io::internal::IOStream<char>& CJobOutput::stream()
 {
-    return *m_stream;
+    return m_digesting;
 }
 
 Result2 CJobOutput::commit(SInPlaceWatch const& watch)
@@ -213,9 +217,10 @@ Result2 CJobOutput::commitNew()
                                    : renameNoReplace(m_folder.get(), m_temporary, m_name, &linked);
     });
     // The temporary name was unlinked while this job holds the file: where the file system keeps it until the close,
-    // the close takes it away, as the job's own last change to the output.
+    // the close takes it away, as the job's own last change to the output; and where it gives the output's name a node
+    // of its own, the output is watched and read back through that name.
     if (linked)
-        m_left.keptUntilClose(m_folder.get(), m_name, names);
+        m_left.keptUntilClose(m_folder.get(), m_name, names, m_digesting.written());
     if (err == EEXIST)
         return {codes::OutputExists, {}};
     if (err != 0 && !isAtName(m_file.get(), m_folder.get(), m_name))

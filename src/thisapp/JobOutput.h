@@ -2,6 +2,7 @@
 
 #include "err/Result.h"
 #include "io/OStreamFile.h"
+#include "thisapp/ContentsDigest.h"
 #include "thisapp/FileIdentity.h"
 #include "thisapp/InPlaceWrite.h"
 #include "thisapp/LockHolder.h"
@@ -116,7 +117,9 @@ public:
 
     // The output as this job left it, once commit has put it in place: the file this job wrote, recorded from the
     // job's own descriptor at its last own change to it, with the watch begun before its last changes
-    // (OutputWritten.h). False for an output written directly (a device, a FIFO). The job's close of the file is its
+    // (OutputWritten.h). False for an output written directly (a device, a FIFO), and for one named by a link and an
+    // unlink that, read back through its name once the job let go of it, did not hold what the job wrote (another
+    // program wrote into it meanwhile). The job's close of the file is its
     // own change too, taken through the watch: by letGo (a new file put in place), or by the write in place when it
     // lets go of the file. Asked once the job has let go of the file, so that the record holds what its close did.
     bool written(SOutputWritten& output) const;
@@ -140,6 +143,9 @@ private:
     CWriteClaim m_claim;
     // Held apart from this object's members, so that its close and the file's can be one own step (~CJobOutput).
     std::optional<nimbral::io::OStreamFile> m_stream{std::in_place};
+    // What the job writes, through m_stream: digested where the file may be named by a link and an unlink, so that
+    // what it holds at its name can be told from what the job wrote (COutputLeft::keptUntilClose).
+    CDigestingStream m_digesting{*m_stream};
     // The temporary file, which m_stream writes through a second descriptor of the same open file description: the
     // job's hold on the file (its lock) goes only once both are closed.
     nimbral::io::CUniqueFd m_file;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/UniqueFd.h"
 #include "thisapp/FileStamp.h"
 #include "thisapp/FileWatch.h"
 
@@ -43,6 +44,8 @@ struct SOutputWritten : SOutputLook
 
 namespace thisapp::internal {
 
+class CRunningDigest;
+
 // Where the job's output stands: its folder (a descriptor the job holds) and its name there, and how many names the
 // file has of its own.
 struct SOutputPlace
@@ -50,6 +53,13 @@ struct SOutputPlace
     int folder = -1;
     std::string name;
     std::uint64_t names = 0;
+};
+
+// What a job wrote into a file, to tell it by: the digest of its bytes (ContentsDigest.h) and how many there are.
+struct SWrittenContents
+{
+    std::string digest;
+    off_t size = 0;
 };
 
 // The state and contents mark of the regular file open as fd (which may be opened with O_PATH), asked of the file
@@ -86,14 +96,22 @@ public:
     void record();
 
     // The job's own naming of the watched file ended with the unlink of a name of it while the job held it open (a
-    // rename made of a link and an unlink): a file system may keep that name, hidden, until the file's last close and
-    // take it away only then (libfuse's ".fuse_hidden*", NFS's ".nfs*"), which moves the file's change time and link
-    // count after the record. The job's close then settles the record: once the close is done, the output as name in
-    // folder leads to it (a descriptor the caller keeps open past the close) is looked at afresh until it shows no more
-    // links than names, the file's own names before that rename, for a while at most; where it is still the file
-    // recorded, with nothing but its link count (no more than names) and its change time moved, that look is the
-    // record. Anything else another program did leaves the record as it was, to tell against what stands there later.
-    void keptUntilClose(int folder, std::string name, std::uint64_t names);
+    // rename made of a link and an unlink), the output's name being name in folder (a descriptor the caller keeps open
+    // past the close); written: the digest of all the job wrote into the file (null where none was taken).
+    // - A file system may give the new name a node of its own (libfuse does), which the watch on the job's own
+    //   descriptor does not hear: the file is watched through that name too from now on. Where it cannot be, the
+    //   record carries no watch, and nothing vouches for the file.
+    // - Such a file system may keep the unlinked name, hidden, until the file's last close and take it away only then
+    //   (libfuse's ".fuse_hidden*", NFS's ".nfs*"), which moves the file's change time and link count after the
+    //   record. The job's close then settles the record: once the close is done, the output at its name is looked at
+    //   afresh until it shows no more links than names, the file's own names before that rename, for a while at most;
+    //   where it is still the file recorded, with nothing but its link count (no more than names) and its change time
+    //   moved, that look is the record. Anything else another program did leaves the record as it was, to tell against
+    //   what stands there later.
+    // - What another program did to the file through its name before that watch began, a write in the second of the
+    //   job's last one on a file system whose times count whole seconds included, shows in no time: once settled, the
+    //   file is read back through its name and must hold what the job wrote (written), or no record is left.
+    void keptUntilClose(int folder, std::string name, std::uint64_t names, CRunningDigest const* written);
 
     // Closes the job's descriptor fd through close, which ends the job's hold on the file open there. Where that is
     // the watched file and its record was taken, the close is the job's own last change to it; any other descriptor
@@ -116,14 +134,23 @@ public:
     std::optional<SOutputWritten> const& left() const { return m_left; }
 
 private:
-    // Takes the record again once the job's close has taken away the name kept hidden (keptUntilClose).
+    // Takes the record again once the job's close has taken away the name kept hidden, then reads the file back
+    // through its name (keptUntilClose).
     void settle();
+    void settleLook(SOutputPlace const& at);
+    bool holdsWhatWasWritten() const;
 
     // The job's descriptor of the watched file, while it is open.
     int m_fd = -1;
     // Where a name of the file was kept hidden until the close (keptUntilClose): the output's folder and name, and the
     // file's own names.
     std::optional<SOutputPlace> m_hidden;
+    // The output opened through its name (O_PATH) where its naming left a hidden name: watched too, and read back.
+    nimbral::io::CUniqueFd m_named;
+    // The file could not be watched through its name: the record carries no watch.
+    bool m_nameUnwatched = false;
+    // What the job wrote into the file, where the read-back needs it.
+    std::optional<SWrittenContents> m_written;
     std::shared_ptr<CFileWatch> m_watch;
     std::optional<SOutputWritten> m_left;
 };

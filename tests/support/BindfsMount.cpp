@@ -3,6 +3,8 @@
 #include "ForkedChild.h"
 #include "OwnNamespaces.h"
 
+#include "io/UniqueFd.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,9 +12,11 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qvtest {
 
@@ -79,6 +83,49 @@ std::string awaitMount(pid_t bindfs, std::string const& mountPoint, int errors)
     return {};
 }
 
+// Runs a program of the system with its output to nothing: empty, or why it did not succeed (its error output's
+// start).
+std::string ranQuietly(std::vector<char const*> arguments)
+{
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        return std::string("pipe: ") + std::strerror(errno);
+    arguments.push_back(nullptr);
+    pid_t const parent = ::getpid();
+    pid_t const child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int const nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (::getppid() != parent || nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(nothing, 1) < 0
+            || ::dup2(errors[1], 2) < 0)
+            ::_exit(126);
+        ::execvp(arguments[0], const_cast<char* const*>(arguments.data()));
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    int status = 0;
+    bool const ended = child > 0 && awaitChild(child, std::chrono::seconds(30), status);
+    std::string const said = errorsSaid(errors[0]);
+    ::close(errors[0]);
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return {};
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return std::string(arguments[0]) + " is not installed";
+    return std::string(arguments[0]) + " failed (status " + std::to_string(status) + "): " + said;
+}
+
+// Covers folder with a new ext4 file system in the file image whose times count whole seconds: empty, or why not.
+std::string mountWholeSecondExt4(std::string const& image, std::string const& folder)
+{
+    nimbral::io::CUniqueFd const file(::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file || ::ftruncate(file.get(), off_t(16) << 20) != 0)
+        return std::string("no image file: ") + std::strerror(errno);
+    std::string const made = ranQuietly({"mkfs.ext4", "-q", "-F", "-I", "128", image.c_str()});
+    if (!made.empty())
+        return made;
+    return ranQuietly({"mount", "-o", "loop", image.c_str(), folder.c_str()});
+}
+
 // Unmounts and waits for bindfs to end, as it does once its file system is gone; killed where it does not.
 void unmount(pid_t bindfs, std::string const& mountPoint)
 {
@@ -88,8 +135,8 @@ void unmount(pid_t bindfs, std::string const& mountPoint)
 }
 
 // Runs in the child with mounts of its own: '=' and fn's text, or '!' and why there is no mount.
-std::string mountedAndRun(
-    std::string const& source, std::string const& mountPoint, std::function<std::string()> const& fn, pid_t testProcess)
+std::string mountedAndRun(std::string const& source, std::string const& mountPoint,
+    std::function<std::string()> const& fn, pid_t testProcess, std::string const& wholeSecondImage)
 {
     // Ends with the test, and bindfs with it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -100,6 +147,11 @@ std::string mountedAndRun(
         return "!" + refusal;
     if (::access("/dev/fuse", F_OK) != 0)
         return "!no /dev/fuse";
+    if (!wholeSecondImage.empty()) {
+        std::string const below = mountWholeSecondExt4(wholeSecondImage, source);
+        if (!below.empty())
+            return "!no file system with whole-second times: " + below;
+    }
     int errors[2];
     if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0)
         return std::string("!pipe: ") + std::strerror(errno);
@@ -120,11 +172,20 @@ std::string mountedAndRun(
 
 } // namespace
 
+SBindfsFolders makeBindfsFolders(std::string const& top)
+{
+    SBindfsFolders folders{top + "/fuse-source", top + "/fuse-mount"};
+    if (::mkdir(folders.source.c_str(), 0755) != 0 || ::mkdir(folders.mountPoint.c_str(), 0755) != 0)
+        return {};
+    return folders;
+}
+
 std::string inBindfsMount(std::string const& source, std::string const& mountPoint,
-    std::function<std::string()> const& fn, std::string& refused)
+    std::function<std::string()> const& fn, std::string& refused, std::string const& wholeSecondImage)
 {
     pid_t const testProcess = ::getpid();
-    SChildAnswer const answer = runInChild([&] { return mountedAndRun(source, mountPoint, fn, testProcess); });
+    SChildAnswer const answer
+        = runInChild([&] { return mountedAndRun(source, mountPoint, fn, testProcess, wholeSecondImage); });
     if (!answer.finished) {
         refused.clear();
         return "the child with the bindfs mount did not end within its deadline";

@@ -4,6 +4,7 @@
 #include "IndependentDigest.h"
 #include "TempDir.h"
 
+#include "io/OStreamFile.h"
 #include "io/UniqueFd.h"
 #include "thisapp/ContentsDigest.h"
 
@@ -121,6 +122,45 @@ TEST(ContentsDigest, IsWhatOtherProgramsComputeForEverySize)
         EXPECT_EQ(err, 0);
         EXPECT_TRUE(thisapp::internal::isDigestText(digest)) << digest;
         EXPECT_EQ(digest, qvtest::independentDigestOf(file));
+    }
+}
+
+// A job's output written through a digesting stream, in the pieces a job writes (and pieces that fall across the
+// stretches): the digest taken as the bytes go by is the file's, as other programs compute it.
+TEST(ContentsDigest, TakenAsTheBytesAreWrittenIsTheFilesDigest)
+{
+    TempDir const dir;
+    off_t const chunk = kDigestChunkBytes;
+    struct SCase
+    {
+        char const* what;
+        off_t size;
+        std::size_t piece;
+    };
+    SCase const cases[] = {
+        {"empty", 0, 32768},
+        {"one byte", 1, 32768},
+        {"one stretch but a byte, in a job's pieces", chunk - 1, 32768},
+        {"one stretch, in a job's pieces", chunk, 32768},
+        {"one stretch and a byte, in pieces across the stretches", chunk + 1, 65537},
+        {"three stretches and some, in pieces across the stretches", 3 * chunk + 12345, 1000003},
+    };
+    for (SCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const source = makeFile(dir, "source", c.size);
+        std::string const written = dir.path("written");
+        nimbral::io::CUniqueFd const from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+        nimbral::io::OStreamFile file;
+        ASSERT_TRUE(file.open(written.c_str(), true).isOk());
+        thisapp::internal::CDigestingStream stream(file);
+        EXPECT_EQ(stream.written(), nullptr) << "a digest that was not asked for";
+        stream.digest();
+        std::vector<char> piece(c.piece);
+        for (ssize_t got = 0; (got = ::read(from.get(), piece.data(), piece.size())) > 0;)
+            ASSERT_EQ(stream.write(piece.data(), long(got)), long(got));
+        ASSERT_NE(stream.written(), nullptr);
+        EXPECT_EQ(stream.written()->size(), c.size);
+        EXPECT_EQ(stream.written()->digest(), qvtest::independentDigestOf(source));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "thisapp/FileHelpers.h"
 #include "thisapp/InputRead.h"
 #include "thisapp/JobDriver.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/OutputWritten.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -38,6 +40,7 @@ using thisapp::ERemoval;
 constexpr uid_t kWatchlessUid = 65532;
 
 using removaltest::contentsOf;
+using removaltest::encryptInto;
 using removaltest::g_leaseBroken;
 using removaltest::kInputBytes;
 using removaltest::kOutputBytes;
@@ -50,44 +53,6 @@ bool editStart(std::string const& path)
 {
     nimbral::io::CUniqueFd const file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     return file.valid() && ::pwrite(file.get(), "EDIT", 4, 0) == 4;
-}
-
-// What a job tells of its end that the removal needs: the input as it read it, the output as it left it.
-class CJobEnd : public nimbral::crypto::IEncryptCallback, public thisapp::IJobOutputCallback
-{
-public:
-    void onEncryptStarted(long long) override { }
-    void onEncryptProgressChanged(unsigned long long, float, long long) override { }
-    void onEncryptFinished(bool, nimbral::gen::Result2 const&, long long) override { }
-    void onOutputSaving(float) override { }
-    void onSideFilesFound(thisapp::SSideFiles const&) override { }
-    void onInputRead(thisapp::SInputRead const& read) override { this->read = read; }
-    void onOutputWritten(thisapp::SOutputWritten const& written) override { this->written = written; }
-
-    std::optional<thisapp::SInputRead> read;
-    std::optional<thisapp::SOutputWritten> written;
-};
-
-// The input written and encrypted into a new output in folder by the job itself, as the window runs it, with the
-// job's own records of both in files; the input has inputMode. Empty where that could be done, else what failed.
-std::string encryptInto(std::string const& folder, SJobFiles& files, mode_t inputMode = 0644)
-{
-    files.input = folder + "/in.txt";
-    files.output = folder + "/out.enc";
-    if (!writeFile(files.input, kInputBytes) || ::chmod(files.input.c_str(), inputMode) != 0)
-        return "no input";
-    thisapp::SEncryptData data;
-    data.inputPath = files.input;
-    data.outputPath = files.output;
-    data.alg = {nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
-    data.password = "secret";
-    CJobEnd end;
-    nimbral::gen::Result2 const result = thisapp::startEncrypt(data, thisapp::getEncryptor(data.alg), &end, &end);
-    if (result.isSet() || !end.read || !end.written)
-        return "the job failed: " + nimbral::gen::toString(result);
-    files.read = *end.read;
-    files.written = *end.written;
-    return std::string();
 }
 
 std::string said(ERemoval outcome)
@@ -114,6 +79,7 @@ protected:
         return folder;
     }
 
+public:
     // Runs play in a child as the superuser or, where ordinary, as an ordinary user; its text.
     static std::string playedBy(bool ordinary, std::function<std::string()> const& play)
     {
@@ -127,6 +93,7 @@ protected:
         return answer.text;
     }
 
+protected:
     QTemporaryDir m_dir;
 };
 
@@ -440,35 +407,145 @@ TEST_F(InputRemoval, AUserWithoutInotifyInstancesLeftKeepsTheInput)
     EXPECT_EQ(answer, said(ERemoval::KeptNotWatched) + " input " + kInputBytes);
 }
 
+// Starts another program that, the moment the name appears in the folder below (below the mount, through an inotify
+// watch on it), opens the file of that name in the folder mounted (through the mount) and writes 16 bytes over its
+// start. Its id once it watches (its end status 0 once it wrote), or -1.
+pid_t startWriterAtAppearance(std::string const& below, std::string const& mounted, std::string const& name)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t const writer = qvtest::startChild([&] {
+        ::close(ready[0]);
+        nimbral::io::CUniqueFd const events(::inotify_init1(IN_CLOEXEC));
+        if (!events.valid() || ::inotify_add_watch(events.get(), below.c_str(), IN_CREATE | IN_MOVED_TO) < 0)
+            return 3;
+        if (::write(ready[1], "r", 1) != 1)
+            return 3;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            ssize_t const got = ::read(events.get(), buffer, sizeof buffer);
+            if (got <= 0)
+                return 4;
+            for (ssize_t at = 0; at < got;) {
+                auto const* event = reinterpret_cast<inotify_event const*>(buffer + at);
+                if (event->len > 0 && name == event->name) {
+                    nimbral::io::CUniqueFd const file(::open((mounted + "/" + name).c_str(), O_WRONLY | O_CLOEXEC));
+                    return file.valid() && ::pwrite(file.get(), "another program.", 16, 0) == 16 ? 0 : 5;
+                }
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    });
+    ::close(ready[1]);
+    char said = 0;
+    bool const watching = writer > 0 && ::read(ready[0], &said, 1) == 1;
+    ::close(ready[0]);
+    if (writer > 0 && !watching) {
+        qvtest::killChild(writer);
+        return -1;
+    }
+    return writer;
+}
+
+// The folder of a job whose output another program writes into before the job names it (writeIntoUnnamedOutput).
+std::string g_unnamedOutputFolder;
+
+// Another program writes 16 bytes over the start of the job's output, once the job has written it all and before it
+// names it: through the temporary name the job writes it under, in g_unnamedOutputFolder.
+void writeIntoUnnamedOutput()
+{
+    DIR* const folder = ::opendir(g_unnamedOutputFolder.c_str());
+    if (folder == nullptr)
+        return;
+    while (dirent const* entry = ::readdir(folder)) {
+        if (std::string(entry->d_name).find(".quorvane-partial-") == std::string::npos)
+            continue;
+        nimbral::io::CUniqueFd const file(
+            ::open((g_unnamedOutputFolder + "/" + entry->d_name).c_str(), O_WRONLY | O_CLOEXEC));
+        if (file.valid())
+            (void)::pwrite(file.get(), "another program.", 16, 0);
+    }
+    ::closedir(folder);
+}
+
+// What another program does to the input or the output of a job on a FUSE mount, in the rows below.
+struct SFuseRow
+{
+    char const* name;
+    // "input", "output": written over its start after the job (while the question is asked); "opened": the output
+    // opened for writing and closed, nothing written, after the job; "appearing": the output written the moment its
+    // name appears; "unnamed": the output written between the job's last write and its naming; "": nothing.
+    char const* act;
+    ERemoval outcome;
+    // What is at the input's name afterwards.
+    char const* input;
+};
+
+SFuseRow const kFuseRows[] = {
+    {"nothing done", "", ERemoval::RemovedFile, "gone"},
+    {"the input written", "input", ERemoval::KeptChanged, "EDITn text"},
+    {"the output written", "output", ERemoval::KeptOutputChanged, "plain text"},
+    {"the output opened for writing, nothing written", "opened", ERemoval::KeptOutputOpenedForWriting, "plain text"},
+    {"the output written the moment its name appears", "appearing", ERemoval::KeptOutputChanged, "plain text"},
+    {"the output written before the job names it", "unnamed", ERemoval::KeptOutputChanged, "plain text"},
+};
+
+// One row played by the job's user in a folder of the mount (mounted; below: the same folder below the mount): the
+// outcome of the removal and what is at the input's name afterwards.
+std::string playedOnFuse(SFuseRow const& row, std::string const& below, std::string const& mounted)
+{
+    std::string const act = row.act;
+    pid_t const writer = act == "appearing" ? startWriterAtAppearance(below, mounted, "out.enc") : 0;
+    if (writer < 0)
+        return "no writer";
+    thisapp::internal::SOutputHooks hooks;
+    if (act == "unnamed") {
+        g_unnamedOutputFolder = mounted;
+        hooks.beforeCommit = writeIntoUnnamedOutput;
+    }
+    SJobFiles files;
+    std::string const made = encryptInto(mounted, files, 0644, &hooks);
+    int status = -1;
+    if (writer > 0 && !qvtest::awaitChild(writer, std::chrono::seconds(10), status))
+        qvtest::killChild(writer);
+    if (!made.empty())
+        return made;
+    if (writer > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        return "the writer did not write (status " + std::to_string(status) + ")";
+    if ((act == "input" || act == "output") && !editStart(act == "input" ? files.input : files.output))
+        return std::string("not edited");
+    if (act == "opened") {
+        nimbral::io::CUniqueFd const opened(::open(files.output.c_str(), O_WRONLY | O_CLOEXEC));
+        if (!opened.valid())
+            return std::string("not opened");
+    }
+    std::string const removed = said(files.remove());
+    return removed + " input " + contentsOf(files.input);
+}
+
 // On a FUSE pass-through mount (bindfs, made with libfuse as sshfs, rclone and the desktops' network folders are) the
 // file system refuses a rename that does not replace, so the job names its output by a link and an unlink while it
 // holds the file, and libfuse keeps the unlinked name, hidden, until the job's close: that close is the job's own, and
-// must not count as another program's change of the output. A plain input goes; an input, or an output, that another
-// program writes after the job keeps it, and the words say which. Played by the superuser and by an ordinary user.
-TEST_F(InputRemoval, OnAFusePassThroughMountOnlyAnotherProgramsChangeKeepsTheInput)
+// must not count as another program's change of the output. libfuse also gives the output's name a node of its own,
+// which a watch on the job's own descriptor does not hear. A plain input goes; an input, or an output, that another
+// program writes, or opens for writing, after the job or the moment the output's name appears keeps it, and the words
+// say which, also where the file system's times count whole seconds and such a write moves none. Played by the
+// superuser and by an ordinary user. wholeSecondImage: bindfs over such a file system, made in that file; empty: over
+// the test's own folder.
+void removalsOnFuse(QTemporaryDir const& dir, std::string const& wholeSecondImage)
 {
-    const struct
-    {
-        char const* name;
-        // "input" or "output": the file another program writes after the job; "": none.
-        char const* edited;
-        ERemoval outcome;
-        // What is at the input's name afterwards.
-        char const* input;
-    } cases[] = {
-        {"nothing written", "", ERemoval::RemovedFile, "gone"},
-        {"the input written", "input", ERemoval::KeptChanged, "EDITn text"},
-        {"the output written", "output", ERemoval::KeptOutputChanged, "plain text"},
-    };
     auto const rowName = [](bool ordinary, char const* name) {
         return std::string(ordinary ? "an ordinary user, " : "the superuser, ") + name + ": ";
     };
-    std::string const source = folderFor("fuse-source", 0);
-    std::string const mounted = folderFor("fuse-mount", 0);
+    qvtest::SBindfsFolders const folders = qvtest::makeBindfsFolders(QFile::encodeName(dir.path()).toStdString());
+    ASSERT_FALSE(folders.source.empty());
+    std::string const& source = folders.source;
+    std::string const& mounted = folders.mountPoint;
     std::string expected;
     for (bool const ordinary : {false, true}) {
-        for (auto const& c : cases)
-            expected += rowName(ordinary, c.name) + said(c.outcome) + " input " + c.input + "\n";
+        for (SFuseRow const& row : kFuseRows)
+            expected += rowName(ordinary, row.name) + said(row.outcome) + " input " + row.input + "\n";
     }
 
     std::string refused;
@@ -477,32 +554,34 @@ TEST_F(InputRemoval, OnAFusePassThroughMountOnlyAnotherProgramsChangeKeepsTheInp
         [&] {
             std::string text;
             for (bool const ordinary : {false, true}) {
-                for (auto const& c : cases) {
-                    std::string const folder = std::to_string(&c - cases) + (ordinary ? "u" : "r");
+                for (SFuseRow const& row : kFuseRows) {
+                    std::string const folder = "/" + std::to_string(&row - kFuseRows) + (ordinary ? "u" : "r");
                     uid_t const owner = ordinary ? qvtest::kUnprivilegedUid : 0;
-                    if (::mkdir((source + "/" + folder).c_str(), 0755) != 0
-                        || ::chown((source + "/" + folder).c_str(), owner, owner) != 0)
-                        return rowName(ordinary, c.name) + "no folder";
-                    std::string const edited = c.edited;
-                    text += rowName(ordinary, c.name) + playedBy(ordinary, [&] {
-                        SJobFiles files;
-                        std::string const made = encryptInto(mounted + "/" + folder, files);
-                        if (!made.empty())
-                            return made;
-                        if (!edited.empty() && !editStart(edited == "input" ? files.input : files.output))
-                            return std::string("not edited");
-                        std::string const removed = said(files.remove());
-                        return removed + " input " + contentsOf(files.input);
+                    if (::mkdir((source + folder).c_str(), 0755) != 0
+                        || ::chown((source + folder).c_str(), owner, owner) != 0)
+                        return rowName(ordinary, row.name) + "no folder";
+                    text += rowName(ordinary, row.name) + InputRemoval::playedBy(ordinary, [&] {
+                        return playedOnFuse(row, source + folder, mounted + folder);
                     }) + "\n";
                 }
             }
             return text;
         },
-        refused);
+        refused, wholeSecondImage);
     if (!refused.empty())
         GTEST_SKIP() << "no bindfs mount here: " << refused;
 
     EXPECT_EQ(answer, expected);
+}
+
+TEST_F(InputRemoval, OnAFusePassThroughMountOnlyAnotherProgramsChangeKeepsTheInput)
+{
+    removalsOnFuse(m_dir, {});
+}
+
+TEST_F(InputRemoval, OnAFusePassThroughMountOverWholeSecondTimesOnlyAnotherProgramsChangeKeepsTheInput)
+{
+    removalsOnFuse(m_dir, QFile::encodeName(m_dir.path()).toStdString() + "/whole-seconds.img");
 }
 
 // A file at the output's name that is like the one the job left in all but its file number is not known to be the

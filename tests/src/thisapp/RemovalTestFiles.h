@@ -1,11 +1,13 @@
 #pragma once
 
 // What the input removal's tests share: small files written and read back, an input and its output as a job leaves
-// them, and the note of a broken lease.
+// them (made as a job leaves them, or by a job itself), and the note of a broken lease.
 
 #include "io/UniqueFd.h"
 #include "thisapp/FileHelpers.h"
 #include "thisapp/InputRead.h"
+#include "thisapp/JobDriver.h"
+#include "thisapp/OutputHooks.h"
 #include "thisapp/OutputWritten.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +58,8 @@ struct SJobFiles
     std::string output;
     thisapp::SInputRead read;
     thisapp::SOutputWritten written;
+    // Whether the job told written: a job that found its output changed by the time it let go of it tells none.
+    bool outputTold = true;
 
     // Empty where the files could be made, else what failed.
     std::string make(std::string const& folder, bool inputWatched = true, bool outputWatched = true)
@@ -80,10 +85,53 @@ struct SJobFiles
 
     thisapp::ERemoval remove(thisapp::SRemovalHooks const* hooks = nullptr) const
     {
-        return thisapp::removeEncryptedInput(
-            QFile::decodeName(input.c_str()), QFile::decodeName(output.c_str()), &read, &written, hooks)
+        return thisapp::removeEncryptedInput(QFile::decodeName(input.c_str()), QFile::decodeName(output.c_str()), &read,
+            outputTold ? &written : nullptr, hooks)
             .outcome;
     }
 };
+
+// What a job tells of its end that the removal needs: the input as it read it, the output as it left it.
+class CJobEnd : public nimbral::crypto::IEncryptCallback, public thisapp::IJobOutputCallback
+{
+public:
+    void onEncryptStarted(long long) override { }
+    void onEncryptProgressChanged(unsigned long long, float, long long) override { }
+    void onEncryptFinished(bool, nimbral::gen::Result2 const&, long long) override { }
+    void onOutputSaving(float) override { }
+    void onSideFilesFound(thisapp::SSideFiles const&) override { }
+    void onInputRead(thisapp::SInputRead const& read) override { this->read = read; }
+    void onOutputWritten(thisapp::SOutputWritten const& written) override { this->written = written; }
+
+    std::optional<thisapp::SInputRead> read;
+    std::optional<thisapp::SOutputWritten> written;
+};
+
+// The input written and encrypted into a new output in folder by the job itself, as the window runs it, with the
+// job's own records of both in files (files.outputTold: whether it told one of the output); the input has inputMode.
+// Empty where that could be done, else what failed. hooks: the tests' moments in the job (OutputHooks.h), or none.
+inline std::string encryptInto(std::string const& folder, SJobFiles& files, mode_t inputMode = 0644,
+    thisapp::internal::SOutputHooks const* hooks = nullptr)
+{
+    files.input = folder + "/in.txt";
+    files.output = folder + "/out.enc";
+    if (!writeFile(files.input, kInputBytes) || ::chmod(files.input.c_str(), inputMode) != 0)
+        return "no input";
+    thisapp::SEncryptData data;
+    data.inputPath = files.input;
+    data.outputPath = files.output;
+    data.alg = {nimbral::crypto::ECryptoLib::CryptoPP, nimbral::crypto::ESymAlg::Aes256};
+    data.password = "secret";
+    CJobEnd end;
+    nimbral::gen::Result2 const result
+        = thisapp::internal::startEncrypt(data, thisapp::getEncryptor(data.alg), &end, &end, hooks);
+    if (result.isSet() || !end.read)
+        return "the job failed: " + nimbral::gen::toString(result);
+    files.read = *end.read;
+    files.outputTold = end.written.has_value();
+    if (end.written)
+        files.written = *end.written;
+    return std::string();
+}
 
 } // namespace removaltest
