@@ -73,8 +73,8 @@ SSideFiles sideFilesOfOutput(std::string const& outputPath);
 // is told to its onOutputNotice. outputCallback may be null.
 // Another program's lease on the input, or on an output written in place, is waited for as a blocking open would wait
 // (io::openThroughLease, LeaseWait.h): {5,226} for the input, codes::OutputHeldByProgram for the output, where the
-// holder has not let go within the kernel's lease-break-time; a Stop ends the input's wait with codes::Stopped as the
-// job's result, the output's as any Stop while the output is written in place.
+// holder has not let go within the kernel's lease-break-time; a Stop ends either wait, and the job is told as stopped
+// (the finished report says so, with an empty result), as any Stop is.
 nimbral::gen::Result2 startEncrypt(SEncryptData const& data,
     std::shared_ptr<nimbral::crypto::ISymmetricEncryptor> encryptor, nimbral::crypto::IEncryptCallback* callback,
     IJobOutputCallback* outputCallback = nullptr);
